@@ -1,0 +1,163 @@
+#include "platform/Process.h"
+
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+    if (!commandLine.empty() && !IsDirectory(commandLine) && PathExists(commandLine))
+        return {commandLine};
+
+    std::vector<std::string> args;
+    std::string current;
+    bool inQuote = false;
+    bool hasToken = false;
+    int quoteCount = 0;
+    for (const char c : commandLine) {
+        if (c == '"') {
+            hasToken = true;
+            if (++quoteCount == 3) {
+                quoteCount = 0;
+                current += c;
+            }
+            continue;
+        }
+        if (quoteCount) {
+            if (quoteCount == 1)
+                inQuote = !inQuote;
+            quoteCount = 0;
+        }
+        if (!inQuote && std::isspace(static_cast<unsigned char>(c))) {
+            if (hasToken || !current.empty())
+                args.push_back(current);
+            current.clear();
+            hasToken = false;
+        } else {
+            current += c;
+            hasToken = true;
+        }
+    }
+    if (hasToken || !current.empty())
+        args.push_back(current);
+    return args;
+}
+
+int StartProcess(const std::string& commandLine, const std::string& workingDir, int& pid) {
+    pid = 0;
+    const std::vector<std::string> args = SplitCommandLine(commandLine);
+    if (args.empty() || args[0].empty())
+        return ENOENT;
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+    // The child starts in a session of its own, as a program launched from a desktop.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    const int rc = ::posix_spawnp(&child, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc == 0)
+        pid = child;
+    return rc;
+}
+
+bool WaitForExit(int pid, uint32_t ms, int& exitCode) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        }
+        if (r < 0 && errno != EINTR) {
+            exitCode = -1;
+            return true;  // not our child (any more): nothing left to wait for
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+void ReapInBackground(int pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+bool TerminateProcess(int pid) {
+    return pid > 0 && ::kill(pid, SIGKILL) == 0;
+}
+
+namespace {
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ExeNameOf(const std::string& procDir) {
+    char target[4096];
+    const ssize_t n = ::readlink((procDir + "/exe").c_str(), target, sizeof target - 1);
+    if (n > 0) {
+        std::string path(target, size_t(n));
+        const std::string deleted = " (deleted)";
+        if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+            path.resize(path.size() - deleted.size());
+        return BaseName(path);
+    }
+    const int fd = ::open((procDir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const ssize_t m = ::read(fd, target, sizeof target - 1);
+    ::close(fd);
+    if (m <= 0)
+        return {};
+    target[m] = '\0';
+    return BaseName(target);  // argv[0] ends at its zero byte
+}
+}  // namespace
+
+std::vector<ProcessEntry> ListProcesses() {
+    std::vector<ProcessEntry> result;
+    DIR* d = ::opendir("/proc");
+    if (!d)
+        return result;
+    while (const dirent* e = ::readdir(d)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        std::string name = ExeNameOf(std::string("/proc/") + e->d_name);
+        if (!name.empty())
+            result.push_back({int(pid), std::move(name)});
+    }
+    ::closedir(d);
+    std::sort(result.begin(), result.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+    return result;
+}

@@ -1,0 +1,163 @@
+#include "TempAppDir.h"
+#include "config/IConfig.h"
+#include "util/KordaxError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ConfigText(const std::vector<IConfig::Entry>& entries) {
+    return IConfig::Serialize(entries);
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const KordaxError& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+}  // namespace
+
+TEST(IConfigTest, SaveWritesExactLayout) {
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", "<CONFIGURATION>\r\n<\\CONFIGURATION>");
+    IConfig& config = IConfig::Instance();
+    config.AddEntry("Width", "1024");
+    config.AddEntry("Empty", "");
+    config.AddEntry("Quoted", "say \"hi\"");
+    config.Save();
+    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
+              "<CONFIGURATION>\r\n"
+              "\t<CONFIG NAME = \"Width\">\"1024\"<\\CONFIG>\r\n"
+              "\t<CONFIG NAME = \"Empty\">\"\"<\\CONFIG>\r\n"
+              "\t<CONFIG NAME = \"Quoted\">\"say \"hi\"\"<\\CONFIG>\r\n"
+              "<\\CONFIGURATION>");
+}
+
+TEST(IConfigTest, RoundTripKeepsOrderAndDuplicates) {
+    TempAppDir dir;
+    const std::vector<IConfig::Entry> entries = {
+        {"A", "1"}, {"B", ""}, {"A", "second"}, {"Q", "a \"quoted\" value"}, {"LaunchName0", "Game"},
+    };
+    dir.Write("KordaxVuraza.cfg", ConfigText(entries));
+    IConfig& config = IConfig::Instance();
+    EXPECT_EQ(config.Entries(), entries);
+    EXPECT_EQ(config.GetString("A"), "1");
+    EXPECT_EQ(config.GetString("B"), "");
+    config.SetString("A", "changed");
+    config.Save();
+    IConfig::ReleaseInstance();
+    std::vector<IConfig::Entry> expected = entries;
+    expected[0].second = "changed";
+    EXPECT_EQ(IConfig::Instance().Entries(), expected);
+}
+
+TEST(IConfigTest, LookupsAndTheirErrors) {
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", ConfigText({{"Port", "27888"},
+                                              {"Neg", "-5"},
+                                              {"Text", "12a"},
+                                              {"LaunchName0", "A"},
+                                              {"LaunchPath0", "/a"},
+                                              {"LaunchName1", "B"},
+                                              {"LaunchPath1", "/b"},
+                                              {"LaunchName2", "C"},
+                                              {"LaunchPath2", "/c"}}));
+    IConfig& config = IConfig::Instance();
+    EXPECT_EQ(config.GetInt("Port"), 27888);
+    EXPECT_EQ(config.GetInt("Neg"), -5);
+    EXPECT_EQ(ErrorOf([&] { config.GetInt("Text"); }), "'12a' is not a valid integer value");
+    EXPECT_EQ(ErrorOf([&] { config.GetInt("port"); }), "Invalid config value: port");
+    EXPECT_EQ(config.GetStringOrEmpty("LaunchName3"), "");
+    EXPECT_EQ(config.GetStringOrEmpty("LaunchName2"), "C");
+    EXPECT_EQ(ErrorOf([&] { config.GetString("LaunchName3"); }), "Invalid config value: LaunchName3");
+    EXPECT_EQ(ErrorOf([&] { config.SetString("Missing", "x"); }), "Invalid config value: Missing");
+    EXPECT_EQ(config.GetStringOrEmpty("Missing"), "");  // SetString never creates an entry
+
+    config.TruncateFrom("NoSuchKey");
+    EXPECT_EQ(config.Entries().size(), 9u);
+    config.TruncateFrom("Launch");
+    ASSERT_EQ(config.Entries().size(), 3u);
+    EXPECT_EQ(config.Entries().back().first, "Text");
+    config.AddEntry("LaunchName0", "New");
+    EXPECT_EQ(config.Entries().back(), IConfig::Entry("LaunchName0", "New"));
+}
+
+TEST(IConfigTest, LoadFailuresLeaveNoInstanceAndAreRetried) {
+    TempAppDir dir;
+    const std::string path = dir.Path() + "KordaxVuraza.cfg";
+    EXPECT_EQ(ErrorOf([] { IConfig::Instance(); }), "Could not open file: " + path);
+
+    const std::pair<std::string, std::string> bad[] = {
+        {"<configuration><\\configuration>", "Invalid string in config file !"},
+        {"<CONFIGURATION>\r\n\t<CONFIG NAME = \"A\">\"1\"<\\CONFIG>\r\n", "Invalid string in config file !"},
+        {"<CONFIGURATION><CONFIG NAME = A>\"1\"<\\CONFIG><\\CONFIGURATION>", "Invalid string in script file !"},
+        {"<CONFIGURATION><CONFIG NAME = \"A\">x<\\CONFIG><\\CONFIGURATION>", "Invalid string in script file !"},
+    };
+    for (const auto& [text, message] : bad) {
+        dir.Write("KordaxVuraza.cfg", text);
+        EXPECT_EQ(ErrorOf([] { IConfig::Instance(); }), message) << text;
+    }
+
+    dir.Write("KordaxVuraza.cfg", "junk before<CONFIGURATION>\r\n<CONFIG NAME = \"A\">\"1\"<\\CONFIG> junk"
+                                  "<\\CONFIGURATION>");
+    EXPECT_EQ(IConfig::Instance().GetString("A"), "1");
+}
+
+TEST(IConfigTest, ConstructionPreparesServersFolder) {
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", ConfigText({}));
+    IConfig::Instance();
+    EXPECT_TRUE(fs::is_directory(dir.Path() + "Servers"));
+    IConfig::ReleaseInstance();
+
+    dir.Write("Servers/KordaxVuraza3.htm", "old");
+    dir.Write("Servers/notes.txt", "keep");
+    IConfig::Instance();
+    EXPECT_FALSE(fs::exists(dir.Path() + "Servers/KordaxVuraza3.htm"));
+    EXPECT_TRUE(fs::exists(dir.Path() + "Servers/notes.txt"));
+}
+
+TEST(IConfigTest, FailedSaveKeepsOldFileAndSaysSo) {
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", ConfigText({{"A", "1"}}));
+    IConfig& config = IConfig::Instance();
+    config.SetString("A", "2");
+    // A directory where the temporary file would go makes the write fail.
+    fs::create_directory(dir.Path() + "KordaxVuraza.cfg.tmp");
+    EXPECT_EQ(ErrorOf([&] { config.Save(); }), "Could not write file: " + dir.Path() + "KordaxVuraza.cfg");
+    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), ConfigText({{"A", "1"}}));
+}
+
+TEST(IConfigTest, ShippedFileHoldsEveryKey) {
+    const std::string text = [] {
+        std::ifstream in(std::string(KORDAX_SOURCE_DIR) + "/config/KordaxVuraza.cfg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const auto entries = IConfig::Parse(text);
+    EXPECT_EQ(IConfig::Serialize(entries), text);  // written in the program's own layout
+    std::map<std::string, std::string> keys(entries.begin(), entries.end());
+    for (const char* key :
+         {"KordaxFolder", "HomePageBrowser", "PlayStatsLink", "BrowseVexaLink", "BrowsePublicLink", "BrowsePrivateLink",
+          "JoinLink", "PingGreenMaxPing", "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss",
+          "PingNumberOfPings", "PingNumberOfBytesInPing", "PingTimeOutPing", "TraceGreenMaxRange", "TraceGreenMaxLoss",
+          "TraceYellowMaxRange", "TraceYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
+          "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
+          "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "ProxyType",
+          "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "AutoRefreshMode",
+          "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink", "UpdateURL",
+          "UpdateTimeout", "Width", "Height", "Maximized", "PageHeight", "BrowserHeight", "LastServerList"})
+        EXPECT_TRUE(keys.count(key)) << key;
+    EXPECT_EQ(keys["PingNumberOfPings"], "4");
+    EXPECT_EQ(keys["AutoRefreshMode"], "1");
+    EXPECT_EQ(keys["KordaxFolder"], "");
+    for (const char* url : {"HomePageBrowser", "UpdateURL", "JoinLink", "LoginStatsLink"})
+        EXPECT_EQ(keys[url].rfind("http://127.0.0.1", 0), 0u) << url;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Process, file and version routines over the platform layer. They keep no
+// state between calls. The waiting routines let the window process its
+// pending messages while they wait.
+
+// Starts a command line in the directory part of its program path. Without
+// wait it answers 0 at once. With wait it polls once a second and answers the
+// exit code; once the elapsed whole seconds reach the time-out (0xFFFFFFFF:
+// never) it terminates the program when asked to and fails with "The
+// executed application did not terminate in time !". A program that cannot
+// be started makes a waiting call fail at once.
+int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate);
+
+// The file version of the running program, or "Not Available".
+std::string GetAppFileVersion();
+
+// The first running process whose executable file name equals the name,
+// letter case ignored; id 0 and false when there is none.
+bool FindProcessByName(const std::string& imageName, int& processId);
+
+// True as soon as no process has the name; false when one still has it after
+// the last of the polls (one a second), with its id in processId.
+bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls);
+
+// Ends the process; true when the request succeeded.
+bool KillProcess(int processId);
+
+// Deletes every file of the directory (ending with "/") that matches the mask;
+// failures are ignored.
+void DeleteFilesByMask(const std::string& directory, const std::string& mask);
+
+// Deletes the directory and everything below it, read-only files included.
+bool DeleteDirectoryTree(const std::string& directory);
+
+// Creates every missing directory of the path (the part after the last "/" is
+// a file name and is not created) and gives each new one the attributes.
+bool CreateDirectoryTree(const std::string& path, uint32_t attributes);
