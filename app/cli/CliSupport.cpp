@@ -1,0 +1,103 @@
+#include "app/cli/CliSupport.h"
+
+#include "config/IConfig.h"
+#include "platform/FileSystem.h"
+#include "util/IntParse.h"
+#include "util/KordaxError.h"
+
+#include <cstdio>
+
+CliDefaults LoadCliDefaults() {
+    CliDefaults d;
+    const std::string path = IConfig::FilePath();
+    if (!PathExists(path))
+        return d;
+    const auto entries = IConfig::Parse(ReadTextFile(path));
+    auto read = [&](const char* key, int32_t& value) {
+        for (const auto& [name, text] : entries)
+            if (name == key) {
+                value = StrToInt(text);
+                return;
+            }
+    };
+    read("PingNumberOfPings", d.pings);
+    read("PingNumberOfBytesInPing", d.bytes);
+    read("PingTimeOutPing", d.timeoutMs);
+    read("DefaultPort", d.localPort);
+    return d;
+}
+
+ArgScanner::ArgScanner(std::vector<std::string> args) : m_args(std::move(args)), m_used(m_args.size(), false) {}
+
+bool ArgScanner::Flag(const std::string& name) {
+    bool found = false;
+    for (size_t i = 0; i < m_args.size(); ++i)
+        if (!m_used[i] && m_args[i] == name)
+            m_used[i] = found = true;
+    return found;
+}
+
+bool ArgScanner::TextOption(const std::string& name, std::string& value) {
+    bool found = false;
+    for (size_t i = 0; i < m_args.size(); ++i) {
+        if (m_used[i])
+            continue;
+        if (m_args[i] == name) {
+            if (i + 1 >= m_args.size())
+                throw UsageError(name + " needs a value");
+            value = m_args[i + 1];
+            m_used[i] = m_used[i + 1] = found = true;
+        } else if (m_args[i].rfind(name + "=", 0) == 0) {
+            value = m_args[i].substr(name.size() + 1);
+            m_used[i] = found = true;
+        }
+    }
+    return found;
+}
+
+bool ArgScanner::IntOption(const std::string& name, int32_t& value, int32_t min, int32_t max) {
+    std::string text;
+    if (!TextOption(name, text))
+        return false;
+    int32_t parsed = 0;
+    if (!TryStrToInt(text, parsed) || parsed < min || parsed > max)
+        throw UsageError(name + " wants a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                         ", not '" + text + "'");
+    value = parsed;
+    return true;
+}
+
+std::vector<std::string> ArgScanner::Operands() const {
+    std::vector<std::string> operands;
+    for (size_t i = 0; i < m_args.size(); ++i) {
+        if (m_used[i])
+            continue;
+        if (m_args[i].rfind("--", 0) == 0)
+            throw UsageError("unknown option " + m_args[i]);
+        operands.push_back(m_args[i]);
+    }
+    return operands;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c >= 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + "\"";
+}

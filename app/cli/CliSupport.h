@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Shared pieces of the rarizu command-line tool.
+
+// A wrong command line: the text goes to standard error and the exit status is 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Measurement defaults: from KordaxVuraza.cfg in the application directory when
+// it is there (read only: the tool never writes or prepares anything), else
+// 4 pings of 32 bytes, 1000 ms, and an ephemeral local port (0).
+struct CliDefaults {
+    int32_t pings = 4;
+    int32_t bytes = 32;
+    int32_t timeoutMs = 1000;
+    int32_t localPort = 0;
+};
+CliDefaults LoadCliDefaults();
+
+// Command-line scanning: options of the form "--name VALUE" or "--name=VALUE",
+// flags "--name"; everything else is an operand, in order.
+class ArgScanner {
+public:
+    explicit ArgScanner(std::vector<std::string> args);
+
+    bool Flag(const std::string& name);
+    // An integer option within [min, max]; absent leaves value unchanged.
+    bool IntOption(const std::string& name, int32_t& value, int32_t min, int32_t max);
+    bool TextOption(const std::string& name, std::string& value);
+    // Operands left after the options; fails on an unknown "--" option.
+    std::vector<std::string> Operands() const;
+
+private:
+    std::vector<std::string> m_args;
+    std::vector<bool> m_used;
+};
+
+// A JSON string literal for an 8-bit text (bytes above 127 as \u00XX, Latin-1).
+std::string JsonString(const std::string& text);
+
+int RunPing(const std::vector<std::string>& args);
+int RunQuery(const std::vector<std::string>& args);

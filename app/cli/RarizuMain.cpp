@@ -1,0 +1,61 @@
+// rarizu: the measurement engines of Kordax Rarizu on the command line.
+#include "app/cli/CliSupport.h"
+#include "util/KordaxError.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+const char* const kHelp =
+    "Usage: rarizu COMMAND [OPTIONS] TARGET...\n"
+    "\n"
+    "Commands:\n"
+    "  ping [--count N] [--size BYTES] [--timeout MS] [--json] HOST...\n"
+    "      Sends a series of ICMP echo requests to every host (all hosts at once)\n"
+    "      and prints min, max and average response time in ms and the loss.\n"
+    "      --json prints one object per host per line with the keys host, min,\n"
+    "      max, avg, count, received, lost, loss_percent, all_lost.\n"
+    "      Needs the cap_net_raw capability (or root).\n"
+    "\n"
+    "  query [--timeout MS] [--local-port PORT] [--json] HOST:PORT...\n"
+    "      Sends the game's query to every server at once and waits up to the\n"
+    "      time-out (default 1000 ms) for the answers: one line per server in\n"
+    "      argument order. --json keys: address, answered, ms, name, players,\n"
+    "      type, dedicated, version.\n"
+    "\n"
+    "Defaults come from KordaxVuraza.cfg in the application directory when it is\n"
+    "there (PingNumberOfPings, PingNumberOfBytesInPing, PingTimeOutPing,\n"
+    "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
+    "KORDAX_APP_DIR names another application directory.\n"
+    "\n"
+    "Exit status: 0 when every target answered, 1 when some did not or an error\n"
+    "stopped the command, 2 for a wrong command line.\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    try {
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (command == "ping")
+            return RunPing(args);
+        if (command == "query")
+            return RunQuery(args);
+        throw UsageError("unknown command '" + command + "'");
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());
+        return 2;
+    } catch (const KordaxError& e) {
+        std::fprintf(stderr, "%s\n", e.Message().c_str());
+        return 1;
+    }
+}
