@@ -16,11 +16,25 @@ void StringSearchPair::Reset() {
 
 int32_t StringSearchPair::Find(const std::string& needle, int32_t from) const {
     const std::string& text = *m_pText;
-    if (from < 0 || size_t(from) > text.size() || needle.size() > text.size() - size_t(from))
+    if (needle.empty() || from < 0 || size_t(from) > text.size() || needle.size() > text.size() - size_t(from))
         return -1;
-    // glibc's memmem is a two-way search with a fast first-byte scan: no copies, linear time.
-    const void* hit = ::memmem(text.data() + from, text.size() - size_t(from), needle.data(), needle.size());
-    return hit ? int32_t(static_cast<const char*>(hit) - text.data()) : -1;
+    // Tags are short and their first byte is rare outside tags: a memchr scan
+    // for it plus a compare beats a general substring search's set-up cost on
+    // texts with many small elements. Nothing is copied.
+    const char* const begin = text.data();
+    const char* at = begin + from;
+    const char* const last = begin + text.size() - needle.size();  // last possible start
+    const char first = needle[0];
+    const size_t rest = needle.size() - 1;
+    while (at <= last) {
+        at = static_cast<const char*>(std::memchr(at, first, size_t(last - at) + 1));
+        if (!at)
+            return -1;
+        if (std::memcmp(at + 1, needle.data() + 1, rest) == 0)
+            return int32_t(at - begin);
+        ++at;
+    }
+    return -1;
 }
 
 bool StringSearchPair::FindTag(const std::string& pattern, int32_t from, int32_t& pos, int32_t& len) const {
