@@ -32,3 +32,14 @@ build() {
     fi
     cmake --build "$BUILD" -j 2
 }
+
+# Raw ICMP sockets need cap_net_raw, granted to the binaries the way ping is
+# installed. A rebuilt binary loses it, so this runs after every build.
+grant_raw_socket() {
+    local bin
+    for bin in "$BUILD/bin/KordaxVuraza" "$BUILD/bin/rarizu"; do
+        [ -x "$bin" ] || continue
+        getcap "$bin" 2>/dev/null | grep -q cap_net_raw && continue
+        as_root setcap cap_net_raw+ep "$bin" || echo "warning: could not grant cap_net_raw to $bin" >&2
+    done
+}
