@@ -46,3 +46,4 @@ std::string JsonString(const std::string& text);
 
 int RunPing(const std::vector<std::string>& args);
 int RunQuery(const std::vector<std::string>& args);
+int RunKey(const std::vector<std::string>& args);

@@ -24,6 +24,11 @@ const char* const kHelp =
     "      argument order. --json keys: address, answered, ms, name, players,\n"
     "      type, dedicated, version.\n"
     "\n"
+    "  key encode ADDRESS\n"
+    "  key decode KEY\n"
+    "      Converts between a server address (IP:PORT) and its server key\n"
+    "      (NK=...&CK=) and prints the result.\n"
+    "\n"
     "Defaults come from KordaxVuraza.cfg in the application directory when it is\n"
     "there (PingNumberOfPings, PingNumberOfBytesInPing, PingTimeOutPing,\n"
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
@@ -50,6 +55,8 @@ int main(int argc, char** argv) {
             return RunPing(args);
         if (command == "query")
             return RunQuery(args);
+        if (command == "key")
+            return RunKey(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());
