@@ -1,0 +1,47 @@
+#pragma once
+
+#include "icmp/ICMPPingStatistics.h"
+
+#include <cstdint>
+#include <vector>
+
+// Measures many hosts at once for the command line: every host's series is in
+// flight together over one raw socket. Requests go out round by round (one
+// per host per round) with a short gap between any two sends and a minimum
+// period between two requests to the same host, so no host and no link is
+// flooded. Only echo replies reach the socket; one counts when its sender,
+// identifier, sequence number and stamp are those of a request still inside
+// its time-out, so other programs' traffic and late replies never count.
+// (The window keeps ICMPPingRaw's sequential series.)
+class ConcurrentPing {
+public:
+    // sendGapUs: least time between two sends; hostPeriodUs: least time
+    // between two requests to the same host.
+    explicit ConcurrentPing(int64_t sendGapUs = 500, int64_t hostPeriodUs = 20'000);
+    virtual ~ConcurrentPing();
+    ConcurrentPing(const ConcurrentPing&) = delete;
+    ConcurrentPing& operator=(const ConcurrentPing&) = delete;
+
+    // count requests to every address (network byte order), sequence 1000,
+    // 1001, ...; answers the statistics per address, in the order given. The
+    // same address given twice is measured once and reported for both.
+    std::vector<ICMPPingStatistics> Run(const std::vector<uint32_t>& addresses, int32_t count, int32_t packetSize,
+                                        int32_t timeoutMs);
+
+    // The response times of the last run: per address, one value per request
+    // (ms, -1 when lost).
+    const std::vector<std::vector<int32_t>>& Results() const { return m_vResults; }
+
+private:
+    struct Round;
+
+    // Reads every datagram waiting on the socket and records the answers among them.
+    void Drain(Round& run);
+
+    int m_nSocket = -1;
+    int64_t m_nSendGapTicks;
+    int64_t m_nHostPeriodTicks;
+    uint16_t m_nIdentifier;
+    std::vector<uint8_t> m_vReceiveBuffer;
+    std::vector<std::vector<int32_t>> m_vResults;
+};

@@ -1,0 +1,133 @@
+#include "icmp/ICMPPingRaw.h"
+
+#include "icmp/EchoPacket.h"
+#include "icmp/PerformanceCounter.h"
+#include "platform/Clock.h"
+#include "platform/IcmpSocket.h"
+#include "platform/Net.h"
+#include "util/KordaxError.h"
+#include "util/PendingMessages.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr size_t kReceiveBufferSize = 2000;
+// Spaces an answered series out, so a fast host is not sent requests back to back.
+constexpr uint32_t kPauseAfterReplyMs = 20;
+
+[[noreturn]] void RaiseSocketError(const std::string& text, int code) {
+    throw KordaxError(SocketErrorMessage(text, code));
+}
+}  // namespace
+
+std::string SocketErrorMessage(const std::string& text, int code) {
+    return text + "\r\nError: " + std::to_string(code);
+}
+
+ICMPPingRaw::ICMPPingRaw() : m_nIdentifier(static_cast<int32_t>(::getpid())) {
+    m_nSocket = OpenIcmpSocket();
+    if (m_nSocket == -1)
+        RaiseSocketError("Unable to create WSA socket !", errno);
+    m_vReceiveBuffer.resize(kReceiveBufferSize);
+}
+
+ICMPPingRaw::~ICMPPingRaw() {
+    // A destructor cannot raise: the failure is reported with the same text.
+    if (m_nSocket != -1 && CloseSocket(m_nSocket) != 0)
+        std::fprintf(stderr, "%s\n", SocketErrorMessage("Unable to close socket !", errno).c_str());
+}
+
+void ICMPPingRaw::ResetSocket() {
+    if (m_nSocket != -1) {
+        const int fd = m_nSocket;
+        // Linux releases the descriptor even when close reports an error.
+        m_nSocket = -1;
+        if (CloseSocket(fd) != 0)
+            RaiseSocketError("Unable to close socket !", errno);
+    }
+    m_nTTL = -1;
+    m_nSocket = OpenIcmpSocket();
+    if (m_nSocket == -1)
+        RaiseSocketError("Unable to create WSA socket !", errno);
+    if (m_nTimeout != -1)
+        SetTimeout(m_nTimeout);
+}
+
+void ICMPPingRaw::SetTimeout(int32_t ms) {
+    // Remembered only once both are set, so a refused option is tried again
+    // by the next request instead of leaving the socket without a time-out.
+    m_nTimeout = -1;
+    if (SetReceiveTimeout(m_nSocket, ms) != 0)
+        RaiseSocketError("Unable to set socket option, receive timeout !", errno);
+    if (SetSendTimeout(m_nSocket, ms) != 0)
+        RaiseSocketError("Unable to set socket option, send timeout !", errno);
+    m_nTimeout = ms;
+}
+
+uint32_t ICMPPingRaw::SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence,
+                                      int32_t ttl) {
+    if (timeoutMs != m_nTimeout)
+        SetTimeout(timeoutMs);
+    if (packetSize != m_nPacketSize) {
+        // The system would refuse it anyway; refusing first spares building a huge buffer.
+        if (packetSize > kMaxEchoPayload)
+            RaiseSocketError("Unable to send to socket !", EMSGSIZE);
+        m_nPacketSize = packetSize;
+        BuildEchoRequest(m_vSendBuffer, packetSize, Identifier());
+    }
+    if (ttl != -1 && ttl != m_nTTL) {
+        if (SetTimeToLive(m_nSocket, ttl) != 0)
+            RaiseSocketError("Unable to set socket option, TTL !", errno);
+        m_nTTL = ttl;
+    }
+    StampEchoRequest(m_vSendBuffer, static_cast<uint16_t>(sequence), PerformanceCount());
+    const uint32_t start = PerformanceCount();
+    if (SendDatagram(m_nSocket, address, m_vSendBuffer.data(), m_vSendBuffer.size()) < 0)
+        RaiseSocketError("Unable to send to socket !", errno);
+    return start;
+}
+
+long ICMPPingRaw::Receive(uint32_t& from) {
+    return ReceiveDatagram(m_nSocket, m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), from);
+}
+
+int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32_t timeoutMs, int32_t sequence) {
+    uint32_t address = 0;
+    if (!ParseIPv4(host, address))
+        throw KordaxError("Invalid IPv4 address: " + host + " !");
+    const uint32_t start = SendEchoRequest(address, packetSize, timeoutMs, sequence, -1);
+    for (;;) {
+        uint32_t from = 0;
+        const long length = Receive(from);
+        const int32_t elapsed = ElapsedMs(start);
+        if (length < 0)
+            return -1;
+        switch (JudgeDatagram(m_vReceiveBuffer.data(), static_cast<size_t>(length), from, address, Identifier(),
+                              static_cast<uint16_t>(sequence))) {
+        case DatagramVerdict::MatchingReply:
+            SleepMs(kPauseAfterReplyMs);
+            return elapsed;
+        case DatagramVerdict::EndsWait:
+            return elapsed;
+        case DatagramVerdict::Ignore:
+            break;
+        }
+        if (timeoutMs > 0 && elapsed >= timeoutMs)
+            return -1;
+    }
+}
+
+ICMPPingStatistics ICMPPingRaw::PingSeries(const std::string& host, int32_t count, int32_t packetSize,
+                                           int32_t timeoutMs) {
+    if (count < 1)
+        throw KordaxError(kNoPingsMessage);
+    ResetSocket();
+    std::vector<int32_t> results;
+    for (int32_t i = 0; i < count; ++i) {
+        results.push_back(PingOnce(host, packetSize, timeoutMs, 1000 + i));
+        ProcessPendingMessages();
+    }
+    return ComputeStatistics(results);
+}

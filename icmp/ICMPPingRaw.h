@@ -1,0 +1,65 @@
+#pragma once
+
+#include "icmp/ICMPPingStatistics.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Measures response times with ICMP echo requests over one raw socket, one
+// request at a time, blocking the calling thread (the window's).
+//
+// A raw ICMP socket on Linux receives every ICMP message that reaches the
+// host, not only the answers to our own requests. So while waiting for an
+// answer the engine ignores, besides short datagrams and other senders, echo
+// requests (on loopback our own request comes back from the target address
+// before its reply and would end the wait at about 0 ms) and echo replies
+// that carry another identifier or sequence number (another program pinging
+// the same host, or a late reply to an earlier request). Any other ICMP
+// message from the target still ends the wait with its arrival time.
+//
+// Each receive after an ignored datagram gets a fresh time-out, but no new
+// receive starts once the time-out has passed since sending: a steady stream
+// of unrelated ICMP traffic cannot hold a request (and the window) forever.
+class ICMPPingRaw {
+public:
+    ICMPPingRaw();
+    virtual ~ICMPPingRaw();
+    ICMPPingRaw(const ICMPPingRaw&) = delete;
+    ICMPPingRaw& operator=(const ICMPPingRaw&) = delete;
+
+    // A fresh socket; the remembered time-out is applied to it again. The
+    // time-to-live is not re-applied, so it is forgotten too: the next
+    // request that asks for one sets it on the new socket.
+    void ResetSocket();
+    // Sets the receive time-out, then the send time-out, and remembers it.
+    void SetTimeout(int32_t ms);
+
+    // Sends one echo request to address (network byte order); ttl -1 leaves
+    // the socket's TTL alone. Answers the counter value taken just before sending.
+    uint32_t SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence,
+                             int32_t ttl);
+    // The response time in ms of one request to a dotted IPv4 address, or -1.
+    int32_t PingOnce(const std::string& host, int32_t packetSize, int32_t timeoutMs, int32_t sequence);
+    // count requests one after another (sequence 1000, 1001, ...); the window
+    // processes its pending messages between them.
+    ICMPPingStatistics PingSeries(const std::string& host, int32_t count, int32_t packetSize, int32_t timeoutMs);
+
+    // One datagram into the receive buffer, waiting up to the socket's
+    // time-out: its length, or -1 on time-out or error.
+    long Receive(uint32_t& from);
+    const std::vector<uint8_t>& ReceiveBuffer() const { return m_vReceiveBuffer; }
+    uint16_t Identifier() const { return static_cast<uint16_t>(m_nIdentifier); }
+
+private:
+    int m_nSocket = -1;
+    int32_t m_nTimeout = -1;
+    int32_t m_nPacketSize = -1;
+    int32_t m_nTTL = -1;
+    int32_t m_nIdentifier;
+    std::vector<uint8_t> m_vSendBuffer;  // the ICMP header starts the buffer
+    std::vector<uint8_t> m_vReceiveBuffer;
+};
+
+// The program's message for a failed system call: text, CR LF, "Error: " and errno.
+std::string SocketErrorMessage(const std::string& text, int code);
