@@ -1,5 +1,32 @@
+// rarizu key: conversions between a server address and its server key.
 #include "app/cli/CliSupport.h"
+#include "serverlists/ServerKey.h"
+#include "util/KordaxError.h"
 
-int RunKey(const std::vector<std::string>&) {
-    throw UsageError("this command is not built yet");
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+void PrintLine(const std::string& text) {
+    // fwrite, so a decoded zero byte does not cut the line short.
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+}  // namespace
+
+int RunKey(const std::vector<std::string>& args) {
+    if (args.size() != 2 || (args[0] != "encode" && args[0] != "decode"))
+        throw UsageError("key needs 'encode ADDRESS' or 'decode KEY'");
+    const std::string& operand = args[1];
+    if (args[0] == "encode") {
+        PrintLine(EncodeServerKey(operand));
+        return 0;
+    }
+    // The program's decoder answers "NK=&CK=" for such a text; here that would
+    // pass for a result, so the command reports it as an error instead.
+    if (operand.find("&CK=") == std::string::npos)
+        throw KordaxError("Not a server key (no \"&CK=\"): " + operand);
+    PrintLine(DecodeServerKey(operand));
+    return 0;
 }
