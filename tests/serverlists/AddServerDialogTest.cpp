@@ -1,0 +1,288 @@
+#include "tests/TempAppDir.h"
+#include "config/IConfig.h"
+#include "serverlists/TfrmAddServer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+
+// Watches for the next modal error box, records what it showed and presses OK,
+// so handlers that show a box can run to their end inside a test.
+class ErrorBoxWatcher {
+public:
+    ErrorBoxWatcher() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+
+    int count = 0;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+
+private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++count;
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        buttons = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer m_timer;
+};
+
+std::string Config(const std::vector<IConfig::Entry>& entries) {
+    return IConfig::Serialize(entries);
+}
+
+class AddServerDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir.Write("KordaxVuraza.cfg", Config({{"DefaultVexaPort", "27888"}})); }
+
+    // A dialog shown and active, as the Add command leaves it.
+    std::unique_ptr<TfrmAddServer> ShowDialog() {
+        auto dialog = std::make_unique<TfrmAddServer>();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+
+    static void ExpectEditLook(QLineEdit* edit, bool active) {
+        EXPECT_EQ(edit->palette().color(QPalette::Base),
+                  QApplication::palette().color(active ? QPalette::Base : QPalette::Button));
+        EXPECT_EQ(edit->palette().color(QPalette::Text), active ? kBlack : kGrey);
+    }
+
+    TempAppDir m_dir;
+};
+}  // namespace
+
+TEST_F(AddServerDialogTest, OpensInHostModeWithTheDefaultPort) {
+    ErrorBoxWatcher boxes;
+    auto dialog = ShowDialog();
+    EXPECT_EQ(boxes.count, 0);
+    EXPECT_EQ(dialog->windowTitle(), "Add Server");
+    EXPECT_EQ(dialog->size(), QSize(419, 101));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_EQ(dialog->m_ptxtPort->text(), "27888");
+    EXPECT_TRUE(dialog->m_poptIP->isChecked());
+    EXPECT_FALSE(dialog->m_poptVexaKey->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->m_ptxtIP);
+    EXPECT_TRUE(dialog->m_bCancelled);
+
+    EXPECT_EQ(dialog->m_ppnlIP->text(), " IP / Url - Port:");
+    EXPECT_EQ(dialog->m_ppnlVexaKey->text(), " Vexa Key:");
+    EXPECT_EQ(dialog->m_ptxtIP->toolTip(), "IP / Url");
+    EXPECT_EQ(dialog->m_ptxtPort->toolTip(), "Port");
+    EXPECT_EQ(dialog->m_ptxtVexaKey->toolTip(), "Server Identifier");
+    EXPECT_EQ(dialog->m_pcmdOk->text(), "&Ok");
+    EXPECT_EQ(dialog->m_pcmdCancel->text(), "&Cancel");
+    EXPECT_EQ(dialog->m_ptxtIP->width(), 245);
+    EXPECT_EQ(dialog->m_ptxtPort->width(), 49);
+    EXPECT_EQ(dialog->m_ptxtVexaKey->width(), 301);
+    // Every control inside the client area.
+    for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(dialog->rect().contains(w->geometry())) << w->metaObject()->className();
+}
+
+TEST_F(AddServerDialogTest, ModeSwitchMovesEnabledStateAndColours) {
+    auto dialog = ShowDialog();
+    for (bool keyMode : {false, true, false}) {
+        SCOPED_TRACE(keyMode ? "key mode" : "host mode");
+        QTest::mouseClick(keyMode ? dialog->m_poptVexaKey : dialog->m_poptIP, Qt::LeftButton);
+        EXPECT_EQ(dialog->m_poptVexaKey->isChecked(), keyMode);
+        EXPECT_EQ(dialog->m_ptxtIP->isEnabled(), !keyMode);
+        EXPECT_EQ(dialog->m_ptxtPort->isEnabled(), !keyMode);
+        EXPECT_EQ(dialog->m_ppnlIP->isEnabled(), !keyMode);
+        EXPECT_TRUE(dialog->m_ptxtVexaKey->isEnabled());
+        EXPECT_TRUE(dialog->m_ppnlVexaKey->isEnabled());
+        // The key edit only looks inactive; a key can be typed in either mode.
+        EXPECT_FALSE(dialog->m_ptxtVexaKey->isReadOnly());
+        ExpectEditLook(dialog->m_ptxtIP, !keyMode);
+        ExpectEditLook(dialog->m_ptxtPort, !keyMode);
+        ExpectEditLook(dialog->m_ptxtVexaKey, keyMode);
+        EXPECT_EQ(dialog->m_ppnlIP->palette().color(QPalette::WindowText), keyMode ? kGrey : kBlack);
+        EXPECT_EQ(dialog->m_ppnlVexaKey->palette().color(QPalette::WindowText), keyMode ? kBlack : kGrey);
+    }
+    // The keyboard reaches both modes through the radio buttons' shortcuts
+    // (a shortcut clicks after a short animation, hence the wait).
+    QTest::keyClick(dialog.get(), Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->m_poptVexaKey->isChecked(); }, 2000));
+    EXPECT_FALSE(dialog->m_ptxtIP->isEnabled());
+    QTest::keyClick(dialog.get(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->m_poptIP->isChecked(); }, 2000));
+    EXPECT_TRUE(dialog->m_ptxtIP->isEnabled());
+}
+
+TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
+    auto dialog = ShowDialog();
+    auto focusAfter = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(focusAfter(Qt::Key_Return), dialog->m_ptxtPort);
+    EXPECT_EQ(focusAfter(Qt::Key_Enter), dialog->m_ptxtVexaKey);
+    EXPECT_EQ(focusAfter(Qt::Key_Return), dialog->m_pcmdOk);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_pcmdCancel);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_poptIP);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_ptxtIP);
+    // Enter in an edit never presses a button: the dialog is still open and cancelled.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->m_bCancelled);
+
+    // In key mode the host row is skipped and the key radio button takes its turn.
+    QTest::mouseClick(dialog->m_poptVexaKey, Qt::LeftButton);
+    dialog->m_ptxtVexaKey->setFocus();
+    EXPECT_EQ(focusAfter(Qt::Key_Return), dialog->m_pcmdOk);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_pcmdCancel);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_poptVexaKey);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_ptxtVexaKey);
+}
+
+TEST_F(AddServerDialogTest, EscapeAndCancelCloseAsCancelled) {
+    for (bool escape : {true, false}) {
+        auto dialog = ShowDialog();
+        dialog->m_ptxtIP->setText("10.0.0.1");
+        if (escape)
+            QTest::keyClick(dialog->m_ptxtIP, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->m_pcmdCancel, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible()) << escape;
+        EXPECT_EQ(dialog->result(), QDialog::Rejected) << escape;
+        EXPECT_TRUE(dialog->m_bCancelled) << escape;
+        EXPECT_EQ(dialog->m_sIPResult, "") << escape;
+    }
+}
+
+TEST_F(AddServerDialogTest, OkReportsInvalidInputAndStaysOpen) {
+    struct Case {
+        bool keyMode;
+        QString host, port, key;
+        QString message;
+    };
+    const QString shortKey = "Invalid VexaKey !\r\nThe expected length is at least: 15 bytes !";
+    const QString badFormat = "Invalid VexaKey format !\r\n";
+    const std::vector<Case> cases = {
+        {false, "", "27888", "NK=abcdefghijk&CK=", "IP/Url is missing !"},
+        {false, " \t\r\n ", "27888", "", "IP/Url is missing !"},
+        {false, "10.0.0.1", "", "", "Port is missing !"},
+        {false, "10.0.0.1", "   \t", "", "Port is missing !"},
+        {true, "10.0.0.1", "27888", "", shortKey},
+        {true, "", "", "NK=abcdefg&CK=", shortKey},            // 14
+        {true, "", "", "   NK=abcdefg&CK=\t \r\n", shortKey},  // 14 once trimmed
+        {true, "", "", "XK=abcdefgh&CK=", badFormat},
+        {true, "", "", "nk=abcdefgh&CK=", badFormat},
+        {true, "", "", " xNK=abcdefg&CK=", badFormat},
+        {true, "", "", "NK=abcdefghijklmnop&ck=", badFormat},
+        {true, "", "", "NK=abcdefghijklmnopq", badFormat},
+    };
+    auto dialog = ShowDialog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyMode ? c.key.toStdString() : (c.host + "|" + c.port).toStdString());
+        (c.keyMode ? dialog->m_poptVexaKey : dialog->m_poptIP)->click();
+        dialog->m_ptxtIP->setText(c.host);
+        dialog->m_ptxtPort->setText(c.port);
+        dialog->m_ptxtVexaKey->setText(c.key);
+        ErrorBoxWatcher boxes;
+        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        EXPECT_EQ(boxes.count, 1);
+        EXPECT_EQ(boxes.text, c.message);
+        EXPECT_EQ(boxes.icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.buttons, 1);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->m_bCancelled);
+        EXPECT_EQ(dialog->m_sIPResult, "");
+        EXPECT_EQ(dialog->m_sKeyResult, "");
+    }
+}
+
+TEST_F(AddServerDialogTest, OkTakesTheTextsAsTyped) {
+    struct Case {
+        bool keyMode;
+        QString host, port, key;
+        std::string ip, portResult, keyResult;
+    };
+    const std::vector<Case> cases = {
+        // The port is not checked for being a number here.
+        {false, "  game.example.org ", "abc", "NK=abcdefghijk&CK=", "  game.example.org ", "abc", ""},
+        {false, "10.0.0.1", " 27888 ", "", "10.0.0.1", " 27888 ", ""},
+        // Validated without its blanks, returned with them.
+        {true, "10.0.0.1", "27888", "   NK=abcdefgh&CK= ", "", "", "   NK=abcdefgh&CK= "},
+        // "CK=" may stand anywhere; extra lobby text stays.
+        {true, "", "", "NK=abcdefghiCK=", "", "", "NK=abcdefghiCK="},
+        {true, "", "", "NK=\xC3\xA9\xC3\xA9&CK=&rid=42", "", "", "NK=\xC3\xA9\xC3\xA9&CK=&rid=42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyMode ? c.keyResult : c.ip + "|" + c.portResult);
+        ErrorBoxWatcher boxes;
+        TfrmAddServer dialog;
+        // Filled and confirmed from inside the modal run, as a user would.
+        QTimer::singleShot(0, &dialog, [&] {
+            (c.keyMode ? dialog.m_poptVexaKey : dialog.m_poptIP)->click();
+            dialog.m_ptxtIP->setText(c.host);
+            dialog.m_ptxtPort->setText(c.port);
+            dialog.m_ptxtVexaKey->setText(c.key);
+            dialog.m_pcmdOk->click();
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(boxes.count, 0) << boxes.text.toStdString();
+        EXPECT_FALSE(dialog.m_bCancelled);
+        EXPECT_EQ(dialog.m_bKeyMode, c.keyMode);
+        EXPECT_EQ(dialog.m_sIPResult, c.ip);
+        EXPECT_EQ(dialog.m_sPortResult, c.portResult);
+        EXPECT_EQ(dialog.m_sKeyResult, c.keyResult);
+    }
+}
+
+TEST_F(AddServerDialogTest, SettingsFailureIsShownAndTheDialogStillOpens) {
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no settings file at all
+        QString message;   // empty: any text
+    };
+    const std::vector<Case> cases = {
+        {"no DefaultVexaPort", Config({{"DefaultPort", "0"}}), "Invalid config value: DefaultVexaPort"},
+        {"no settings file", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempAppDir dir;
+        if (!c.file.empty())
+            dir.Write("KordaxVuraza.cfg", c.file);
+        ErrorBoxWatcher boxes;
+        auto dialog = ShowDialog();
+        EXPECT_EQ(boxes.count, 1);
+        EXPECT_EQ(boxes.icon, QMessageBox::Critical);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(boxes.text, c.message);
+        else
+            EXPECT_FALSE(boxes.text.isEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->m_ptxtPort->text(), "");
+        // The mode handler still ran.
+        ExpectEditLook(dialog->m_ptxtVexaKey, false);
+        ExpectEditLook(dialog->m_ptxtIP, true);
+    }
+}
