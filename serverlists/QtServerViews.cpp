@@ -1,0 +1,205 @@
+#include "serverlists/QtServerViews.h"
+
+#include "util/QtText.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
+#include <algorithm>
+#include <map>
+
+namespace {
+constexpr int kIconRole = Qt::UserRole + 1;
+
+QIcon Dot(const QColor& fill) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(fill.darker(160), 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    return QIcon(pixmap);
+}
+}  // namespace
+
+QIcon ServerStateIcon(int index) {
+    static const std::map<int, QIcon> icons = {
+        {IServerListView::kIconNeutral, Dot(QColor(0xB0, 0xB0, 0xB0))},
+        {IServerListView::kIconGreen, Dot(QColor(0x2E, 0xB8, 0x3C))},
+        {IServerListView::kIconYellow, Dot(QColor(0xF2, 0xC2, 0x1B))},
+        {IServerListView::kIconRed, Dot(QColor(0xD9, 0x30, 0x25))},
+    };
+    const auto it = icons.find(index);
+    return it == icons.end() ? QIcon() : it->second;
+}
+
+TreeWidgetServerView::TreeWidgetServerView(QTreeWidget* tree) : m_pTree(tree) {}
+
+void TreeWidgetServerView::SetUpColumns(QTreeWidget* tree) {
+    static const std::pair<const char*, int> columns[kColumns] = {
+        {"IP/Port", 160}, {"Game Name", 120}, {"Players", 62}, {"Type", 62}, {"Version", 62}, {"Ded", 62},
+        {"Skins", 62},    {"Country", 62},    {"Min", 45},     {"Max", 45},  {"Avg", 45},     {"Loss", 45},
+    };
+    tree->setColumnCount(kColumns);
+    QStringList captions;
+    for (const auto& [caption, width] : columns)
+        captions << caption;
+    tree->setHeaderLabels(captions);
+    for (int c = 0; c < kColumns; ++c)
+        tree->setColumnWidth(c, columns[c].second);
+    tree->setSortingEnabled(false);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setAllColumnsShowFocus(true);
+}
+
+ServerItem* TreeWidgetServerView::ItemOf(const QTreeWidgetItem* row) {
+    return row ? static_cast<ServerItem*>(row->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+ServerRow* TreeWidgetServerView::AddRow() {
+    auto* item = new QTreeWidgetItem();
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    if (m_bUpdating)
+        m_vPending.push_back(item);
+    else
+        m_pTree->addTopLevelItem(item);
+    return reinterpret_cast<ServerRow*>(item);
+}
+
+void TreeWidgetServerView::DeleteRow(ServerRow* row) {
+    QTreeWidgetItem* item = RowOf(row);
+    m_vPending.erase(std::remove(m_vPending.begin(), m_vPending.end(), item), m_vPending.end());
+    if (m_pScrollTarget == item)
+        m_pScrollTarget = nullptr;
+    if (m_pSelectTarget == item)
+        m_pSelectTarget = nullptr;
+    delete item;  // leaves the tree by itself
+}
+
+void TreeWidgetServerView::ClearRows() {
+    m_pTree->clear();
+    qDeleteAll(m_vPending);
+    m_vPending.clear();
+    m_pScrollTarget = m_pSelectTarget = nullptr;
+}
+
+int TreeWidgetServerView::RowCount() const {
+    return m_pTree->topLevelItemCount() + int(m_vPending.size());
+}
+
+ServerRow* TreeWidgetServerView::RowAt(int index) const {
+    const int inTree = m_pTree->topLevelItemCount();
+    QTreeWidgetItem* item = index < inTree ? m_pTree->topLevelItem(index)
+                            : size_t(index - inTree) < m_vPending.size() ? m_vPending[size_t(index - inTree)]
+                                                                          : nullptr;
+    return reinterpret_cast<ServerRow*>(item);
+}
+
+void TreeWidgetServerView::SetText(ServerRow* row, int column, const std::string& text) {
+    RowOf(row)->setText(column, ToQString(text));
+}
+
+std::string TreeWidgetServerView::Text(const ServerRow* row, int column) const {
+    return FromQString(reinterpret_cast<const QTreeWidgetItem*>(row)->text(column));
+}
+
+void TreeWidgetServerView::SetIcon(ServerRow* row, int icon) {
+    QTreeWidgetItem* item = RowOf(row);
+    item->setIcon(0, ServerStateIcon(icon));
+    item->setData(0, kIconRole, icon);
+}
+
+int TreeWidgetServerView::Icon(const ServerRow* row) const {
+    const QVariant v = reinterpret_cast<const QTreeWidgetItem*>(row)->data(0, kIconRole);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void TreeWidgetServerView::SetItem(ServerRow* row, ServerItem* item) {
+    RowOf(row)->setData(0, Qt::UserRole, QVariant::fromValue<void*>(item));
+}
+
+ServerItem* TreeWidgetServerView::Item(const ServerRow* row) const {
+    return ItemOf(reinterpret_cast<const QTreeWidgetItem*>(row));
+}
+
+void TreeWidgetServerView::ScrollTo(ServerRow* row) {
+    if (m_bUpdating)
+        m_pScrollTarget = RowOf(row);
+    else
+        m_pTree->scrollToItem(RowOf(row));
+}
+
+void TreeWidgetServerView::Select(ServerRow* row) {
+    if (m_bUpdating)
+        m_pSelectTarget = RowOf(row);
+    else
+        m_pTree->setCurrentItem(RowOf(row));
+}
+
+void TreeWidgetServerView::BeginUpdate() {
+    m_bUpdating = true;
+    m_pTree->setUpdatesEnabled(false);
+}
+
+void TreeWidgetServerView::EndUpdate() {
+    m_bUpdating = false;
+    if (!m_vPending.empty()) {
+        m_pTree->addTopLevelItems(QList<QTreeWidgetItem*>(m_vPending.begin(), m_vPending.end()));
+        m_vPending.clear();
+    }
+    if (m_pSelectTarget)
+        m_pTree->setCurrentItem(m_pSelectTarget);
+    if (m_pScrollTarget)
+        m_pTree->scrollToItem(m_pScrollTarget);
+    m_pScrollTarget = m_pSelectTarget = nullptr;
+    m_pTree->setUpdatesEnabled(true);
+}
+
+void ComboBoxListSelector::AddItem(const std::string& name) {
+    int at = 0;
+    while (at < m_pCombo->count() && !(name < ItemText(at)))
+        ++at;
+    m_pCombo->insertItem(at, ToQString(name));
+}
+
+void ComboBoxListSelector::RemoveItem(int index) {
+    if (index >= 0 && index < m_pCombo->count())
+        m_pCombo->removeItem(index);
+}
+
+int ComboBoxListSelector::Count() const {
+    return m_pCombo->count();
+}
+
+std::string ComboBoxListSelector::ItemText(int index) const {
+    return FromQString(m_pCombo->itemText(index));
+}
+
+int ComboBoxListSelector::SelectedIndex() const {
+    return m_pCombo->currentIndex();
+}
+
+void ComboBoxListSelector::Select(int index) {
+    m_pCombo->setCurrentIndex(index);
+}
+
+std::string ComboBoxListSelector::Text() const {
+    return FromQString(m_pCombo->currentText());
+}
+
+void ComboBoxListSelector::SetText(const std::string& text) {
+    if (m_pCombo->isEditable())
+        m_pCombo->setEditText(ToQString(text));
+    else if (text.empty())
+        m_pCombo->setCurrentIndex(-1);
+}
+
+void ComboBoxListSelector::Repaint() {
+    m_pCombo->update();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "icmp/ICMPPingStatistics.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IServerListView;
+class ServerList;
+struct ServerRow;
+
+// One game server and everything the program knows about it. The members
+// are shared with the file, the playlist pages and the lobby code; only the
+// address (IP and port texts) goes through setters, because the owning list
+// keeps an index of it for the game answers.
+class ServerItem {
+public:
+    ServerItem(ServerList* list, IServerListView* view);
+    virtual ~ServerItem() = default;
+    ServerItem(const ServerItem&) = delete;
+    ServerItem& operator=(const ServerItem&) = delete;
+
+    std::string GetAddress() const { return m_sIP + ":" + m_sPort; }
+    const std::string& IP() const { return m_sIP; }
+    const std::string& Port() const { return m_sPort; }
+
+    // Address and key, kept consistent with each other.
+    void SetAddress(const std::string& ip, const std::string& port);
+    void SetFromKey(const std::string& key);
+    // IP and port texts as stored (the file reader); the key is left alone.
+    void SetIPAndPort(const std::string& ip, const std::string& port);
+
+    // Game information setters.
+    void SetGameName(const std::string& name);
+    void SetGameType(int32_t code);
+    void SetDedicated(bool dedicated);
+
+    // Row display.
+    void ShowGameInfo();
+    void ResetRow();
+    void AddRow();
+    void RemoveRow();
+    void UpdateStateIcon();
+    ServerRow* Row() const { return m_pRow; }
+    // The view was cleared: the row is gone.
+    void ForgetRow() { m_pRow = nullptr; }
+
+    // One SERVER element of the list file.
+    void WriteTo(std::string& out) const;
+
+    // Measurements.
+    void VexaPing();
+    void OnVexaReply();
+    void IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs);
+    void QuickPing();
+    void FullPing();
+
+    ServerList* m_pList;
+    IServerListView* m_pListView;
+    bool m_bIsStat = false;
+    int32_t m_nRid = 0;
+    std::string m_sVexaIP;
+    std::string m_sGameName;
+    std::string m_sPlayers;
+    std::string m_sGameType;
+    std::string m_sDedicated;
+    std::string m_sVersion;
+    std::string m_sAllowSkins;
+    std::string m_sCountry;
+    ICMPPingStatistics m_Stats;
+    uint32_t m_nQueryStart = 0;
+    int32_t m_nQueryTime = 0;
+    bool m_bQueryPending = false;
+
+private:
+    void SetCaption();
+    void SetCells(int first, int last, const std::string& text);
+    void SetCell(int cell, const std::string& text);
+
+    ServerRow* m_pRow = nullptr;
+    // Dies with the entry, so a measurement that let the window run other
+    // commands can tell whether its entry is still there.
+    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
+    std::string m_sIP;
+    std::string m_sPort;
+};

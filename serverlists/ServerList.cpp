@@ -1,0 +1,139 @@
+#include "serverlists/ServerList.h"
+
+#include "serverlists/ServerListView.h"
+#include "serverlists/ServerLists.h"
+
+#include <algorithm>
+#include <functional>
+
+void ClearServerRows(IServerListView& view) {
+    for (int i = 0, n = view.RowCount(); i < n; ++i)
+        if (ServerItem* item = view.Item(view.RowAt(i)))
+            item->ForgetRow();
+    view.ClearRows();
+}
+
+ServerList::ServerList(ServerLists* owner, const std::string& name, IServerListView* view)
+    : m_pOwner(owner), m_sName(name), m_pListView(view) {}
+
+ServerList::~ServerList() {
+    Clear();
+}
+
+std::string ServerList::IndexKey(const std::string& ip, const std::string& port) {
+    return std::to_string(ip.size()) + ":" + ip + port;
+}
+
+ServerItem* ServerList::Append() {
+    m_Items.push_back(std::make_unique<ServerItem>(this, m_pListView));
+    ServerItem* item = m_Items.back().get();
+    const uint64_t number = m_nNextNumber++;
+    m_InsertionNumber[item] = number;
+    m_AddressIndex[IndexKey(item->IP(), item->Port())].emplace(number, item);
+    return item;
+}
+
+void ServerList::AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort) {
+    const auto number = m_InsertionNumber.find(server);
+    if (number == m_InsertionNumber.end())
+        return;
+    const auto old = m_AddressIndex.find(IndexKey(oldIP, oldPort));
+    if (old != m_AddressIndex.end()) {
+        old->second.erase(number->second);
+        if (old->second.empty())
+            m_AddressIndex.erase(old);
+    }
+    m_AddressIndex[IndexKey(server->IP(), server->Port())].emplace(number->second, server);
+}
+
+void ServerList::Destroy(ServerItem* server) {
+    const auto number = m_InsertionNumber.find(server);
+    if (number != m_InsertionNumber.end()) {
+        const auto entry = m_AddressIndex.find(IndexKey(server->IP(), server->Port()));
+        if (entry != m_AddressIndex.end()) {
+            entry->second.erase(number->second);
+            if (entry->second.empty())
+                m_AddressIndex.erase(entry);
+        }
+        m_InsertionNumber.erase(number);
+    }
+    const auto it = std::find_if(m_Items.begin(), m_Items.end(), [&](const auto& p) { return p.get() == server; });
+    if (it != m_Items.end())
+        m_Items.erase(it);
+}
+
+ServerItem* ServerList::FindOrAddByRid(int32_t rid, bool isStat) {
+    for (const auto& item : m_Items) {
+        if (item->m_nRid == rid) {
+            item->m_bIsStat = isStat;
+            return item.get();
+        }
+    }
+    ServerItem* item = Append();
+    item->m_nRid = rid;
+    item->m_bIsStat = isStat;
+    return item;
+}
+
+void ServerList::RemoveDuplicate(ServerItem* server) {
+    const auto entry = m_AddressIndex.find(IndexKey(server->IP(), server->Port()));
+    if (entry == m_AddressIndex.end())
+        return;
+    for (const auto& [number, other] : entry->second) {
+        if (other != server) {
+            other->RemoveRow();
+            Destroy(other);
+            return;
+        }
+    }
+}
+
+ServerItem* ServerList::FindByAddress(const std::string& ip, int32_t port) const {
+    const auto entry = m_AddressIndex.find(IndexKey(ip, std::to_string(port)));
+    return entry == m_AddressIndex.end() || entry->second.empty() ? nullptr : entry->second.begin()->second;
+}
+
+ServerItem* ServerList::AddNew(const std::function<void(ServerItem&)>& setAddress) {
+    ServerItem* server = Append();
+    server->m_nRid = 0;
+    server->SetGameName("Unknown");
+    server->m_sCountry.clear();
+    server->m_sAllowSkins.clear();
+    setAddress(*server);
+    server->ResetRow();
+    RemoveDuplicate(server);
+    server->VexaPing();
+    return server;
+}
+
+ServerItem* ServerList::AddByAddress(const std::string& ip, const std::string& port) {
+    return AddNew([&](ServerItem& s) { s.SetAddress(ip, port); });
+}
+
+ServerItem* ServerList::AddByKey(const std::string& key) {
+    return AddNew([&](ServerItem& s) { s.SetFromKey(key); });
+}
+
+void ServerList::RemoveServer(ServerRow* row) {
+    ServerItem* server = row ? m_pListView->Item(row) : nullptr;
+    if (!server || server->m_pList != this)
+        return;
+    server->RemoveRow();
+    Destroy(server);
+}
+
+void ServerList::Clear() {
+    // The rows go first: they point at the entries.
+    ClearServerRows(*m_pListView);
+    m_Items.clear();
+    m_AddressIndex.clear();
+    m_InsertionNumber.clear();
+}
+
+void ServerList::ShowAll() {
+    ClearServerRows(*m_pListView);
+    m_pListView->BeginUpdate();
+    for (const auto& item : m_Items)
+        item->AddRow();
+    m_pListView->EndUpdate();
+}

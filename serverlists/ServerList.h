@@ -1,0 +1,62 @@
+#pragma once
+
+#include "serverlists/ServerItem.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class IServerListView;
+class ServerLists;
+struct ServerRow;
+
+// Clears the view and tells every entry that had a row there that it is gone.
+void ClearServerRows(IServerListView& view);
+
+// One named list of game servers, in insertion order (the file and playlist order).
+class ServerList {
+public:
+    ServerList(ServerLists* owner, const std::string& name, IServerListView* view);
+    virtual ~ServerList();
+    ServerList(const ServerList&) = delete;
+    ServerList& operator=(const ServerList&) = delete;
+
+    ServerItem* FindOrAddByRid(int32_t rid, bool isStat);
+    void RemoveDuplicate(ServerItem* server);
+    // The first entry in list order whose IP text and port text equal these exactly.
+    ServerItem* FindByAddress(const std::string& ip, int32_t port) const;
+    ServerItem* AddByAddress(const std::string& ip, const std::string& port);
+    ServerItem* AddByKey(const std::string& key);
+    void RemoveServer(ServerRow* row);
+    void Clear();
+    void ShowAll();
+
+    // One SERVERLIST element of the list file, and the servers of one read back.
+    void WriteTo(std::string& out) const;
+    void ReadFrom(const std::string& content);
+
+    const std::vector<std::unique_ptr<ServerItem>>& Items() const { return m_Items; }
+
+    ServerLists* m_pOwner;
+    std::string m_sName;
+    IServerListView* m_pListView;
+
+private:
+    friend class ServerItem;
+    ServerItem* Append();
+    ServerItem* AddNew(const std::function<void(ServerItem&)>& setAddress);
+    void Destroy(ServerItem* server);
+    // Keeps the address index in step when an entry's IP or port text changes.
+    void AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort);
+    static std::string IndexKey(const std::string& ip, const std::string& port);
+
+    std::vector<std::unique_ptr<ServerItem>> m_Items;
+    // Address text -> entries with it, by insertion number (list order).
+    std::unordered_map<std::string, std::map<uint64_t, ServerItem*>> m_AddressIndex;
+    std::unordered_map<const ServerItem*, uint64_t> m_InsertionNumber;
+    uint64_t m_nNextNumber = 0;
+};

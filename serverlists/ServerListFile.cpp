@@ -1,0 +1,127 @@
+// The server list file KordaxServers.cfg: every list, in creation order, in
+// the program's tagged text format.
+#include "config/IConfig.h"
+#include "platform/AppDir.h"
+#include "platform/FileSystem.h"
+#include "serverlists/ServerListView.h"
+#include "serverlists/ServerLists.h"
+#include "util/IntParse.h"
+#include "util/KordaxError.h"
+#include "util/ScriptUtils.h"
+#include "util/StringSearchPair.h"
+
+namespace {
+void AppendValue(std::string& out, const char* name, const std::string& value) {
+    out += "\t\t\t<VALUE NAME = \"";
+    out += name;
+    out += "\">\"";
+    out += value;
+    out += "\"<\\VALUE>\r\n";
+}
+}  // namespace
+
+void ServerItem::WriteTo(std::string& out) const {
+    out += "\t\t<SERVER NAME = \"";
+    out += m_sGameName;
+    out += "\">\r\n";
+    AppendValue(out, "VexaIP", m_sVexaIP);
+    AppendValue(out, "IP", m_sIP);
+    AppendValue(out, "Port", m_sPort);
+    AppendValue(out, "Players", m_sPlayers);
+    AppendValue(out, "GameType", m_sGameType);
+    AppendValue(out, "Version", m_sVersion);
+    AppendValue(out, "Dedicated", m_sDedicated);
+    AppendValue(out, "AllowSkins", m_sAllowSkins);
+    AppendValue(out, "Country", m_sCountry);
+    AppendValue(out, "Rid", std::to_string(m_nRid));
+    AppendValue(out, "IsStat", m_bIsStat ? "1" : "0");
+    AppendValue(out, "Min", std::to_string(m_Stats.Min));
+    AppendValue(out, "Max", std::to_string(m_Stats.Max));
+    AppendValue(out, "Avg", std::to_string(m_Stats.Avg));
+    AppendValue(out, "Loss", std::to_string(m_Stats.LossPercent));
+    out += "\t\t<\\SERVER>\r\n";
+}
+
+void ServerList::WriteTo(std::string& out) const {
+    out += "\t<SERVERLIST NAME = \"";
+    out += m_sName;
+    out += "\">\r\n";
+    for (const auto& item : m_Items)
+        item->WriteTo(out);
+    out += "\t<\\SERVERLIST>\r\n";
+}
+
+void ServerList::ReadFrom(const std::string& content) {
+    StringUtils::StringSearchPair server(content, "<SERVER*>", "<\\SERVER>", true);
+    while (server.FindNext()) {
+        ServerItem* item = Append();
+        item->SetGameName(ScriptUtils::GetNameAttribute(server.GetOuter()));
+        // The writer puts a line break first and indentation last, so cutting
+        // one character at each end loses nothing of a value element.
+        const std::string values = ScriptUtils::StripQuotes(server.GetInner());
+        std::string ip = item->IP(), port = item->Port();
+        StringUtils::StringSearchPair value(values, "<VALUE*>", "<\\VALUE>", true);
+        while (value.FindNext()) {
+            const std::string name = ScriptUtils::GetNameAttribute(value.GetOuter());
+            const std::string text = ScriptUtils::StripQuotes(value.GetInner());
+            if (name == "VexaIP") item->m_sVexaIP = text;
+            else if (name == "IP") ip = text;
+            else if (name == "Port") port = text;
+            else if (name == "Players") item->m_sPlayers = text;
+            else if (name == "GameType") item->m_sGameType = text;
+            else if (name == "Version") item->m_sVersion = text;
+            else if (name == "Dedicated") item->m_sDedicated = text;
+            else if (name == "AllowSkins") item->m_sAllowSkins = text;
+            else if (name == "Country") item->m_sCountry = text;
+            else if (name == "Rid") item->m_nRid = StrToInt(text);
+            else if (name == "IsStat") item->m_bIsStat = StrToInt(text) != 0;
+            else if (name == "Min") item->m_Stats.Min = StrToInt(text);
+            else if (name == "Max") item->m_Stats.Max = StrToInt(text);
+            else if (name == "Avg") item->m_Stats.Avg = StrToInt(text);
+            else if (name == "Loss") item->m_Stats.LossPercent = StrToInt(text);
+        }
+        item->SetIPAndPort(ip, port);
+    }
+}
+
+std::string ServerLists::FilePath() {
+    return GetAppDir() + "KordaxServers.cfg";
+}
+
+std::string ServerLists::Serialize() const {
+    std::string out = "<SERVERLISTS>\r\n";
+    for (const auto& list : m_Lists)
+        list->WriteTo(out);
+    out += "<\\SERVERLISTS>\r\n";
+    return out;
+}
+
+void ServerLists::SaveToFile() const {
+    WriteFileReplacing(FilePath(), Serialize());
+}
+
+void ServerLists::LoadFromFile() {
+    std::string text;
+    try {
+        text = ReadTextFile(FilePath());
+    } catch (const KordaxError&) {
+        return;  // no list file yet: start without lists
+    }
+    LoadFromText(text, [] { return IConfig::Instance().GetString("LastServerList"); });
+}
+
+void ServerLists::LoadFromText(const std::string& text, const std::function<std::string()>& lastListName) {
+    StringUtils::StringSearchPair root(text, "<SERVERLISTS>", "<\\SERVERLISTS>", true);
+    if (!root.FindNext())
+        throw KordaxError("Invalid line in KordaxServers.cfg !");
+    const std::string lists = root.GetInner();
+    StringUtils::StringSearchPair list(lists, "<SERVERLIST*>", "<\\SERVERLIST>", true);
+    while (list.FindNext()) {
+        const std::string name = ScriptUtils::GetNameAttribute(list.GetOuter());
+        AddList(name);
+        FindList(name)->ReadFrom(list.GetInner());
+    }
+    const int last = m_pComboBox->IndexOf(lastListName());
+    if (last >= 0)
+        m_pComboBox->Select(last);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+class ServerItem;
+
+// The server model talks to its two controls through these narrow
+// interfaces: the window binds them to a QTreeWidget and a QComboBox, while
+// the command-line tool, the benchmarks and the file tests use the in-memory
+// ones and need no display.
+
+// A row of the server list view; what it points at is the view's business.
+struct ServerRow;
+
+// Columns: 0 is the caption ("IP/Port"), 1 to 11 are the cells 0 to 10
+// ("Game Name" ... "Loss").
+class IServerListView {
+public:
+    static constexpr int kColumns = 12;
+    // Icon indexes of the small image list.
+    static constexpr int kIconNeutral = 4;
+    static constexpr int kIconGreen = 14;
+    static constexpr int kIconYellow = 15;
+    static constexpr int kIconRed = 16;
+
+    virtual ~IServerListView() = default;
+
+    virtual ServerRow* AddRow() = 0;  // appended, checkable, unchecked
+    virtual void DeleteRow(ServerRow* row) = 0;
+    virtual void ClearRows() = 0;
+    virtual int RowCount() const = 0;
+    virtual ServerRow* RowAt(int index) const = 0;
+
+    virtual void SetText(ServerRow* row, int column, const std::string& text) = 0;
+    virtual std::string Text(const ServerRow* row, int column) const = 0;
+    virtual void SetIcon(ServerRow* row, int icon) = 0;
+    virtual int Icon(const ServerRow* row) const = 0;
+    virtual void SetItem(ServerRow* row, ServerItem* item) = 0;
+    virtual ServerItem* Item(const ServerRow* row) const = 0;
+
+    virtual void ScrollTo(ServerRow* row) = 0;
+    virtual void Select(ServerRow* row) = 0;
+    virtual void Repaint(ServerRow* row) = 0;
+
+    // Many rows at once (showing a whole list): the view may defer its own
+    // bookkeeping until EndUpdate.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+};
+
+// The sorted drop-down list of list names. Items stay in byte-wise order of
+// their names; the current list is the one named by Text().
+class IListSelector {
+public:
+    virtual ~IListSelector() = default;
+
+    virtual void AddItem(const std::string& name) = 0;  // inserted at its sorted place
+    virtual void RemoveItem(int index) = 0;
+    virtual int Count() const = 0;
+    virtual std::string ItemText(int index) const = 0;
+    virtual int SelectedIndex() const = 0;     // -1: none
+    virtual void Select(int index) = 0;        // -1 selects none
+    virtual std::string Text() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void Repaint() = 0;
+
+    // The first item with exactly this text, or -1.
+    int IndexOf(const std::string& name) const;
+};

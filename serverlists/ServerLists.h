@@ -1,0 +1,68 @@
+#pragma once
+
+#include "query/OwnerQueue.h"
+#include "serverlists/ServerList.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ICMPPingRaw;
+class IListSelector;
+class IServerListView;
+class VexaProtocol;
+struct VexaAnswer;
+
+// Every named server list, and the two measurement engines the servers use.
+// The current list is the one named by the selector's text.
+class ServerLists {
+public:
+    // Tools that only read and write list files run without the engines, and
+    // tools that only query game servers without the ICMP one (it needs
+    // the raw-socket privilege).
+    enum class Engines { Create, QueryOnly, None };
+
+    ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner,
+                Engines engines = Engines::Create);
+    virtual ~ServerLists();
+    ServerLists(const ServerLists&) = delete;
+    ServerLists& operator=(const ServerLists&) = delete;
+
+    ServerList* AddList(const std::string& name);
+    ServerList* FindList(const std::string& name) const;
+    ServerList* GetCurrentList() const;
+    void DeleteCurrentList();
+    void RenameCurrentList(const std::string& newName);
+    void ShowCurrentList();
+
+    // The list file in the application directory. A failed write raises
+    // "Could not write file: " + path and leaves the old file whole.
+    void SaveToFile() const;
+    void LoadFromFile();
+    // The same over explicit texts (the command-line tool); lastListName
+    // names the list to select after loading.
+    std::string Serialize() const;
+    void LoadFromText(const std::string& text, const std::function<std::string()>& lastListName);
+    static std::string FilePath();
+
+    // What the selector's click does once a list is deleted; the window
+    // installs its own handler, the default shows the current list.
+    void SetSelectorClickHandler(std::function<void()> handler) { m_onSelectorClick = std::move(handler); }
+
+    // A decoded game answer: applied to the matching entry of the current list only.
+    void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort);
+
+    ICMPPingRaw& Icmp();
+    VexaProtocol& Vexa();
+    const std::vector<std::unique_ptr<ServerList>>& Lists() const { return m_Lists; }
+
+    IListSelector* m_pComboBox;
+    IServerListView* m_pListView;
+
+private:
+    std::unique_ptr<ICMPPingRaw> m_pIcmp;
+    std::unique_ptr<VexaProtocol> m_pVexaProtocol;
+    std::vector<std::unique_ptr<ServerList>> m_Lists;
+    std::function<void()> m_onSelectorClick;
+};

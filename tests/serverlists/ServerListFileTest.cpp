@@ -1,0 +1,142 @@
+#include "ModelFixture.h"
+#include "util/KordaxError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(KORDAX_TEST_DATA) + "/serverlists/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string LoadError(ModelFixture& m, const std::string& text) {
+    m.dir.Write("KordaxServers.cfg", text);
+    try {
+        m.lists->LoadFromFile();
+    } catch (const KordaxError& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+
+const char* const kServerLine =
+    "\t\t<SERVER NAME = \"S\">\r\n"
+    "\t\t\t<VALUE NAME = \"IP\">\"10.0.0.9\"<\\VALUE>\r\n";
+}  // namespace
+
+TEST(ServerListFileTest, RoundTripIsByteExact) {
+    ModelFixture m(ServerLists::Engines::None);
+    const std::string text = Fixture("two_lists.cfg");
+    m.dir.Write("KordaxServers.cfg", text);
+    m.lists->LoadFromFile();
+    ASSERT_EQ(m.lists->Lists().size(), 2u);
+    const ServerList& clan = *m.lists->Lists()[0];
+    ASSERT_EQ(clan.Items().size(), 2u);
+    const ServerItem& s = *clan.Items()[0];
+    EXPECT_EQ(s.m_sGameName, "Arena");
+    EXPECT_EQ(s.GetAddress(), "10.0.0.1:27888");
+    EXPECT_EQ(s.m_nRid, 42);
+    EXPECT_TRUE(s.m_bIsStat);
+    EXPECT_EQ(s.m_Stats.Avg, 27);
+    EXPECT_EQ(m.lists->Lists()[1]->m_sName, " Empty ");  // blanks are part of the name
+    EXPECT_TRUE(m.lists->Lists()[1]->Items().empty());
+    // No LastServerList match: the list added last stays selected.
+    EXPECT_EQ(m.selector.Text(), " Empty ");
+
+    m.lists->SaveToFile();
+    EXPECT_EQ(m.dir.Read("KordaxServers.cfg"), text);
+}
+
+TEST(ServerListFileTest, LastServerListIsSelected) {
+    ModelFixture m(ServerLists::Engines::None, "Clan wars");
+    m.dir.Write("KordaxServers.cfg", Fixture("two_lists.cfg"));
+    m.lists->LoadFromFile();
+    EXPECT_EQ(m.selector.Text(), "Clan wars");
+    EXPECT_EQ(m.view.RowCount(), 0);  // rows come with ShowCurrentList
+}
+
+TEST(ServerListFileTest, NeverMeasuredServerIsWrittenUnmeasured) {
+    ModelFixture m(ServerLists::Engines::None);
+    m.lists->AddList("New")->FindOrAddByRid(0, false)->SetAddress("10.0.0.1", "5");
+    EXPECT_NE(m.lists->Serialize().find("\t\t\t<VALUE NAME = \"Min\">\"-1\"<\\VALUE>\r\n"
+                                        "\t\t\t<VALUE NAME = \"Max\">\"-1\"<\\VALUE>\r\n"
+                                        "\t\t\t<VALUE NAME = \"Avg\">\"-1\"<\\VALUE>\r\n"
+                                        "\t\t\t<VALUE NAME = \"Loss\">\"100\"<\\VALUE>\r\n"),
+              std::string::npos);
+}
+
+TEST(ServerListFileTest, ReaderRules) {
+    {  // Missing file: no lists, no message.
+        ModelFixture m(ServerLists::Engines::None);
+        m.lists->LoadFromFile();
+        EXPECT_TRUE(m.lists->Lists().empty());
+    }
+    {  // Two elements with one name merge; unknown names are ignored; the last of a repeated name wins.
+        ModelFixture m(ServerLists::Engines::None);
+        m.dir.Write("KordaxServers.cfg",
+                    "<SERVERLISTS><SERVERLIST NAME = \"A\">"
+                    "<SERVER NAME = \"one\">\r\n<VALUE NAME = \"Port\">\"1\"<\\VALUE><VALUE NAME = \"Odd\">\"x\"<\\VALUE>"
+                    "<VALUE NAME = \"Port\">\"2\"<\\VALUE>\r\n<\\SERVER><\\SERVERLIST>"
+                    "<SERVERLIST NAME = \"B\"><\\SERVERLIST>"
+                    "<SERVERLIST NAME = \"A\"><SERVER NAME = \"two\">\r\n\r\n<\\SERVER><\\SERVERLIST><\\SERVERLISTS>");
+        m.lists->LoadFromFile();
+        ASSERT_EQ(m.lists->Lists().size(), 2u);
+        const auto& a = m.lists->FindList("A")->Items();
+        ASSERT_EQ(a.size(), 2u);
+        EXPECT_EQ(a[0]->Port(), "2");
+        EXPECT_EQ(a[1]->m_sGameName, "two");
+        EXPECT_EQ(a[1]->m_Stats.LossPercent, 100);
+    }
+    {  // A SERVER written on one line loses its first and last value.
+        ModelFixture m(ServerLists::Engines::None);
+        m.dir.Write("KordaxServers.cfg",
+                    "<SERVERLISTS><SERVERLIST NAME = \"A\"><SERVER NAME = \"S\">"
+                    "<VALUE NAME = \"IP\">\"10.0.0.1\"<\\VALUE><VALUE NAME = \"Country\">\"NZ\"<\\VALUE>"
+                    "<VALUE NAME = \"Port\">\"7\"<\\VALUE><\\SERVER><\\SERVERLIST><\\SERVERLISTS>");
+        m.lists->LoadFromFile();
+        const ServerItem& s = *m.lists->FindList("A")->Items().at(0);
+        EXPECT_EQ(s.IP(), "");
+        EXPECT_EQ(s.m_sCountry, "NZ");
+        EXPECT_EQ(s.Port(), "");
+    }
+}
+
+TEST(ServerListFileTest, FailureMessagesKeepWhatWasRead) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<serverlists><\\serverlists>", "Invalid line in KordaxServers.cfg !"},
+        {"<SERVERLISTS>", "Invalid line in KordaxServers.cfg !"},
+        {"<SERVERLISTS><SERVERLIST NAME = A><\\SERVERLIST><\\SERVERLISTS>", "Invalid string in script file !"},
+        {"<SERVERLISTS><SERVERLIST NAME = \"A\"><SERVER NAME = \"S\">x<\\SERVER><\\SERVERLIST><\\SERVERLISTS>",
+         "Invalid string in script file !"},
+        {std::string("<SERVERLISTS><SERVERLIST NAME = \"A\">") + kServerLine +
+             "<VALUE NAME = \"Rid\">\"4x\"<\\VALUE>\r\n<\\SERVER><\\SERVERLIST><\\SERVERLISTS>",
+         "'4x' is not a valid integer value"},
+    };
+    for (const auto& [text, message] : cases) {
+        ModelFixture m(ServerLists::Engines::None);
+        EXPECT_EQ(LoadError(m, text), message) << text;
+    }
+    // What was read before the failure stays.
+    ModelFixture m(ServerLists::Engines::None);
+    LoadError(m, cases[4].first);
+    ASSERT_NE(m.lists->FindList("A"), nullptr);
+    EXPECT_EQ(m.lists->FindList("A")->Items().size(), 1u);
+    EXPECT_EQ(m.lists->FindList("A")->FindByAddress("10.0.0.9", 0), nullptr);
+}
+
+TEST(ServerListFileTest, FailedSaveKeepsOldFileAndSaysSo) {
+    ModelFixture m(ServerLists::Engines::None);
+    m.dir.Write("KordaxServers.cfg", "old lists");
+    m.lists->AddList("A");
+    std::filesystem::create_directory(m.dir.Path() + "KordaxServers.cfg.tmp");
+    try {
+        m.lists->SaveToFile();
+        ADD_FAILURE() << "save reported success";
+    } catch (const KordaxError& e) {
+        EXPECT_EQ(e.Message(), "Could not write file: " + m.dir.Path() + "KordaxServers.cfg");
+    }
+    EXPECT_EQ(m.dir.Read("KordaxServers.cfg"), "old lists");
+}

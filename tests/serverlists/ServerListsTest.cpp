@@ -1,0 +1,245 @@
+#include "ModelFixture.h"
+#include "platform/Net.h"
+#include "platform/UdpSocket.h"
+#include "query/VexaAnswer.h"
+#include "serverlists/ServerKey.h"
+#include "util/KordaxError.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+std::vector<std::string> Names(const IListSelector& s) {
+    std::vector<std::string> names;
+    for (int i = 0; i < s.Count(); ++i)
+        names.push_back(s.ItemText(i));
+    return names;
+}
+
+// A game server played by the test: a real UDP socket on loopback.
+struct TestServer {
+    TestServer() {
+        socket.Open();
+        socket.Bind(loopback(), 0);
+    }
+    static uint32_t loopback() {
+        uint32_t a = 0;
+        ParseIPv4("127.0.0.1", a);
+        return a;
+    }
+    std::string Port() const { return std::to_string(socket.LocalPort()); }
+
+    // Waits for one query and answers it from this socket.
+    bool AnswerNext(const VexaServerState& state) {
+        WakeSignal wake;
+        if (WaitForDatagram(socket, wake, 2000) != WaitResult::Readable)
+            return false;
+        uint8_t buffer[512];
+        uint32_t from = 0;
+        uint16_t port = 0;
+        if (socket.ReceiveFrom(buffer, sizeof buffer, from, port) != long(kVexaQuerySize))
+            return false;
+        const auto answer = EncodeVexaAnswer(state);
+        return socket.SendTo(answer.data(), answer.size(), from, port) == 0;
+    }
+    UdpSocket socket;
+};
+}  // namespace
+
+TEST(ServerListsTest, ListCommandsKeepSelectorAndViewInStep) {
+    ModelFixture m(ServerLists::Engines::None);
+    ServerLists& lists = *m.lists;
+    ASSERT_TRUE(lists.AddList("Zeta"));
+    ASSERT_TRUE(lists.AddList("Alpha"));
+    EXPECT_EQ(Names(m.selector), (std::vector<std::string>{"Alpha", "Zeta"}));
+    EXPECT_EQ(m.selector.Text(), "Alpha");
+    EXPECT_EQ(lists.GetCurrentList()->m_sName, "Alpha");
+
+    // An existing name changes neither the lists nor the selection.
+    EXPECT_EQ(lists.AddList("Zeta"), nullptr);
+    EXPECT_EQ(lists.Lists().size(), 2u);
+    EXPECT_EQ(m.selector.Text(), "Alpha");
+
+    lists.RenameCurrentList("Omega");
+    EXPECT_EQ(Names(m.selector), (std::vector<std::string>{"Omega", "Zeta"}));
+    EXPECT_EQ(m.selector.Text(), "Omega");
+    EXPECT_EQ(lists.FindList("Omega"), lists.Lists()[1].get());
+
+    // Deleting one of several selects the first name in sorted order and shows it.
+    lists.FindList("Zeta")->FindOrAddByRid(7, false)->SetAddress("10.1.1.1", "27888");
+    lists.DeleteCurrentList();
+    EXPECT_EQ(Names(m.selector), (std::vector<std::string>{"Zeta"}));
+    EXPECT_EQ(m.selector.Text(), "Zeta");
+    ASSERT_EQ(m.view.RowCount(), 1);
+    EXPECT_EQ(m.view.Text(m.view.RowAt(0), 0), "10.1.1.1:27888");
+
+    // Deleting the only list leaves nothing selected and an empty view.
+    lists.DeleteCurrentList();
+    EXPECT_EQ(m.selector.Count(), 0);
+    EXPECT_EQ(m.selector.SelectedIndex(), -1);
+    EXPECT_EQ(m.selector.Text(), "");
+    EXPECT_EQ(m.view.RowCount(), 0);
+    EXPECT_EQ(lists.GetCurrentList(), nullptr);
+    lists.DeleteCurrentList();  // nothing current: nothing happens
+}
+
+TEST(ServerListsTest, ServerIdentityAndIndex) {
+    ModelFixture m(ServerLists::Engines::None);
+    ServerList& list = *m.lists->AddList("L");
+
+    ServerItem* a = list.FindOrAddByRid(5, false);
+    EXPECT_EQ(list.FindOrAddByRid(5, true), a);  // same server, flag of the second call
+    EXPECT_TRUE(a->m_bIsStat);
+    ServerItem* b = list.FindOrAddByRid(6, false);
+    a->SetAddress("10.0.0.1", "27888");
+    b->SetAddress("10.0.0.1", "27888");
+    EXPECT_EQ(list.FindByAddress("10.0.0.1", 27888), a);  // first in list order
+
+    a->SetAddress("10.0.0.2", "027888");  // a leading zero never matches a port number
+    EXPECT_EQ(list.FindByAddress("10.0.0.1", 27888), b);
+    EXPECT_EQ(list.FindByAddress("10.0.0.2", 27888), nullptr);
+
+    b->SetFromKey(EncodeServerKey("10.0.0.3:1000"));
+    EXPECT_EQ(list.FindByAddress("10.0.0.3", 1000), b);
+    EXPECT_EQ(list.FindByAddress("10.0.0.1", 27888), nullptr);
+
+    b->SetAddress("10.0.0.2", "027888");
+    list.RemoveDuplicate(b);  // the older entry with the same address text goes
+    ASSERT_EQ(list.Items().size(), 1u);
+    EXPECT_EQ(list.Items()[0].get(), b);
+}
+
+TEST(ServerListsTest, AddingReplacesOlderServerWithSameAddress) {
+    ModelFixture m;
+    ServerList& list = *m.lists->AddList("L");
+    TestServer server;
+    ServerItem* first = list.AddByAddress("127.0.0.1", server.Port());
+    list.AddByAddress("127.0.0.2", "1");
+    ServerItem* again = list.AddByKey(EncodeServerKey("127.0.0.1:" + server.Port()));
+    ASSERT_EQ(list.Items().size(), 2u);
+    EXPECT_EQ(list.Items().back().get(), again);
+    EXPECT_NE(list.Items().front().get(), first);
+    ASSERT_EQ(m.view.RowCount(), 2);
+    EXPECT_EQ(m.view.Item(m.view.RowAt(1)), again);
+    // A new server shows its name, a reset row and the waiting state of its query.
+    EXPECT_EQ(m.RowTexts(1), (std::vector<std::string>{"127.0.0.1:" + server.Port(), "Unknown", "", "", "", "", "", "",
+                                                        "", "", "", "100%"}));
+    EXPECT_EQ(m.view.Icon(m.view.RowAt(1)), IServerListView::kIconRed);
+    EXPECT_TRUE(again->m_bQueryPending);
+
+    // A port that is no number fails at the query, after the server was added.
+    try {
+        list.AddByAddress("127.0.0.3", "port");
+        ADD_FAILURE() << "no error";
+    } catch (const KordaxError& e) {
+        EXPECT_EQ(e.Message(), "'port' is not a valid integer value");
+    }
+    EXPECT_EQ(list.Items().size(), 3u);
+}
+
+TEST(ServerListsTest, GameAnswerReachesOnlyTheCurrentList) {
+    ModelFixture m;
+    TestServer server;
+    ServerList& other = *m.lists->AddList("Other");
+    ServerItem* hidden = other.FindOrAddByRid(0, false);
+    hidden->SetAddress("127.0.0.1", server.Port());
+    ServerList& shown = *m.lists->AddList("Shown");
+    ServerItem* item = shown.AddByAddress("127.0.0.1", server.Port());
+
+    VexaServerState state;
+    state.name = "~1\"Arena~7";  // at most 15 bytes travel
+    state.players = 5;
+    state.maxPlayers = 16;
+    state.gameType = 5;
+    state.dedicated = true;
+    state.version[0] = 1;
+    state.version[1] = 2;
+    state.version[2] = 3;
+    ASSERT_TRUE(server.AnswerNext(state));
+    for (int i = 0; i < 50 && item->m_bQueryPending; ++i)
+        m.queue.RunPending(100);
+    ASSERT_FALSE(item->m_bQueryPending);
+
+    const auto row = m.RowTexts(0);
+    EXPECT_EQ(row[0], "127.0.0.1:" + server.Port());
+    EXPECT_EQ(row[1], "Arena~7");  // cleaned; a colour pair that ends the name stays
+    EXPECT_EQ(row[2], "5/16");
+    EXPECT_EQ(row[3], "CTF");
+    EXPECT_EQ(row[4], "01.02.03");
+    EXPECT_EQ(row[5], "Yes");
+    const std::string ms = std::to_string(item->m_nQueryTime);
+    EXPECT_EQ((std::vector<std::string>{row[8], row[9], row[10], row[11]}),
+              (std::vector<std::string>{ms, ms, ms, "0%"}));
+    EXPECT_EQ(m.view.Icon(m.view.RowAt(0)), IServerListView::kIconGreen);
+    EXPECT_EQ(hidden->m_sPlayers, "");  // the same server in another list is left alone
+}
+
+TEST(ServerListsTest, SecondQueryWithinOneSecondIsNotSent) {
+    ModelFixture m;
+    TestServer server;
+    ServerItem* item = m.lists->AddList("L")->AddByAddress("127.0.0.1", server.Port());
+    const uint32_t firstStart = item->m_nQueryStart;
+    m.view.SetText(item->Row(), 11, "marker");
+    item->VexaPing();
+    EXPECT_EQ(item->m_nQueryStart, firstStart);
+    EXPECT_EQ(m.view.Text(item->Row(), 11), "marker");  // the row is left unchanged
+}
+
+TEST(ServerListsTest, StateIconThresholds) {
+    ModelFixture m(ServerLists::Engines::None);
+    ServerItem* item = m.lists->AddList("L")->FindOrAddByRid(0, false);
+    item->AddRow();
+    struct Case {
+        int32_t max, loss, icon;
+    } cases[] = {
+        {100, 10, IServerListView::kIconGreen}, {101, 0, IServerListView::kIconYellow},
+        {200, 30, IServerListView::kIconYellow}, {150, 31, IServerListView::kIconRed},
+        {-1, 100, IServerListView::kIconRed},   {-1, 0, IServerListView::kIconGreen},
+        {201, 0, IServerListView::kIconRed},
+    };
+    for (const auto& c : cases) {
+        item->m_Stats.Max = c.max;
+        item->m_Stats.LossPercent = c.loss;
+        item->UpdateStateIcon();
+        EXPECT_EQ(m.view.Icon(item->Row()), c.icon) << c.max << " ms, " << c.loss << " %";
+    }
+    // Thresholds are read at every call.
+    IConfig::Instance().SetString("PingGreenMaxPing", "300");
+    item->m_Stats.Max = 250;
+    item->m_Stats.LossPercent = 0;
+    item->UpdateStateIcon();
+    EXPECT_EQ(m.view.Icon(item->Row()), IServerListView::kIconGreen);
+}
+
+TEST(ServerListsTest, ShowAllFillsCellsByPlayersText) {
+    ModelFixture m(ServerLists::Engines::None);
+    ServerList& list = *m.lists->AddList("L");
+    ServerItem* silent = list.FindOrAddByRid(1, false);
+    silent->SetAddress("10.0.0.1", "1");
+    silent->m_sAllowSkins = "Yes";
+    silent->m_sCountry = "NZ";
+    silent->m_Stats.LossPercent = 25;
+    ServerItem* answered = list.FindOrAddByRid(2, false);
+    answered->SetAddress("10.0.0.2", "2");
+    answered->m_sPlayers = "1/8";
+    answered->m_sAllowSkins = "No";
+    answered->m_sCountry = "DE";
+    answered->m_Stats.Max = 40;
+    answered->m_Stats.LossPercent = 0;
+    list.ShowAll();
+    ASSERT_EQ(m.view.RowCount(), 2);
+    EXPECT_EQ(m.RowTexts(0), (std::vector<std::string>{"10.0.0.1:1", "", "", "", "", "", "", "", "", "", "", "25%"}));
+    EXPECT_EQ(m.RowTexts(1), (std::vector<std::string>{"10.0.0.2:2", "", "1/8", "", "", "", "No", "DE", "?", "40", "?",
+                                                        "0%"}));
+    EXPECT_EQ(m.view.Icon(m.view.RowAt(1)), IServerListView::kIconGreen);
+
+    // Removing a row removes exactly its server; showing again rebuilds the rows.
+    list.RemoveServer(m.view.RowAt(0));
+    ASSERT_EQ(list.Items().size(), 1u);
+    EXPECT_EQ(list.Items()[0].get(), answered);
+    list.Clear();
+    EXPECT_EQ(m.view.RowCount(), 0);
+    EXPECT_TRUE(list.Items().empty());
+}
