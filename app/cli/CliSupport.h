@@ -47,3 +47,4 @@ std::string JsonString(const std::string& text);
 int RunPing(const std::vector<std::string>& args);
 int RunQuery(const std::vector<std::string>& args);
 int RunKey(const std::vector<std::string>& args);
+int RunLists(const std::vector<std::string>& args);

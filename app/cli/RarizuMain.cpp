@@ -29,6 +29,14 @@ const char* const kHelp =
     "      Converts between a server address (IP:PORT) and its server key\n"
     "      (NK=...&CK=) and prints the result.\n"
     "\n"
+    "  lists FILE [--json] [--save-to OUT]\n"
+    "      Reads a server list file (KordaxServers.cfg) with the program's own\n"
+    "      reader and prints every list and its servers; --json prints one\n"
+    "      object per server per line with the keys list, name, ip, port, key,\n"
+    "      players, type, version, dedicated, skins, country, rid, is_stat, min,\n"
+    "      max, avg, loss. --save-to writes the lists back with the program's\n"
+    "      own writer.\n"
+    "\n"
     "Defaults come from KordaxVuraza.cfg in the application directory when it is\n"
     "there (PingNumberOfPings, PingNumberOfBytesInPing, PingTimeOutPing,\n"
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
@@ -57,6 +65,8 @@ int main(int argc, char** argv) {
             return RunQuery(args);
         if (command == "key")
             return RunKey(args);
+        if (command == "lists")
+            return RunLists(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());

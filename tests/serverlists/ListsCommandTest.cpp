@@ -1,0 +1,50 @@
+// rarizu lists, run as a process.
+#include "../query/ChildProcess.h"
+#include "TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+const std::string kRarizu = KORDAX_BIN_DIR "/rarizu";
+const std::string kTwoLists = KORDAX_TEST_DATA "/serverlists/two_lists.cfg";
+}  // namespace
+
+TEST(ListsCommandTest, PrintsAndWritesWithTheProgramsOwnReaderAndWriter) {
+    TempAppDir dir;
+    std::string out, err;
+    ASSERT_EQ(ChildProcess::Run({kRarizu, "lists", "--json", kTwoLists, "--save-to", dir.Path() + "copy.cfg"}, out, err),
+              0)
+        << err;
+    std::istringstream lines(out);
+    std::string first, second, extra;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(std::getline(lines, extra));  // one line per server; the empty list has none
+    EXPECT_EQ(first,
+              "{\"list\":\"Clan wars\",\"name\":\"Arena\",\"ip\":\"10.0.0.1\",\"port\":\"27888\",\"key\":\"NK=xyz&CK=\","
+              "\"players\":\"3/16\",\"type\":\"CTF\",\"version\":\"01.02.03\",\"dedicated\":\"Yes\",\"skins\":\"Yes\","
+              "\"country\":\"NZ\",\"rid\":42,\"is_stat\":true,\"min\":20,\"max\":35,\"avg\":27,\"loss\":0}");
+    EXPECT_NE(second.find("\"min\":-1,\"max\":-1,\"avg\":-1,\"loss\":100}"), std::string::npos);
+
+    std::string original, copy;
+    original = [] {
+        std::ifstream in(kTwoLists, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_EQ(dir.Read("copy.cfg"), original);
+}
+
+TEST(ListsCommandTest, FailuresAndUsage) {
+    TempAppDir dir;
+    dir.Write("lower.cfg", "<serverlists><\\serverlists>");
+    std::string out, err;
+    EXPECT_EQ(ChildProcess::Run({kRarizu, "lists", dir.Path() + "lower.cfg"}, out, err), 1);
+    EXPECT_EQ(err, "Invalid line in KordaxServers.cfg !\n");
+    EXPECT_EQ(ChildProcess::Run({kRarizu, "lists", dir.Path() + "missing.cfg"}, out, err), 1);
+    EXPECT_EQ(err, "Could not open file: " + dir.Path() + "missing.cfg\n");
+    EXPECT_EQ(ChildProcess::Run({kRarizu, "lists"}, out, err), 2);
+    EXPECT_EQ(ChildProcess::Run({kRarizu, "lists", kTwoLists, "--bogus"}, out, err), 2);
+}
