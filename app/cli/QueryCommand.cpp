@@ -1,5 +1,140 @@
+// rarizu query: the game's UDP query to many servers at once.
 #include "app/cli/CliSupport.h"
+#include "platform/Clock.h"
+#include "platform/Net.h"
+#include "query/OwnerQueue.h"
+#include "query/VexaProtocol.h"
+#include "serverlists/GameInfoText.h"
+#include "util/IntParse.h"
+#include "util/KordaxError.h"
 
-int RunQuery(const std::vector<std::string>&) {
-    throw UsageError("this command is not built yet");
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+constexpr int32_t kDefaultTimeoutMs = 1000;
+constexpr uint64_t kTicksPerMs = kCounterFrequency / 1000;
+// Answers are applied between bursts of sends, so the receiver never waits
+// long for the owner while thousands of queries go out.
+constexpr size_t kSendsPerBurst = 64;
+
+struct Target {
+    std::string address;  // as given
+    std::string host;
+    std::string ip;  // dotted, as answers are matched
+    int32_t port = 0;
+    bool sent = false;
+    uint64_t sentAt = 0;
+    bool answered = false;
+    int64_t ms = 0;
+    VexaAnswer answer;
+};
+
+Target ParseTarget(const std::string& text) {
+    Target t;
+    t.address = text;
+    const size_t colon = text.rfind(':');
+    int32_t port = 0;
+    if (colon == std::string::npos || colon == 0 || !TryStrToInt(text.substr(colon + 1), port) || port < 1 ||
+        port > 65535 || text.substr(colon + 1).find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError("'" + text + "' is not HOST:PORT (a port from 1 to 65535)");
+    t.port = port;
+    t.host = text.substr(0, colon);
+    return t;
+}
+
+std::string Key(const std::string& ip, uint32_t port) {
+    return ip + ":" + std::to_string(port);
+}
+
+void PrintText(const Target& t) {
+    if (!t.answered) {
+        std::printf("%s: no answer\n", t.address.c_str());
+        return;
+    }
+    std::printf("%s: %lld ms, name \"%s\", players %s, type %s, dedicated %s, version %s\n", t.address.c_str(),
+                static_cast<long long>(t.ms), GameInfoText::CleanGameName(t.answer.gameName).c_str(),
+                t.answer.players.c_str(), GameInfoText::GameTypeName(t.answer.gameType).c_str(),
+                GameInfoText::DedicatedText(t.answer.dedicated).c_str(), t.answer.version.c_str());
+}
+
+// Unanswered targets show what their cells show while waiting: nothing.
+void PrintJson(const Target& t) {
+    const bool a = t.answered;
+    std::printf("{\"address\":%s,\"answered\":%s,\"ms\":%s,\"name\":%s,\"players\":%s,\"type\":%s,\"dedicated\":%s,"
+                "\"version\":%s}\n",
+                JsonString(t.address).c_str(), a ? "true" : "false", a ? std::to_string(t.ms).c_str() : "null",
+                JsonString(a ? GameInfoText::CleanGameName(t.answer.gameName) : "").c_str(),
+                JsonString(a ? t.answer.players : "").c_str(),
+                JsonString(a ? GameInfoText::GameTypeName(t.answer.gameType) : "").c_str(),
+                JsonString(a ? GameInfoText::DedicatedText(t.answer.dedicated) : "").c_str(),
+                JsonString(a ? t.answer.version : "").c_str());
+}
+}  // namespace
+
+int RunQuery(const std::vector<std::string>& args) {
+    ArgScanner scan(args);
+    int32_t timeoutMs = kDefaultTimeoutMs;
+    int32_t localPort = 0;
+    scan.IntOption("--timeout", timeoutMs, 1, 600000);
+    const bool portGiven = scan.IntOption("--local-port", localPort, 0, 65535);
+    const bool json = scan.Flag("--json");
+    const std::vector<std::string> operands = scan.Operands();
+    if (operands.empty())
+        throw UsageError("query needs at least one HOST:PORT");
+    if (!portGiven)
+        localPort = LoadCliDefaults().localPort;
+
+    std::vector<Target> targets;
+    targets.reserve(operands.size());
+    for (const auto& text : operands)
+        targets.push_back(ParseTarget(text));
+    for (Target& t : targets) {
+        uint32_t address = 0;
+        if (!ResolveIPv4(t.host, address))
+            throw KordaxError("Unable to resolve host " + t.host + " !");
+        t.ip = IPv4ToText(address);
+    }
+    // Answers are matched on sender address and port, as the server lists do;
+    // a target given twice takes the answers in turn.
+    std::unordered_map<std::string, std::vector<size_t>> byAddress;
+    for (size_t i = 0; i < targets.size(); ++i)
+        byAddress[Key(targets[i].ip, targets[i].port)].push_back(i);
+
+    size_t answered = 0;
+    OwnerQueue owner;
+    VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port) {
+        const auto found = byAddress.find(Key(ip, port));
+        if (found == byAddress.end())
+            return;
+        for (const size_t i : found->second) {
+            Target& t = targets[i];
+            if (t.answered || !t.sent)
+                continue;
+            t.answered = true;
+            t.ms = static_cast<int64_t>((CounterTicks() - t.sentAt) / kTicksPerMs);
+            t.answer = answer;
+            ++answered;
+            return;
+        }
+    });
+
+    for (size_t i = 0; i < targets.size(); ++i) {
+        targets[i].sentAt = CounterTicks();
+        targets[i].sent = true;
+        vexa.SendQuery(targets[i].ip, targets[i].port);
+        if ((i + 1) % kSendsPerBurst == 0)
+            owner.RunPending(0);
+    }
+    const uint64_t deadline = CounterTicks() + uint64_t(timeoutMs) * kTicksPerMs;
+    for (uint64_t now = CounterTicks(); answered < targets.size() && now < deadline; now = CounterTicks())
+        owner.RunPending(static_cast<int>(std::min<uint64_t>((deadline - now) / kTicksPerMs + 1, 100)));
+
+    for (const Target& t : targets)
+        json ? PrintJson(t) : PrintText(t);
+    std::fflush(stdout);
+    return answered == targets.size() ? 0 : 1;
 }

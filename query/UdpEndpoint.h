@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/UdpSocket.h"
+#include "query/OwnerQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A UDP socket service with one local port: it binds the port on all local
+// addresses at the first send, and a background receiver hands every datagram
+// to the owner thread, waiting until the owner has applied it. So the receive
+// handler runs on the owner thread only, one datagram at a time, in arrival
+// order, and never after the endpoint is gone.
+class UdpEndpoint {
+public:
+    using ReceiveHandler =
+        std::function<void(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort)>;
+
+    // Created inactive: nothing is bound until the first Send.
+    UdpEndpoint(int32_t localPort, PostToOwner postToOwner, ReceiveHandler onReceive);
+    ~UdpEndpoint();
+    UdpEndpoint(const UdpEndpoint&) = delete;
+    UdpEndpoint& operator=(const UdpEndpoint&) = delete;
+
+    int32_t LocalPort() const { return m_nLocalPort; }
+    // Another port deactivates the endpoint; the next Send binds the new one.
+    void SetLocalPort(int32_t port);
+
+    // Sends to a host name or dotted address. Raises KordaxError when the
+    // local port cannot be bound, the host does not resolve, or the send fails.
+    void Send(const std::string& host, int32_t port, const std::vector<uint8_t>& datagram);
+
+    // Stops the receiver and closes the socket.
+    void Deactivate();
+    bool IsActive() const { return m_socket.IsOpen(); }
+    // The port the socket is bound to (the kernel's pick for port 0); 0 while inactive.
+    uint16_t BoundPort() const { return m_socket.LocalPort(); }
+
+private:
+    struct Received {
+        std::vector<uint8_t> bytes;
+        std::string ip;
+        uint16_t port = 0;
+    };
+
+    void Activate();
+    void ReceiveLoop();
+    void HandOver(std::vector<Received> batch);
+
+    int32_t m_nLocalPort;
+    PostToOwner m_postToOwner;
+    ReceiveHandler m_onReceive;
+    UdpSocket m_socket;
+    WakeSignal m_wake;
+    std::atomic<bool> m_bStopping{false};
+    std::thread m_receiver;
+    // Tasks hold it weakly: one that runs after the endpoint died does nothing.
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
+};

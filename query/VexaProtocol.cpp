@@ -1,0 +1,31 @@
+#include "query/VexaProtocol.h"
+
+VexaProtocol::VexaProtocol(int32_t localPort, PostToOwner postToOwner, AnswerHandler onAnswer)
+    : m_vQuery(VexaQueryDatagram()),
+      m_onAnswer(std::move(onAnswer)),
+      m_pEndpoint(std::make_unique<UdpEndpoint>(
+          localPort, std::move(postToOwner),
+          [this](const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort) {
+              OnReply(datagram, senderIp, senderPort);
+          })) {}
+
+VexaProtocol::~VexaProtocol() = default;
+
+void VexaProtocol::SetLocalPort(int32_t port) {
+    m_pEndpoint->SetLocalPort(port);
+}
+
+void VexaProtocol::SendQuery(const std::string& host, int32_t port) {
+    m_pEndpoint->Send(host, port, m_vQuery);
+}
+
+void VexaProtocol::OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort) {
+    // Whatever goes wrong while an answer is applied is dropped: the entry
+    // stays as far as it got, and the next answer is taken as usual.
+    try {
+        const auto answer = DecodeVexaAnswer(datagram);
+        if (answer && m_onAnswer)
+            m_onAnswer(*answer, senderIp, senderPort);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "query/OwnerQueue.h"
+#include "query/UdpEndpoint.h"
+#include "query/VexaAnswer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Asks game servers for their state with the game's UDP query and turns every
+// answer into a VexaAnswer for whoever applies it to the matching server
+// (the server lists look the sender up by address text and port).
+class VexaProtocol {
+public:
+    // Runs on the owner thread, once per valid answer.
+    using AnswerHandler = std::function<void(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort)>;
+
+    // Nothing is bound until the first SendQuery.
+    VexaProtocol(int32_t localPort, PostToOwner postToOwner, AnswerHandler onAnswer);
+    virtual ~VexaProtocol();
+    VexaProtocol(const VexaProtocol&) = delete;
+    VexaProtocol& operator=(const VexaProtocol&) = delete;
+
+    // The same port keeps the socket; another closes it, and the next
+    // SendQuery binds the new port.
+    void SetLocalPort(int32_t port);
+
+    // Sends the query to host:port (a name or a dotted address), binding the
+    // local port on all addresses first when needed. Raises KordaxError.
+    void SendQuery(const std::string& host, int32_t port);
+
+    int32_t LocalPort() const { return m_pEndpoint->LocalPort(); }
+    bool IsActive() const { return m_pEndpoint->IsActive(); }
+    uint16_t BoundPort() const { return m_pEndpoint->BoundPort(); }
+
+protected:
+    // The endpoint's receive handler: datagrams that are not answers are dropped.
+    void OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort);
+
+private:
+    std::vector<uint8_t> m_vQuery;
+    AnswerHandler m_onAnswer;
+    // Last member: destroyed first, so the receiver stops before the rest goes.
+    std::unique_ptr<UdpEndpoint> m_pEndpoint;
+};

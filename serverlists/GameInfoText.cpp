@@ -1,0 +1,45 @@
+#include "serverlists/GameInfoText.h"
+
+#include "util/StringUtils.h"
+
+namespace GameInfoText {
+
+std::string CleanGameName(const std::string& name) {
+    std::string text = name;
+
+    // An opening tag without its ">" runs to the end of the name: it is markup
+    // cut short (answers carry only 15 bytes), never part of the name itself.
+    for (size_t open; (open = text.find("<FONT")) != std::string::npos;) {
+        const size_t close = text.find('>', open);
+        text.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
+    }
+    for (size_t end; (end = text.find("</FONT>")) != std::string::npos;)
+        text.erase(end, 7);
+
+    for (char& c : text)
+        if (c == '<' || c == '>' || c == '"')
+            c = ' ';
+
+    // Colour codes: "~" and one digit. A pair that ends the name is kept.
+    for (size_t p = 0; p < text.size();) {
+        if (text[p] == '~' && p + 2 < text.size() && text[p + 1] >= '0' && text[p + 1] <= '9')
+            text.erase(p, 2);
+        else
+            ++p;
+    }
+
+    return StringUtils::Trim(text);
+}
+
+std::string GameTypeName(int32_t code) {
+    static const char* const kNames[] = {"COOP", "DM", "TDM", "KOTH", "TKOTH", "CTF", "SD", "AD", "FB"};
+    if (code < 0 || code > 8)
+        return "?";
+    return kNames[code];
+}
+
+std::string DedicatedText(bool dedicated) {
+    return dedicated ? "Yes" : "No";
+}
+
+}  // namespace GameInfoText

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The texts a server entry shows in its game cells. Pure functions, so the
+// list view and the command-line tool print the same thing.
+namespace GameInfoText {
+
+// The game name as the "Game Name" cell shows it: FONT tags removed, "~" plus
+// digit colour codes removed (except a pair that ends the name), quotes and
+// angle brackets turned into spaces, trimmed.
+std::string CleanGameName(const std::string& name);
+
+// The "Type" cell: "COOP", "DM", "TDM", "KOTH", "TKOTH", "CTF", "SD", "AD",
+// "FB" for codes 0 to 8, "?" for anything else.
+std::string GameTypeName(int32_t code);
+
+// The "Ded" cell: "Yes" for a dedicated server, "No" otherwise.
+std::string DedicatedText(bool dedicated);
+
+}  // namespace GameInfoText

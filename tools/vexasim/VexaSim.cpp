@@ -1,0 +1,253 @@
+// vexasim: plays any number of game servers on loopback for tests, benchmarks
+// and demos. Each port answers the exact 24-byte query, and nothing else, with
+// a 264-byte answer; options make it slow, lossy or wrong on purpose.
+#include "platform/Clock.h"
+#include "platform/Net.h"
+#include "platform/UdpSocket.h"
+#include "query/VexaAnswer.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+const char* const kUsage =
+    "Usage: vexasim [OPTIONS]\n"
+    "  --port N              a port to serve (repeatable); 0 takes a free one\n"
+    "                        and prints \"port N\" for it\n"
+    "  --ports A-B           a range of ports, one socket each (repeatable)\n"
+    "  --bind ADDRESS        a loopback address to serve on (default 127.0.0.1)\n"
+    "  --name TEXT           game name, %p stands for the port (default \"Sim %p\")\n"
+    "  --players N --max N   players and maximum (default 4 and 16)\n"
+    "  --type N              game type code (default 1)\n"
+    "  --dedicated 0|1       dedicated flag (default 1)\n"
+    "  --version A.B.C       version parts (default 1.2.3)\n"
+    "  --delay MS            answer this long after the query (default 0)\n"
+    "  --drop-every N        leave every N-th query unanswered (default 0: none)\n"
+    "  --answer-size N       cut or pad answers to N bytes (default 264)\n"
+    "  --reply-port N        answer from this port instead (0: a free one,\n"
+    "                        printed as \"reply-port N\")\n"
+    "  --lifetime SECONDS    stop after this long (default 60)\n"
+    "  --verbose             print a line per query received\n"
+    "Prints \"ready\" once every port is bound; stops on SIGTERM or SIGINT.\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+struct Options {
+    std::vector<uint16_t> ports;
+    uint32_t bindAddress = 0;
+    std::string name = "Sim %p";
+    VexaServerState state;
+    uint32_t delayMs = 0;
+    uint64_t dropEvery = 0;
+    size_t answerSize = kVexaAnswerSize;
+    int replyPort = -1;
+    uint32_t lifetimeS = 60;
+    bool verbose = false;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "vexasim: %s\n%s", message.c_str(), kUsage);
+    std::exit(2);
+}
+
+unsigned long Number(const std::string& option, const std::string& text, unsigned long max) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || text[0] == '-' || value > max)
+        Fail(option + " wants a number from 0 to " + std::to_string(max) + ", not '" + text + "'");
+    return value;
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    o.state.players = 4;
+    o.state.maxPlayers = 16;
+    o.state.gameType = 1;
+    o.state.dedicated = true;
+    o.state.version[0] = 1;
+    o.state.version[1] = 2;
+    o.state.version[2] = 3;
+    ParseIPv4("127.0.0.1", o.bindAddress);
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
+        if (opt == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (i + 1 >= argc)
+            Fail("unknown option or missing value: " + opt);
+        const std::string v = argv[++i];
+        if (opt == "--port") {
+            o.ports.push_back(static_cast<uint16_t>(Number(opt, v, 65535)));
+        } else if (opt == "--ports") {
+            const size_t dash = v.find('-');
+            if (dash == std::string::npos)
+                Fail("--ports wants A-B");
+            const auto first = Number(opt, v.substr(0, dash), 65535), last = Number(opt, v.substr(dash + 1), 65535);
+            if (first == 0 || first > last)
+                Fail("--ports wants A-B with 0 < A <= B");
+            for (auto p = first; p <= last; ++p)
+                o.ports.push_back(static_cast<uint16_t>(p));
+        } else if (opt == "--bind") {
+            // A test peer: it never listens beyond this machine.
+            if (!ParseIPv4(v, o.bindAddress) || ntohl(o.bindAddress) >> 24 != 127)
+                Fail("--bind wants an address in 127.0.0.0/8");
+        } else if (opt == "--name") {
+            o.name = v;
+        } else if (opt == "--players") {
+            o.state.players = static_cast<uint8_t>(Number(opt, v, 255));
+        } else if (opt == "--max") {
+            o.state.maxPlayers = static_cast<uint8_t>(Number(opt, v, 255));
+        } else if (opt == "--type") {
+            o.state.gameType = static_cast<uint8_t>(Number(opt, v, 255));
+        } else if (opt == "--dedicated") {
+            o.state.dedicated = Number(opt, v, 1) != 0;
+        } else if (opt == "--version") {
+            unsigned a = 0, b = 0, c = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%u.%u.%u%c", &a, &b, &c, &tail) != 3 || a > 255 || b > 255 || c > 255)
+                Fail("--version wants A.B.C, each 0 to 255");
+            o.state.version[0] = static_cast<uint8_t>(a);
+            o.state.version[1] = static_cast<uint8_t>(b);
+            o.state.version[2] = static_cast<uint8_t>(c);
+        } else if (opt == "--delay") {
+            o.delayMs = static_cast<uint32_t>(Number(opt, v, 600000));
+        } else if (opt == "--drop-every") {
+            o.dropEvery = Number(opt, v, 1000000);
+        } else if (opt == "--answer-size") {
+            o.answerSize = Number(opt, v, 8192);
+        } else if (opt == "--reply-port") {
+            o.replyPort = static_cast<int>(Number(opt, v, 65535));
+        } else if (opt == "--lifetime") {
+            o.lifetimeS = static_cast<uint32_t>(Number(opt, v, 86400));
+        } else {
+            Fail("unknown option " + opt);
+        }
+    }
+    if (o.ports.empty())
+        Fail("no --port or --ports given");
+    return o;
+}
+
+std::string NameFor(const std::string& pattern, uint16_t port) {
+    std::string name = pattern;
+    for (size_t at; (at = name.find("%p")) != std::string::npos;)
+        name.replace(at, 2, std::to_string(port));
+    return name;
+}
+
+struct PendingAnswer {
+    uint64_t due;
+    size_t server;
+    uint32_t address;
+    uint16_t port;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = Parse(argc, argv);
+
+    struct sigaction sa{};
+    sa.sa_handler = OnSignal;  // no SA_RESTART: the wait returns at once
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+
+    if (!EnsureOpenFileLimit(o.ports.size() + 32)) {
+        std::fprintf(stderr, "vexasim: the open-file limit is too low for %zu ports\n", o.ports.size());
+        return 1;
+    }
+    std::vector<uint16_t> ports = o.ports;
+    std::vector<UdpSocket> sockets(o.ports.size());
+    std::vector<std::vector<uint8_t>> answers(o.ports.size());
+    ReadinessSet readiness;
+    for (size_t i = 0; i < o.ports.size(); ++i) {
+        int error = sockets[i].Open();
+        if (!error)
+            error = sockets[i].Bind(o.bindAddress, o.ports[i]);
+        if (!error)
+            error = readiness.Add(sockets[i], i);
+        if (error) {
+            std::fprintf(stderr, "vexasim: cannot serve port %u: %s\n", o.ports[i], std::strerror(error));
+            return 1;
+        }
+        if (ports[i] == 0) {
+            ports[i] = sockets[i].LocalPort();
+            std::printf("port %u\n", ports[i]);
+        }
+        VexaServerState state = o.state;
+        state.name = NameFor(o.name, ports[i]);
+        answers[i] = EncodeVexaAnswer(state, ports[i]);
+        answers[i].resize(o.answerSize, 0);
+    }
+    UdpSocket replySocket;
+    if (o.replyPort >= 0) {
+        int error = replySocket.Open();
+        if (!error)
+            error = replySocket.Bind(o.bindAddress, static_cast<uint16_t>(o.replyPort));
+        if (error) {
+            std::fprintf(stderr, "vexasim: cannot bind the reply port %d: %s\n", o.replyPort, std::strerror(error));
+            return 1;
+        }
+        if (o.replyPort == 0)
+            std::printf("reply-port %u\n", replySocket.LocalPort());
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    const std::vector<uint8_t>& query = VexaQueryDatagram();
+    const uint64_t ticksPerMs = kCounterFrequency / 1000;
+    const uint64_t end = CounterTicks() + uint64_t(o.lifetimeS) * 1000 * ticksPerMs;
+    std::deque<PendingAnswer> pending;  // constant delay: already in due order
+    std::vector<uint64_t> ready;
+    uint8_t buffer[kVexaAnswerSize];
+    uint64_t queries = 0;
+    for (uint64_t now = CounterTicks(); !g_stop && now < end; now = CounterTicks()) {
+        int waitMs = 100;
+        if (!pending.empty())
+            waitMs = pending.front().due <= now ? 0 : int((pending.front().due - now + ticksPerMs - 1) / ticksPerMs);
+        readiness.Wait(std::min(waitMs, 100), ready);
+        now = CounterTicks();
+        for (const uint64_t server : ready) {
+            uint32_t from = 0;
+            uint16_t fromPort = 0;
+            for (long size; (size = sockets[server].ReceiveFrom(buffer, sizeof buffer, from, fromPort)) >= 0;) {
+                if (size_t(size) != query.size() || std::memcmp(buffer, query.data(), query.size()) != 0) {
+                    if (o.verbose)
+                        std::printf("ignored %ld bytes on %u from %s:%u\n", size, ports[server],
+                                    IPv4ToText(from).c_str(), fromPort);
+                    continue;
+                }
+                ++queries;
+                const bool drop = o.dropEvery && queries % o.dropEvery == 0;
+                if (o.verbose)
+                    std::printf("query %llu on %u from %s:%u%s\n", static_cast<unsigned long long>(queries),
+                                ports[server], IPv4ToText(from).c_str(), fromPort, drop ? " dropped" : "");
+                if (!drop)
+                    pending.push_back({now + uint64_t(o.delayMs) * ticksPerMs, server, from, fromPort});
+            }
+        }
+        while (!pending.empty() && pending.front().due <= now) {
+            const PendingAnswer& p = pending.front();
+            UdpSocket& out = replySocket.IsOpen() ? replySocket : sockets[p.server];
+            out.SendTo(answers[p.server].data(), answers[p.server].size(), p.address, p.port);
+            pending.pop_front();
+        }
+        if (o.verbose)
+            std::fflush(stdout);
+    }
+    return 0;
+}
