@@ -69,7 +69,7 @@ void UdpEndpoint::Activate() {
         m_socket.Close();
         throw KordaxError("Unable to bind the local port " + portText + " !\r\nError: " + std::to_string(error));
     }
-    m_socket.EnlargeReceiveBuffer(kReceiveBufferBytes);
+    m_nReceiveBuffer = m_socket.EnlargeReceiveBuffer(kReceiveBufferBytes);
     m_bStopping = false;
     try {
         m_receiver = std::thread(&UdpEndpoint::ReceiveLoop, this);

@@ -40,6 +40,9 @@ public:
     bool IsActive() const { return m_socket.IsOpen(); }
     // The port the socket is bound to (the kernel's pick for port 0); 0 while inactive.
     uint16_t BoundPort() const { return m_socket.LocalPort(); }
+    // The receive buffer the kernel granted (what a burst of answers can
+    // fill before it drops); 0 while inactive.
+    int ReceiveBufferBytes() const { return IsActive() ? m_nReceiveBuffer : 0; }
 
 private:
     struct Received {
@@ -56,6 +59,7 @@ private:
     PostToOwner m_postToOwner;
     ReceiveHandler m_onReceive;
     UdpSocket m_socket;
+    int m_nReceiveBuffer = 0;
     WakeSignal m_wake;
     std::atomic<bool> m_bStopping{false};
     std::thread m_receiver;

@@ -35,6 +35,7 @@ public:
     int32_t LocalPort() const { return m_pEndpoint->LocalPort(); }
     bool IsActive() const { return m_pEndpoint->IsActive(); }
     uint16_t BoundPort() const { return m_pEndpoint->BoundPort(); }
+    int ReceiveBufferBytes() const { return m_pEndpoint->ReceiveBufferBytes(); }
 
 protected:
     // The endpoint's receive handler: datagrams that are not answers are dropped.

@@ -20,6 +20,14 @@ constexpr uint64_t kTicksPerMs = kCounterFrequency / 1000;
 // Answers are applied between bursts of sends, so the receiver never waits
 // long for the owner while thousands of queries go out.
 constexpr size_t kSendsPerBurst = 64;
+// The kernel charges about 1.3 KB of receive buffer for each queued answer on
+// loopback; the estimate leaves a margin.
+constexpr int kBufferBytesPerAnswer = 1536;
+// Answers the receiver may hold in one hand-over while the buffer fills again.
+constexpr size_t kAnswersInHandOver = 64;
+// A query keeps its place in the window at most this long: a server that has
+// not answered by then must not hold up the others.
+constexpr uint64_t kSlotHoldMs = 100;
 
 struct Target {
     std::string address;  // as given
@@ -27,6 +35,7 @@ struct Target {
     std::string ip;  // dotted, as answers are matched
     int32_t port = 0;
     bool sent = false;
+    bool inWindow = false;
     uint64_t sentAt = 0;
     bool answered = false;
     int64_t ms = 0;
@@ -44,6 +53,12 @@ Target ParseTarget(const std::string& text) {
     t.port = port;
     t.host = text.substr(0, colon);
     return t;
+}
+
+// How many queries may wait for their answers at once without risking drops.
+size_t WindowFor(int receiveBufferBytes, size_t targets) {
+    const size_t fit = static_cast<size_t>(std::max(receiveBufferBytes, 0) / kBufferBytesPerAnswer);
+    return std::min(targets, std::max<size_t>(fit > kAnswersInHandOver ? fit - kAnswersInHandOver : 0, 16));
 }
 
 std::string Key(const std::string& ip, uint32_t port) {
@@ -105,33 +120,64 @@ int RunQuery(const std::vector<std::string>& args) {
         byAddress[Key(targets[i].ip, targets[i].port)].push_back(i);
 
     size_t answered = 0;
+    size_t outstanding = 0;  // queries holding a place in the window
     OwnerQueue owner;
     VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port) {
         const auto found = byAddress.find(Key(ip, port));
         if (found == byAddress.end())
             return;
+        const uint64_t now = CounterTicks();
         for (const size_t i : found->second) {
             Target& t = targets[i];
             if (t.answered || !t.sent)
                 continue;
+            const auto ms = static_cast<int64_t>((now - t.sentAt) / kTicksPerMs);
+            if (ms > timeoutMs)
+                continue;  // too late for its own time-out
             t.answered = true;
-            t.ms = static_cast<int64_t>((CounterTicks() - t.sentAt) / kTicksPerMs);
+            t.ms = ms;
             t.answer = answer;
             ++answered;
+            if (t.inWindow) {
+                t.inWindow = false;
+                --outstanding;
+            }
             return;
         }
     });
 
-    for (size_t i = 0; i < targets.size(); ++i) {
-        targets[i].sentAt = CounterTicks();
-        targets[i].sent = true;
-        vexa.SendQuery(targets[i].ip, targets[i].port);
-        if ((i + 1) % kSendsPerBurst == 0)
-            owner.RunPending(0);
+    // Everything goes out at once unless the receive buffer is too small to
+    // hold every answer of a burst; then a window keeps the kernel from dropping.
+    size_t window = targets.size();
+    const uint64_t hold = std::min<uint64_t>(kSlotHoldMs, timeoutMs) * kTicksPerMs;
+    size_t next = 0;    // the next target to send to
+    size_t oldest = 0;  // targets before it hold no place in the window
+    for (;;) {
+        uint64_t now = CounterTicks();
+        for (; oldest < next && now - targets[oldest].sentAt >= hold; ++oldest)
+            if (targets[oldest].inWindow) {
+                targets[oldest].inWindow = false;
+                --outstanding;
+            }
+        for (size_t burst = 1; next < targets.size() && outstanding < window; ++burst) {
+            Target& t = targets[next++];
+            t.sentAt = CounterTicks();
+            t.sent = t.inWindow = true;
+            ++outstanding;
+            vexa.SendQuery(t.ip, t.port);
+            if (next == 1)
+                window = WindowFor(vexa.ReceiveBufferBytes(), targets.size());
+            if (burst % kSendsPerBurst == 0)
+                owner.RunPending(0);
+        }
+        now = CounterTicks();
+        const uint64_t end = targets[next - 1].sentAt + uint64_t(timeoutMs) * kTicksPerMs;
+        if (next == targets.size() && (answered == targets.size() || now >= end))
+            break;
+        // Until an answer comes, a place in the window frees up, or time is up.
+        const uint64_t until = next < targets.size() ? targets[oldest].sentAt + hold : end;
+        owner.RunPending(static_cast<int>(std::clamp<uint64_t>((until - std::min(until, now)) / kTicksPerMs + 1, 1, 100)));
     }
-    const uint64_t deadline = CounterTicks() + uint64_t(timeoutMs) * kTicksPerMs;
-    for (uint64_t now = CounterTicks(); answered < targets.size() && now < deadline; now = CounterTicks())
-        owner.RunPending(static_cast<int>(std::min<uint64_t>((deadline - now) / kTicksPerMs + 1, 100)));
 
     for (const Target& t : targets)
         json ? PrintJson(t) : PrintText(t);
