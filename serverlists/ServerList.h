@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
 
     // One SERVERLIST element of the list file, and the servers of one read back.
     void WriteTo(std::string& out) const;
-    void ReadFrom(const std::string& content);
+    void ReadFrom(std::string_view content);
 
     const std::vector<std::unique_ptr<ServerItem>>& Items() const { return m_Items; }
 

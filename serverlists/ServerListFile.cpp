@@ -51,22 +51,22 @@ void ServerList::WriteTo(std::string& out) const {
     out += "\t<\\SERVERLIST>\r\n";
 }
 
-void ServerList::ReadFrom(const std::string& content) {
+void ServerList::ReadFrom(std::string_view content) {
     StringUtils::StringSearchPair server(content, "<SERVER*>", "<\\SERVER>", true);
     while (server.FindNext()) {
         ServerItem* item = Append();
-        item->SetGameName(ScriptUtils::GetNameAttribute(server.GetOuter()));
+        item->SetGameName(ScriptUtils::GetNameAttribute(server.OuterView()));
         // The writer puts a line break first and indentation last, so cutting
         // one character at each end loses nothing of a value element.
-        const std::string values = ScriptUtils::StripQuotes(server.GetInner());
+        const std::string_view values = ScriptUtils::StripQuotesView(server.InnerView());
         std::string ip = item->IP(), port = item->Port();
         StringUtils::StringSearchPair value(values, "<VALUE*>", "<\\VALUE>", true);
         while (value.FindNext()) {
-            const std::string name = ScriptUtils::GetNameAttribute(value.GetOuter());
-            const std::string text = ScriptUtils::StripQuotes(value.GetInner());
-            if (name == "VexaIP") item->m_sVexaIP = text;
-            else if (name == "IP") ip = text;
-            else if (name == "Port") port = text;
+            const std::string name = ScriptUtils::GetNameAttribute(value.OuterView());
+            std::string text = ScriptUtils::StripQuotes(value.InnerView());
+            if (name == "VexaIP") item->m_sVexaIP = std::move(text);
+            else if (name == "IP") ip = std::move(text);
+            else if (name == "Port") port = std::move(text);
             else if (name == "Players") item->m_sPlayers = text;
             else if (name == "GameType") item->m_sGameType = text;
             else if (name == "Version") item->m_sVersion = text;
@@ -114,12 +114,11 @@ void ServerLists::LoadFromText(const std::string& text, const std::function<std:
     StringUtils::StringSearchPair root(text, "<SERVERLISTS>", "<\\SERVERLISTS>", true);
     if (!root.FindNext())
         throw KordaxError("Invalid line in KordaxServers.cfg !");
-    const std::string lists = root.GetInner();
-    StringUtils::StringSearchPair list(lists, "<SERVERLIST*>", "<\\SERVERLIST>", true);
+    StringUtils::StringSearchPair list(root.InnerView(), "<SERVERLIST*>", "<\\SERVERLIST>", true);
     while (list.FindNext()) {
-        const std::string name = ScriptUtils::GetNameAttribute(list.GetOuter());
+        const std::string name = ScriptUtils::GetNameAttribute(list.OuterView());
         AddList(name);
-        FindList(name)->ReadFrom(list.GetInner());
+        FindList(name)->ReadFrom(list.InnerView());
     }
     const int last = m_pComboBox->IndexOf(lastListName());
     if (last >= 0)

@@ -13,28 +13,32 @@ namespace {
 }
 }  // namespace
 
-std::string GetNameAttribute(const std::string& elementText) {
+std::string GetNameAttribute(std::string_view elementText) {
     const size_t close = elementText.find("\">");
-    if (close == std::string::npos || close == 0)
+    if (close == std::string_view::npos || close == 0)
         InvalidScript();
     const size_t open = elementText.rfind('"', close - 1);
-    if (open == std::string::npos)
+    if (open == std::string_view::npos)
         InvalidScript();
-    return elementText.substr(open + 1, close - open - 1);
+    return std::string(elementText.substr(open + 1, close - open - 1));
 }
 
-std::string StripQuotes(const std::string& text) {
+std::string_view StripQuotesView(std::string_view text) {
     if (text.size() < 2)
         InvalidScript();
     return text.substr(1, text.size() - 2);
 }
 
-void ParseAttributes(const std::string& tagText, AttributeList& attributes) {
+std::string StripQuotes(std::string_view text) {
+    return std::string(StripQuotesView(text));
+}
+
+void ParseAttributes(std::string_view tagText, AttributeList& attributes) {
     const size_t gt = std::min(tagText.find('>'), tagText.size());
     const size_t sp = tagText.find(' ');
-    if (sp == std::string::npos || sp >= gt)
+    if (sp == std::string_view::npos || sp >= gt)
         return;  // no attribute text before the tag's end
-    std::string q = tagText.substr(sp + 1, gt - sp - 1);
+    std::string q(tagText.substr(sp + 1, gt - sp - 1));
     while (!q.empty()) {
         const size_t comma = std::min(q.find(','), q.size());
         const size_t eq = q.find('=');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,13 +15,15 @@ namespace ScriptUtils {
 
 // The quoted value written directly before the first "\">" of the text: the
 // NAME attribute of an element's opening tag.
-std::string GetNameAttribute(const std::string& elementText);
+std::string GetNameAttribute(std::string_view elementText);
 
 // The text without its first and last character (a value's quotes).
-std::string StripQuotes(const std::string& text);
+std::string StripQuotes(std::string_view text);
+// The same without copying.
+std::string_view StripQuotesView(std::string_view text);
 
 // Appends the comma-separated NAME = "value" attributes of the first opening tag.
-void ParseAttributes(const std::string& tagText, AttributeList& attributes);
+void ParseAttributes(std::string_view tagText, AttributeList& attributes);
 
 // The value of the first pair with exactly this name, or the empty text.
 std::string GetAttribute(const std::string& name, const AttributeList& attributes);

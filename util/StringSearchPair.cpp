@@ -4,9 +4,9 @@
 
 namespace StringUtils {
 
-StringSearchPair::StringSearchPair(const std::string& text, const std::string& startTag, const std::string& endTag,
+StringSearchPair::StringSearchPair(std::string_view text, const std::string& startTag, const std::string& endTag,
                                    bool wildcard)
-    : m_sStartTag(startTag), m_sEndTag(endTag), m_pText(&text), m_bWildcard(wildcard) {}
+    : m_sStartTag(startTag), m_sEndTag(endTag), m_pText(text), m_bWildcard(wildcard) {}
 
 void StringSearchPair::Reset() {
     m_nSearchPos = 0;
@@ -15,7 +15,7 @@ void StringSearchPair::Reset() {
 }
 
 int32_t StringSearchPair::Find(const std::string& needle, int32_t from) const {
-    const std::string& text = *m_pText;
+    const std::string_view text = m_pText;
     if (needle.empty() || from < 0 || size_t(from) > text.size() || needle.size() > text.size() - size_t(from))
         return -1;
     // Tags are short and their first byte is rare outside tags: a memchr scan
@@ -77,16 +77,24 @@ bool StringSearchPair::FindNext() {
 }
 
 std::string StringSearchPair::GetInner() const {
-    if (m_nStartPos < 0 || m_nEndPos < 0)
-        return {};
-    const int32_t from = m_nStartPos + m_nStartLen;
-    return m_pText->substr(size_t(from), size_t(m_nEndPos - from));
+    return std::string(InnerView());
 }
 
 std::string StringSearchPair::GetOuter() const {
+    return std::string(OuterView());
+}
+
+std::string_view StringSearchPair::InnerView() const {
     if (m_nStartPos < 0 || m_nEndPos < 0)
         return {};
-    return m_pText->substr(size_t(m_nStartPos), size_t(m_nEndPos + m_nEndLen - m_nStartPos));
+    const int32_t from = m_nStartPos + m_nStartLen;
+    return m_pText.substr(size_t(from), size_t(m_nEndPos - from));
+}
+
+std::string_view StringSearchPair::OuterView() const {
+    if (m_nStartPos < 0 || m_nEndPos < 0)
+        return {};
+    return m_pText.substr(size_t(m_nStartPos), size_t(m_nEndPos + m_nEndLen - m_nStartPos));
 }
 
 }  // namespace StringUtils

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace StringUtils {
 
@@ -11,7 +12,7 @@ namespace StringUtils {
 // the next ">". The searched text is not copied and must outlive the object.
 class StringSearchPair {
 public:
-    StringSearchPair(const std::string& text, const std::string& startTag, const std::string& endTag, bool wildcard);
+    StringSearchPair(std::string_view text, const std::string& startTag, const std::string& endTag, bool wildcard);
     virtual ~StringSearchPair() = default;
 
     // The next pair after the previous one. When none is left the object is
@@ -23,6 +24,9 @@ public:
     // both empty without a match.
     std::string GetInner() const;
     std::string GetOuter() const;
+    // The same without copying, valid while the searched text lives.
+    std::string_view InnerView() const;
+    std::string_view OuterView() const;
 
     int32_t StartPos() const { return m_nStartPos; }
     int32_t EndPos() const { return m_nEndPos; }
@@ -40,7 +44,7 @@ private:
     int32_t m_nEndPos = -1;
     int32_t m_nStartLen = 0;
     int32_t m_nEndLen = 0;
-    const std::string* m_pText;
+    std::string_view m_pText;
     bool m_bWildcard;
 };
 

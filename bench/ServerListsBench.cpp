@@ -1,0 +1,163 @@
+// Server lists at scale: loading and saving a list file of 100,000 servers in
+// 20 lists, showing a list of 10,000 in the window's real list view, and the
+// same content parsed as XML by pugixml for comparison.
+#include "TempBenchDir.h"
+#include "config/IConfig.h"
+#include "serverlists/MemoryViews.h"
+#include "serverlists/QtServerViews.h"
+#include "serverlists/ServerLists.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#ifdef KORDAX_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
+
+#include <fstream>
+
+namespace {
+// Lists of servers as the program writes them: 20 lists of 5,000 by default.
+void Fill(ServerLists& lists, int listCount, int perList) {
+    for (int l = 0; l < listCount; ++l) {
+        ServerList& list = *lists.AddList("List " + std::to_string(l));
+        for (int i = 0; i < perList; ++i) {
+            ServerItem* s = list.FindOrAddByRid(i + 1, i % 7 == 0);
+            s->SetAddress("10." + std::to_string(l) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250),
+                          std::to_string(27000 + i % 1000));
+            s->SetGameName("Server number " + std::to_string(i));
+            s->m_sPlayers = std::to_string(i % 16) + "/16";
+            s->m_sGameType = "CTF";
+            s->m_sVersion = "01.02.03";
+            s->m_sDedicated = "Yes";
+            s->m_sAllowSkins = "Yes";
+            s->m_sCountry = "New Zealand";
+            s->m_Stats.Min = 20 + i % 50;
+            s->m_Stats.Max = 40 + i % 90;
+            s->m_Stats.Avg = 30 + i % 70;
+            s->m_Stats.LossPercent = i % 4 * 25;
+        }
+    }
+}
+
+// An application directory holding settings and a list file of the given size.
+struct ListFileDir {
+    ListFileDir(int listCount, int perList) {
+        std::ofstream(dir.Path() + "KordaxVuraza.cfg", std::ios::binary)
+            << IConfig::Serialize({{"LastServerList", "List 0"}, {"PingGreenMaxPing", "100"},
+                                   {"PingGreenMaxLoss", "10"}, {"PingYellowMaxPing", "200"},
+                                   {"PingYellowMaxLoss", "30"}});
+        MemoryListSelector selector;
+        MemoryServerView view;
+        ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+        Fill(lists, listCount, perList);
+        text = lists.Serialize();
+        std::ofstream(dir.Path() + "KordaxServers.cfg", std::ios::binary) << text;
+    }
+    TempBenchDir dir;
+    std::string text;
+};
+}  // namespace
+
+static void BM_LoadListFile100k(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    for (auto _ : state) {
+        MemoryListSelector selector;
+        MemoryServerView view;
+        ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+        lists.LoadFromFile();
+        benchmark::DoNotOptimize(lists.Lists().size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+    state.counters["MB"] = double(files.text.size()) / 1e6;
+}
+BENCHMARK(BM_LoadListFile100k)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveListFile100k(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    MemoryListSelector selector;
+    MemoryServerView view;
+    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+    lists.LoadFromFile();
+    for (auto _ : state)
+        lists.SaveToFile();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+}
+BENCHMARK(BM_SaveListFile100k)->Unit(benchmark::kMillisecond);
+
+static void BM_ShowAll10kInTreeWidget(benchmark::State& state) {
+    ListFileDir files(1, 10000);
+    QComboBox combo;
+    QTreeWidget tree;
+    TreeWidgetServerView::SetUpColumns(&tree);
+    tree.resize(1000, 600);
+    tree.show();
+    ComboBoxListSelector selector(&combo);
+    TreeWidgetServerView view(&tree);
+    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+    lists.LoadFromFile();
+    for (auto _ : state) {
+        lists.ShowCurrentList();
+        QApplication::processEvents();  // the view lays out and paints what it got
+    }
+    state.counters["rows"] = tree.topLevelItemCount();
+}
+BENCHMARK(BM_ShowAll10kInTreeWidget)->Unit(benchmark::kMillisecond);
+
+#ifdef KORDAX_HAVE_PUGIXML
+// The same file written as XML: the tagged text with "</" closing tags, no
+// blanks around "=" and no quotes around the values.
+std::string AsXml(const std::string& tagged) {
+    std::string xml;
+    xml.reserve(tagged.size());
+    for (size_t i = 0; i < tagged.size(); ++i) {
+        if (tagged.compare(i, 2, "<\\") == 0) {
+            xml += "</";
+            ++i;
+        } else if (tagged.compare(i, 4, " = \"") == 0) {
+            xml += "=\"";
+            i += 3;
+        } else if (tagged.compare(i, 3, "\">\"") == 0) {
+            xml += "\">";  // the end of a VALUE's opening tag and its value's opening quote
+            i += 2;
+        } else if (tagged.compare(i, 3, "\"<\\") == 0) {
+            continue;  // a value's closing quote
+        } else {
+            xml += tagged[i];
+        }
+    }
+    return xml;
+}
+
+static void BM_PugixmlParseSameContent(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    const std::string xml = AsXml(files.text);
+    size_t servers = 0;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
+        if (!r)
+            state.SkipWithError(r.description());
+        servers = 0;
+        for (pugi::xml_node list : doc.child("SERVERLISTS").children("SERVERLIST"))
+            for (pugi::xml_node server : list.children("SERVER"))
+                servers += server.child("VALUE") ? 1 : 0;
+        benchmark::DoNotOptimize(servers);
+    }
+    state.counters["servers"] = double(servers);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+}
+BENCHMARK(BM_PugixmlParseSameContent)->Unit(benchmark::kMillisecond);
+#endif
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

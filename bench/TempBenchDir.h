@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// A temporary application directory for one benchmark (KORDAX_APP_DIR points
+// at it while it lives).
+class TempBenchDir {
+public:
+    TempBenchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kordax-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern + "/";
+        ::setenv("KORDAX_APP_DIR", m_path.c_str(), 1);
+    }
+    ~TempBenchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
