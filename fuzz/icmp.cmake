@@ -1,1 +1,2 @@
 # fuzz targets of this subsystem: kordax_fuzz_target(name source corpus-subfolder)
+kordax_fuzz_target(fuzz_icmp_reply FuzzIcmpReply.cpp icmp_reply)
