@@ -43,20 +43,23 @@ ConcurrentPing::ConcurrentPing(int64_t sendGapUs, int64_t hostPeriodUs)
     : m_nSendGapTicks(sendGapUs * kTicksPerUs),
       m_nHostPeriodTicks(hostPeriodUs * kTicksPerUs),
       m_nIdentifier(static_cast<uint16_t>(::getpid())),
-      m_vReceiveBuffer(2000) {
+      m_vReceiveBuffer(2000) {}
+
+ConcurrentPing::~ConcurrentPing() {
+    if (m_nSocket != -1)
+        CloseSocket(m_nSocket);
+}
+
+void ConcurrentPing::OpenSocket() {
+    // A fresh socket per run: nothing queued from an earlier run can be read as an answer.
+    if (m_nSocket != -1)
+        CloseSocket(m_nSocket);
     m_nSocket = OpenIcmpSocket();
     if (m_nSocket == -1)
         throw KordaxError(SocketErrorMessage("Unable to create WSA socket !", errno));
     // Our own requests (seen on loopback) and everything but echo replies stay in the kernel.
-    if (SetIcmpTypeFilter(m_nSocket, ~(1u << kIcmpEchoReply)) != 0) {
-        const int code = errno;
-        CloseSocket(m_nSocket);
-        throw KordaxError(SocketErrorMessage("Unable to set socket option, ICMP filter !", code));
-    }
-}
-
-ConcurrentPing::~ConcurrentPing() {
-    CloseSocket(m_nSocket);
+    if (SetIcmpTypeFilter(m_nSocket, ~(1u << kIcmpEchoReply)) != 0)
+        throw KordaxError(SocketErrorMessage("Unable to set socket option, ICMP filter !", errno));
 }
 
 std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>& addresses, int32_t count,
@@ -69,6 +72,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
         throw KordaxError("The time-out must be at least 1 ms !");
     if (packetSize > kMaxEchoPayload)
         throw KordaxError(SocketErrorMessage("Unable to send to socket !", EMSGSIZE));
+    OpenSocket();
 
     Round run;
     std::vector<size_t> hostOf;

@@ -22,9 +22,10 @@ public:
     ConcurrentPing(const ConcurrentPing&) = delete;
     ConcurrentPing& operator=(const ConcurrentPing&) = delete;
 
-    // count requests to every address (network byte order), sequence 1000,
-    // 1001, ...; answers the statistics per address, in the order given. The
-    // same address given twice is measured once and reported for both.
+    // Opens a raw socket (needs cap_net_raw) and sends count requests to every
+    // address (network byte order), sequence 1000, 1001, ...; answers the
+    // statistics per address, in the order given. The same address given
+    // twice is measured once and reported for both.
     std::vector<ICMPPingStatistics> Run(const std::vector<uint32_t>& addresses, int32_t count, int32_t packetSize,
                                         int32_t timeoutMs);
 
@@ -35,6 +36,7 @@ public:
 private:
     struct Round;
 
+    void OpenSocket();
     // Reads every datagram waiting on the socket and records the answers among them.
     void Drain(Round& run);
 
