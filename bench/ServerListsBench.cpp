@@ -1,11 +1,13 @@
 // Server lists at scale: loading and saving a list file of 100,000 servers in
 // 20 lists, showing a list of 10,000 in the window's real list view, and the
 // same content parsed as XML by pugixml for comparison.
+#include "../tests/query/ChildProcess.h"
 #include "TempBenchDir.h"
 #include "config/IConfig.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/QtServerViews.h"
 #include "serverlists/ServerLists.h"
+#include "util/QtPoster.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <pugixml.hpp>
 #endif
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -105,6 +108,53 @@ static void BM_ShowAll10kInTreeWidget(benchmark::State& state) {
     state.counters["rows"] = tree.topLevelItemCount();
 }
 BENCHMARK(BM_ShowAll10kInTreeWidget)->Unit(benchmark::kMillisecond);
+
+// 5,000 servers of the simulator in a shown list: every one queried at once,
+// the time until the last answer has been applied to its row.
+static void BM_Apply5000Answers(benchmark::State& state) {
+    constexpr int kServers = 5000, kFirstPort = 45000;
+    TempBenchDir dir;
+    std::ofstream(dir.Path() + "KordaxVuraza.cfg", std::ios::binary)
+        << IConfig::Serialize({{"PingGreenMaxPing", "100"}, {"PingGreenMaxLoss", "10"}, {"PingYellowMaxPing", "200"},
+                               {"PingYellowMaxLoss", "30"}, {"DefaultPort", "0"}});
+    ChildProcess sim({KORDAX_BIN_DIR "/vexasim", "--ports",
+                      std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + kServers - 1), "--lifetime", "300"});
+    std::string line;
+    if (!sim.ReadLine(line, 20000) || line != "ready") {
+        state.SkipWithError("the simulator did not start");
+        return;
+    }
+    QComboBox combo;
+    QTreeWidget tree;
+    TreeWidgetServerView::SetUpColumns(&tree);
+    tree.resize(1000, 600);
+    tree.show();
+    ComboBoxListSelector selector(&combo);
+    TreeWidgetServerView view(&tree);
+    ServerLists lists(&selector, &view, QtPoster(), ServerLists::Engines::QueryOnly);
+    ServerList& list = *lists.AddList("Bench");
+    for (int i = 0; i < kServers; ++i)
+        list.FindOrAddByRid(i + 1, false)->SetAddress("127.0.0.1", std::to_string(kFirstPort + i));
+    list.ShowAll();
+
+    int answered = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& item : list.Items())
+            item->VexaPing();
+        const auto deadline = start + std::chrono::seconds(5);
+        auto pending = [&] {
+            return std::count_if(list.Items().begin(), list.Items().end(),
+                                 [](const auto& item) { return item->m_bQueryPending; });
+        };
+        while (pending() > 0 && std::chrono::steady_clock::now() < deadline)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        answered = kServers - int(pending());
+    }
+    state.counters["answered"] = answered;
+}
+BENCHMARK(BM_Apply5000Answers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 #ifdef KORDAX_HAVE_PUGIXML
 // The same file written as XML: the tagged text with "</" closing tags, no
