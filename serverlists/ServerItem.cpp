@@ -143,6 +143,14 @@ void ServerItem::UpdateStateIcon() {
     m_pListView->SetIcon(m_pRow, icon);
 }
 
+void ServerItem::ClearGameInfo() {
+    m_sPlayers.clear();
+    m_sGameType.clear();
+    m_sDedicated.clear();
+    m_sVersion.clear();
+    m_Stats.Min = m_Stats.Max = m_Stats.Avg = -1;
+}
+
 void ServerItem::VexaPing() {
     if (!m_pRow || m_sIP.empty())
         return;
@@ -153,11 +161,7 @@ void ServerItem::VexaPing() {
     SetCells(kCellPlayers, kCellAvg, "");
     SetCell(kCellLoss, "100%");
     m_pListView->Repaint(m_pRow);
-    m_sPlayers.clear();
-    m_sGameType.clear();
-    m_sDedicated.clear();
-    m_sVersion.clear();
-    m_Stats.Min = m_Stats.Max = m_Stats.Avg = -1;
+    ClearGameInfo();
     m_nQueryTime = -1;
     m_pListView->SetIcon(m_pRow, IServerListView::kIconRed);
     m_pListView->Repaint(m_pRow);
@@ -185,11 +189,7 @@ void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs)
     m_pListView->ScrollTo(m_pRow);
     SetCells(kCellPlayers, kCellLoss, "");
     m_pListView->Repaint(m_pRow);
-    m_sPlayers.clear();
-    m_sGameType.clear();
-    m_sDedicated.clear();
-    m_sVersion.clear();
-    m_Stats.Min = m_Stats.Max = m_Stats.Avg = -1;
+    ClearGameInfo();
 
     // Other commands may run while the series lets messages through, and may
     // even delete this entry: everything after them checks that it lives.

@@ -74,6 +74,8 @@ public:
     bool m_bQueryPending = false;
 
 private:
+    // A new measurement forgets the last answer's game texts and times.
+    void ClearGameInfo();
     void SetCaption();
     void SetCells(int first, int last, const std::string& text);
     void SetCell(int cell, const std::string& text);
