@@ -5,6 +5,7 @@
 #include "util/KordaxError.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -45,13 +46,18 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Add Server");
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(419, 101);
+    // The layout is drawn for an 8-point UI font, which keeps the label captions
+    // whole inside their fixed panels.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     // First row: host mode.
     m_poptIP = new QRadioButton(this);
-    m_poptIP->setGeometry(8, 10, 17, 17);
+    m_poptIP->setGeometry(6, 10, 17, 17);
     m_poptIP->setChecked(true);
     m_ppnlIP = MakeLabelPanel(" IP / Url - Port:", this);
-    m_ppnlIP->setGeometry(26, 8, 82, 21);
+    m_ppnlIP->setGeometry(24, 8, 84, 21);
     m_ptxtIP = new QLineEdit(this);
     m_ptxtIP->setGeometry(110, 8, 245, 21);
     m_ptxtIP->setToolTip("IP / Url");
@@ -64,9 +70,9 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
 
     // Second row: key mode.
     m_poptVexaKey = new QRadioButton(this);
-    m_poptVexaKey->setGeometry(8, 39, 17, 17);
+    m_poptVexaKey->setGeometry(6, 39, 17, 17);
     m_ppnlVexaKey = MakeLabelPanel(" Vexa Key:", this);
-    m_ppnlVexaKey->setGeometry(26, 37, 82, 21);
+    m_ppnlVexaKey->setGeometry(24, 37, 84, 21);
     m_ptxtVexaKey = new QLineEdit(this);
     m_ptxtVexaKey->setGeometry(110, 37, 301, 21);
     m_ptxtVexaKey->setToolTip("Server Identifier");

@@ -20,8 +20,8 @@ namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kGrey(128, 128, 128);
 
-// Watches for the next modal error box, records what it showed and presses OK,
-// so handlers that show a box can run to their end inside a test.
+// Watches for modal error boxes, records the last one and presses its OK, so
+// handlers that show a box run to their end and a stray box never blocks a test.
 class ErrorBoxWatcher {
 public:
     ErrorBoxWatcher() {
@@ -30,9 +30,15 @@ public:
         m_timer.start();
     }
 
+    void Reset() {
+        count = 0;
+        text.clear();
+        icon = QMessageBox::NoIcon;
+        buttons = 0;
+    }
+
     int count = 0;
     QString text;
-    QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
 
@@ -43,7 +49,6 @@ private:
             return;
         ++count;
         text = box->text();
-        title = box->windowTitle();
         icon = box->icon();
         buttons = static_cast<int>(box->buttons().size());
         box->button(QMessageBox::Ok)->click();
@@ -76,13 +81,13 @@ protected:
     }
 
     TempAppDir m_dir;
+    ErrorBoxWatcher m_boxes;  // made before any dialog, so no box can block
 };
 }  // namespace
 
 TEST_F(AddServerDialogTest, OpensInHostModeWithTheDefaultPort) {
-    ErrorBoxWatcher boxes;
     auto dialog = ShowDialog();
-    EXPECT_EQ(boxes.count, 0);
+    EXPECT_EQ(m_boxes.count, 0);
     EXPECT_EQ(dialog->windowTitle(), "Add Server");
     EXPECT_EQ(dialog->size(), QSize(419, 101));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
@@ -102,9 +107,15 @@ TEST_F(AddServerDialogTest, OpensInHostModeWithTheDefaultPort) {
     EXPECT_EQ(dialog->m_ptxtIP->width(), 245);
     EXPECT_EQ(dialog->m_ptxtPort->width(), 49);
     EXPECT_EQ(dialog->m_ptxtVexaKey->width(), 301);
-    // Every control inside the client area.
+    // Every control inside the client area, and the panel captions whole.
     for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(dialog->rect().contains(w->geometry())) << w->metaObject()->className();
+    for (QLabel* panel : {dialog->m_ppnlIP, dialog->m_ppnlVexaKey}) {
+        const QFontMetrics metrics(panel->font());
+        const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;  // a framed label's own margin
+        EXPECT_LE(metrics.horizontalAdvance(panel->text()) + indent, panel->contentsRect().width())
+            << panel->text().toStdString();
+    }
 }
 
 TEST_F(AddServerDialogTest, ModeSwitchMovesEnabledStateAndColours) {
@@ -148,7 +159,8 @@ TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
     EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_pcmdCancel);
     EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_poptIP);
     EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_ptxtIP);
-    // Enter in an edit never presses a button: the dialog is still open and cancelled.
+    // Enter in an edit never presses a button: no box, still open and cancelled.
+    EXPECT_EQ(m_boxes.count, 0);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->m_bCancelled);
 
@@ -205,12 +217,12 @@ TEST_F(AddServerDialogTest, OkReportsInvalidInputAndStaysOpen) {
         dialog->m_ptxtIP->setText(c.host);
         dialog->m_ptxtPort->setText(c.port);
         dialog->m_ptxtVexaKey->setText(c.key);
-        ErrorBoxWatcher boxes;
+        m_boxes.Reset();
         QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
-        EXPECT_EQ(boxes.count, 1);
-        EXPECT_EQ(boxes.text, c.message);
-        EXPECT_EQ(boxes.icon, QMessageBox::Critical);
-        EXPECT_EQ(boxes.buttons, 1);
+        EXPECT_EQ(m_boxes.count, 1);
+        EXPECT_EQ(m_boxes.text, c.message);
+        EXPECT_EQ(m_boxes.icon, QMessageBox::Critical);
+        EXPECT_EQ(m_boxes.buttons, 1);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(dialog->m_bCancelled);
         EXPECT_EQ(dialog->m_sIPResult, "");
@@ -236,7 +248,7 @@ TEST_F(AddServerDialogTest, OkTakesTheTextsAsTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyMode ? c.keyResult : c.ip + "|" + c.portResult);
-        ErrorBoxWatcher boxes;
+        m_boxes.Reset();
         TfrmAddServer dialog;
         // Filled and confirmed from inside the modal run, as a user would.
         QTimer::singleShot(0, &dialog, [&] {
@@ -246,8 +258,10 @@ TEST_F(AddServerDialogTest, OkTakesTheTextsAsTyped) {
             dialog.m_ptxtVexaKey->setText(c.key);
             dialog.m_pcmdOk->click();
         });
+        // Should OK wrongly refuse, the run still ends and the checks below fail.
+        QTimer::singleShot(5000, &dialog, [&] { dialog.reject(); });
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-        EXPECT_EQ(boxes.count, 0) << boxes.text.toStdString();
+        EXPECT_EQ(m_boxes.count, 0) << m_boxes.text.toStdString();
         EXPECT_FALSE(dialog.m_bCancelled);
         EXPECT_EQ(dialog.m_bKeyMode, c.keyMode);
         EXPECT_EQ(dialog.m_sIPResult, c.ip);
@@ -271,14 +285,14 @@ TEST_F(AddServerDialogTest, SettingsFailureIsShownAndTheDialogStillOpens) {
         TempAppDir dir;
         if (!c.file.empty())
             dir.Write("KordaxVuraza.cfg", c.file);
-        ErrorBoxWatcher boxes;
+        m_boxes.Reset();
         auto dialog = ShowDialog();
-        EXPECT_EQ(boxes.count, 1);
-        EXPECT_EQ(boxes.icon, QMessageBox::Critical);
+        EXPECT_EQ(m_boxes.count, 1);
+        EXPECT_EQ(m_boxes.icon, QMessageBox::Critical);
         if (!c.message.isEmpty())
-            EXPECT_EQ(boxes.text, c.message);
+            EXPECT_EQ(m_boxes.text, c.message);
         else
-            EXPECT_FALSE(boxes.text.isEmpty());
+            EXPECT_FALSE(m_boxes.text.isEmpty());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->m_ptxtPort->text(), "");
         // The mode handler still ran.
