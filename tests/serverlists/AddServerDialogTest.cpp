@@ -149,7 +149,9 @@ TEST_F(AddServerDialogTest, ModeSwitchMovesEnabledStateAndColours) {
 
 TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
     auto dialog = ShowDialog();
-    auto focusAfter = [&](Qt::Key key) {
+    auto focusAfter = [&](Qt::Key key) -> QWidget* {
+        if (!QApplication::focusWidget())
+            return nullptr;
         QTest::keyClick(QApplication::focusWidget(), key);
         return QApplication::focusWidget();
     };
