@@ -2,6 +2,8 @@
 
 #include "config/IConfig.h"
 #include "platform/FileSystem.h"
+#include "serverlists/MemoryViews.h"
+#include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
 #include "util/KordaxError.h"
 
@@ -25,6 +27,23 @@ CliDefaults LoadCliDefaults() {
     read("PingTimeOutPing", d.timeoutMs);
     read("DefaultPort", d.localPort);
     return d;
+}
+
+std::vector<std::string> ServerAddressesOfList(const std::string& file, const std::string& listName) {
+    MemoryListSelector selector;
+    MemoryServerView view;
+    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+    lists.LoadFromText(ReadTextFile(file), [] { return std::string(); });
+    const ServerList* list = lists.FindList(listName);
+    if (!list)
+        throw KordaxError("There is no server list named \"" + listName + "\" in " + file + " !");
+    std::vector<std::string> addresses;
+    for (const auto& server : list->Items())
+        if (!server->IP().empty())
+            addresses.push_back(server->GetAddress());
+    if (addresses.empty())
+        throw KordaxError("The server list \"" + listName + "\" holds no server with an address !");
+    return addresses;
 }
 
 ArgScanner::ArgScanner(std::vector<std::string> args) : m_args(std::move(args)), m_used(m_args.size(), false) {}

@@ -41,6 +41,11 @@ private:
     std::vector<bool> m_used;
 };
 
+// The "IP:port" texts of the servers of one list in a server list file, in
+// list order, read with the program's own reader; servers without an address
+// are left out, as the window never queries them.
+std::vector<std::string> ServerAddressesOfList(const std::string& file, const std::string& listName);
+
 // A JSON string literal for an 8-bit text (bytes above 127 as \u00XX, Latin-1).
 std::string JsonString(const std::string& text);
 

@@ -97,9 +97,18 @@ int RunQuery(const std::vector<std::string>& args) {
     scan.IntOption("--timeout", timeoutMs, 1, 600000);
     const bool portGiven = scan.IntOption("--local-port", localPort, 0, 65535);
     const bool json = scan.Flag("--json");
-    const std::vector<std::string> operands = scan.Operands();
-    if (operands.empty())
+    std::string file, listName;
+    const bool fromFile = scan.TextOption("--file", file);
+    if (scan.TextOption("--list", listName) != fromFile)
+        throw UsageError("--file and --list go together");
+    std::vector<std::string> operands = scan.Operands();
+    if (fromFile) {
+        if (!operands.empty())
+            throw UsageError("query takes either HOST:PORT targets or --file and --list");
+        operands = ServerAddressesOfList(file, listName);
+    } else if (operands.empty()) {
         throw UsageError("query needs at least one HOST:PORT");
+    }
     if (!portGiven)
         localPort = LoadCliDefaults().localPort;
 

@@ -48,3 +48,35 @@ TEST(ListsCommandTest, FailuresAndUsage) {
     EXPECT_EQ(ChildProcess::Run({kRarizu, "lists"}, out, err), 2);
     EXPECT_EQ(ChildProcess::Run({kRarizu, "lists", kTwoLists, "--bogus"}, out, err), 2);
 }
+
+TEST(ListsCommandTest, QueryEveryServerOfANamedList) {
+    TempAppDir dir;
+    VexaSimulator sim({"--port", "0", "--port", "0", "--name", "Sim %p"});
+    const std::string a = std::to_string(sim.Ports()[0]), b = std::to_string(sim.Ports()[1]);
+    // The second list holds the same servers: only the named list is queried.
+    dir.Write("lists.cfg", "<SERVERLISTS>\r\n<SERVERLIST NAME = \"Mine\">\r\n"
+                           "<SERVER NAME = \"x\">\r\n<VALUE NAME = \"IP\">\"127.0.0.1\"<\\VALUE>\r\n"
+                           "<VALUE NAME = \"Port\">\"" + a + "\"<\\VALUE>\r\n<\\SERVER>\r\n"
+                           "<SERVER NAME = \"no address yet\">\r\n\r\n<\\SERVER>\r\n"
+                           "<SERVER NAME = \"y\">\r\n<VALUE NAME = \"IP\">\"127.0.0.1\"<\\VALUE>\r\n"
+                           "<VALUE NAME = \"Port\">\"" + b + "\"<\\VALUE>\r\n<\\SERVER>\r\n"
+                           "<\\SERVERLIST>\r\n<SERVERLIST NAME = \"Other\"><\\SERVERLIST>\r\n<\\SERVERLISTS>");
+    std::string out, err;
+    ASSERT_EQ(ChildProcess::Run({kRarizu, "query", "--json", "--file", dir.Path() + "lists.cfg", "--list", "Mine"}, out,
+                                err),
+              0)
+        << err;
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<std::string> addresses;
+    while (std::getline(lines, line)) {
+        EXPECT_NE(line.find("\"answered\":true"), std::string::npos) << line;
+        addresses.push_back(line.substr(0, line.find(",")));
+    }
+    EXPECT_EQ(addresses, (std::vector<std::string>{"{\"address\":\"127.0.0.1:" + a + "\"",
+                                                   "{\"address\":\"127.0.0.1:" + b + "\""}));
+
+    EXPECT_EQ(ChildProcess::Run({kRarizu, "query", "--file", dir.Path() + "lists.cfg", "--list", "Nope"}, out, err), 1);
+    EXPECT_EQ(err, "There is no server list named \"Nope\" in " + dir.Path() + "lists.cfg !\n");
+    EXPECT_EQ(ChildProcess::Run({kRarizu, "query", "--file", dir.Path() + "lists.cfg"}, out, err), 2);
+}
