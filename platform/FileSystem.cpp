@@ -56,7 +56,7 @@ std::string ReadTextFile(const std::string& path) {
     return text;
 }
 
-void WriteFileReplacing(const std::string& path, const std::string& data) {
+void WriteFileReplacing(const std::string& path, const std::string& data, bool durable) {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
@@ -68,7 +68,7 @@ void WriteFileReplacing(const std::string& path, const std::string& data) {
         else
             written += size_t(n);
     }
-    if (ok && ::fsync(fd) != 0)
+    if (ok && durable && ::fsync(fd) != 0)
         ok = false;
     if (fd >= 0 && ::close(fd) != 0)
         ok = false;

@@ -22,9 +22,10 @@ bool IsDirectory(const std::string& path);
 std::string ReadTextFile(const std::string& path);
 
 // Replaces the file's content in one step: the data goes to a temporary file
-// beside it, which is flushed and renamed over the old one, so a crash never
-// leaves a half-written file. Fails with "Could not write file: " + path.
-void WriteFileReplacing(const std::string& path, const std::string& data);
+// beside it, which is renamed over the old one, so nobody ever reads a
+// half-written file. A durable write also flushes it to the disk first, so a
+// crash cannot leave it empty. Fails with "Could not write file: " + path.
+void WriteFileReplacing(const std::string& path, const std::string& data, bool durable = true);
 
 struct DirEntry {
     std::string name;

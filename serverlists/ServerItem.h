@@ -48,6 +48,8 @@ public:
 
     // One SERVER element of the list file.
     void WriteTo(std::string& out) const;
+    // Its row of the playlist page (appended to page), and its own server page.
+    void WriteHtmlRow(std::string& page, int index) const;
 
     // Measurements.
     void VexaPing();

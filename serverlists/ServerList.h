@@ -39,6 +39,8 @@ public:
     // One SERVERLIST element of the list file, and the servers of one read back.
     void WriteTo(std::string& out) const;
     void ReadFrom(std::string_view content);
+    // The playlist pages: startup.htm in the game folder and one page per server.
+    void WritePlaylist() const;
 
     const std::vector<std::unique_ptr<ServerItem>>& Items() const { return m_Items; }
 

@@ -46,6 +46,9 @@ public:
     void LoadFromText(const std::string& text, const std::function<std::string()>& lastListName);
     static std::string FilePath();
 
+    // The current list's playlist pages; nothing when there is no current list.
+    void WriteCurrentPlaylist() const;
+
     // What the selector's click does once a list is deleted; the window
     // installs its own handler, the default shows the current list.
     void SetSelectorClickHandler(std::function<void()> handler) { m_onSelectorClick = std::move(handler); }

@@ -1,0 +1,103 @@
+// The playlist pages: startup.htm in the game folder with a row per server of
+// the current list, and a small refresh page per server in Servers/.
+#include "config/IConfig.h"
+#include "platform/AppDir.h"
+#include "platform/FileSystem.h"
+#include "serverlists/ServerLists.h"
+#include "util/KordaxError.h"
+#include "util/Utils.h"
+
+namespace {
+std::string TextCell(const char* width, const std::string& value) {
+    return std::string("  <TD width=\"") + width + "\" height=\"19\"><center><font color=\"#008080\"><font size=-1>" +
+           value + "</font></font></center></TD>\r\n";
+}
+
+std::string NumberCell(const std::string& value) {
+    return "  <TD width=\"100\" height=\"19\"> <center><font color=\"#008080\"><font size=-1>" + value +
+           "</font></font></center></TD>\r\n";
+}
+
+std::string HeaderCell(const char* width, const char* caption) {
+    return std::string("  <TH ALIGN=\"CENTER\" WIDTH=\"") + width +
+           "\" height=\"19\"><font color=\"#00FF00\"><u><font size=-1>" + caption + "</font></u></font></TH>\r\n";
+}
+
+std::string BrowseLink(const std::string& link, const char* text, bool spacer) {
+    std::string out = "<a href=\"" + link + "\"><font color=\"#008080\"><font size=0>" + text + "</font></font></a>";
+    if (spacer)
+        out += "<font color=\"#008080\",> </font><font ,>&nbsp;&nbsp; </font>";
+    return out + "\r\n";
+}
+}  // namespace
+
+void ServerItem::WriteHtmlRow(std::string& page, int index) const {
+    const std::string pagePath = GetAppDir() + "Servers/KordaxVuraza" + std::to_string(index) + ".htm";
+    const std::string link = m_bIsStat ? IConfig::Instance().GetString("JoinStatsLink") + std::to_string(m_nRid)
+                                       : "file://" + pagePath;
+    const bool answered = !m_sPlayers.empty();
+    page += "<TR>\r\n";
+    page += "  <TD width=\"200\" height=\"19\"><font color=\"#0000FF\"><a href=\"" + link +
+            "\"><font color=\"#008080\"><font size=-1>" + m_sGameName + "</font></font></a></font></TD>\r\n";
+    page += TextCell("100", m_sGameType);
+    page += TextCell("130", m_sDedicated);
+    page += TextCell("100", answered ? m_sAllowSkins : "");
+    page += TextCell("110", m_sPlayers);
+    for (const int32_t ms : {m_Stats.Min, m_Stats.Max, m_Stats.Avg})
+        page += NumberCell(ms != -1 ? std::to_string(ms) : answered ? "?" : "");
+    page += NumberCell(std::to_string(m_Stats.LossPercent) + " %");
+    page += "</TR>\r\n";
+
+    WriteFileReplacing(pagePath,
+                       "<HTML>\r\n<HEAD>\r\n<META http-equiv=\"refresh\" CONTENT=10;URL=\"startup.htm\">\r\n"
+                       "<TITLE>\r\n\t[" + m_sVexaIP + "]\r\n</TITLE>\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n",
+                       false);
+}
+
+void ServerList::WritePlaylist() const {
+    const IConfig& config = IConfig::Instance();
+    const std::string folder = config.GetString("KordaxFolder");
+    if (folder.empty() || !PathExists(folder))
+        throw KordaxError("Kordax Folder does not exist !\r\nPath:" + folder);
+    const std::string title = "Kordax Rarizu";
+    const std::string playStats = config.GetString("PlayStatsLink");
+    const std::string browseVexa = config.GetString("BrowseVexaLink");
+    const std::string browsePublic = config.GetString("BrowsePublicLink");
+    const std::string browsePrivate = config.GetString("BrowsePrivateLink");
+    std::string loginLink = playStats, loginText = "Login To Play Stats";
+    if (config.GetInt("UseExpressLogin") != 0) {
+        loginLink = config.GetString("LoginStatsLink") + "&Name=" + config.GetString("StatLoginName") + "&Password=" +
+                    config.GetString("StatPassword");
+        loginText = "Express Login To Play Stats";
+    }
+
+    std::string page = "<HTML>\r\n<BODY BGCOLOR=\"#000000\" TEXT=\"#dec6b3\">\r\n<TITLE>" + title +
+                       "</TITLE>\r\n<br>\r\n<b>\r\n";
+    page += "<center><font color=\"#00FF00\"><u><font size=3>" + title + "</font></u></font><br><br>\r\n";
+    page += "<a href=\"" + loginLink + "\"><font color=\"#008080\"><font size=0>" + loginText +
+            "</font></font></a><br><br>\r\n";
+    page += BrowseLink(browseVexa, "Browse Vexa Games", true);
+    page += BrowseLink(browsePublic, "Browse Public Games", true);
+    page += BrowseLink(browsePrivate, "Browse Private Games", false);
+    page += "<TABLE width=\"500\" height=\"50\" style=\"border-collapse: collapse\" cellpadding=\"0\" "
+            "cellspacing=\"0\">\r\n</center>\r\n";
+    page += "<TR>\r\n  <TH ALIGN=\"LEFT\" WIDTH=\"200\" height=\"19\"><font color=\"#00FF00\"><u><font size=-1>Game "
+            "Name</font></u></font></TH>\r\n";
+    for (const auto& [width, caption] : {std::pair{"100", "Type"}, {"130", "Dedic."}, {"100", "Skins"},
+                                         {"110", "Players"}, {"100", "Min"}, {"100", "Max"}, {"100", "Avg"},
+                                         {"100", "Loss"}})
+        page += HeaderCell(width, caption);
+    page += "</TR>\r\n</b>\r\n";
+
+    DeleteFilesByMask(GetAppDir() + "Servers/", "KordaxVuraza*.htm");
+    for (size_t i = 0; i < m_Items.size(); ++i)
+        m_Items[i]->WriteHtmlRow(page, int(i));
+    page += "</TABLE>\r\n</BODY>\r\n</HTML>";
+    // The start page is written last and whole: a failure on the way leaves the old one intact.
+    WriteFileReplacing(folder + "startup.htm", page);
+}
+
+void ServerLists::WriteCurrentPlaylist() const {
+    if (const ServerList* list = GetCurrentList())
+        list->WritePlaylist();
+}
