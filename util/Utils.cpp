@@ -11,17 +11,29 @@
 #include <cstring>
 #include <vector>
 
-int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate) {
+namespace {
+// The directory part of a command line: everything up to and including its last "/".
+std::string DirectoryOf(const std::string& commandLine) {
     const size_t slash = commandLine.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? std::string() : commandLine.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string() : commandLine.substr(0, slash + 1);
+}
+}  // namespace
 
+int StartProgram(const std::string& commandLine) {
     int pid = 0;
-    const int error = StartProcess(commandLine, directory, pid);
+    const int error = StartProcess(commandLine, DirectoryOf(commandLine), pid);
+    if (error == 0)
+        ReapInBackground(pid);
+    return error;
+}
+
+int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate) {
     if (!wait) {
-        if (error == 0)
-            ReapInBackground(pid);
+        StartProgram(commandLine);
         return 0;
     }
+    int pid = 0;
+    const int error = StartProcess(commandLine, DirectoryOf(commandLine), pid);
     if (error != 0)
         throw KordaxError("Unable to start the application !\r\nPath: " + commandLine + "\r\nError: " +
                           std::to_string(error));

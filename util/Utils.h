@@ -15,6 +15,10 @@
 // be started makes a waiting call fail at once.
 int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate);
 
+// Starts a command line in the directory part of its program path without
+// waiting for it. Answers 0, or the system error code of a failed start.
+int StartProgram(const std::string& commandLine);
+
 // The file version of the running program, or "Not Available".
 std::string GetAppFileVersion();
 
