@@ -2,6 +2,8 @@
 #include "config/IConfig.h"
 #include "util/KordaxError.h"
 
+#include "ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,14 +17,6 @@ std::string ConfigText(const std::vector<IConfig::Entry>& entries) {
     return IConfig::Serialize(entries);
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const KordaxError& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 }  // namespace
 
 TEST(IConfigTest, SaveWritesExactLayout) {

@@ -1,9 +1,12 @@
 // The engine against the kernel's own echo on loopback.
 #include "icmp/ICMPPingRaw.h"
+#include "RawSockets.h"
 #include "platform/IcmpSocket.h"
 #include "platform/Net.h"
 #include "util/KordaxError.h"
 #include "util/PendingMessages.h"
+
+#include "../ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +14,6 @@
 #include <functional>
 
 namespace {
-bool RawSocketsAllowed() {
-    const int fd = OpenIcmpSocket();
-    if (fd < 0)
-        return false;
-    CloseSocket(fd);
-    return true;
-}
-
-#define SKIP_WITHOUT_RAW_SOCKETS()                                                   \
-    if (!RawSocketsAllowed())                                                        \
-    GTEST_SKIP() << "needs cap_net_raw (or root) to open a raw ICMP socket"
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const KordaxError& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
-
 const uint32_t kLoopback = ::inet_addr("127.0.0.1");
 }  // namespace
 

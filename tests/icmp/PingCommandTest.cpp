@@ -1,6 +1,7 @@
 // rarizu ping as a user runs it: the binary, its output and exit status.
 #include "../TempAppDir.h"
 #include "NetLab.h"
+#include "RawSockets.h"
 #include "platform/IcmpSocket.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +44,6 @@ CommandRun Rarizu(const std::string& arguments, const std::string& prefix = "") 
     return r;
 }
 
-bool RawSocketsAllowed() {
-    const int fd = OpenIcmpSocket();
-    if (fd < 0)
-        return false;
-    CloseSocket(fd);
-    return true;
-}
-
-#define SKIP_WITHOUT_RAW_SOCKETS() \
-    if (!RawSocketsAllowed())      \
-    GTEST_SKIP() << "needs cap_net_raw (or root) to open a raw ICMP socket"
 }  // namespace
 
 TEST(PingCommandTest, JsonLinesInArgumentOrder) {

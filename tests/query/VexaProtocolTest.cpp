@@ -6,6 +6,8 @@
 #include "query/VexaProtocol.h"
 #include "util/KordaxError.h"
 
+#include "../ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -79,14 +81,6 @@ size_t Entries(const char* dir) {
     return n;
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const KordaxError& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 }  // namespace
 
 TEST(VexaProtocolTest, SimulatorAnswerIsDecodedOnTheOwnerThread) {

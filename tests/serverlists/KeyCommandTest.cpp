@@ -1,20 +1,14 @@
 // rarizu key, run as a process.
+#include "../query/ChildProcess.h"
 #include "serverlists/ServerKey.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 struct RunResult {
@@ -23,43 +17,13 @@ struct RunResult {
     std::string err;
 };
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Arguments go straight to exec, so keys full of & and ` need no quoting.
 RunResult RunRarizu(const std::vector<std::string>& args) {
-    char dir[] = "/tmp/kordax-key-XXXXXX";
-    if (!::mkdtemp(dir))
-        return {};
-    const std::string outPath = std::string(dir) + "/out", errPath = std::string(dir) + "/err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> argv = {KORDAX_BIN_DIR "/rarizu"};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    RunResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) == 0) {
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = Slurp(outPath);
-    result.err = Slurp(errPath);
-    ::unlink(outPath.c_str());
-    ::unlink(errPath.c_str());
-    ::rmdir(dir);
-    return result;
+    RunResult r;
+    r.status = ChildProcess::Run(argv, r.out, r.err);
+    return r;
 }
 }  // namespace
 
