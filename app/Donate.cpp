@@ -1,0 +1,44 @@
+#include "app/Donate.h"
+
+#include "util/KordaxError.h"
+#include "util/QtText.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+// Placeholder on a reserved example domain until the project has a real donation account.
+constexpr char kDonationPage[] =
+    "https://payments.example.com/donate?business=halvek%40example.org&currency_code=USD";
+
+ShellOpenHook& Hook() {
+    static ShellOpenHook hook;
+    return hook;
+}
+}  // namespace
+
+QUrl DonationPageUrl() {
+    return QUrl(QString::fromLatin1(kDonationPage));
+}
+
+void ShellOpen(const QUrl& url) {
+    const bool opened = Hook() ? Hook()(url) : QDesktopServices::openUrl(url);
+    // A click that silently does nothing leaves the user guessing; say so instead.
+    if (!opened)
+        throw KordaxError("Unable to open " + FromQString(url.toString()) + " !");
+}
+
+void SetShellOpenHook(ShellOpenHook hook) {
+    Hook() = std::move(hook);
+}
+
+void OpenDonationPage(QWidget* parent) {
+    try {
+        ShellOpen(DonationPageUrl());
+    } catch (const KordaxError& e) {
+        QMessageBox::critical(parent, QApplication::applicationName(), ToQString(e.Message()), QMessageBox::Ok);
+    }
+}

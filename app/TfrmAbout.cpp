@@ -1,0 +1,177 @@
+#include "app/TfrmAbout.h"
+
+#include "app/Donate.h"
+#include "util/KordaxError.h"
+#include "util/QtText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRadialGradient>
+
+namespace {
+constexpr int kWidth = 362;
+constexpr int kHeight = 194;
+const QColor kLime(0, 255, 0);
+constexpr int kLeft = 14;  // the labels' left edge
+
+// Placeholders on reserved example domains: nothing here reaches a real service.
+constexpr char kMailUrl[] = "mailto:halvek@example.org";
+constexpr char kMessengerUrl[] = "https://messenger.example.org/people/123456789";
+constexpr char kHomeUrl[] = "https://kordaxvuraza.example.org/";
+constexpr char kForumUrl[] = "https://kordaxvuraza.example.org/forum/";
+constexpr char kClanSiteUrl[] = "https://vuraza-clan.example.net/";
+constexpr char kFanSiteUrl[] = "https://kordax-fans.example.com/";
+
+// A dark night-blue field with the rings of an echo spreading from a server
+// dot, the picture of what the program measures.
+QPixmap Background(qreal pixelRatio) {
+    QPixmap pixmap(QSize(kWidth, kHeight) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, kHeight);
+    sky.setColorAt(0.0, QColor(8, 20, 48));
+    sky.setColorAt(1.0, QColor(0, 0, 0));
+    painter.fillRect(QRect(0, 0, kWidth, kHeight), sky);
+
+    const QPointF source(292, 118);
+    QRadialGradient glow(source, 90);
+    glow.setColorAt(0.0, QColor(0, 160, 60, 110));
+    glow.setColorAt(1.0, QColor(0, 160, 60, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(source, 90, 90);
+
+    painter.setBrush(Qt::NoBrush);
+    for (int ring = 1; ring <= 5; ++ring) {
+        painter.setPen(QPen(QColor(0, 200, 80, 200 - ring * 34), 1.5));
+        painter.drawEllipse(source, ring * 15.0, ring * 15.0);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(160, 255, 160));
+    painter.drawEllipse(source, 4, 4);
+
+    // A thin horizon line under the name.
+    painter.setPen(QPen(QColor(0, 120, 40), 1));
+    painter.drawLine(QPointF(12, 38.5), QPointF(kWidth - 12, 38.5));
+    return pixmap;
+}
+}  // namespace
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("About");
+    // A dialog frame with the system menu only: no minimise, maximise or help button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kWidth, kHeight);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    m_pImage = new QLabel(this);
+    m_pImage->setGeometry(0, 0, kWidth, kHeight);
+    m_pImage->setPixmap(Background(devicePixelRatioF()));
+    m_pImage->installEventFilter(this);
+
+    m_plblName = MakeLabel("Kordax Rarizu v.3.0", 10);
+    QFont title = m_plblName->font();
+    title.setPointSize(12);
+    title.setBold(true);
+    title.setUnderline(true);
+    m_plblName->setFont(title);
+    m_plblName->adjustSize();
+    // The name holds the focus at first, so Enter does not open a link by surprise.
+    m_plblName->setFocusPolicy(Qt::StrongFocus);
+
+    m_plblEMail = AddLink("Written by Halvek - halvek@example.org", 48, "EMail Halvek", kMailUrl);
+    m_plblICQ = AddLink("ICQ: 123456789", 66, "ICQ Halvek", kMessengerUrl);
+    m_plblHome = AddLink("KordaxVuraza Home", 100, "Visit KordaxVuraza @ Home", kHomeUrl);
+    m_plblForum = AddLink("KordaxVuraza Forum", 118, "Visit KordaxVuraza support forum", kForumUrl);
+    m_plblClanSite = AddLink("Vuraza Clan", 150, "Visit Vuraza Clan", kClanSiteUrl);
+    m_plblFanSite = AddLink("Kordax Fans", 168, "Visit Kordax Fans", kFanSiteUrl);
+    m_plblName->setFocus();
+}
+
+QLabel* TfrmAbout::MakeLabel(const QString& text, int y) {
+    auto* label = new QLabel(text, this);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kLime);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->move(kLeft, y);
+    label->adjustSize();
+    label->installEventFilter(this);
+    return label;
+}
+
+QLabel* TfrmAbout::AddLink(const QString& text, int y, const QString& hint, const char* url) {
+    QLabel* label = MakeLabel(text, y);
+    label->setToolTip(hint);
+    label->setCursor(Qt::PointingHandCursor);
+    // Reachable with Tab, in the order shown, and opened with Enter or Space, like a button.
+    label->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(m_vLinks.empty() ? m_plblName : m_vLinks.back().label, label);
+    m_vLinks.push_back({label, QUrl(QString::fromLatin1(url))});
+    return label;
+}
+
+bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (!label)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+            LabelClick(label);
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            LabelClick(label);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // Labels draw no focus frame: a focused link is underlined instead.
+        if (label != m_plblName) {
+            QFont font = label->font();
+            font.setUnderline(event->type() == QEvent::FocusIn);
+            label->setFont(font);
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAbout::LabelClick(QLabel* label) {
+    if (label == m_pImage || label == m_plblName) {
+        accept();
+        return;
+    }
+    for (const Link& link : m_vLinks) {
+        if (link.label != label)
+            continue;
+        try {
+            ShellOpen(link.url);
+        } catch (const KordaxError& e) {
+            QMessageBox::critical(this, QApplication::applicationName(), ToQString(e.Message()), QMessageBox::Ok);
+        }
+        return;
+    }
+}
