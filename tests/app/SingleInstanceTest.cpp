@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,30 @@ TEST_F(SingleInstanceTest, StaleLockDoesNotBlockTheNextStart) {
     StartPrimary(next, "minimized", "minimized");
     RunSecond();
     EXPECT_TRUE(WaitForLine(*next, "state=normal active=1")) << next->Out() << next->Err();
+}
+
+// Other programs of the same user may reach the socket: junk, an oversized
+// line, a peer that hangs up before the answer or never speaks must neither
+// take the instance down nor keep the next start from restoring it.
+TEST_F(SingleInstanceTest, StrayPeersDoNotDisturbTheInstance) {
+    std::unique_ptr<ChildProcess> first;
+    StartPrimary(first, "minimized", "minimized");
+    const QString path = m_runtime.path() + "/" + QString::fromStdString(kTitle) + "-" + QString::number(::getuid());
+    QLocalSocket idle;
+    idle.connectToServer(path);
+    ASSERT_TRUE(idle.waitForConnected(2000));
+    for (const QByteArray& payload : {QByteArray("junk\n"), QByteArray(5000, 'x'), QByteArray("restore\n")}) {
+        QLocalSocket peer;
+        peer.connectToServer(path);
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write(payload);
+        ASSERT_TRUE(peer.waitForBytesWritten(2000));
+        peer.abort();
+    }
+    RunSecond();
+    EXPECT_TRUE(WaitForLine(*first, "state=normal active=1")) << first->Out() << first->Err();
+    int code = 0;
+    EXPECT_FALSE(first->Wait(200, code)) << "the instance ended: " << first->Err();
 }
 
 // The lock is not inherited: a program the instance started (the game, from the
