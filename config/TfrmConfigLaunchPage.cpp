@@ -48,10 +48,13 @@ void TfrmConfig::AddLaunchRow(const std::string& name, const std::string& path) 
 }
 
 void TfrmConfig::RewriteLaunchRows(const std::string& folder) {
-    // The rows follow the folder like the stored entries do, in place, so rows
-    // added, removed or moved since the dialog opened stay as the user left them.
+    // The rows follow the folder as the stored entries do (up to the first
+    // empty path), in place, so rows added, removed or moved since the dialog
+    // opened stay as the user left them.
     for (int row = 0; row < m_plvLaunch->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = m_plvLaunch->topLevelItem(row);
+        if (CellBytes(item, 1).empty())
+            break;
         const std::string lower = StringUtils::ToLower(CellBytes(item, 1));
         const size_t exe = lower.find("kordax.exe");
         if (exe == std::string::npos)

@@ -18,58 +18,6 @@
 using namespace options_test;
 
 namespace {
-using Edit = QLineEdit* TfrmConfig::*;
-using Check = QCheckBox* TfrmConfig::*;
-
-const std::vector<std::pair<std::string, Edit>> kTextEdits = {
-    {"KordaxFolder", &TfrmConfig::m_ptxtKordaxFolder},
-    {"HomePageBrowser", &TfrmConfig::m_ptxtHomePageBrowser},
-    {"PlayStatsLink", &TfrmConfig::m_ptxtPlayStatsLink},
-    {"BrowseVexaLink", &TfrmConfig::m_ptxtBrowseVexaLink},
-    {"BrowsePublicLink", &TfrmConfig::m_ptxtBrowsePublicLink},
-    {"BrowsePrivateLink", &TfrmConfig::m_ptxtBrowsePrivateLink},
-    {"JoinLink", &TfrmConfig::m_ptxtJoinLink},
-    {"ProxyServer", &TfrmConfig::m_ptxtProxyServer},
-    {"ProxyUserName", &TfrmConfig::m_ptxtProxyUserName},
-    {"ProxyPassword", &TfrmConfig::m_ptxtProxyPassword},
-    {"StatLoginName", &TfrmConfig::m_ptxtStatLoginName},
-    {"StatPassword", &TfrmConfig::m_ptxtStatPassword},
-    {"JoinStatsLink", &TfrmConfig::m_ptxtJoinStatsLink},
-    {"LoginStatsLink", &TfrmConfig::m_ptxtLoginStatsLink},
-};
-
-const std::vector<std::pair<std::string, Edit>> kDigitEdits = {
-    {"PingNumberOfPings", &TfrmConfig::m_ptxtPingNumberOfPings},
-    {"PingNumberOfBytesInPing", &TfrmConfig::m_ptxtPingNumberOfBytesInPing},
-    {"PingTimeOutPing", &TfrmConfig::m_ptxtPingTimeOutPing},
-    {"PingGreenMaxPing", &TfrmConfig::m_ptxtPingGreenMaxPing},
-    {"PingGreenMaxLoss", &TfrmConfig::m_ptxtPingGreenMaxLoss},
-    {"PingYellowMaxPing", &TfrmConfig::m_ptxtPingYellowMaxPing},
-    {"PingYellowMaxLoss", &TfrmConfig::m_ptxtPingYellowMaxLoss},
-    {"TraceNumberOfPings", &TfrmConfig::m_ptxtTraceNumberOfPings},
-    {"TraceNumberOfBytesInPing", &TfrmConfig::m_ptxtTraceNumberOfBytesInPing},
-    {"TraceTimeOutPing", &TfrmConfig::m_ptxtTraceTimeOutPing},
-    {"TraceGreenMaxRange", &TfrmConfig::m_ptxtTraceGreenMaxRange},
-    {"TraceGreenMaxLoss", &TfrmConfig::m_ptxtTraceGreenMaxLoss},
-    {"TraceYellowMaxRange", &TfrmConfig::m_ptxtTraceYellowMaxRange},
-    {"TraceYellowMaxLoss", &TfrmConfig::m_ptxtTraceYellowMaxLoss},
-    {"TraceMaxHops", &TfrmConfig::m_ptxtTraceMaxHops},
-    {"DefaultPort", &TfrmConfig::m_ptxtDefaultPort},
-    {"DefaultVexaPort", &TfrmConfig::m_ptxtDefaultVexaPort},
-    {"RetrieveTimeout", &TfrmConfig::m_ptxtRetrieveTimeout},
-    {"ProxyPort", &TfrmConfig::m_ptxtProxyPort},
-};
-
-const std::vector<std::pair<std::string, Check>> kChecks = {
-    {"TraceResolveNames", &TfrmConfig::m_pchkTraceResolveNames},
-    {"TraceDontResolveFirstHop", &TfrmConfig::m_pchkTraceDontResolveFirstHop},
-    {"CloseVurazaOnJoin", &TfrmConfig::m_pchkCloseVurazaOnJoin},
-    {"AutoCreateOnExit", &TfrmConfig::m_pchkAutoCreateOnExit},
-    {"AutoSaveOnExit", &TfrmConfig::m_pchkAutoSaveOnExit},
-    {"ProxyAuth", &TfrmConfig::m_pchkProxyAuth},
-    {"UseExpressLogin", &TfrmConfig::m_pchkUseExpressLogin},
-};
-
 // Every key gets a value of its own, so a control showing the wrong key shows.
 Entries DistinctEntries() {
     Entries entries = FixtureEntries();

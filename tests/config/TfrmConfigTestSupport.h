@@ -5,6 +5,8 @@
 #include "config/TfrmConfig.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -57,6 +59,59 @@ inline Entries Without(Entries entries, const std::string& key) {
     std::erase_if(entries, [&](const IConfig::Entry& e) { return e.first == key; });
     return entries;
 }
+
+// The controls that show one key each, by kind.
+using Edit = QLineEdit* TfrmConfig::*;
+using Check = QCheckBox* TfrmConfig::*;
+
+inline const std::vector<std::pair<std::string, Edit>> kTextEdits = {
+    {"KordaxFolder", &TfrmConfig::m_ptxtKordaxFolder},
+    {"HomePageBrowser", &TfrmConfig::m_ptxtHomePageBrowser},
+    {"PlayStatsLink", &TfrmConfig::m_ptxtPlayStatsLink},
+    {"BrowseVexaLink", &TfrmConfig::m_ptxtBrowseVexaLink},
+    {"BrowsePublicLink", &TfrmConfig::m_ptxtBrowsePublicLink},
+    {"BrowsePrivateLink", &TfrmConfig::m_ptxtBrowsePrivateLink},
+    {"JoinLink", &TfrmConfig::m_ptxtJoinLink},
+    {"ProxyServer", &TfrmConfig::m_ptxtProxyServer},
+    {"ProxyUserName", &TfrmConfig::m_ptxtProxyUserName},
+    {"ProxyPassword", &TfrmConfig::m_ptxtProxyPassword},
+    {"StatLoginName", &TfrmConfig::m_ptxtStatLoginName},
+    {"StatPassword", &TfrmConfig::m_ptxtStatPassword},
+    {"JoinStatsLink", &TfrmConfig::m_ptxtJoinStatsLink},
+    {"LoginStatsLink", &TfrmConfig::m_ptxtLoginStatsLink},
+};
+
+inline const std::vector<std::pair<std::string, Edit>> kDigitEdits = {
+    {"PingNumberOfPings", &TfrmConfig::m_ptxtPingNumberOfPings},
+    {"PingNumberOfBytesInPing", &TfrmConfig::m_ptxtPingNumberOfBytesInPing},
+    {"PingTimeOutPing", &TfrmConfig::m_ptxtPingTimeOutPing},
+    {"PingGreenMaxPing", &TfrmConfig::m_ptxtPingGreenMaxPing},
+    {"PingGreenMaxLoss", &TfrmConfig::m_ptxtPingGreenMaxLoss},
+    {"PingYellowMaxPing", &TfrmConfig::m_ptxtPingYellowMaxPing},
+    {"PingYellowMaxLoss", &TfrmConfig::m_ptxtPingYellowMaxLoss},
+    {"TraceNumberOfPings", &TfrmConfig::m_ptxtTraceNumberOfPings},
+    {"TraceNumberOfBytesInPing", &TfrmConfig::m_ptxtTraceNumberOfBytesInPing},
+    {"TraceTimeOutPing", &TfrmConfig::m_ptxtTraceTimeOutPing},
+    {"TraceGreenMaxRange", &TfrmConfig::m_ptxtTraceGreenMaxRange},
+    {"TraceGreenMaxLoss", &TfrmConfig::m_ptxtTraceGreenMaxLoss},
+    {"TraceYellowMaxRange", &TfrmConfig::m_ptxtTraceYellowMaxRange},
+    {"TraceYellowMaxLoss", &TfrmConfig::m_ptxtTraceYellowMaxLoss},
+    {"TraceMaxHops", &TfrmConfig::m_ptxtTraceMaxHops},
+    {"DefaultPort", &TfrmConfig::m_ptxtDefaultPort},
+    {"DefaultVexaPort", &TfrmConfig::m_ptxtDefaultVexaPort},
+    {"RetrieveTimeout", &TfrmConfig::m_ptxtRetrieveTimeout},
+    {"ProxyPort", &TfrmConfig::m_ptxtProxyPort},
+};
+
+inline const std::vector<std::pair<std::string, Check>> kChecks = {
+    {"TraceResolveNames", &TfrmConfig::m_pchkTraceResolveNames},
+    {"TraceDontResolveFirstHop", &TfrmConfig::m_pchkTraceDontResolveFirstHop},
+    {"CloseVurazaOnJoin", &TfrmConfig::m_pchkCloseVurazaOnJoin},
+    {"AutoCreateOnExit", &TfrmConfig::m_pchkAutoCreateOnExit},
+    {"AutoSaveOnExit", &TfrmConfig::m_pchkAutoSaveOnExit},
+    {"ProxyAuth", &TfrmConfig::m_pchkProxyAuth},
+    {"UseExpressLogin", &TfrmConfig::m_pchkUseExpressLogin},
+};
 
 // Brings the page that holds the control to the front.
 inline void ShowPageOf(TfrmConfig& dialog, QWidget* control) {
@@ -128,6 +183,10 @@ protected:
         m_dir.Write("KordaxVuraza.cfg", IConfig::Serialize(entries));
         auto dialog = std::make_unique<TestDialog>(nullptr, IConfig::Instance());
         dialog->show();
+        // Under a bare X server (no window manager) the window takes the focus
+        // only once it is mapped.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->activateWindow();
         QApplication::setActiveWindow(dialog.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;

@@ -3,4 +3,6 @@
 kordax_test(options_tests LIBS gui Qt6::Test SOURCES
   gui/GuiTestMain.cpp
   config/TfrmConfigTest.cpp
+  config/TfrmConfigOkTest.cpp
+  config/TfrmConfigLaunchTest.cpp
   TempAppDir.cpp)

@@ -1,0 +1,287 @@
+// The game folder rule, the file choosers and the launch list of the options dialog.
+#include "TfrmConfigTestSupport.h"
+
+#include "config/LaunchIcon.h"
+
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+using namespace options_test;
+
+namespace {
+std::vector<std::pair<std::string, std::string>> Rows(const TfrmConfig& d) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 0; i < d.m_plvLaunch->topLevelItemCount(); ++i)
+        rows.emplace_back(d.m_plvLaunch->topLevelItem(i)->text(0).toStdString(),
+                          d.m_plvLaunch->topLevelItem(i)->text(1).toStdString());
+    return rows;
+}
+
+Entries LaunchEntries(const IConfig& config) {
+    Entries launch;
+    for (const auto& entry : config.Entries())
+        if (entry.first.find("Launch") != std::string::npos)
+            launch.push_back(entry);
+    return launch;
+}
+
+void Select(TfrmConfig& d, int row) {
+    ShowPageOf(d, d.m_plvLaunch);
+    if (row < 0)
+        d.m_plvLaunch->clearSelection();
+    else
+        QTest::mouseClick(d.m_plvLaunch->viewport(), Qt::LeftButton, {},
+                          d.m_plvLaunch->visualItemRect(d.m_plvLaunch->topLevelItem(row)).center());
+}
+
+// (remove, up, down) enabled
+std::tuple<bool, bool, bool> MoveButtons(const TfrmConfig& d) {
+    return {d.m_ptbLaunchRemove->isEnabled(), d.m_ptbLaunchUp->isEnabled(), d.m_ptbLaunchDown->isEnabled()};
+}
+
+bool Matches(const QString& filter, const QString& name) {
+    const QString pattern = filter.section('(', 1).chopped(1);
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+}
+}  // namespace
+
+TEST_F(OptionsTest, FolderRuleRewritesTheGamesLaunchPathsAtOnce) {
+    Entries entries = ShippedEntries();
+    entries.insert(entries.end(), {
+                                      {"LaunchName0", "Game"},
+                                      {"LaunchPath0", "/old/games/Kordax.exe -x"},
+                                      {"LaunchName1", "Shell"},
+                                      {"LaunchPath1", "/bin/sh"},
+                                      {"LaunchName2", "Windows"},
+                                      {"LaunchPath2", "C:\\Games\\KORDAX.EXE +Connect"},
+                                      {"LaunchName3", "Blank"},
+                                      {"LaunchPath3", ""},
+                                      {"LaunchName4", "After the blank"},
+                                      {"LaunchPath4", "/old/kordax.exe"},
+                                  });
+    struct Case {
+        QString folder;
+        std::string game, windows;
+    };
+    const std::vector<Case> cases = {
+        {"/new/games", "/new/games/kordax.exe -x", "/new/games/kordax.exe +connect"},
+        {"/new/games/", "/new/games/kordax.exe -x", "/new/games/kordax.exe +connect"},
+        {"", "/kordax.exe -x", "/kordax.exe +connect"},
+    };
+    auto dialog = Open(entries);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        dialog->m_ptxtKordaxFolder->setText(c.folder);
+        // In the store at once, before any Ok.
+        EXPECT_EQ(Stored("LaunchPath0"), c.game);
+        EXPECT_EQ(Stored("LaunchPath1"), "/bin/sh");
+        EXPECT_EQ(Stored("LaunchPath2"), c.windows);
+        EXPECT_EQ(Stored("LaunchPath3"), "");
+        EXPECT_EQ(Stored("LaunchPath4"), "/old/kordax.exe");  // past the first empty path
+        const std::vector<std::pair<std::string, std::string>> rows = {{"Game", c.game},
+                                                                        {"Shell", "/bin/sh"},
+                                                                        {"Windows", c.windows},
+                                                                        {"Blank", ""},
+                                                                        {"After the blank", "/old/kordax.exe"}};
+        EXPECT_EQ(Rows(*dialog), rows);
+    }
+    // Typed key by key, the last text is what stays.
+    dialog->m_ptxtKordaxFolder->clear();
+    dialog->m_ptxtKordaxFolder->setFocus();
+    QTest::keyClicks(dialog->m_ptxtKordaxFolder, "/srv/k");
+    EXPECT_EQ(Stored("LaunchPath0"), "/srv/k/kordax.exe -x");
+    // Cancel does not take the rewrite back: the store already holds it.
+    dialog->m_pcmdCancel->click();
+    EXPECT_EQ(Stored("LaunchPath0"), "/srv/k/kordax.exe -x");
+    EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+}
+
+TEST_F(OptionsTest, FolderChangeKeepsTheUsersLaunchListEdits) {
+    auto dialog = Open(FixtureEntries());
+    TestDialog& d = *dialog;
+    Select(d, 1);
+    d.m_ptbLaunchDown->click();  // Shell and Env change places
+    d.m_ptxtLaunchName->setText("Tool");
+    d.m_ptxtLaunchPath->setText("/opt/tool/kordax.exe");
+    d.m_pcmdLaunchAdd->click();
+    d.m_ptxtKordaxFolder->setText("/new/");
+    const std::vector<std::pair<std::string, std::string>> rows = {{"Kordax", "/new/kordax.exe -x"},
+                                                                    {"Env", "/usr/bin/env"},
+                                                                    {"Shell", "/bin/sh"},
+                                                                    {"Tool", "/new/kordax.exe"}};
+    EXPECT_EQ(Rows(d), rows);
+}
+
+TEST_F(OptionsTest, LocateButtonsTakeTheChosenFile) {
+    auto dialog = Open(FixtureEntries());
+    TestDialog& d = *dialog;
+    // Cancelled: nothing changes.
+    d.answer.clear();
+    d.m_pcmdLocateKordax->click();
+    EXPECT_EQ(d.m_ptxtKordaxFolder->text(), "");
+    d.answer = "/games/Kordax Game/kordax.exe";
+    d.m_pcmdLocateKordax->click();
+    EXPECT_EQ(d.m_ptxtKordaxFolder->text(), "/games/Kordax Game/");
+    EXPECT_EQ(Stored("LaunchPath0"), "/games/Kordax Game/kordax.exe -x");
+    ASSERT_EQ(d.calls.size(), 2u);
+    EXPECT_EQ(d.calls[0].title, "Locate Kordax.exe");
+    ASSERT_EQ(d.calls[0].filters.size(), 1);
+    EXPECT_TRUE(d.calls[0].filters[0].startsWith("Kordax.exe ("));
+    for (const char* name : {"kordax.exe", "Kordax.exe", "KORDAX.EXE"})
+        EXPECT_TRUE(Matches(d.calls[0].filters[0], name)) << name;
+    EXPECT_FALSE(Matches(d.calls[0].filters[0], "kordax.exe.bak"));
+
+    d.answer = "/usr/bin/env";
+    d.m_pcmdLocateLaunch->click();
+    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "/usr/bin/env");
+    ASSERT_EQ(d.calls.size(), 3u);
+    EXPECT_EQ(d.calls[2].title, "Locate apllication to launch");
+    ASSERT_EQ(d.calls[2].filters.size(), 2);
+    EXPECT_TRUE(d.calls[2].filters[0].startsWith("*.exe ("));
+    EXPECT_TRUE(Matches(d.calls[2].filters[0], "tool.EXE"));
+    EXPECT_FALSE(Matches(d.calls[2].filters[0], "env"));
+    EXPECT_TRUE(Matches(d.calls[2].filters[1], "env"));
+    d.answer.clear();
+    d.m_pcmdLocateLaunch->click();
+    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "/usr/bin/env");
+}
+
+TEST_F(OptionsTest, AddIsEnabledForANameAndAPath) {
+    struct Case {
+        QString name, path;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"", "", false},      {"Tool", "", false},        {"", "/opt/tool", false},
+        {" \t", "/opt/tool", false}, {"Tool", "  ", false}, {"Tool", "/opt/tool", true},
+        {" Tool ", " /opt/tool", true},
+    };
+    auto dialog = Open(FixtureEntries());
+    TestDialog& d = *dialog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.name + "|" + c.path).toStdString());
+        d.m_ptxtLaunchName->setText(c.name);
+        d.m_ptxtLaunchPath->setText(c.path);
+        EXPECT_EQ(d.m_pcmdLaunchAdd->isEnabled(), c.enabled);
+    }
+    // Added as typed, at the end, and the edits are ready for the next one.
+    d.m_ppgcOptions->setCurrentIndex(5);
+    d.m_pcmdLaunchAdd->setFocus();
+    QTest::keyClick(d.m_pcmdLaunchAdd, Qt::Key_Space);
+    ASSERT_EQ(d.m_plvLaunch->topLevelItemCount(), 4);
+    EXPECT_EQ(Rows(d).back(), (std::pair<std::string, std::string>(" Tool ", " /opt/tool")));
+    EXPECT_FALSE(d.m_plvLaunch->topLevelItem(3)->icon(0).isNull());
+    EXPECT_EQ(d.m_ptxtLaunchName->text(), "");
+    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "");
+    EXPECT_FALSE(d.m_pcmdLaunchAdd->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), d.m_ptxtLaunchName);
+}
+
+TEST_F(OptionsTest, SelectionEnablesRemoveUpAndDown) {
+    const std::vector<std::pair<int, std::tuple<bool, bool, bool>>> cases = {
+        {0, {true, false, true}}, {1, {true, true, true}}, {2, {true, true, false}}, {-1, {false, false, false}}};
+    auto dialog = Open(FixtureEntries());
+    dialog->m_ppgcOptions->setCurrentIndex(5);
+    for (const auto& [row, buttons] : cases) {
+        Select(*dialog, row);
+        EXPECT_EQ(MoveButtons(*dialog), buttons) << row;
+    }
+    // A single row can only be removed.
+    Entries one = ShippedEntries();
+    one.insert(one.end(), {{"LaunchName0", "Only"}, {"LaunchPath0", "/bin/sh"}});
+    auto single = Open(one);
+    single->m_ppgcOptions->setCurrentIndex(5);
+    Select(*single, 0);
+    EXPECT_EQ(MoveButtons(*single), std::make_tuple(true, false, false));
+}
+
+TEST_F(OptionsTest, RemoveUpAndDownThenOkRewritesTheLaunchEntries) {
+    using Op = QToolButton* TfrmConfig::*;
+    struct Step {
+        int row;
+        Op button;
+        std::vector<std::string> order;
+    };
+    const std::vector<Step> steps = {
+        {2, &TfrmConfig::m_ptbLaunchUp, {"Kordax", "Env", "Shell"}},
+        {0, &TfrmConfig::m_ptbLaunchDown, {"Env", "Kordax", "Shell"}},
+        {1, &TfrmConfig::m_ptbLaunchDown, {"Env", "Shell", "Kordax"}},
+        {0, &TfrmConfig::m_ptbLaunchRemove, {"Shell", "Kordax"}},
+    };
+    auto dialog = Open(FixtureEntries());
+    TestDialog& d = *dialog;
+    d.m_ppgcOptions->setCurrentIndex(5);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.row);
+        Select(d, s.row);
+        (d.*s.button)->click();
+        std::vector<std::string> names;
+        for (const auto& row : Rows(d))
+            names.push_back(row.first);
+        EXPECT_EQ(names, s.order);
+        // The selection is cleared: the user selects again before the next move.
+        EXPECT_TRUE(d.m_plvLaunch->selectedItems().isEmpty());
+        EXPECT_EQ(MoveButtons(d), std::make_tuple(false, false, false));
+        EXPECT_EQ(QApplication::focusWidget(), d.m_plvLaunch);
+    }
+    // Each row keeps its own path and icon through the moves.
+    const std::vector<std::pair<std::string, std::string>> rows = {{"Shell", "/bin/sh"},
+                                                                    {"Kordax", "/old/games/Kordax.exe -x"}};
+    EXPECT_EQ(Rows(d), rows);
+
+    d.m_ptxtKordaxFolder->setText("/games/");
+    const Entries before = Store().Entries();
+    d.m_pcmdOk->click();
+    EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+    const Entries& after = Store().Entries();
+    // The launch entries are cut and written again, last, numbered from 0 in list order.
+    const Entries launch = {{"LaunchName0", "Shell"},
+                            {"LaunchPath0", "/bin/sh"},
+                            {"LaunchName1", "Kordax"},
+                            {"LaunchPath1", "/games/kordax.exe -x"}};
+    ASSERT_EQ(after.size(), before.size() - 2);
+    EXPECT_EQ(Entries(after.end() - 4, after.end()), launch);
+    EXPECT_EQ(LaunchEntries(Store()), launch);
+}
+
+TEST_F(OptionsTest, AnEmptyLaunchListLeavesNoLaunchEntries) {
+    auto dialog = Open(FixtureEntries());
+    dialog->m_plvLaunch->clear();
+    dialog->m_ptxtKordaxFolder->setText("/games/");
+    dialog->m_pcmdOk->click();
+    EXPECT_TRUE(LaunchEntries(Store()).empty());
+    EXPECT_EQ(Store().Entries().size(), ShippedEntries().size());
+}
+
+TEST_F(OptionsTest, LaunchNameWithoutAPathAtTheEndOpensWithAnEmptyPath) {
+    Entries entries = ShippedEntries();
+    entries.insert(entries.end(), {{"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}, {"LaunchName1", "Cut"}});
+    auto dialog = Open(entries);
+    const std::vector<std::pair<std::string, std::string>> rows = {{"Game", "/g/kordax.exe"}, {"Cut", ""}};
+    EXPECT_EQ(Rows(*dialog), rows);
+    EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+}
+
+TEST(LaunchIconTest, IconFileIsTheProgramOfTheLaunchPath) {
+    TempAppDir dir;
+    dir.Write("Game Dir/Kordax.exe", "MZ");
+    dir.Write("tool", "#!/bin/sh\n");
+    const std::string game = dir.Path() + "Game Dir/Kordax.exe";
+    const std::string tool = dir.Path() + "tool";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {game, game},
+        {game + " -x +connect", game},  // cut after the last "exe"
+        {tool, tool},                   // no "exe" in it: the whole path
+        {tool + " --flag", tool},       // a command line: its program
+        {"\"" + tool + "\" -c 'a b'", tool},
+        {dir.Path() + "missing.exe -x", ""},
+        {"", ""},
+    };
+    for (const auto& [path, file] : cases) {
+        EXPECT_EQ(LaunchIconFile(path), file) << path;
+        EXPECT_FALSE(LaunchProgramIcon(path).isNull()) << path;
+    }
+}

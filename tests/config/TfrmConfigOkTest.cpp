@@ -1,0 +1,283 @@
+// What the options dialog writes: the two validation messages, every key in
+// its order on Ok, nothing on Cancel, and ShowOptions saving only when confirmed.
+#include "TfrmConfigTestSupport.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <functional>
+#include <map>
+
+using namespace options_test;
+
+namespace {
+// The keys Ok writes before the launch entries, in order, and after them.
+const std::vector<std::string> kBeforeLaunch = {
+    "KordaxFolder", "HomePageBrowser", "PlayStatsLink", "BrowseVexaLink", "BrowsePublicLink", "BrowsePrivateLink",
+    "JoinLink", "PingGreenMaxPing", "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss",
+    "PingNumberOfPings", "PingNumberOfBytesInPing", "PingTimeOutPing", "TraceGreenMaxRange", "TraceGreenMaxLoss",
+    "TraceYellowMaxRange", "TraceYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
+    "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
+    "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "AutoRefreshMode",
+    "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword",
+};
+const std::vector<std::string> kAfterLaunch = {
+    "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink",
+};
+
+bool IsLaunchKey(const std::string& key) {
+    return key.find("Launch") != std::string::npos;
+}
+
+// Gives every control of the fixture a new value, as a user would, and
+// answers the values each key should then hold.
+std::map<std::string, std::string> ChangeEverything(TfrmConfig& d) {
+    std::map<std::string, std::string> values;
+    // The type first: it decides which proxy controls take input.
+    d.m_pcboProxyType->setCurrentIndex(4);
+    values["ProxyType"] = "4";
+    d.m_pchkProxyAuth->setChecked(true);
+    d.m_pchkUseExpressLogin->setChecked(true);
+    for (const auto& [key, member] : kTextEdits) {
+        const std::string value = key == "KordaxFolder" ? "/new/folder/" : "n-" + key;
+        (d.*member)->setText(QString::fromStdString(value));
+        values[key] = value;
+    }
+    int number = 2001;
+    for (const auto& [key, member] : kDigitEdits) {
+        const std::string value = std::to_string(number++);
+        (d.*member)->setText(QString::fromStdString(value));
+        values[key] = value;
+    }
+    // Every flag of the fixture flips.
+    for (const auto& [key, member] : kChecks) {
+        if (key == "ProxyAuth" || key == "UseExpressLogin") {
+            values[key] = "1";
+            continue;
+        }
+        (d.*member)->setChecked(!(d.*member)->isChecked());
+        values[key] = (d.*member)->isChecked() ? "1" : "0";
+    }
+    d.m_poptAutoRefreshIcmpAndVexa->setChecked(true);
+    values["AutoRefreshMode"] = "0";
+    // The last launch row goes, so a rewrite of the launch entries shows.
+    delete d.m_plvLaunch->topLevelItem(2);
+    return values;
+}
+
+// The fixture's launch entries after the new folder and the removed row.
+const Entries kNewLaunch = {
+    {"LaunchName0", "Kordax"}, {"LaunchPath0", "/new/folder/kordax.exe -x"},
+    {"LaunchName1", "Shell"},  {"LaunchPath1", "/bin/sh"},
+};
+
+// Runs ShowOptions over the current store; act drives the modal dialog once
+// it is up. A dialog still open after a few seconds is closed and fails the test.
+bool RunShowOptions(const std::function<void(TfrmConfig&)>& act) {
+    bool acted = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TfrmConfig*>(QApplication::activeModalWidget());
+        if (dialog && !acted) {
+            acted = true;
+            act(*dialog);
+        }
+    });
+    driver.start(10);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the options dialog did not close";
+        while (QWidget* modal = QApplication::activeModalWidget())
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+    });
+    watchdog.start(5000);
+    const bool confirmed = IConfig::Instance().ShowOptions();
+    EXPECT_TRUE(acted);
+    return confirmed;
+}
+}  // namespace
+
+TEST_F(OptionsTest, ValidationMessagesKeepTheDialogOpenAndWriteNothing) {
+    const QString folderMissing = "You have to locate kordax.exe !";
+    const QString loginMissing =
+        "Username / password is missing !\r\nUncheck express login if you dont want to use express login.";
+    struct Case {
+        QString folder;
+        bool express;
+        QString name, password;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"", false, "", "", folderMissing},
+        {" \t ", false, "", "", folderMissing},
+        {"", true, "", "", folderMissing},  // the folder is checked first
+        {"/games/", true, "", "secret", loginMissing},
+        {"/games/", true, " \t", "secret", loginMissing},
+        {"/games/", true, "halvek", "", loginMissing},
+        {"/games/", true, "halvek", "  ", loginMissing},
+    };
+    auto dialog = Open(FixtureEntries());
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.folder + "|" + c.name + "|" + c.password).toStdString());
+        dialog->m_ptxtKordaxFolder->setText(c.folder);
+        dialog->m_pchkUseExpressLogin->setChecked(c.express);
+        dialog->m_ptxtStatLoginName->setText(c.name);
+        dialog->m_ptxtStatPassword->setText(c.password);
+        dialog->m_ptxtHomePageBrowser->setText("http://changed/");
+        const Entries before = Store().Entries();
+        m_boxes.boxes.clear();
+        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        ASSERT_EQ(m_boxes.boxes.size(), 1u) << m_boxes.Texts().toStdString();
+        EXPECT_EQ(m_boxes.boxes[0].text, c.message);
+        EXPECT_EQ(m_boxes.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(m_boxes.boxes[0].buttons, 1);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->m_bCancelled);
+        EXPECT_EQ(Store().Entries(), before);
+    }
+}
+
+TEST_F(OptionsTest, OkWritesEveryKeyThenTheLaunchEntriesLast) {
+    const Entries original = FixtureEntries();
+    auto dialog = Open(original);
+    const auto values = ChangeEverything(*dialog);
+    QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+    EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->m_bCancelled);
+
+    // Every other key keeps its place; the launch entries follow them, numbered in list order.
+    Entries expected;
+    for (const auto& [key, value] : original) {
+        if (IsLaunchKey(key))
+            continue;
+        const auto changed = values.find(key);
+        expected.emplace_back(key, changed != values.end() ? changed->second : value);
+    }
+    expected.insert(expected.end(), kNewLaunch.begin(), kNewLaunch.end());
+    EXPECT_EQ(Store().Entries(), expected);
+    // Ok leaves the file to its caller.
+    EXPECT_EQ(m_dir.Read("KordaxVuraza.cfg"), IConfig::Serialize(original));
+}
+
+TEST_F(OptionsTest, OkStopsAtAMissingKeyWithTheEarlierKeysWritten) {
+    // A key missing from the store shows the order: those before it are
+    // written, those after it are not, and the launch entries are rewritten
+    // only when the failure comes after them.
+    for (const std::string missing : {"JoinLink", "ProxyPassword", "UseExpressLogin", "LoginStatsLink"}) {
+        SCOPED_TRACE(missing);
+        const Entries original = Without(FixtureEntries(), missing);
+        m_boxes.boxes.clear();
+        auto dialog = Open(original);
+        ASSERT_EQ(m_boxes.boxes.size(), 1u);  // the dialog opened with the key's error
+        const auto values = ChangeEverything(*dialog);
+        m_boxes.boxes.clear();
+        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        ASSERT_EQ(m_boxes.boxes.size(), 1u) << m_boxes.Texts().toStdString();
+        EXPECT_EQ(m_boxes.boxes[0].text.toStdString(), "Invalid config value: " + missing);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->m_bCancelled);
+
+        std::vector<std::string> order = kBeforeLaunch;
+        order.push_back("(launch)");
+        order.insert(order.end(), kAfterLaunch.begin(), kAfterLaunch.end());
+        bool written = true;
+        for (const std::string& key : order) {
+            if (key == missing) {
+                written = false;
+                continue;
+            }
+            if (key == "(launch)") {
+                Entries launch;
+                for (const auto& entry : Store().Entries())
+                    if (IsLaunchKey(entry.first))
+                        launch.push_back(entry);
+                EXPECT_EQ(launch.size(), written ? kNewLaunch.size() : 6u);
+                continue;
+            }
+            std::string before;
+            for (const auto& [name, value] : original)
+                if (name == key)
+                    before = value;
+            // The folder rule has already put its launch paths into the store; the folder itself waits for Ok.
+            EXPECT_EQ(Stored(key), written ? values.at(key) : before) << key;
+        }
+    }
+}
+
+TEST_F(OptionsTest, CancelEscapeAndCloseWriteNothing) {
+    const std::vector<std::pair<const char*, std::function<void(TfrmConfig&)>>> ways = {
+        {"Cancel", [](TfrmConfig& d) { QTest::mouseClick(d.m_pcmdCancel, Qt::LeftButton); }},
+        {"Escape in an edit", [](TfrmConfig& d) { QTest::keyClick(d.m_ptxtHomePageBrowser, Qt::Key_Escape); }},
+        {"Escape on the form", [](TfrmConfig& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TfrmConfig& d) { d.close(); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        auto dialog = Open(FixtureEntries());
+        dialog->m_ptxtHomePageBrowser->setText("http://changed/");
+        dialog->m_pcboProxyType->setCurrentIndex(3);
+        dialog->m_pchkAutoSaveOnExit->setChecked(true);
+        delete dialog->m_plvLaunch->topLevelItem(0);
+        const Entries before = Store().Entries();
+        dialog->m_ptxtHomePageBrowser->setFocus();
+        close(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_TRUE(dialog->m_bCancelled);
+        EXPECT_EQ(Store().Entries(), before);
+        EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+    }
+}
+
+TEST_F(OptionsTest, ShowOptionsSavesTheFileOnlyWhenConfirmed) {
+    Entries entries = FixtureEntries();
+    // A value that is not UTF-8 goes back byte for byte when nobody edited it.
+    SetValue(entries, "ProxyServer", "h\xF4te.example");
+    const std::string original = IConfig::Serialize(entries);
+    struct Case {
+        const char* what;
+        std::function<void(TfrmConfig&)> act;
+        bool confirmed;
+    };
+    const std::vector<Case> cases = {
+        {"Ok", [](TfrmConfig& d) {
+             d.m_ptxtKordaxFolder->setText("/games/kordax");
+             d.m_pcmdOk->click();
+         },
+         true},
+        {"Cancel", [](TfrmConfig& d) {
+             d.m_ptxtKordaxFolder->setText("/games/kordax");
+             d.m_pcmdCancel->click();
+         },
+         false},
+        {"Ok refused, then Escape", [](TfrmConfig& d) {
+             d.m_pcmdOk->click();  // the folder is empty: the error box is answered
+             QTest::keyClick(&d, Qt::Key_Escape);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IConfig::ReleaseInstance();
+        m_dir.Write("KordaxVuraza.cfg", original);
+        m_boxes.boxes.clear();
+        EXPECT_EQ(RunShowOptions(c.act), c.confirmed);
+        const std::string file = m_dir.Read("KordaxVuraza.cfg");
+        if (c.confirmed) {
+            EXPECT_EQ(file, IConfig::Serialize(Store().Entries()));
+            EXPECT_EQ(Stored("KordaxFolder"), "/games/kordax");
+            EXPECT_EQ(Stored("LaunchPath0"), "/games/kordax/kordax.exe -x");
+            EXPECT_EQ(Stored("ProxyServer"), "h\xF4te.example");
+            EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+        } else {
+            EXPECT_EQ(file, original);
+        }
+    }
+}
