@@ -51,6 +51,32 @@ QStringList VisibleTexts(const QWidget* root) {
     return texts;
 }
 
+void ExpectEveryCaptionFits(TfrmConfig& dialog, const QStringList& pages) {
+    EXPECT_GE(dialog.m_ppgcOptions->width(), dialog.m_ppgcOptions->tabBar()->sizeHint().width());
+    const QSize size = dialog.size();
+    for (int i = 0; i < pages.size(); ++i) {
+        dialog.m_ppgcOptions->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), size) << pages[i].toStdString();
+        QWidget* page = dialog.m_ppgcOptions->widget(i);
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            EXPECT_TRUE(page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
+                << pages[i].toStdString() << ": " << w->metaObject()->className();
+            auto* label = qobject_cast<QLabel*>(w);
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            if (!(label && !label->wordWrap()) && !(button && !button->text().isEmpty()))
+                continue;
+            // Push buttons ask for a minimum width beyond their text; the text itself must fit.
+            const int needed = qobject_cast<QPushButton*>(w)
+                                   ? w->fontMetrics().horizontalAdvance(button->text().remove('&')) + 8
+                                   : w->sizeHint().width();
+            EXPECT_GE(w->width(), needed) << VisibleTexts(w).join("|").toStdString();
+        }
+    }
+}
+
 QWidget* FocusAfter(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
@@ -166,32 +192,18 @@ TEST_F(OptionsTest, CaptionsHintsAndLayout) {
     EXPECT_EQ(dialog->m_plvLaunch->headerItem()->text(0), "Name");
     EXPECT_EQ(dialog->m_plvLaunch->headerItem()->text(1), "Path");
 
-    // On every page each caption gets the room it needs at the UI font, and
-    // the tab bar shows every page without scrolling.
-    EXPECT_GE(dialog->m_ppgcOptions->width(), dialog->m_ppgcOptions->tabBar()->sizeHint().width());
-    const QSize size = dialog->size();
-    for (int i = 0; i < pages.size(); ++i) {
-        dialog->m_ppgcOptions->setCurrentIndex(i);
-        QApplication::processEvents();
-        EXPECT_EQ(dialog->size(), size) << pages[i].toStdString();
-        QWidget* page = dialog->m_ppgcOptions->widget(i);
-        for (QWidget* w : page->findChildren<QWidget*>()) {
-            if (!w->isVisible())
-                continue;
-            EXPECT_TRUE(page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
-                << pages[i].toStdString() << ": " << w->metaObject()->className();
-            auto* label = qobject_cast<QLabel*>(w);
-            auto* button = qobject_cast<QAbstractButton*>(w);
-            const bool captioned = (label && !label->wordWrap()) || (button && !button->text().isEmpty());
-            // Push buttons ask for a minimum width beyond their text; the text itself must fit.
-            const int needed = qobject_cast<QPushButton*>(w)
-                                   ? w->fontMetrics().horizontalAdvance(button->text().remove('&')) + 8
-                                   : w->sizeHint().width();
-            if (captioned) {
-                EXPECT_GE(w->width(), needed) << VisibleTexts(w).join("|").toStdString();
-            }
-        }
+    // On every page each caption gets the room it needs at the UI font, also
+    // a large one, and the tab bar shows every page without scrolling.
+    const QFont uiFont = QApplication::font();
+    for (int points : {uiFont.pointSize(), 16}) {
+        SCOPED_TRACE(points);
+        QFont font = uiFont;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        auto sized = Open(FixtureEntries());
+        ExpectEveryCaptionFits(*sized, pages);
     }
+    QApplication::setFont(uiFont);
 }
 
 TEST_F(OptionsTest, TabVisitsEveryControlOfAPageInReadingOrder) {
