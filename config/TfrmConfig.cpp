@@ -220,6 +220,10 @@ int TfrmConfig::ProxyTypeIndex() const {
 
 void TfrmConfig::m_ptxtKordaxFolderChange() {
     std::string folder = EditBytes(m_ptxtKordaxFolder);
+    // An empty edit locates nothing (Ok refuses it); rewriting the paths to the
+    // root folder would break them for good once the store is saved at exit.
+    if (StringUtils::Trim(folder).empty())
+        return;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     // The game's own launch entries follow the folder at once, in the store itself.

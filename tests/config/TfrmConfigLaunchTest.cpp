@@ -69,7 +69,9 @@ TEST_F(OptionsTest, FolderRuleRewritesTheGamesLaunchPathsAtOnce) {
     const std::vector<Case> cases = {
         {"/new/games", "/new/games/kordax.exe -x", "/new/games/kordax.exe +connect"},
         {"/new/games/", "/new/games/kordax.exe -x", "/new/games/kordax.exe +connect"},
-        {"", "/kordax.exe -x", "/kordax.exe +connect"},
+        // An emptied folder locates nothing: the paths stay where they were.
+        {"", "/new/games/kordax.exe -x", "/new/games/kordax.exe +connect"},
+        {" \t", "/new/games/kordax.exe -x", "/new/games/kordax.exe +connect"},
     };
     auto dialog = Open(entries);
     for (const Case& c : cases) {
