@@ -17,12 +17,6 @@ public:
     // Rebuilds every button from the settings store.
     void Build();
 
-    // The file whose icon a launch path shows: the path up to and including
-    // its last "exe", found without regard to letter case, so arguments after
-    // the program's name are dropped. The file name keeps its own letter case
-    // (Linux file names are case-sensitive).
-    static std::string IconFileOf(const std::string& launchPath);
-
 private:
     QToolBar* m_pBar;
     std::function<void(int)> m_onLaunch;

@@ -40,14 +40,3 @@ TEST(LaunchBarTest, ButtonsFollowTheEntriesInIndexOrder) {
         }
     }
 }
-
-TEST(LaunchBarTest, IconFileDropsArgumentsAfterTheLastExe) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/games/Kordax/KORDAX.EXE +connect", "/games/Kordax/KORDAX.EXE"},
-        {"/opt/exe/tool.exe -x", "/opt/exe/tool.exe"},
-        {"/usr/bin/game --fast", "/usr/bin/game --fast"},
-        {"", ""},
-    };
-    for (const auto& [path, file] : cases)
-        EXPECT_EQ(LaunchBar::IconFileOf(path), file) << path;
-}
