@@ -1,28 +1,32 @@
-#include "config/IConfig.h"
-#include "util/KordaxError.h"
+// Program entry: one instance per user. A second start restores the running
+// window and ends at once, without a window of its own.
+#include "app/BrowserEngine.h"
+#include "app/TfrmMain.h"
+#include "platform/SingleInstance.h"
 #include "util/PendingMessages.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
+#include <exception>
 
 int main(int argc, char* argv[]) {
+    PrepareBrowserEngine();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Kordax Rarizu");
-    SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
-
-    int width = 0, height = 0;
+    const QString title = QString::fromLatin1(TfrmMain::kApplicationTitle);
+    QApplication::setApplicationName(title);
     try {
-        width = IConfig::Instance().GetInt("Width");
-        height = IConfig::Instance().GetInt("Height");
-    } catch (const KordaxError& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.Message()));
-        return 1;
+        SingleInstance instance(title);
+        if (!instance.TryBecomePrimary()) {
+            instance.RestorePrimary();
+            return 0;
+        }
+        SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
+        TfrmMain window;
+        instance.SetWindow(&window);
+        window.show();
+        app.exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, title, QString::fromLocal8Bit(e.what()));
     }
-
-    QMainWindow window;
-    window.setWindowTitle(QApplication::applicationName());
-    window.resize(width, height);
-    window.show();
-    return app.exec();
+    return 0;
 }

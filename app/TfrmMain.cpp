@@ -1,0 +1,256 @@
+// The main window's life cycle (creation, first activation, close and
+// destruction) and the header commands that re-apply settings or end the program.
+#include "app/TfrmMain.h"
+
+#include "app/Donate.h"
+#include "app/TfrmAbout.h"
+#include "app/TfrmIntro.h"
+#include "config/IConfig.h"
+#include "icmp/SocketLayer.h"
+#include "query/VexaProtocol.h"
+#include "serverlists/QtServerViews.h"
+#include "serverlists/ServerLists.h"
+#include "util/KordaxError.h"
+#include "util/QtPoster.h"
+#include "util/QtText.h"
+#include "util/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEngineView>
+
+bool TfrmMain::s_bRefreshRunning = false;
+
+namespace {
+// A pane dragged to nothing is stored as one pixel, so it can be found again.
+std::string HeightText(int height) {
+    return height == 0 ? "1" : std::to_string(height);
+}
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+    CreateControls();
+    m_pSelector = std::make_unique<ComboBoxListSelector>(m_pcboLists);
+    m_pView = std::make_unique<TreeWidgetServerView>(m_plvServers);
+    ConnectCommands();
+    // The refresh runs from creation on, also while a start-up dialog is open;
+    // the view is empty until the lists are shown.
+    m_pTimerRefresh->start();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    m_pTimerRefresh->stop();
+    FormDestroy();
+}
+
+void TfrmMain::ShowError(const std::string& message) {
+    QMessageBox::critical(this, QApplication::applicationName(), ToQString(message), QMessageBox::Ok);
+}
+
+void TfrmMain::Guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const KordaxError& e) {
+        ShowError(e.Message());
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+PostToOwner TfrmMain::AnswerPoster() {
+    PostToOwner post = QtPoster();
+    QPointer<TfrmMain> self(this);
+    return [post, self](std::function<void()> task) {
+        post([self, task = std::move(task)] {
+            if (!self) {
+                task();
+                return;
+            }
+            self->m_bApplyingAnswers = true;
+            task();
+            if (self)
+                self->m_bApplyingAnswers = false;
+        });
+    };
+}
+
+void TfrmMain::ReadUpdateSettings() const {
+    // The start-up update check reads these, in this order; a missing one ends the start.
+    const IConfig& config = IConfig::Instance();
+    config.GetString("ProxyPassword");
+    config.GetString("ProxyUserName");
+    config.GetInt("ProxyAuth");
+    config.GetInt("ProxyPort");
+    config.GetString("ProxyServer");
+    config.GetInt("ProxyType");
+    config.GetInt("UpdateTimeout");
+    config.GetString("UpdateURL");
+}
+
+void TfrmMain::FormCreate() {
+    try {
+        StartUpSockets(2, 1);
+        IConfig& config = IConfig::Instance();
+        if (config.GetString("KordaxFolder").empty()) {
+            {
+                TfrmIntro intro(this);
+                intro.exec();
+            }
+            config.ShowOptions();
+            if (config.GetString("KordaxFolder").empty())
+                m_bAbortStart = true;
+        }
+        ReadUpdateSettings();
+
+        m_pServerLists = std::make_unique<ServerLists>(m_pSelector.get(), m_pView.get(), AnswerPoster());
+        m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
+        m_pSelector->Select(0);
+        NavigateHome();
+        m_pServerLists->LoadFromFile();
+        m_pServerLists->ShowCurrentList();
+        UpdateListButtons();
+        UpdateServerButtons();
+
+        if (config.GetInt("Maximized") != 0) {
+            // A maximized window's saved size is the screen's: start from a fixed restore size instead.
+            resize(1024, 750);
+            ApplyPaneHeights(300, m_nNewsHeight);
+        } else {
+            resize(config.GetInt("Width"), config.GetInt("Height"));
+            const int pageHeight = config.GetInt("PageHeight");
+            ApplyPaneHeights(pageHeight, config.GetInt("BrowserHeight"));
+        }
+        CenterOnScreen();
+
+        BuildLaunchBar();
+        m_plvColumnClick(0);
+        wwwNews->load(QUrl(QString::fromLatin1(kNewsPage)));
+    } catch (const KordaxError& e) {
+        m_bAbortStart = true;
+        ShowError(e.Message());
+    } catch (const std::exception& e) {
+        m_bAbortStart = true;
+        ShowError(e.what());
+    }
+}
+
+void TfrmMain::FormActivate() {
+    if (!m_bFirstActivation || m_bUpdating)
+        return;
+    Guarded([this] {
+        if (m_bAbortStart)
+            QTimer::singleShot(0, this, &QWidget::close);
+        if (IConfig::Instance().GetInt("Maximized") == 1)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        m_bFirstActivation = false;
+    });
+}
+
+void TfrmMain::FormClose() {
+    if (m_bAbortStart || m_bUpdating)
+        return;
+    Guarded([this] {
+        m_pTimerRefresh->stop();
+        IConfig& config = IConfig::Instance();
+        if (m_ptbSave->isEnabled()) {
+            if (config.GetInt("AutoSaveOnExit") == 1)
+                SaveLists();
+            else if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Save changes ? "),
+                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                SaveLists();
+        }
+        config.SetString("LastServerList", m_pSelector->Text());
+        config.SetString("PageHeight", HeightText(www->height()));
+        config.SetString("BrowserHeight", HeightText(m_ppnlNews->height()));
+        config.SetString("Width", std::to_string(width()));
+        config.SetString("Height", std::to_string(height()));
+        config.SetString("Maximized", isMaximized() ? "1" : "0");
+        config.Save();
+        if (config.GetInt("AutoCreateOnExit") == 1)
+            m_pServerLists->WriteCurrentPlaylist();
+    });
+}
+
+void TfrmMain::FormDestroy() {
+    try {
+        CleanUpSockets();
+    } catch (const KordaxError&) {
+        ShowError("Unable to clean up WSA");
+        return;
+    }
+    // The lists go before the controls they are bound to: they clear the view on their way out.
+    m_pServerLists.reset();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    // The layout has given the splitters their heights only now.
+    ApplyPaneHeights(m_nPageHeight, m_nNewsHeight);
+    // Without a window manager nothing activates the window: the first show counts as its activation.
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TfrmMain::m_ptbOptionsClick() {
+    Guarded([this] {
+        IConfig& config = IConfig::Instance();
+        const std::string homePage = config.GetString("HomePageBrowser");
+        if (!config.ShowOptions())
+            return;
+        // The HTTP client's time-out and proxy are applied here once the client exists.
+        if (m_pServerLists)
+            m_pServerLists->Vexa().SetLocalPort(config.GetInt("DefaultPort"));
+        BuildLaunchBar();
+        if (config.GetString("HomePageBrowser") != homePage)
+            NavigateHome();
+    });
+}
+
+void TfrmMain::m_ptbUpdateClick() {
+    Guarded([this] {
+        WaitCursor wait;
+        ReadUpdateSettings();
+    });
+}
+
+void TfrmMain::m_ptbExitClick() {
+    close();
+}
+
+void TfrmMain::m_ptbDonateClick() {
+    Guarded([this] { OpenDonationPage(this); });
+}
+
+void TfrmMain::m_ptbAboutClick() {
+    Guarded([this] {
+        TfrmAbout about(this);
+        about.exec();
+    });
+}
+
+void TfrmMain::BuildLaunchBar() {
+    // The launch entries (LaunchName0, LaunchPath0, ...) fill m_pToolLaunch
+    // once the launch bar is built; until then it stays empty.
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "query/OwnerQueue.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ComboBoxListSelector;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWebEngineView;
+class ServerItem;
+class ServerLists;
+class TreeWidgetServerView;
+
+// The main window: it owns the server lists with both measurement engines,
+// shows the selected list, runs the list and server commands and the
+// two-second refresh of checked servers, and carries the lobby browser.
+// Its commands live in files of their own by what they act on: life cycle
+// and header commands (TfrmMain.cpp), controls (TfrmMainLayout.cpp), the
+// browser (TfrmMainBrowser.cpp), lists (TfrmMainListCommands.cpp), servers
+// (TfrmMainServerCommands.cpp), sorting (TfrmMainSorting.cpp) and the
+// refresh timer (TfrmMainRefresh.cpp).
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The application title: the single-instance lock and the message boxes use it.
+    static constexpr const char* kApplicationTitle = "Kordax Rarizu";
+    // The news strip's page; its title carries the word "news".
+    static constexpr const char* kNewsPage = "http://127.0.0.1:8080/news.htm";
+    // Bits 0 to 15 of the sort state hold the column, bits 16 to 31 the
+    // direction (1: descending). The view starts sorted "descending" on
+    // column 0, so the start-up click on that column makes it ascending.
+    static constexpr int kInitialSortState = 65536;
+
+    // Runs FormCreate; every failure there is shown and ends in an aborted start.
+    explicit TfrmMain(QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TfrmMain() override;
+
+    // Start-up failed or the game folder stayed unset: the window closes at
+    // its first activation and saves nothing.
+    bool m_bAbortStart = false;
+    bool m_bFirstActivation = true;
+    // An update asked the program to end: nothing is saved on close.
+    bool m_bUpdating = false;
+    // Null until start-up creates it (and after a failed start-up).
+    std::unique_ptr<ServerLists> m_pServerLists;
+    // SortState of the server list view.
+    int m_nSortState = kInitialSortState;
+    // True while the timer handler refreshes servers; one pass at a time in the process.
+    static bool s_bRefreshRunning;
+
+    // Header.
+    QWidget* m_ppnlHeader = nullptr;
+    QToolBar* m_pToolLarge = nullptr;
+    QLabel* m_pImage = nullptr;
+    QAction* m_ptbBack = nullptr;
+    QAction* m_ptbForward = nullptr;
+    QAction* m_ptbStop = nullptr;
+    QAction* m_ptbRefresh = nullptr;
+    QAction* m_ptbHome = nullptr;
+    QAction* m_ptbOptions = nullptr;
+    QAction* m_ptbDonate = nullptr;
+    QAction* m_ptbUpdate = nullptr;
+    QAction* m_ptbAbout = nullptr;
+    QAction* m_ptbExit = nullptr;
+
+    // Browser, splitters and the panel below them.
+    QWebEngineView* www = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    QWidget* m_ppnlFav = nullptr;
+
+    // List selector row.
+    QWidget* m_ppnlServerLists = nullptr;
+    QLabel* m_plblServerLists = nullptr;
+    QComboBox* m_pcboLists = nullptr;
+    QToolBar* m_pToolList = nullptr;
+    QAction* m_ptbNew = nullptr;
+    QAction* m_ptbDelete = nullptr;
+    QAction* m_ptbRename = nullptr;
+    QAction* m_ptbSave = nullptr;  // enabled: the lists differ from the list file
+    QAction* m_ptbCreatePlayList = nullptr;
+    QToolBar* m_pToolLaunch = nullptr;
+
+    // Server tool bar.
+    QToolBar* m_pToolSmall = nullptr;
+    QAction* m_ptbPing = nullptr;
+    QAction* m_ptbVexaPing = nullptr;
+    QAction* m_ptbRemove = nullptr;
+    QAction* m_ptbCopyIP = nullptr;
+    QAction* m_ptbCopyVexaIP = nullptr;
+    QAction* m_ptbTrace = nullptr;
+    QAction* m_ptbPingAll = nullptr;
+    QAction* m_ptbVexaPingAll = nullptr;
+    QAction* m_ptbRemoveAll = nullptr;
+    QAction* m_ptbCheckAll = nullptr;
+    QAction* m_ptbUncheckAll = nullptr;
+    QAction* m_ptbAddServer = nullptr;
+
+    // Server list view and its popup menu.
+    QTreeWidget* m_plvServers = nullptr;
+    QMenu* m_ppmnuServers = nullptr;
+    QAction* m_pmnuPingIt = nullptr;
+    QAction* m_pmnuVexaPing = nullptr;
+    QAction* m_pmnuRemove = nullptr;
+    QAction* m_pmnuCopyIP = nullptr;
+    QAction* m_pmnuCopyVexaIP = nullptr;
+    QAction* m_pmnuTrace = nullptr;
+    QAction* m_pmnuAdd = nullptr;
+    QAction* m_pmnuPingAll = nullptr;
+    QAction* m_pmnuVexaPingAll = nullptr;
+    QAction* m_pmnuRemoveAll = nullptr;
+    QAction* m_pmnuCheckAll = nullptr;
+    QAction* m_pmnuUnCheckAll = nullptr;
+
+    // News strip.
+    QSplitter* m_pNewsSplitter = nullptr;
+    QFrame* m_ppnlNews = nullptr;
+    QWebEngineView* wwwNews = nullptr;
+
+    QTimer* m_pTimerRefresh = nullptr;
+
+    // Life cycle.
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+
+    // Header commands.
+    void m_ptbOptionsClick();
+    void m_ptbUpdateClick();
+    void m_ptbExitClick();
+    void m_ptbDonateClick();
+    void m_ptbAboutClick();
+
+    // Browser commands.
+    void m_ptbBackClick();
+    void m_ptbForwardClick();
+    void m_ptbStopClick();
+    void m_ptbRefreshClick();
+    void m_ptbHomeClick();
+
+    // List commands.
+    void m_pcboListsClick();
+    void m_ptbNewClick();
+    void m_ptbDeleteClick();
+    void m_ptbRenameClick();
+    void m_ptbSaveClick();
+    void m_ptbCreatePlayListClick();
+    void UpdateListButtons();
+
+    // Server commands.
+    void m_pmnuPingItClick();
+    void m_pmnuVexaPingClick();
+    void m_pmnuRemoveClick();
+    void m_pmnuCopyIPClick();
+    void m_pmnuCopyVexaIPClick();
+    void m_pmnuTraceClick();
+    void m_pmnuAddClick();
+    void m_pmnuPingAllClick();
+    void m_ptbVexaPingAllClick();
+    void m_pmnuRemoveAllClick();
+    void m_pmnuCheckAllClick();
+    void m_pmnuUnCheckAllClick();
+    void m_plvServersKeyDown(int key);
+    void m_plvServersSelectItem();
+    void m_ppmnuServersPopup();
+    void UpdateServerButtons();
+
+    // Sorting.
+    void m_plvColumnClick(int column);
+    int m_plvServersCompare(const QTreeWidgetItem* row1, const QTreeWidgetItem* row2) const;
+    // Sorts every row again under the current sort state.
+    void ResortServers();
+
+    // Refresh of the checked servers.
+    void m_pTimerRefreshTimer();
+
+    // Rebuilds the launch bar from the launch entries of the settings.
+    void BuildLaunchBar();
+
+    // The server of the selected row, or null.
+    ServerItem* SelectedServer() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A running Ping All or Vexa Ping All: its own button, and the states of
+    // the Remove buttons to give back when it ends.
+    struct PassGuard {
+        QAction* own;
+        bool removeAllWasEnabled;
+        bool removeWasEnabled;
+    };
+
+    void CreateControls();
+    void CreateHeader(QWidget* parent);
+    void CreateListRow(QWidget* parent);
+    void CreateServerToolBar(QWidget* parent);
+    void CreateServerView(QWidget* parent);
+    void CreatePopupMenu();
+    void ConnectCommands();
+    void CenterOnScreen();
+    void ApplyPaneHeights(int pageHeight, int newsHeight);
+
+    void NavigateHome();
+    void SaveLists();
+    void ReadUpdateSettings() const;
+    void RunAllServers(QAction* own, const std::function<void(int row)>& perRow);
+    bool PassRunning(const QAction* own) const;
+    // The engines' hand-over to this thread; an answer that changes a shown
+    // row marks the lists unsaved.
+    PostToOwner AnswerPoster();
+    void ShowError(const std::string& message);
+    // Runs a command body and shows the program's failure in an error box.
+    void Guarded(const std::function<void()>& body);
+
+    std::unique_ptr<ComboBoxListSelector> m_pSelector;
+    std::unique_ptr<TreeWidgetServerView> m_pView;
+    std::vector<PassGuard> m_vPasses;
+    bool m_bApplyingAnswers = false;
+    bool m_bShownOnce = false;
+    // Pane heights from the settings, applied once the window has its size.
+    int m_nPageHeight = 310;
+    int m_nNewsHeight = 102;
+};

@@ -1,0 +1,351 @@
+// The main window's controls, top to bottom: header, browser, list selector
+// row, server tool bar, server list view, news strip.
+#include "app/TfrmMain.h"
+
+#include "app/MainIcons.h"
+#include "serverlists/QtServerViews.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+constexpr int kHeaderHeight = 54;
+constexpr int kListRowHeight = 27;
+constexpr int kServerBarHeight = 25;
+constexpr int kSelectorWidth = 225;
+constexpr int kSplitterHandle = 3;
+
+QAction* AddButton(QToolBar* bar, MainIcon icon, const char* caption, const char* hint,
+                   const QKeySequence& key = QKeySequence()) {
+    QAction* action = bar->addAction(MainIconFor(icon), QString::fromLatin1(caption));
+    action->setToolTip(QString::fromLatin1(hint));
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    return action;
+}
+
+// The flat bars of the list row and the server commands: pictures only, hints on hover.
+QToolBar* SmallBar(QWidget* parent, const char* name) {
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    return bar;
+}
+
+QVBoxLayout* Column(QWidget* owner) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+}  // namespace
+
+void TfrmMain::CreateControls() {
+    setWindowTitle(QStringLiteral("Kordax Rarizu v3.0 - made by players, for players"));
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    setFont(font);
+    resize(857, 750);
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    QVBoxLayout* layout = Column(central);
+
+    CreateHeader(central);
+    layout->addWidget(m_ppnlHeader);
+
+    m_pSplitter = new QSplitter(Qt::Vertical, central);
+    m_pSplitter->setObjectName(QStringLiteral("m_pSplitter"));
+    m_pSplitter->setHandleWidth(kSplitterHandle);
+    www = new QWebEngineView(m_pSplitter);
+    www->setObjectName(QStringLiteral("www"));
+    m_ppnlFav = new QWidget(m_pSplitter);
+    m_ppnlFav->setObjectName(QStringLiteral("m_ppnlFav"));
+    // Growing the window grows the lists, not the page.
+    m_pSplitter->setStretchFactor(0, 0);
+    m_pSplitter->setStretchFactor(1, 1);
+    layout->addWidget(m_pSplitter, 1);
+
+    QVBoxLayout* fav = Column(m_ppnlFav);
+    CreateListRow(m_ppnlFav);
+    fav->addWidget(m_ppnlServerLists);
+    CreateServerToolBar(m_ppnlFav);
+    fav->addWidget(m_pToolSmall);
+
+    m_pNewsSplitter = new QSplitter(Qt::Vertical, m_ppnlFav);
+    m_pNewsSplitter->setObjectName(QStringLiteral("m_pNewsSplitter"));
+    m_pNewsSplitter->setHandleWidth(kSplitterHandle);
+    CreateServerView(m_pNewsSplitter);
+    m_ppnlNews = new QFrame(m_pNewsSplitter);
+    m_ppnlNews->setObjectName(QStringLiteral("m_ppnlNews"));
+    m_ppnlNews->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    wwwNews = new QWebEngineView(m_ppnlNews);
+    wwwNews->setObjectName(QStringLiteral("wwwNews"));
+    Column(m_ppnlNews)->addWidget(wwwNews);
+    m_pNewsSplitter->setStretchFactor(0, 1);
+    m_pNewsSplitter->setStretchFactor(1, 0);
+    fav->addWidget(m_pNewsSplitter, 1);
+    ApplyPaneHeights(310, 102);
+
+    CreatePopupMenu();
+
+    m_pTimerRefresh = new QTimer(this);
+    m_pTimerRefresh->setObjectName(QStringLiteral("m_pTimerRefresh"));
+    m_pTimerRefresh->setInterval(2000);
+
+    setTabOrder(m_pcboLists, m_plvServers);
+    setTabOrder(m_plvServers, www);
+    setTabOrder(www, wwwNews);
+    CenterOnScreen();
+}
+
+void TfrmMain::CreateHeader(QWidget* parent) {
+    m_ppnlHeader = new QWidget(parent);
+    m_ppnlHeader->setObjectName(QStringLiteral("m_ppnlHeader"));
+    m_ppnlHeader->setFixedHeight(kHeaderHeight);
+    auto* row = new QHBoxLayout(m_ppnlHeader);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_pToolLarge = new QToolBar(m_ppnlHeader);
+    m_pToolLarge->setObjectName(QStringLiteral("m_pToolLarge"));
+    m_pToolLarge->setIconSize(QSize(32, 32));
+    m_pToolLarge->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_pToolLarge->setMovable(false);
+    m_pToolLarge->setFloatable(false);
+    m_ptbBack = AddButton(m_pToolLarge, MainIcon::Back, "Back", "Go Back", QKeySequence::Back);
+    m_ptbForward = AddButton(m_pToolLarge, MainIcon::Forward, "Forward", "Go Forward", QKeySequence::Forward);
+    m_ptbStop = AddButton(m_pToolLarge, MainIcon::Stop, "Stop", "Stop Loading Page");
+    m_ptbRefresh = AddButton(m_pToolLarge, MainIcon::Refresh, "Refresh", "Refresh Current Page", QKeySequence::Refresh);
+    m_ptbHome = AddButton(m_pToolLarge, MainIcon::Home, "Home", "Go Home", QKeySequence(Qt::ALT | Qt::Key_Home));
+    m_pToolLarge->addSeparator();
+    m_ptbOptions = AddButton(m_pToolLarge, MainIcon::Options, "Options", "Options", QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_ptbDonate = AddButton(m_pToolLarge, MainIcon::Donate, "Donate", "Donate through PayPal (Secure)");
+    m_ptbUpdate = AddButton(m_pToolLarge, MainIcon::Update, "Update", "Check for updates");
+    m_ptbAbout = AddButton(m_pToolLarge, MainIcon::About, "About", "About", QKeySequence::HelpContents);
+    m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, "Exit", "Exit", QKeySequence::Quit);
+    // The update check arrives with the update download; until then the button stays out of sight.
+    m_ptbUpdate->setVisible(false);
+    row->addWidget(m_pToolLarge, 1);
+
+    m_pImage = new QLabel(m_ppnlHeader);
+    m_pImage->setObjectName(QStringLiteral("m_pImage"));
+    m_pImage->setFixedSize(217, kHeaderHeight);
+    m_pImage->setPixmap(MainLogo());
+    row->addWidget(m_pImage);
+}
+
+void TfrmMain::CreateListRow(QWidget* parent) {
+    m_ppnlServerLists = new QWidget(parent);
+    m_ppnlServerLists->setObjectName(QStringLiteral("m_ppnlServerLists"));
+    m_ppnlServerLists->setFixedHeight(kListRowHeight);
+    auto* row = new QHBoxLayout(m_ppnlServerLists);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+
+    m_plblServerLists = new QLabel(QStringLiteral(" Server List:"), m_ppnlServerLists);
+    m_pcboLists = new QComboBox(m_ppnlServerLists);
+    m_pcboLists->setObjectName(QStringLiteral("m_pcboLists"));
+    m_pcboLists->setFixedWidth(kSelectorWidth);
+    m_pcboLists->setEditable(false);
+    m_plblServerLists->setBuddy(m_pcboLists);
+    row->addWidget(m_plblServerLists);
+    row->addWidget(m_pcboLists);
+
+    m_pToolList = SmallBar(m_ppnlServerLists, "m_pToolList");
+    m_ptbNew = AddButton(m_pToolList, MainIcon::NewList, "Add New Server List", "Add New Server List",
+                         QKeySequence::New);
+    m_ptbDelete = AddButton(m_pToolList, MainIcon::DeleteList, "Delete Current Server List",
+                            "Delete Current Server List");
+    m_ptbRename = AddButton(m_pToolList, MainIcon::RenameList, "Rename Current Server List",
+                            "Rename Current Server List", QKeySequence(Qt::Key_F2));
+    m_ptbSave = AddButton(m_pToolList, MainIcon::Save, "Save Changes", "Save Changes", QKeySequence::Save);
+    m_ptbSave->setEnabled(false);
+    m_pToolList->addSeparator();
+    m_ptbCreatePlayList = AddButton(m_pToolList, MainIcon::Playlist, "Create Playlist (startup.htm)",
+                                    "Create Playlist (startup.htm)");
+    row->addWidget(m_pToolList);
+
+    m_pToolLaunch = SmallBar(m_ppnlServerLists, "m_pToolLaunch");
+    row->addWidget(m_pToolLaunch);
+    row->addStretch(1);
+}
+
+void TfrmMain::CreateServerToolBar(QWidget* parent) {
+    m_pToolSmall = SmallBar(parent, "m_pToolSmall");
+    m_pToolSmall->setFixedHeight(kServerBarHeight);
+    QToolBar* bar = m_pToolSmall;
+    m_ptbPing = AddButton(bar, MainIcon::Ping, "Ping", "ICMP Ping Selected And Refresh GameInfo",
+                          QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_ptbVexaPing = AddButton(bar, MainIcon::VexaPing, "Vexa Ping", "Vexa Ping Selected And Refresh GameInfo",
+                              QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_ptbRemove = AddButton(bar, MainIcon::Remove, "Remove", "Remove Selected");
+    m_ptbCopyIP = AddButton(bar, MainIcon::CopyIP, "Copy IP", "Copy IP to Clipboard", QKeySequence::Copy);
+    m_ptbCopyVexaIP = AddButton(bar, MainIcon::CopyKey, "Copy Vexa Key", "Copy Vexa IP to Clipboard",
+                                QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_ptbTrace = AddButton(bar, MainIcon::Trace, "Trace", "Trace Selected");
+    // The trace window arrives with the route tracer; until then the button stays out of sight.
+    m_ptbTrace->setVisible(false);
+    bar->addSeparator();
+    m_ptbPingAll = AddButton(bar, MainIcon::PingAll, "Ping All", "ICMP Ping All And Refresh GameInfo",
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    m_ptbVexaPingAll = AddButton(bar, MainIcon::VexaPingAll, "Vexa Ping All", "Vexa Ping All And Refresh GameInfo",
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    m_ptbRemoveAll = AddButton(bar, MainIcon::RemoveAll, "Remove All", "Remove All");
+    m_ptbCheckAll = AddButton(bar, MainIcon::CheckAll, "Check All", "Check All for Autorefresh");
+    m_ptbUncheckAll = AddButton(bar, MainIcon::UncheckAll, "UnCheck All", "Uncheck all");
+    m_ptbAddServer = AddButton(bar, MainIcon::AddServer, "Add", "Add Server", QKeySequence(Qt::Key_Insert));
+    // The server commands' keys act while the list has the focus, so Ctrl+C
+    // still copies text in the browser.
+    for (QAction* action : bar->actions())
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void TfrmMain::CreateServerView(QWidget* parent) {
+    m_plvServers = new QTreeWidget(parent);
+    m_plvServers->setObjectName(QStringLiteral("m_plvServers"));
+    TreeWidgetServerView::SetUpColumns(m_plvServers);
+    m_plvServers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_plvServers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_plvServers->header()->setSectionsClickable(true);
+    m_plvServers->header()->setStretchLastSection(false);
+    m_plvServers->header()->setSortIndicatorShown(false);
+    m_plvServers->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection stays visible while another control has the focus.
+    QPalette palette = m_plvServers->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    m_plvServers->setPalette(palette);
+    m_plvServers->installEventFilter(this);
+    // The server bar's keys are live while the list has the focus.
+    m_plvServers->addActions(m_pToolSmall->actions());
+}
+
+void TfrmMain::CreatePopupMenu() {
+    m_ppmnuServers = new QMenu(this);
+    m_ppmnuServers->setObjectName(QStringLiteral("m_ppmnuServers"));
+    m_pmnuPingIt = m_ppmnuServers->addAction(QStringLiteral("Ping"));
+    m_pmnuVexaPing = m_ppmnuServers->addAction(QStringLiteral("Vexa Ping"));
+    m_pmnuRemove = m_ppmnuServers->addAction(QStringLiteral("Remove"));
+    m_pmnuCopyIP = m_ppmnuServers->addAction(QStringLiteral("Copy IP"));
+    m_pmnuCopyVexaIP = m_ppmnuServers->addAction(QStringLiteral("Copy Vexa Key"));
+    m_pmnuTrace = m_ppmnuServers->addAction(QStringLiteral("Trace"));
+    m_pmnuTrace->setVisible(false);  // with the trace window
+    m_ppmnuServers->addSeparator();
+    m_pmnuAdd = m_ppmnuServers->addAction(QStringLiteral("Add"));
+    m_pmnuPingAll = m_ppmnuServers->addAction(QStringLiteral("Ping All"));
+    m_pmnuVexaPingAll = m_ppmnuServers->addAction(QStringLiteral("Vexa Ping All"));
+    m_pmnuRemoveAll = m_ppmnuServers->addAction(QStringLiteral("Remove All"));
+    m_ppmnuServers->addSeparator();
+    m_pmnuCheckAll = m_ppmnuServers->addAction(QStringLiteral("Check All"));
+    m_pmnuUnCheckAll = m_ppmnuServers->addAction(QStringLiteral("UnCheck All"));
+    // The pictures of the matching tool buttons.
+    const std::pair<QAction*, QAction*> twins[] = {
+        {m_pmnuPingIt, m_ptbPing},         {m_pmnuVexaPing, m_ptbVexaPing},       {m_pmnuRemove, m_ptbRemove},
+        {m_pmnuCopyIP, m_ptbCopyIP},       {m_pmnuCopyVexaIP, m_ptbCopyVexaIP},   {m_pmnuTrace, m_ptbTrace},
+        {m_pmnuAdd, m_ptbAddServer},       {m_pmnuPingAll, m_ptbPingAll},         {m_pmnuVexaPingAll, m_ptbVexaPingAll},
+        {m_pmnuRemoveAll, m_ptbRemoveAll}, {m_pmnuCheckAll, m_ptbCheckAll},       {m_pmnuUnCheckAll, m_ptbUncheckAll},
+    };
+    for (const auto& [item, button] : twins)
+        item->setIcon(button->icon());
+}
+
+void TfrmMain::ConnectCommands() {
+    const std::pair<QAction*, void (TfrmMain::*)()> commands[] = {
+        {m_ptbBack, &TfrmMain::m_ptbBackClick},
+        {m_ptbForward, &TfrmMain::m_ptbForwardClick},
+        {m_ptbStop, &TfrmMain::m_ptbStopClick},
+        {m_ptbRefresh, &TfrmMain::m_ptbRefreshClick},
+        {m_ptbHome, &TfrmMain::m_ptbHomeClick},
+        {m_ptbOptions, &TfrmMain::m_ptbOptionsClick},
+        {m_ptbDonate, &TfrmMain::m_ptbDonateClick},
+        {m_ptbUpdate, &TfrmMain::m_ptbUpdateClick},
+        {m_ptbAbout, &TfrmMain::m_ptbAboutClick},
+        {m_ptbExit, &TfrmMain::m_ptbExitClick},
+        {m_ptbNew, &TfrmMain::m_ptbNewClick},
+        {m_ptbDelete, &TfrmMain::m_ptbDeleteClick},
+        {m_ptbRename, &TfrmMain::m_ptbRenameClick},
+        {m_ptbSave, &TfrmMain::m_ptbSaveClick},
+        {m_ptbCreatePlayList, &TfrmMain::m_ptbCreatePlayListClick},
+        {m_ptbPing, &TfrmMain::m_pmnuPingItClick},
+        {m_pmnuPingIt, &TfrmMain::m_pmnuPingItClick},
+        {m_ptbVexaPing, &TfrmMain::m_pmnuVexaPingClick},
+        {m_pmnuVexaPing, &TfrmMain::m_pmnuVexaPingClick},
+        {m_ptbRemove, &TfrmMain::m_pmnuRemoveClick},
+        {m_pmnuRemove, &TfrmMain::m_pmnuRemoveClick},
+        {m_ptbCopyIP, &TfrmMain::m_pmnuCopyIPClick},
+        {m_pmnuCopyIP, &TfrmMain::m_pmnuCopyIPClick},
+        {m_ptbCopyVexaIP, &TfrmMain::m_pmnuCopyVexaIPClick},
+        {m_pmnuCopyVexaIP, &TfrmMain::m_pmnuCopyVexaIPClick},
+        {m_ptbTrace, &TfrmMain::m_pmnuTraceClick},
+        {m_pmnuTrace, &TfrmMain::m_pmnuTraceClick},
+        {m_ptbAddServer, &TfrmMain::m_pmnuAddClick},
+        {m_pmnuAdd, &TfrmMain::m_pmnuAddClick},
+        {m_ptbPingAll, &TfrmMain::m_pmnuPingAllClick},
+        {m_pmnuPingAll, &TfrmMain::m_pmnuPingAllClick},
+        {m_ptbVexaPingAll, &TfrmMain::m_ptbVexaPingAllClick},
+        {m_pmnuVexaPingAll, &TfrmMain::m_ptbVexaPingAllClick},
+        {m_ptbRemoveAll, &TfrmMain::m_pmnuRemoveAllClick},
+        {m_pmnuRemoveAll, &TfrmMain::m_pmnuRemoveAllClick},
+        {m_ptbCheckAll, &TfrmMain::m_pmnuCheckAllClick},
+        {m_pmnuCheckAll, &TfrmMain::m_pmnuCheckAllClick},
+        {m_ptbUncheckAll, &TfrmMain::m_pmnuUnCheckAllClick},
+        {m_pmnuUnCheckAll, &TfrmMain::m_pmnuUnCheckAllClick},
+    };
+    for (const auto& [action, handler] : commands)
+        connect(action, &QAction::triggered, this, handler);
+
+    // activated, not currentIndexChanged: the model selects items itself and
+    // shows the list where it needs to.
+    connect(m_pcboLists, &QComboBox::activated, this, &TfrmMain::m_pcboListsClick);
+    connect(m_plvServers, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::m_plvServersSelectItem);
+    // The double-clicked row is the one to ping, even when a Control press just toggled its selection off.
+    connect(m_plvServers, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
+        if (row && !row->isSelected())
+            m_plvServers->setCurrentItem(row);
+        m_pmnuPingItClick();
+    });
+    connect(m_plvServers->header(), &QHeaderView::sectionClicked, this, &TfrmMain::m_plvColumnClick);
+    connect(m_plvServers, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_ppmnuServers->popup(m_plvServers->viewport()->mapToGlobal(at)); });
+    connect(m_ppmnuServers, &QMenu::aboutToShow, this, &TfrmMain::m_ppmnuServersPopup);
+    connect(m_plvServers, &QTreeWidget::itemChanged, this, [this] {
+        if (m_bApplyingAnswers)
+            m_ptbSave->setEnabled(true);
+    });
+    connect(m_pTimerRefresh, &QTimer::timeout, this, &TfrmMain::m_pTimerRefreshTimer);
+}
+
+void TfrmMain::CenterOnScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TfrmMain::ApplyPaneHeights(int pageHeight, int newsHeight) {
+    m_nPageHeight = pageHeight;
+    m_nNewsHeight = newsHeight;
+    // The panes below take what is left; the splitters keep these two as set.
+    m_pSplitter->setSizes({pageHeight, std::max(1, m_pSplitter->height() - pageHeight)});
+    m_pNewsSplitter->setSizes({std::max(1, m_pNewsSplitter->height() - newsHeight), newsHeight});
+}

@@ -1,0 +1,101 @@
+// The list selector row: choosing, adding, deleting, renaming and saving server lists.
+#include "app/TfrmMain.h"
+
+#include "serverlists/QtServerViews.h"
+#include "serverlists/ServerLists.h"
+#include "util/QtText.h"
+#include "util/StringUtils.h"
+#include "util/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+// A cancelled box answers the empty default.
+std::string AskName(QWidget* parent, const char* title, const char* prompt) {
+    return FromQString(QInputDialog::getText(parent, QString::fromLatin1(title), QString::fromLatin1(prompt)));
+}
+}  // namespace
+
+void TfrmMain::UpdateListButtons() {
+    const bool anyList = m_pcboLists->count() > 0;
+    m_ptbDelete->setEnabled(anyList);
+    m_ptbRename->setEnabled(anyList);
+}
+
+void TfrmMain::m_pcboListsClick() {
+    Guarded([this] {
+        if (m_pServerLists)
+            m_pServerLists->ShowCurrentList();
+        UpdateServerButtons();
+    });
+}
+
+void TfrmMain::m_ptbNewClick() {
+    Guarded([this] {
+        if (!m_pServerLists)
+            return;
+        const std::string name = AskName(this, "Add New Server List", "Enter name of server list: ");
+        if (!StringUtils::Trim(name).empty()) {
+            // The name is kept as typed, blanks included.
+            m_pServerLists->AddList(name);
+            m_ptbSave->setEnabled(true);
+            UpdateServerButtons();
+        }
+        UpdateListButtons();
+    });
+}
+
+void TfrmMain::m_ptbDeleteClick() {
+    Guarded([this] {
+        if (!m_pServerLists || m_pSelector->SelectedIndex() < 0)
+            return;
+        const QString question = QStringLiteral("Are you really sure you want to delete this group: ") +
+                                 ToQString(m_pSelector->Text());
+        if (QMessageBox::question(this, QApplication::applicationName(), question,
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_pServerLists->DeleteCurrentList();
+        UpdateListButtons();
+        m_ptbSave->setEnabled(true);
+        UpdateServerButtons();
+    });
+}
+
+void TfrmMain::m_ptbRenameClick() {
+    Guarded([this] {
+        if (!m_pServerLists || StringUtils::Trim(m_pSelector->Text()).empty())
+            return;
+        const std::string name = AskName(this, "Rename Server List", "Enter new name of server list: ");
+        if (!StringUtils::Trim(name).empty()) {
+            m_pServerLists->RenameCurrentList(name);
+            m_ptbSave->setEnabled(true);
+        }
+        UpdateListButtons();
+    });
+}
+
+void TfrmMain::SaveLists() {
+    if (!m_pServerLists)
+        return;
+    WaitCursor wait;
+    m_pServerLists->SaveToFile();
+    // Only a save that went through clears the unsaved mark.
+    m_ptbSave->setEnabled(false);
+}
+
+void TfrmMain::m_ptbSaveClick() {
+    Guarded([this] { SaveLists(); });
+}
+
+void TfrmMain::m_ptbCreatePlayListClick() {
+    Guarded([this] {
+        if (!m_pServerLists)
+            return;
+        WaitCursor wait;
+        m_pServerLists->WriteCurrentPlaylist();
+    });
+}

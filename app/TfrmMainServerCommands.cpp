@@ -1,0 +1,278 @@
+// Commands on the servers of the shown list: the server tool bar, the list
+// view's popup menu, the Delete key and double-click, and their enabling rules.
+#include "app/TfrmMain.h"
+
+#include "icmp/SocketLayer.h"
+#include "serverlists/QtServerViews.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "serverlists/TfrmAddServer.h"
+#include "util/QtText.h"
+#include "util/WaitCursor.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+ServerRow* AsRow(QTreeWidgetItem* item) {
+    return reinterpret_cast<ServerRow*>(item);
+}
+
+// The enabling rule of the server commands, shared by the tool bar and the popup menu.
+void ApplyServerRule(std::initializer_list<QAction*> needSelection, std::initializer_list<QAction*> needRows,
+                     QAction* add, const QTreeWidget* view) {
+    const bool selected = !view->selectedItems().isEmpty();
+    const bool anyRow = selected || view->topLevelItemCount() > 0;
+    for (QAction* one : needSelection)
+        one->setEnabled(selected);
+    for (QAction* all : needRows)
+        all->setEnabled(anyRow);
+    add->setEnabled(true);
+}
+
+void SetAllChecks(QTreeWidget* view, Qt::CheckState state) {
+    for (int i = 0, n = view->topLevelItemCount(); i < n; ++i)
+        view->topLevelItem(i)->setCheckState(0, state);
+}
+}  // namespace
+
+ServerItem* TfrmMain::SelectedServer() const {
+    const QList<QTreeWidgetItem*> selected = m_plvServers->selectedItems();
+    return selected.isEmpty() ? nullptr : TreeWidgetServerView::ItemOf(selected.first());
+}
+
+bool TfrmMain::PassRunning(const QAction* own) const {
+    for (const PassGuard& pass : m_vPasses)
+        if (pass.own == own)
+            return true;
+    return false;
+}
+
+void TfrmMain::UpdateServerButtons() {
+    ApplyServerRule({m_ptbPing, m_ptbVexaPing, m_ptbTrace, m_ptbRemove, m_ptbCopyIP, m_ptbCopyVexaIP},
+                    {m_ptbPingAll, m_ptbVexaPingAll, m_ptbRemoveAll, m_ptbCheckAll, m_ptbUncheckAll}, m_ptbAddServer,
+                    m_plvServers);
+    if (m_vPasses.empty())
+        return;
+    // A running pass keeps its guard: what the rule gives now is what it hands back at its end.
+    m_vPasses.front().removeAllWasEnabled = m_ptbRemoveAll->isEnabled();
+    m_vPasses.front().removeWasEnabled = m_ptbRemove->isEnabled();
+    m_ptbRemove->setEnabled(false);
+    m_ptbRemoveAll->setEnabled(false);
+    for (const PassGuard& pass : m_vPasses)
+        pass.own->setEnabled(false);
+}
+
+void TfrmMain::m_ppmnuServersPopup() {
+    ApplyServerRule({m_pmnuPingIt, m_pmnuVexaPing, m_pmnuTrace, m_pmnuRemove, m_pmnuCopyIP, m_pmnuCopyVexaIP},
+                    {m_pmnuPingAll, m_pmnuVexaPingAll, m_pmnuRemoveAll, m_pmnuCheckAll, m_pmnuUnCheckAll}, m_pmnuAdd,
+                    m_plvServers);
+    // The same guard as the buttons': no removing, and no second start of a pass, while one runs.
+    if (!m_vPasses.empty()) {
+        m_pmnuRemove->setEnabled(false);
+        m_pmnuRemoveAll->setEnabled(false);
+    }
+    if (PassRunning(m_ptbPingAll))
+        m_pmnuPingAll->setEnabled(false);
+    if (PassRunning(m_ptbVexaPingAll))
+        m_pmnuVexaPingAll->setEnabled(false);
+}
+
+void TfrmMain::m_plvServersSelectItem() {
+    Guarded([this] {
+        UpdateServerButtons();
+        // A row that lost its selection loses the focus mark with it.
+        if (m_plvServers->selectedItems().isEmpty() && m_plvServers->currentItem())
+            m_plvServers->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    });
+}
+
+void TfrmMain::m_plvServersKeyDown(int key) {
+    if (key == Qt::Key_Delete && m_ptbRemove->isEnabled())
+        m_pmnuRemoveClick();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_plvServers && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        m_plvServersKeyDown(key);
+        if (key == Qt::Key_Delete)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::m_pmnuPingItClick() {
+    Guarded([this] {
+        ServerItem* server = SelectedServer();
+        if (!server)
+            return;
+        WaitCursor wait;
+        if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
+            server->VexaPing();
+        else
+            server->FullPing();
+        m_ptbSave->setEnabled(true);
+    });
+}
+
+void TfrmMain::m_pmnuVexaPingClick() {
+    Guarded([this] {
+        ServerItem* server = SelectedServer();
+        if (!server)
+            return;
+        WaitCursor wait;
+        server->VexaPing();
+        m_ptbSave->setEnabled(true);
+    });
+}
+
+void TfrmMain::m_pmnuRemoveClick() {
+    Guarded([this] {
+        ServerList* list = m_pServerLists ? m_pServerLists->GetCurrentList() : nullptr;
+        const QList<QTreeWidgetItem*> selected = m_plvServers->selectedItems();
+        if (!list || selected.isEmpty())
+            return;
+        list->RemoveServer(AsRow(selected.first()));
+        m_ptbSave->setEnabled(true);
+        UpdateServerButtons();
+    });
+}
+
+void TfrmMain::m_pmnuCopyIPClick() {
+    Guarded([this] {
+        if (const ServerItem* server = SelectedServer())
+            QGuiApplication::clipboard()->setText(ToQString(server->m_sGameName + ": " + server->GetAddress()));
+    });
+}
+
+void TfrmMain::m_pmnuCopyVexaIPClick() {
+    Guarded([this] {
+        if (const ServerItem* server = SelectedServer())
+            QGuiApplication::clipboard()->setText(ToQString(server->m_sGameName + ": " + server->m_sVexaIP));
+    });
+}
+
+void TfrmMain::m_pmnuTraceClick() {
+    // The trace window comes with the route tracer; its button and menu item are hidden until then.
+}
+
+void TfrmMain::m_pmnuAddClick() {
+    Guarded([this] {
+        if (!m_pServerLists)
+            return;
+        if (m_pSelector->Text().empty()) {
+            m_pServerLists->AddList("Default");
+            UpdateListButtons();
+        }
+        ServerList* list = m_pServerLists->GetCurrentList();
+        if (!list)
+            return;
+        TfrmAddServer dialog(this);
+        dialog.exec();
+        if (dialog.m_bCancelled)
+            return;
+        if (dialog.m_bKeyMode) {
+            list->AddByKey(dialog.m_sKeyResult);
+        } else {
+            WaitCursor wait;
+            const std::string ip = ResolveHostAddress(dialog.m_sIPResult);
+            if (ip.empty()) {
+                ShowError("Failed when verifying the IP !");
+                return;
+            }
+            list->AddByAddress(ip, dialog.m_sPortResult);
+        }
+        m_ptbSave->setEnabled(true);
+        UpdateServerButtons();
+        ResortServers();
+    });
+}
+
+void TfrmMain::RunAllServers(QAction* own, const std::function<void(int row)>& perRow) {
+    if (PassRunning(own))
+        return;
+    m_vPasses.push_back({own, m_ptbRemoveAll->isEnabled(), m_ptbRemove->isEnabled()});
+    // Gives the Remove buttons back and, once no other pass runs, the list selector.
+    auto restore = [this] {
+        const PassGuard pass = m_vPasses.back();
+        m_ptbRemoveAll->setEnabled(pass.removeAllWasEnabled);
+        m_ptbRemove->setEnabled(pass.removeWasEnabled);
+        if (m_vPasses.size() == 1)
+            m_pcboLists->setEnabled(true);
+    };
+    try {
+        {
+            WaitCursor wait;
+            own->setEnabled(false);
+            m_ptbRemoveAll->setEnabled(false);
+            m_ptbRemove->setEnabled(false);
+            m_pToolSmall->repaint();
+            if (m_pServerLists && m_pServerLists->GetCurrentList()) {
+                m_plvServers->setFocus();
+                m_pcboLists->setEnabled(false);
+                m_pcboLists->repaint();
+                const int count = m_plvServers->topLevelItemCount();
+                for (int row = 0; row < count; ++row)
+                    perRow(row);
+                m_ptbSave->setEnabled(true);
+            }
+        }
+        restore();
+    } catch (const std::exception& e) {
+        // Servers measured before the failure keep their results.
+        restore();
+        ShowError(e.what());
+    }
+    m_vPasses.pop_back();
+    own->setEnabled(true);
+}
+
+void TfrmMain::m_pmnuPingAllClick() {
+    RunAllServers(m_ptbPingAll, [this](int row) {
+        // Rows may be gone by now: a command that ran between two servers can clear the view.
+        if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
+            server->FullPing();
+        QCoreApplication::processEvents();
+    });
+}
+
+void TfrmMain::m_ptbVexaPingAllClick() {
+    RunAllServers(m_ptbVexaPingAll, [this](int row) {
+        // Answers to the earlier queries are applied between the sends.
+        QCoreApplication::processEvents();
+        if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
+            server->VexaPing();
+        QCoreApplication::processEvents();
+    });
+}
+
+void TfrmMain::m_pmnuRemoveAllClick() {
+    Guarded([this] {
+        ServerList* list = m_pServerLists ? m_pServerLists->GetCurrentList() : nullptr;
+        if (!list)
+            return;
+        list->Clear();
+        m_ptbSave->setEnabled(true);
+        UpdateServerButtons();
+    });
+}
+
+void TfrmMain::m_pmnuCheckAllClick() {
+    m_plvServers->setFocus();
+    SetAllChecks(m_plvServers, Qt::Checked);
+}
+
+void TfrmMain::m_pmnuUnCheckAllClick() {
+    SetAllChecks(m_plvServers, Qt::Unchecked);
+}

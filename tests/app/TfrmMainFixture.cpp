@@ -1,0 +1,231 @@
+#include "TfrmMainFixture.h"
+
+#include "config/TfrmConfig.h"
+#include "app/TfrmIntro.h"
+#include "platform/IcmpSocket.h"
+#include "serverlists/MemoryViews.h"
+#include "serverlists/ServerLists.h"
+#include "serverlists/TfrmAddServer.h"
+#include "util/QtText.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr int kWatchdogMs = 8000;
+
+std::string Describe(QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        return FromQString(box->text());
+    if (auto* input = qobject_cast<QInputDialog*>(modal))
+        return FromQString(input->labelText());
+    return modal->metaObject()->className();
+}
+}  // namespace
+
+ModalAnswerer::ModalAnswerer() {
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start();
+}
+
+void ModalAnswerer::ForceClose(QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        // The button that Escape would press, or any.
+        QAbstractButton* button = box->escapeButton();
+        if (!button && !box->buttons().isEmpty())
+            button = box->buttons().first();
+        if (button) {
+            button->click();
+            return;
+        }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->done(QDialog::Rejected);  // past any reject() that refuses to close
+    else
+        modal->close();
+}
+
+void ModalAnswerer::Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    if (modal == m_current) {
+        if (m_currentSince.elapsed() > kWatchdogMs) {
+            m_problems.push_back("still open after its answer: " + Describe(modal));
+            ForceClose(modal);
+        }
+        return;
+    }
+    m_current = modal;
+    m_currentSince.start();
+    m_seen.push_back(Describe(modal));
+    if (m_answers.empty()) {
+        m_problems.push_back("unexpected: " + Describe(modal));
+        ForceClose(modal);
+        return;
+    }
+    Answer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    answer(modal);
+}
+
+ModalAnswerer::Answer ModalAnswerer::Press(QMessageBox::StandardButton button) {
+    return [button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        ASSERT_NE(box->button(button), nullptr);
+        box->button(button)->click();
+    };
+}
+
+ModalAnswerer::Answer ModalAnswerer::EnterText(const std::string& text) {
+    return [text](QWidget* modal) {
+        auto* input = qobject_cast<QInputDialog*>(modal);
+        ASSERT_NE(input, nullptr) << modal->metaObject()->className();
+        input->setTextValue(ToQString(text));
+        input->accept();
+    };
+}
+
+ModalAnswerer::Answer ModalAnswerer::Cancel() {
+    return [](QWidget* modal) { ForceClose(modal); };
+}
+
+ModalAnswerer::Answer ModalAnswerer::FinishIntro() {
+    return [](QWidget* modal) {
+        auto* intro = qobject_cast<TfrmIntro*>(modal);
+        ASSERT_NE(intro, nullptr) << modal->metaObject()->className();
+        for (int tick = 0; tick < 200 && !intro->m_pcmdOk->isEnabled(); ++tick)
+            intro->m_pTimerTimer();
+        intro->m_pcmdOk->click();
+    };
+}
+
+ModalAnswerer::Answer ModalAnswerer::ConfirmOptions(std::function<void(TfrmConfig&)> edit) {
+    return [edit](QWidget* modal) {
+        auto* options = qobject_cast<TfrmConfig*>(modal);
+        ASSERT_NE(options, nullptr) << modal->metaObject()->className();
+        if (edit)
+            edit(*options);
+        options->m_pcmdOk->click();
+    };
+}
+
+ModalAnswerer::Answer ModalAnswerer::CancelOptions() {
+    return [](QWidget* modal) {
+        auto* options = qobject_cast<TfrmConfig*>(modal);
+        ASSERT_NE(options, nullptr) << modal->metaObject()->className();
+        options->m_pcmdCancel->click();
+    };
+}
+
+ModalAnswerer::Answer ModalAnswerer::AddServer(std::function<void(TfrmAddServer&)> fill) {
+    return [fill](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmAddServer*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        fill(*dialog);
+    };
+}
+
+std::string ListFileText(const std::vector<ListSpec>& lists) {
+    MemoryListSelector selector;
+    MemoryServerView view;
+    ServerLists model(&selector, &view, nullptr, ServerLists::Engines::None);
+    for (const ListSpec& spec : lists) {
+        ServerList* list = model.AddList(spec.name);
+        int rid = 0;
+        for (const ServerSpec& server : spec.servers) {
+            ServerItem* item = list->FindOrAddByRid(++rid, false);
+            item->m_nRid = 0;
+            item->SetAddress(server.ip, server.port);
+            item->SetGameName(server.gameName);
+            item->m_sPlayers = server.players;
+        }
+    }
+    return model.Serialize();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+TfrmMainTest::TfrmMainTest() {
+    std::ifstream shipped(KORDAX_SOURCE_DIR "/config/KordaxVuraza.cfg", std::ios::binary);
+    std::ostringstream text;
+    text << shipped.rdbuf();
+    m_settings = IConfig::Parse(text.str());
+    Set("KordaxFolder", m_dir.Path() + "game");
+}
+
+void TfrmMainTest::SetUp() {
+    const int fd = OpenIcmpSocket();
+    if (fd < 0)
+        GTEST_SKIP() << "needs root or cap_net_raw: the window's ICMP engine opens a raw socket at start-up";
+    CloseSocket(fd);
+}
+
+void TfrmMainTest::TearDown() {
+    m_window.reset();
+    EXPECT_TRUE(m_modals.Problems().empty()) << m_modals.Problems().front();
+    EXPECT_EQ(m_modals.Unanswered(), 0u) << "an expected modal window never appeared";
+}
+
+void TfrmMainTest::Set(const std::string& key, const std::string& value) {
+    for (auto& entry : m_settings)
+        if (entry.first == key) {
+            entry.second = value;
+            return;
+        }
+    m_settings.emplace_back(key, value);
+}
+
+void TfrmMainTest::Remove(const std::string& key) {
+    std::erase_if(m_settings, [&](const IConfig::Entry& entry) { return entry.first == key; });
+}
+
+void TfrmMainTest::WriteSettings() {
+    m_dir.Write("KordaxVuraza.cfg", IConfig::Serialize(m_settings));
+    IConfig::ReleaseInstance();
+}
+
+void TfrmMainTest::WriteLists(const std::vector<ListSpec>& lists) {
+    m_dir.Write("KordaxServers.cfg", ListFileText(lists));
+}
+
+TfrmMain& TfrmMainTest::Start() {
+    WriteSettings();
+    m_window = std::make_unique<TfrmMain>();
+    TfrmMain* window = m_window.get();
+    window->show();
+    EXPECT_TRUE(WaitFor([window] { return !window->m_bFirstActivation || !window->isVisible(); }))
+        << "the window was never activated";
+    return *window;
+}
+
+void TfrmMainTest::CloseAndDestroy() {
+    if (m_window && m_window->isVisible())
+        m_window->close();
+    m_window.reset();
+}
+
+std::string TfrmMainTest::SettingValue(const std::string& key) const {
+    for (const auto& [name, value] : IConfig::Parse(Settings()))
+        if (name == key)
+            return value;
+    return "<missing>";
+}
+
+std::vector<std::string> TfrmMainTest::Column(int c) const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < m_window->m_plvServers->topLevelItemCount(); ++i)
+        texts.push_back(FromQString(m_window->m_plvServers->topLevelItem(i)->text(c)));
+    return texts;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "TempAppDir.h"
+#include "app/TfrmMain.h"
+#include "config/IConfig.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TfrmConfig;
+class TfrmAddServer;
+
+// Answers the modal windows a test expects, in the order given, from inside
+// their own message loops. A modal window nobody expected is closed at once
+// and recorded; one that an answer left open is closed after the watchdog's
+// time, so no test can hang on a box.
+class ModalAnswerer {
+public:
+    using Answer = std::function<void(QWidget* modal)>;
+
+    ModalAnswerer();
+
+    void Expect(Answer answer) { m_answers.push_back(std::move(answer)); }
+    // What each modal window showed: a message box's or input box's text, else its class name.
+    const std::vector<std::string>& Seen() const { return m_seen; }
+    const std::vector<std::string>& Problems() const { return m_problems; }
+    size_t Unanswered() const { return m_answers.size(); }
+    void ClearSeen() { m_seen.clear(); }
+
+    // Common answers.
+    static Answer Press(QMessageBox::StandardButton button);
+    static Answer EnterText(const std::string& text);  // an input box, then OK
+    static Answer Cancel();                            // any dialog, as Escape would
+    static Answer FinishIntro();                       // runs the countdown out, then Ok
+    static Answer ConfirmOptions(std::function<void(TfrmConfig&)> edit = {});
+    static Answer CancelOptions();
+    static Answer AddServer(std::function<void(TfrmAddServer&)> fill);
+
+private:
+    void Poll();
+    static void ForceClose(QWidget* modal);
+
+    QTimer m_timer;
+    std::deque<Answer> m_answers;
+    QPointer<QWidget> m_current;
+    QElapsedTimer m_currentSince;
+    std::vector<std::string> m_seen;
+    std::vector<std::string> m_problems;
+};
+
+// A server of a list file written for a test.
+struct ServerSpec {
+    std::string ip;
+    std::string port;
+    std::string gameName;
+    std::string players;
+};
+
+struct ListSpec {
+    std::string name;
+    std::vector<ServerSpec> servers;
+};
+
+// KordaxServers.cfg as the program writes it, for these lists.
+std::string ListFileText(const std::vector<ListSpec>& lists);
+
+// Waits for a condition while the event loop runs; false after timeoutMs.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The main window over a temporary application directory. The window's ICMP
+// engine opens a raw socket at start-up, so without root or cap_net_raw the
+// tests skip themselves.
+class TfrmMainTest : public ::testing::Test {
+protected:
+    TfrmMainTest();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The shipped settings, with the game folder set to the test directory.
+    void Set(const std::string& key, const std::string& value);
+    void Remove(const std::string& key);
+    void WriteSettings();
+    void WriteLists(const std::vector<ListSpec>& lists);
+
+    // Writes the settings, creates the window, shows it and waits for its first
+    // activation (or, after an aborted start, for it to close).
+    TfrmMain& Start();
+    // Closes the window as the user would and destroys it.
+    void CloseAndDestroy();
+
+    std::string Settings() const { return m_dir.Read("KordaxVuraza.cfg"); }
+    std::string SettingValue(const std::string& key) const;
+    // Texts of column c for every row, top to bottom.
+    std::vector<std::string> Column(int c) const;
+    std::vector<std::string> Captions() const { return Column(0); }
+
+    TempAppDir m_dir;
+    ModalAnswerer m_modals;
+    std::vector<IConfig::Entry> m_settings;
+    std::unique_ptr<TfrmMain> m_window;
+};

@@ -1,0 +1,262 @@
+// Start-up and shutdown of the main window on real files.
+#include "TfrmMainFixture.h"
+
+#include "config/TfrmConfig.h"
+#include "query/ChildProcess.h"
+#include "query/VexaProtocol.h"
+#include "serverlists/ServerLists.h"
+#include "util/QtText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEngineView>
+
+#include <filesystem>
+
+namespace {
+const std::vector<ListSpec> kLists = {
+    {"Alpha", {{"10.0.0.1", "27888", "First", ""}}},
+    {"Beta", {{"10.0.0.10", "1", "Ten", ""}, {"10.0.0.9", "1", "Nine", ""}, {"2.0.0.1", "5", "Two", ""}}},
+};
+}  // namespace
+
+TEST_F(TfrmMainTest, StartsFromTheSavedLayoutAndWritesItBackOnClose) {
+    Set("Width", "760");
+    Set("Height", "560");
+    Set("PageHeight", "150");
+    Set("BrowserHeight", "70");
+    Set("LastServerList", "Beta");
+    WriteLists(kLists);
+    const std::string listFile = m_dir.Read("KordaxServers.cfg");
+    TfrmMain& window = Start();
+
+    EXPECT_FALSE(window.m_bAbortStart);
+    EXPECT_EQ(window.size(), QSize(760, 560));
+    EXPECT_EQ(window.www->height(), 150);
+    EXPECT_EQ(window.m_ppnlNews->height(), 70);
+    EXPECT_EQ(window.m_pcboLists->currentText(), "Beta");
+    // The start-up sort: ascending by the address pieces, marker on "IP/Port".
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"2.0.0.1:5", "10.0.0.9:1", "10.0.0.10:1"}));
+    EXPECT_EQ(window.m_plvServers->headerItem()->text(0), "IP/Port>");
+    EXPECT_EQ(window.m_nSortState, 0);
+    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(window.m_ptbDelete->isEnabled());
+    EXPECT_TRUE(window.m_pTimerRefresh->isActive());
+    EXPECT_EQ(window.m_pTimerRefresh->interval(), 2000);
+
+    window.resize(700, 500);
+    ASSERT_TRUE(WaitFor([&] { return window.size() == QSize(700, 500); }));
+    window.m_pSplitter->setSizes({120, window.m_pSplitter->height() - 120});
+    window.m_pNewsSplitter->setSizes({window.m_pNewsSplitter->height() - 90, 90});
+    CloseAndDestroy();
+
+    EXPECT_EQ(SettingValue("LastServerList"), "Beta");
+    EXPECT_EQ(SettingValue("PageHeight"), "120");
+    EXPECT_EQ(SettingValue("BrowserHeight"), "90");
+    EXPECT_EQ(SettingValue("Width"), "700");
+    EXPECT_EQ(SettingValue("Height"), "500");
+    EXPECT_EQ(SettingValue("Maximized"), "0");
+    // Every other setting is written back as it was, in its place.
+    std::vector<IConfig::Entry> expected = m_settings;
+    for (auto& [key, value] : expected)
+        if (key == "PageHeight" || key == "BrowserHeight" || key == "Width" || key == "Height")
+            value = SettingValue(key);
+    EXPECT_EQ(IConfig::Parse(Settings()), expected);
+    // Nothing changed in the lists, so their file is left alone.
+    EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), listFile);
+}
+
+TEST_F(TfrmMainTest, PanesDraggedToNothingAreStoredAsOnePixel) {
+    TfrmMain& window = Start();
+    window.m_pSplitter->setSizes({0, window.m_pSplitter->height()});
+    window.m_pNewsSplitter->setSizes({window.m_pNewsSplitter->height(), 0});
+    ASSERT_EQ(window.www->height(), 0);
+    ASSERT_EQ(window.m_ppnlNews->height(), 0);
+    CloseAndDestroy();
+    EXPECT_EQ(SettingValue("PageHeight"), "1");
+    EXPECT_EQ(SettingValue("BrowserHeight"), "1");
+}
+
+TEST_F(TfrmMainTest, MaximizedOpensMaximizedOverAFixedRestoreSize) {
+    Set("Maximized", "1");
+    Set("Width", "500");
+    Set("Height", "400");
+    Set("PageHeight", "50");
+    TfrmMain& window = Start();
+    ASSERT_TRUE(WaitFor([&] { return window.isMaximized(); }));
+    EXPECT_EQ(window.normalGeometry().size(), QSize(1024, 750));
+    EXPECT_EQ(window.www->height(), 300);
+    const QSize maximized = window.size();
+    CloseAndDestroy();
+    EXPECT_EQ(SettingValue("Maximized"), "1");
+    EXPECT_EQ(SettingValue("Width"), std::to_string(maximized.width()));
+    EXPECT_EQ(SettingValue("Height"), std::to_string(maximized.height()));
+}
+
+TEST_F(TfrmMainTest, UnsavedChangesAreSavedOrOfferedOnClose) {
+    struct Case {
+        const char* autoSave;
+        std::optional<QMessageBox::StandardButton> answer;  // none: no question expected
+        bool saved;
+    };
+    const Case cases[] = {
+        {"0", QMessageBox::Yes, true},
+        {"0", QMessageBox::No, false},
+        {"1", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("AutoSaveOnExit ") + c.autoSave);
+        Set("AutoSaveOnExit", c.autoSave);
+        WriteLists(kLists);
+        const std::string listFile = m_dir.Read("KordaxServers.cfg");
+        TfrmMain& window = Start();
+        m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
+        window.m_ptbNewClick();
+        ASSERT_TRUE(window.m_ptbSave->isEnabled());
+
+        m_modals.ClearSeen();
+        if (c.answer)
+            m_modals.Expect(ModalAnswerer::Press(*c.answer));
+        CloseAndDestroy();
+        EXPECT_EQ(m_modals.Seen(), c.answer ? std::vector<std::string>{"Save changes ? "} : std::vector<std::string>{});
+        if (c.saved) {
+            EXPECT_NE(m_dir.Read("KordaxServers.cfg").find("<SERVERLIST NAME = \"Gamma\">"), std::string::npos);
+        } else {
+            EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), listFile);
+        }
+        // The layout is written whatever the answer.
+        EXPECT_EQ(SettingValue("LastServerList"), "Gamma");
+    }
+}
+
+TEST_F(TfrmMainTest, FirstRunWithoutGameFolderShowsTheNoteThenTheOptions) {
+    Set("KordaxFolder", "");
+    WriteSettings();
+    const std::string settings = Settings();
+
+    // Cancelled: the window comes up, closes at its first activation and writes nothing.
+    m_modals.Expect(ModalAnswerer::FinishIntro());
+    m_modals.Expect(ModalAnswerer::CancelOptions());
+    TfrmMain& aborted = Start();
+    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmIntro", "TfrmConfig"}));
+    EXPECT_TRUE(aborted.m_bAbortStart);
+    EXPECT_TRUE(WaitFor([&] { return !aborted.isVisible(); }));
+    m_window.reset();
+    EXPECT_EQ(Settings(), settings);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() + "KordaxServers.cfg"));
+
+    // The next start asks again; confirmed with a folder, the start goes on.
+    m_modals.ClearSeen();
+    m_modals.Expect(ModalAnswerer::FinishIntro());
+    m_modals.Expect(ModalAnswerer::ConfirmOptions(
+        [this](TfrmConfig& options) { options.m_ptxtKordaxFolder->setText(ToQString(m_dir.Path() + "game")); }));
+    IConfig::ReleaseInstance();
+    m_window = std::make_unique<TfrmMain>();
+    m_window->show();
+    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmIntro", "TfrmConfig"}));
+    EXPECT_FALSE(m_window->m_bAbortStart);
+    EXPECT_EQ(SettingValue("KordaxFolder"), m_dir.Path() + "game");
+    ASSERT_TRUE(WaitFor([this] { return !m_window->m_bFirstActivation; }));
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(TfrmMainTest, AMissingSettingEndsTheStartWithoutWritingAnything) {
+    // One key of each start-up step: the update check's, the engines', the
+    // list file's and the geometry's.
+    const std::vector<IConfig::Entry> complete = m_settings;
+    for (const char* key : {"UpdateURL", "DefaultPort", "LastServerList", "Width"}) {
+        SCOPED_TRACE(key);
+        m_settings = complete;
+        Remove(key);
+        WriteLists(kLists);
+        WriteSettings();
+        const std::string settings = Settings();
+        const std::string lists = m_dir.Read("KordaxServers.cfg");
+
+        m_modals.ClearSeen();
+        m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+        TfrmMain& window = Start();
+        EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{std::string("Invalid config value: ") + key});
+        EXPECT_TRUE(window.m_bAbortStart);
+        EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
+        m_window.reset();
+        EXPECT_EQ(Settings(), settings);
+        EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), lists);
+    }
+}
+
+TEST_F(TfrmMainTest, AFailedListSaveOnCloseIsShownAndLeavesTheSettingsAlone) {
+    // A directory where the list file belongs: no write can replace it, not even root's.
+    std::filesystem::create_directory(m_dir.Path() + "KordaxServers.cfg");
+    Set("AutoSaveOnExit", "1");
+    TfrmMain& window = Start();
+    m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
+    window.m_ptbNewClick();
+    const std::string settings = Settings();
+
+    m_modals.ClearSeen();
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    CloseAndDestroy();
+    ASSERT_EQ(m_modals.Seen().size(), 1u);
+    EXPECT_EQ(m_modals.Seen()[0].rfind("Could not write file: " + m_dir.Path() + "KordaxServers.cfg", 0), 0u)
+        << m_modals.Seen()[0];
+    EXPECT_EQ(Settings(), settings);
+}
+
+TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
+    WriteLists(kLists);
+    const std::string lists = m_dir.Read("KordaxServers.cfg");
+    TfrmMain& window = Start();
+    const std::string settings = Settings();
+    window.m_ptbSave->setEnabled(true);
+    window.m_bUpdating = true;
+    CloseAndDestroy();
+    EXPECT_EQ(Settings(), settings);
+    EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), lists);
+}
+
+TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
+    TfrmMain& window = Start();
+    // The start-up load of the home page ends first (nothing listens there: it fails at once).
+    int loads = 0, events = 0;
+    QObject::connect(window.www, &QWebEngineView::loadStarted, [&] { ++loads, ++events; });
+    QObject::connect(window.www, &QWebEngineView::loadFinished, [&] { ++events; });
+    int quietSince = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        if (window.www->url().isEmpty() || events != quietSince) {
+            quietSince = events;
+            QTest::qWait(500);
+            return false;
+        }
+        return true;
+    }, 10000));
+    loads = 0;
+
+    // Unchanged home page: no reload.
+    m_modals.Expect(ModalAnswerer::ConfirmOptions());
+    window.m_ptbOptionsClick();
+    QTest::qWait(300);
+    EXPECT_EQ(loads, 0);
+
+    const uint16_t port = FreeUdpPort();
+    const std::string home = "http://127.0.0.1:9/changed.htm";
+    m_modals.Expect(ModalAnswerer::ConfirmOptions([&](TfrmConfig& options) {
+        options.m_ptxtHomePageBrowser->setText(ToQString(home));
+        options.m_ptxtDefaultPort->setText(QString::number(port));
+    }));
+    window.m_ptbOptionsClick();
+    EXPECT_EQ(window.m_pServerLists->Vexa().LocalPort(), port);
+    EXPECT_TRUE(WaitFor([&] { return loads > 0 && window.www->url().toString() == ToQString(home); }));
+    EXPECT_EQ(SettingValue("HomePageBrowser"), home);
+
+    // Cancelled: nothing is re-applied.
+    m_modals.Expect(ModalAnswerer::CancelOptions());
+    window.m_ptbOptionsClick();
+    EXPECT_EQ(window.m_pServerLists->Vexa().LocalPort(), port);
+}

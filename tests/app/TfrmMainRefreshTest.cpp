@@ -1,0 +1,57 @@
+// The two-second refresh of the checked servers, against the game-server simulator.
+#include "TfrmMainFixture.h"
+
+#include "query/ChildProcess.h"
+#include "serverlists/QtServerViews.h"
+#include "serverlists/ServerItem.h"
+#include "util/QtText.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTreeWidget>
+
+TEST_F(TfrmMainTest, TheTimerRefreshesCheckedServersInTheChosenMode) {
+    VexaSimulator sim({"--port", "0", "--port", "0"});
+    const std::string checkedPort = std::to_string(sim.Ports()[0]);
+    const std::string uncheckedPort = std::to_string(sim.Ports()[1]);
+    // Mode 1: game queries only. Mode 0: one echo request and a game query per pass.
+    for (const char* mode : {"1", "0"}) {
+        SCOPED_TRACE(std::string("AutoRefreshMode ") + mode);
+        Set("AutoRefreshMode", mode);
+        Set("PingTimeOutPing", "500");
+        // The port does not take part in the sort: the rows keep the file's order.
+        WriteLists({{"Main", {{"127.0.0.1", checkedPort, "Checked", ""}, {"127.0.0.1", uncheckedPort, "Unchecked", ""}}}});
+        TfrmMain& window = Start();
+        QTreeWidgetItem* checkedRow = window.m_plvServers->topLevelItem(0);
+        QTreeWidgetItem* uncheckedRow = window.m_plvServers->topLevelItem(1);
+        ASSERT_EQ(checkedRow->text(1), "Checked");
+        ServerItem* checked = TreeWidgetServerView::ItemOf(checkedRow);
+        ServerItem* unchecked = TreeWidgetServerView::ItemOf(uncheckedRow);
+        checkedRow->setCheckState(0, Qt::Checked);
+
+        // The simulator names its servers "Sim " and the port.
+        ASSERT_TRUE(WaitFor([&] { return checkedRow->text(1) == ToQString("Sim " + checkedPort); }, 6000));
+        EXPECT_EQ(checked->m_Stats.Count, std::string(mode) == "1" ? 0 : 1);
+        EXPECT_TRUE(window.m_ptbSave->isEnabled());
+        QTest::qWait(300);
+        EXPECT_EQ(uncheckedRow->text(1), "Unchecked");
+        EXPECT_EQ(unchecked->m_Stats.Count, 0);
+        EXPECT_FALSE(unchecked->m_bQueryPending);
+        m_window.reset();
+    }
+}
+
+TEST_F(TfrmMainTest, ARefreshPassSurvivesAServerThatCannotBeMeasured) {
+    VexaSimulator sim({"--port", "0"});
+    const std::string port = std::to_string(sim.Ports()[0]);
+    WriteLists({{"Main", {{"127.0.0.1", "bad", "Broken", ""}, {"127.0.0.1", port, "Fine", ""}}}});
+    TfrmMain& window = Start();
+    window.m_pTimerRefresh->stop();
+    for (int i = 0; i < 2; ++i)
+        window.m_plvServers->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    // The first row's port is no number: its failure is dropped and the pass goes on.
+    window.m_pTimerRefreshTimer();
+    EXPECT_FALSE(TfrmMain::s_bRefreshRunning);
+    QTreeWidgetItem* fine = window.m_plvServers->topLevelItem(1);
+    EXPECT_TRUE(WaitFor([&] { return fine->text(1) == ToQString("Sim " + port); }));
+}
