@@ -69,6 +69,9 @@ protected:
     std::unique_ptr<TfrmAddServer> ShowDialog() {
         auto dialog = std::make_unique<TfrmAddServer>();
         dialog->show();
+        // On a real display the window must be mapped before it can take the focus.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->activateWindow();
         QApplication::setActiveWindow(dialog.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;
