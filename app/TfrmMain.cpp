@@ -83,6 +83,15 @@ PostToOwner TfrmMain::AnswerPoster() {
     };
 }
 
+void TfrmMain::LetMessagesThrough() {
+    constexpr qint64 kFrameMs = 16;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    if (m_lastFullRound.isValid() && m_lastFullRound.elapsed() < kFrameMs)
+        return;
+    QCoreApplication::processEvents();
+    m_lastFullRound.start();
+}
+
 void TfrmMain::ReadUpdateSettings() const {
     // The start-up update check reads these, in this order; a missing one ends the start.
     const IConfig& config = IConfig::Instance();

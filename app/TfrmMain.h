@@ -2,6 +2,7 @@
 
 #include "query/OwnerQueue.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -225,6 +226,11 @@ private:
     void ReadUpdateSettings() const;
     void RunAllServers(QAction* own, const std::function<void(int row)>& perRow);
     bool PassRunning(const QAction* own) const;
+    // Between two servers of a long pass: the engines' answers are applied at
+    // once, while a full round of the event loop (repainting, input, other
+    // commands) runs once per frame, so thousands of rows do not wait for
+    // thousands of repaints.
+    void LetMessagesThrough();
     // The engines' hand-over to this thread; an answer that changes a shown
     // row marks the lists unsaved.
     PostToOwner AnswerPoster();
@@ -237,6 +243,7 @@ private:
     std::vector<PassGuard> m_vPasses;
     bool m_bApplyingAnswers = false;
     bool m_bShownOnce = false;
+    QElapsedTimer m_lastFullRound;
     // Pane heights from the settings, applied once the window has its size.
     int m_nPageHeight = 310;
     int m_nNewsHeight = 102;

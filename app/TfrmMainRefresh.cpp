@@ -33,7 +33,7 @@ void TfrmMain::m_pTimerRefreshTimer() {
             } catch (...) {
                 // One server that cannot be measured must not stop the others.
             }
-            QCoreApplication::processEvents();
+            LetMessagesThrough();
         }
         s_bRefreshRunning = false;
     } catch (const std::exception& e) {

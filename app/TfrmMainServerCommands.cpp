@@ -243,17 +243,17 @@ void TfrmMain::m_pmnuPingAllClick() {
         // Rows may be gone by now: a command that ran between two servers can clear the view.
         if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
             server->FullPing();
-        QCoreApplication::processEvents();
+        LetMessagesThrough();
     });
 }
 
 void TfrmMain::m_ptbVexaPingAllClick() {
     RunAllServers(m_ptbVexaPingAll, [this](int row) {
         // Answers to the earlier queries are applied between the sends.
-        QCoreApplication::processEvents();
+        LetMessagesThrough();
         if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
             server->VexaPing();
-        QCoreApplication::processEvents();
+        LetMessagesThrough();
     });
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ServerItem;
+
+// An application directory for the main window: the shipped settings with the
+// game folder set (and these changes), and a list file whose one list "Bench"
+// holds count servers, each filled by fill.
+void WriteMainWindowAppDir(const std::string& dir, int count, const std::function<void(int index, ServerItem&)>& fill,
+                           const std::vector<std::pair<std::string, std::string>>& settings = {});
+
+// The start-up child (bench_main_window --show-window [--pages | --bare]):
+// prints "shown" once the window is on the screen and, with --pages, "loaded"
+// once both browsers have finished their pages; --bare shows an empty window.
+int RunStartChild(int argc, char** argv);

@@ -1,0 +1,104 @@
+// The main window's benchmarks: a QApplication that can host the embedded
+// browser, and the child process that the start-up benchmark times.
+#include "MainWindowBench.h"
+
+#include "app/BrowserEngine.h"
+#include "app/TfrmMain.h"
+#include "config/IConfig.h"
+#include "serverlists/MemoryViews.h"
+#include "serverlists/ServerLists.h"
+#include "util/PendingMessages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QWebEngineView>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+void WriteMainWindowAppDir(const std::string& dir, int count, const std::function<void(int, ServerItem&)>& fill,
+                           const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::ifstream shipped(KORDAX_SOURCE_DIR "/config/KordaxVuraza.cfg", std::ios::binary);
+    std::ostringstream text;
+    text << shipped.rdbuf();
+    std::vector<IConfig::Entry> entries = IConfig::Parse(text.str());
+    auto set = [&](const std::string& key, const std::string& value) {
+        for (auto& entry : entries)
+            if (entry.first == key)
+                entry.second = value;
+    };
+    set("KordaxFolder", dir + "game");
+    set("LastServerList", "Bench");
+    for (const auto& [key, value] : settings)
+        set(key, value);
+    std::ofstream(dir + "KordaxVuraza.cfg", std::ios::binary) << IConfig::Serialize(entries);
+
+    MemoryListSelector selector;
+    MemoryServerView view;
+    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+    ServerList* list = lists.AddList("Bench");
+    for (int i = 0; i < count; ++i) {
+        ServerItem* item = list->FindOrAddByRid(i + 1, false);
+        item->m_nRid = 0;
+        fill(i, *item);
+    }
+    std::ofstream(dir + "KordaxServers.cfg", std::ios::binary) << lists.Serialize();
+}
+
+namespace {
+void Say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+bool Exposed(QWidget& window) {
+    return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed();
+}
+}  // namespace
+
+int RunStartChild(int argc, char** argv) {
+    const bool pages = argc > 2 && std::string(argv[2]) == "--pages";
+    const bool bare = argc > 2 && std::string(argv[2]) == "--bare";
+    PrepareBrowserEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(TfrmMain::kApplicationTitle));
+    SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
+    std::unique_ptr<QMainWindow> window = bare ? std::make_unique<QMainWindow>() : std::make_unique<TfrmMain>();
+    int loaded = 0;
+    if (auto* main = dynamic_cast<TfrmMain*>(window.get()))
+        for (QWebEngineView* view : {main->www, main->wwwNews})
+            QObject::connect(view, &QWebEngineView::loadFinished, [&loaded] { ++loaded; });
+    window->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!Exposed(*window) && limit.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    Say("shown");
+    while (pages && loaded < 2 && limit.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (pages)
+        Say("loaded");
+    // The figure is taken; the browser's shutdown is not part of it.
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--show-window")
+        return RunStartChild(argc, argv);
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBrowserEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(TfrmMain::kApplicationTitle));
+    SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

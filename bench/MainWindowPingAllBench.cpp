@@ -1,0 +1,98 @@
+// Vexa Ping All over a shown list of 5,000 servers of the game-server
+// simulator: the time until every row shows its answer, and how often the
+// list repainted meanwhile (the longest stretch without a repaint).
+#include "../tests/query/ChildProcess.h"
+#include "MainWindowBench.h"
+#include "TempBenchDir.h"
+
+#include "app/TfrmMain.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Counts the list's repaints and the longest gap between two of them.
+class PaintWatch : public QObject {
+public:
+    void Reset(Clock::time_point from) {
+        paints = 0;
+        longestGap = Clock::duration::zero();
+        last = from;
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const auto now = Clock::now();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+            ++paints;
+        }
+        return false;
+    }
+    int paints = 0;
+    Clock::duration longestGap{};
+    Clock::time_point last;
+};
+
+void BM_VexaPingAll5000(benchmark::State& state) {
+    constexpr int kServers = 5000, kFirstPort = 46000;
+    TempBenchDir dir;
+    WriteMainWindowAppDir(
+        dir.Path(), kServers,
+        [](int i, ServerItem& s) {
+            s.SetAddress("127.0.0.1", std::to_string(kFirstPort + i));
+            s.SetGameName("Unknown");
+        },
+        {{"DefaultPort", "0"}});
+    ChildProcess sim({KORDAX_BIN_DIR "/vexasim", "--ports",
+                      std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + kServers - 1), "--lifetime",
+                      "600"});
+    std::string line;
+    if (!sim.ReadLine(line, 20000) || line != "ready") {
+        state.SkipWithError(("the simulator did not start: " + line + " " + sim.Err()).c_str());
+        return;
+    }
+    TfrmMain window;
+    window.m_pTimerRefresh->stop();
+    window.resize(1000, 750);
+    window.show();
+    QApplication::processEvents();
+    PaintWatch watch;
+    window.m_plvServers->viewport()->installEventFilter(&watch);
+    const ServerList* list = window.m_pServerLists->GetCurrentList();
+    auto pending = [&] {
+        return std::count_if(list->Items().begin(), list->Items().end(),
+                             [](const auto& item) { return item->m_bQueryPending; });
+    };
+
+    double sendsMs = 0;
+    long answered = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        watch.Reset(start);
+        window.m_ptbVexaPingAllClick();
+        sendsMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const auto deadline = start + std::chrono::seconds(10);
+        while (pending() > 0 && Clock::now() < deadline)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        answered = kServers - static_cast<long>(pending());
+    }
+    state.counters["answered"] = double(answered);
+    state.counters["sends_ms"] = sendsMs;
+    state.counters["repaints"] = watch.paints;
+    state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(watch.longestGap).count();
+}
+}  // namespace
+
+BENCHMARK(BM_VexaPingAll5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,65 @@
+// From process start to the main window on the screen: an empty Qt window for
+// comparison, the main window (its browsers created and on their way), and the
+// main window with both browser pages loaded from a local web server.
+#include "../tests/query/ChildProcess.h"
+#include "MainWindowBench.h"
+#include "TempBenchDir.h"
+
+#include "serverlists/ServerItem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+void TimeStart(benchmark::State& state, const char* mode, const char* until) {
+    TempBenchDir dir;
+    WriteMainWindowAppDir(dir.Path(), 100, [](int i, ServerItem& s) {
+        s.SetAddress("10.0.0." + std::to_string(i + 1), "27888");
+        s.SetGameName("Server " + std::to_string(i));
+    });
+    // The home and news pages, served where the shipped settings and the window look for them.
+    std::ofstream(dir.Path() + "index.html") << "<html><head><title>Lobby</title></head><body>Lobby</body></html>";
+    std::ofstream(dir.Path() + "news.htm") << "<html><head><title>Kordax news</title></head><body>News</body></html>";
+    ChildProcess server({"/usr/bin/python3", "-u", "-m", "http.server", "8080", "--bind", "127.0.0.1", "--directory", dir.Path()});
+    std::string line;
+    const bool serving = server.ReadLine(line, 5000) && line.rfind("Serving HTTP", 0) == 0;
+    if (std::string(until) == "loaded" && !serving) {
+        state.SkipWithError("port 8080 is taken: the pages cannot be served");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ChildProcess child({KORDAX_BIN_DIR "/bench_main_window", "--show-window", mode});
+        bool reached = false;
+        while (child.ReadLine(line, 30000))
+            if (line == until) {
+                reached = true;
+                break;
+            }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        int code = 0;
+        child.Wait(5000, code);
+        if (!reached) {
+            state.SkipWithError(("the window never reported " + std::string(until) + ": " + child.Err()).c_str());
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_StartEmptyQtWindow(benchmark::State& state) {
+    TimeStart(state, "--bare", "shown");
+}
+void BM_StartMainWindowShown(benchmark::State& state) {
+    TimeStart(state, "--window", "shown");
+}
+void BM_StartMainWindowPagesLoaded(benchmark::State& state) {
+    TimeStart(state, "--pages", "loaded");
+}
+}  // namespace
+
+BENCHMARK(BM_StartEmptyQtWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartMainWindowShown)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartMainWindowPagesLoaded)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
