@@ -267,6 +267,14 @@ TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {
     window.m_pmnuCopyIPClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ": 10.0.0.6:3568");
     EXPECT_FALSE(window.m_ptbSave->isEnabled());
+
+    // From the keyboard, while the list has the focus.
+    SelectRow(window, 0);
+    window.activateWindow();
+    window.m_plvServers->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return window.m_plvServers->hasFocus(); }));
+    QTest::keyClick(window.m_plvServers, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Base: 10.0.0.5:3568");
 }
 
 TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
@@ -335,4 +343,27 @@ TEST_F(TfrmMainTest, CheckAllUnCheckAllAndRemoveAll) {
     window.m_ptbSaveClick();
     EXPECT_NE(m_dir.Read("KordaxServers.cfg").find("\t<SERVERLIST NAME = \"Main\">\r\n\t<\\SERVERLIST>"),
               std::string::npos);
+}
+
+TEST_F(TfrmMainTest, PlaylistIsWrittenByItsButtonAndOnExitWhenAsked) {
+    const std::string game = m_dir.Path() + "game/";
+    Set("KordaxFolder", game);
+    Set("AutoCreateOnExit", "1");
+    WriteLists({{"Main", {{"10.0.0.5", "3568", "Base", "4/16"}}}});
+    TfrmMain& window = Start();
+
+    // Without the game folder the page cannot be written: the message says so.
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    window.m_ptbCreatePlayListClick();
+    ASSERT_EQ(m_modals.Seen().size(), 1u);
+    EXPECT_EQ(m_modals.Seen()[0], "Kordax Folder does not exist !\r\nPath:" + game);
+
+    std::filesystem::create_directory(game);
+    window.m_ptbCreatePlayListClick();
+    EXPECT_NE(m_dir.Read("game/startup.htm").find("Base"), std::string::npos);
+    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+
+    std::filesystem::remove(game + "startup.htm");
+    CloseAndDestroy();
+    EXPECT_NE(m_dir.Read("game/startup.htm").find("Base"), std::string::npos);
 }

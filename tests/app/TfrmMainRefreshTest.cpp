@@ -55,3 +55,17 @@ TEST_F(TfrmMainTest, ARefreshPassSurvivesAServerThatCannotBeMeasured) {
     QTreeWidgetItem* fine = window.m_plvServers->topLevelItem(1);
     EXPECT_TRUE(WaitFor([&] { return fine->text(1) == ToQString("Sim " + port); }));
 }
+
+TEST_F(TfrmMainTest, AnAnswerThatArrivesAfterASaveMarksTheListsUnsavedAgain) {
+    VexaSimulator sim({"--port", "0", "--delay", "300"});
+    const std::string port = std::to_string(sim.Ports()[0]);
+    WriteLists({{"Main", {{"127.0.0.1", port, "Slow", ""}}}});
+    TfrmMain& window = Start();
+    window.m_plvServers->setCurrentItem(window.m_plvServers->topLevelItem(0));
+    window.m_pmnuVexaPingClick();
+    window.m_ptbSaveClick();
+    ASSERT_FALSE(window.m_ptbSave->isEnabled());
+    // The saved file holds the server as it waits; the answer changes it again.
+    ASSERT_TRUE(WaitFor([&] { return window.m_plvServers->topLevelItem(0)->text(1) == ToQString("Sim " + port); }));
+    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+}
