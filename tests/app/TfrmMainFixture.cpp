@@ -1,8 +1,8 @@
 #include "TfrmMainFixture.h"
 
-#include "config/TfrmConfig.h"
 #include "app/TfrmIntro.h"
-#include "platform/IcmpSocket.h"
+#include "config/TfrmConfig.h"
+#include "icmp/RawSockets.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/TfrmAddServer.h"
@@ -135,14 +135,14 @@ ModalAnswerer::Answer ModalAnswerer::AddServer(std::function<void(TfrmAddServer&
     };
 }
 
-std::string ListFileText(const std::vector<ListSpec>& lists) {
+std::string ListFileText(const std::vector<TestList>& lists) {
     MemoryListSelector selector;
     MemoryServerView view;
     ServerLists model(&selector, &view, nullptr, ServerLists::Engines::None);
-    for (const ListSpec& spec : lists) {
-        ServerList* list = model.AddList(spec.name);
+    for (const TestList& wanted : lists) {
+        ServerList* list = model.AddList(wanted.name);
         int rid = 0;
-        for (const ServerSpec& server : spec.servers) {
+        for (const TestServer& server : wanted.servers) {
             ServerItem* item = list->FindOrAddByRid(++rid, false);
             item->m_nRid = 0;
             item->SetAddress(server.ip, server.port);
@@ -166,10 +166,8 @@ TfrmMainTest::TfrmMainTest() {
 }
 
 void TfrmMainTest::SetUp() {
-    const int fd = OpenIcmpSocket();
-    if (fd < 0)
+    if (!RawSocketsAllowed())
         GTEST_SKIP() << "needs root or cap_net_raw: the window's ICMP engine opens a raw socket at start-up";
-    CloseSocket(fd);
 }
 
 void TfrmMainTest::TearDown() {
@@ -196,7 +194,7 @@ void TfrmMainTest::WriteSettings() {
     IConfig::ReleaseInstance();
 }
 
-void TfrmMainTest::WriteLists(const std::vector<ListSpec>& lists) {
+void TfrmMainTest::WriteLists(const std::vector<TestList>& lists) {
     m_dir.Write("KordaxServers.cfg", ListFileText(lists));
 }
 

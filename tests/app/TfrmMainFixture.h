@@ -58,20 +58,20 @@ private:
 };
 
 // A server of a list file written for a test.
-struct ServerSpec {
+struct TestServer {
     std::string ip;
     std::string port;
     std::string gameName;
     std::string players;
 };
 
-struct ListSpec {
+struct TestList {
     std::string name;
-    std::vector<ServerSpec> servers;
+    std::vector<TestServer> servers;
 };
 
 // KordaxServers.cfg as the program writes it, for these lists.
-std::string ListFileText(const std::vector<ListSpec>& lists);
+std::string ListFileText(const std::vector<TestList>& lists);
 
 // Waits for a condition while the event loop runs; false after timeoutMs.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -89,7 +89,7 @@ protected:
     void Set(const std::string& key, const std::string& value);
     void Remove(const std::string& key);
     void WriteSettings();
-    void WriteLists(const std::vector<ListSpec>& lists);
+    void WriteLists(const std::vector<TestList>& lists);
 
     // Writes the settings, creates the window, shows it and waits for its first
     // activation (or, after an aborted start, for it to close).

@@ -20,7 +20,7 @@
 #include <filesystem>
 
 namespace {
-const std::vector<ListSpec> kLists = {
+const std::vector<TestList> kLists = {
     {"Alpha", {{"10.0.0.1", "27888", "First", ""}}},
     {"Beta", {{"10.0.0.10", "1", "Ten", ""}, {"10.0.0.9", "1", "Nine", ""}, {"2.0.0.1", "5", "Two", ""}}},
 };
