@@ -84,9 +84,9 @@ PostToOwner TfrmMain::AnswerPoster() {
 }
 
 void TfrmMain::LetMessagesThrough() {
-    constexpr qint64 kFrameMs = 16;
+    constexpr qint64 kFullRoundMs = 33;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    if (m_lastFullRound.isValid() && m_lastFullRound.elapsed() < kFrameMs)
+    if (m_lastFullRound.isValid() && m_lastFullRound.elapsed() < kFullRoundMs)
         return;
     QCoreApplication::processEvents();
     m_lastFullRound.start();

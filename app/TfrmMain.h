@@ -228,7 +228,8 @@ private:
     bool PassRunning(const QAction* own) const;
     // Between two servers of a long pass: the engines' answers are applied at
     // once, while a full round of the event loop (repainting, input, other
-    // commands) runs once per frame, so thousands of rows do not wait for
+    // commands) runs about 30 times a second. A repaint recomposes the whole
+    // window with its browsers, so thousands of rows must not wait for
     // thousands of repaints.
     void LetMessagesThrough();
     // The engines' hand-over to this thread; an answer that changes a shown
