@@ -156,8 +156,13 @@ void TfrmMain::FormActivate() {
     if (!m_bFirstActivation || m_bUpdating)
         return;
     Guarded([this] {
-        if (m_bAbortStart)
+        if (m_bAbortStart) {
+            // The window is on its way out: no maximizing, and no second box about the
+            // settings that already ended the start.
             QTimer::singleShot(0, this, &QWidget::close);
+            m_bFirstActivation = false;
+            return;
+        }
         if (IConfig::Instance().GetInt("Maximized") == 1)
             setWindowState(windowState() | Qt::WindowMaximized);
         m_bFirstActivation = false;

@@ -168,9 +168,10 @@ TEST_F(TfrmMainTest, FirstRunWithoutGameFolderShowsTheNoteThenTheOptions) {
 
 TEST_F(TfrmMainTest, AMissingSettingEndsTheStartWithoutWritingAnything) {
     // One key of each start-up step: the update check's, the engines', the
-    // list file's and the geometry's.
+    // list file's and the geometry's ("Maximized" is read again at the first
+    // activation, which shows no second box for it).
     const std::vector<IConfig::Entry> complete = m_settings;
-    for (const char* key : {"UpdateURL", "DefaultPort", "LastServerList", "Width"}) {
+    for (const char* key : {"UpdateURL", "DefaultPort", "LastServerList", "Width", "Maximized"}) {
         SCOPED_TRACE(key);
         m_settings = complete;
         Remove(key);
