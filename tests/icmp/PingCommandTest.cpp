@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -30,11 +31,11 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs a shell command line (prefix, then rarizu with its arguments).
-CommandRun Rarizu(const std::string& arguments, const std::string& prefix = "") {
+CommandRun Rarizu(const std::string& arguments, const std::string& prefix = "",
+                  const std::string& binary = KORDAX_BIN_DIR "/rarizu") {
     const std::string err = "/tmp/kx" + std::to_string(::getpid()) + "-stderr";
     const std::string out = "/tmp/kx" + std::to_string(::getpid()) + "-stdout";
-    const int status =
-        std::system((prefix + " " KORDAX_BIN_DIR "/rarizu " + arguments + " >" + out + " 2>" + err).c_str());
+    const int status = std::system((prefix + " " + binary + " " + arguments + " >" + out + " 2>" + err).c_str());
     CommandRun r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = Slurp(out);
@@ -122,7 +123,14 @@ TEST(PingCommandTest, WithoutCapNetRawTheSocketErrorIsShown) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run rarizu as another user without capabilities";
     TempAppDir dir;
-    const CommandRun r = Rarizu("ping 127.0.0.1", "setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all");
+    // The build grants the binary cap_net_raw as a file capability: a plain
+    // copy, which has none, is run by an ordinary user.
+    const std::string copy = dir.Path() + "rarizu-without-caps";
+    std::filesystem::copy_file(KORDAX_BIN_DIR "/rarizu", copy);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(copy, std::filesystem::perms::all);
+    const CommandRun r =
+        Rarizu("ping 127.0.0.1", "setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all", copy);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Unable to create WSA socket !\r\nError: 1\n");
     EXPECT_EQ(r.out, "");
