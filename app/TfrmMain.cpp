@@ -263,8 +263,3 @@ void TfrmMain::m_ptbAboutClick() {
         about.exec();
     });
 }
-
-void TfrmMain::BuildLaunchBar() {
-    // The launch entries (LaunchName0, LaunchPath0, ...) fill m_pToolLaunch
-    // once the launch bar is built; until then it stays empty.
-}

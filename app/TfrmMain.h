@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 class QWebEngineView;
 class ServerItem;
 class ServerLists;
+class LaunchBar;
 class TreeWidgetServerView;
 
 // The main window: it owns the server lists with both measurement engines,
@@ -95,6 +96,7 @@ public:
     QAction* m_ptbSave = nullptr;  // enabled: the lists differ from the list file
     QAction* m_ptbCreatePlayList = nullptr;
     QToolBar* m_pToolLaunch = nullptr;
+    LaunchBar* m_pLaunchBar = nullptr;
 
     // Server tool bar.
     QToolBar* m_pToolSmall = nullptr;
@@ -192,6 +194,8 @@ public:
 
     // Rebuilds the launch bar from the launch entries of the settings.
     void BuildLaunchBar();
+    // Starts the program of launch entry n; starting the game can close the window.
+    void LaunchButtonClick(int n);
 
     // The server of the selected row, or null.
     ServerItem* SelectedServer() const;

@@ -4,6 +4,7 @@ target_sources(gui PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/MainIcons.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TfrmMain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TfrmMainBrowser.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/TfrmMainLaunch.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TfrmMainLayout.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TfrmMainListCommands.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TfrmMainRefresh.cpp

@@ -8,6 +8,7 @@ kordax_test(main_window_tests LIBS gui Qt6::Test SOURCES
   app/TfrmMainSortingTest.cpp
   app/TfrmMainRefreshTest.cpp
   app/TfrmMainProcessTest.cpp
+  app/TfrmMainLaunchTest.cpp
   query/ChildProcess.cpp
   TempAppDir.cpp)
 # The simulator answers the refresh tests; the process test starts the program itself.

@@ -1,0 +1,30 @@
+// The launch bar: the configured programs, and joining a game by starting it.
+#include "app/LaunchBar.h"
+#include "app/TfrmMain.h"
+#include "config/IConfig.h"
+#include "util/KordaxError.h"
+#include "util/Utils.h"
+
+#include <QAction>
+
+void TfrmMain::BuildLaunchBar() {
+    if (!m_pLaunchBar)
+        m_pLaunchBar = new LaunchBar(m_pToolLaunch, [this](int n) { LaunchButtonClick(n); }, this);
+    m_pLaunchBar->Build();
+}
+
+void TfrmMain::LaunchButtonClick(int n) {
+    Guarded([this, n] {
+        const IConfig& config = IConfig::Instance();
+        config.GetString("LaunchName" + std::to_string(n));
+        const std::string path = config.GetString("LaunchPath" + std::to_string(n));
+        // A program that did not start is said so, and the window stays open.
+        if (const int error = StartProgram(path); error != 0)
+            throw KordaxError("Unable to start the application !\r\nPath: " + path + "\r\nError: " +
+                              std::to_string(error));
+        if (m_ptbSave->isEnabled())
+            SaveLists();
+        if (path.find("kordax.exe") != std::string::npos && config.GetInt("CloseVurazaOnJoin") == 1)
+            close();
+    });
+}

@@ -1,0 +1,81 @@
+// The launch bar of the main window: buttons from the settings, starting a
+// real program, and closing the window after starting the game.
+#include "TfrmMainFixture.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+// A script that records its arguments and working directory, named like the game.
+std::string RecordingProgram(const TempAppDir& dir, const std::string& name) {
+    dir.Write("games/" + name, "#!/bin/sh\n{ pwd; echo \"$@\"; } > started.txt\n");
+    fs::permissions(dir.Path() + "games/" + name, fs::perms::owner_all);
+    return dir.Path() + "games/" + name;
+}
+}  // namespace
+
+class TfrmMainLaunchTest : public TfrmMainTest {
+protected:
+    void StartWithEntries(const std::vector<IConfig::Entry>& entries) {
+        for (const auto& [key, value] : entries)
+            Set(key, value);
+        Start();
+    }
+    QToolBar& Bar() { return *m_window->m_pToolLaunch; }
+    void Click(int n) { Bar().actions().at(n)->trigger(); }
+    std::string Started() { return m_dir.Read("games/started.txt"); }
+};
+
+TEST_F(TfrmMainLaunchTest, ButtonsFromTheEntriesStartTheirPrograms) {
+    const std::string game = RecordingProgram(m_dir, "kordax.exe");
+    StartWithEntries({{"LaunchName0", "Kordax"}, {"LaunchPath0", game + " +fast -x"},
+                      {"LaunchName1", "Tool"}, {"LaunchPath1", "/bin/true"},
+                      {"LaunchName3", "Unreachable"}, {"LaunchPath3", "/bin/true"}});
+    ASSERT_EQ(Bar().actions().size(), 2);
+    EXPECT_EQ(Bar().actions()[0]->toolTip(), "Kordax");
+    EXPECT_FALSE(Bar().actions()[0]->icon().isNull());
+
+    Click(0);  // CloseVurazaOnJoin is 0 in the shipped settings: the window stays
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(m_dir.Path() + "games/started.txt"); }));
+    ASSERT_TRUE(WaitFor([&] { return Started().find('\n') != Started().rfind('\n'); }));
+    EXPECT_EQ(Started(), fs::canonical(m_dir.Path() + "games").string() + "\n+fast -x\n");
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(TfrmMainLaunchTest, StartingTheGameSavesAndClosesWhenAsked) {
+    const std::string game = RecordingProgram(m_dir, "kordax.exe");
+    const std::string other = RecordingProgram(m_dir, "KORDAX.EXE");
+    WriteLists({{"L", {{"10.0.0.1", "27888", "A", ""}}}});
+    StartWithEntries({{"CloseVurazaOnJoin", "1"}, {"LaunchName0", "Upper"}, {"LaunchPath0", other},
+                      {"LaunchName1", "Game"}, {"LaunchPath1", game}});
+    m_window->m_ptbSave->setEnabled(true);  // pending list changes
+    const std::string before = m_dir.Read("KordaxServers.cfg");
+
+    Click(0);  // the search for the game's name is case-sensitive: the window stays
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(m_dir.Path() + "games/started.txt"); }));
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_FALSE(m_window->m_ptbSave->isEnabled());  // saved before the start
+
+    m_window->m_ptbSave->setEnabled(true);
+    Click(1);
+    EXPECT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    EXPECT_NE(Settings().find("<CONFIG NAME = \"LastServerList\">\"L\"<\\CONFIG>"), std::string::npos);
+    EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), before);
+}
+
+TEST_F(TfrmMainLaunchTest, AProgramThatCannotStartIsReportedAndTheWindowStays) {
+    StartWithEntries({{"CloseVurazaOnJoin", "1"}, {"LaunchName0", "Gone"},
+                      {"LaunchPath0", m_dir.Path() + "missing/kordax.exe"}});
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    Click(0);
+    ASSERT_EQ(m_modals.Seen().size(), 1u);
+    EXPECT_EQ(m_modals.Seen()[0].rfind("Unable to start the application !\r\nPath: " + m_dir.Path() +
+                                           "missing/kordax.exe\r\nError: ",
+                                       0),
+              0u);
+    EXPECT_TRUE(m_window->isVisible());
+}
