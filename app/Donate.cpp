@@ -1,4 +1,5 @@
 #include "app/Donate.h"
+#include "util/ErrorBox.h"
 
 #include "util/KordaxError.h"
 #include "util/QtText.h"
@@ -39,6 +40,6 @@ void OpenDonationPage(QWidget* parent) {
     try {
         ShellOpen(DonationPageUrl());
     } catch (const KordaxError& e) {
-        QMessageBox::critical(parent, QApplication::applicationName(), ToQString(e.Message()), QMessageBox::Ok);
+        ShowErrorBox(parent, e.Message());
     }
 }

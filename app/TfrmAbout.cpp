@@ -1,4 +1,5 @@
 #include "app/TfrmAbout.h"
+#include "util/ErrorBox.h"
 
 #include "app/Donate.h"
 #include "util/KordaxError.h"
@@ -170,7 +171,7 @@ void TfrmAbout::LabelClick(QLabel* label) {
         try {
             ShellOpen(link.url);
         } catch (const KordaxError& e) {
-            QMessageBox::critical(this, QApplication::applicationName(), ToQString(e.Message()), QMessageBox::Ok);
+            ShowErrorBox(this, e.Message());
         }
         return;
     }

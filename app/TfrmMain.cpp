@@ -1,6 +1,7 @@
 // The main window's life cycle (creation, first activation, close and
 // destruction) and the header commands that re-apply settings or end the program.
 #include "app/TfrmMain.h"
+#include "util/ErrorBox.h"
 
 #include "app/Donate.h"
 #include "app/TfrmAbout.h"
@@ -53,17 +54,11 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ShowError(const std::string& message) {
-    QMessageBox::critical(this, QApplication::applicationName(), ToQString(message), QMessageBox::Ok);
+    ShowErrorBox(this, message);
 }
 
 void TfrmMain::Guarded(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const KordaxError& e) {
-        ShowError(e.Message());
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+    RunGuarded(this, body);
 }
 
 PostToOwner TfrmMain::AnswerPoster() {

@@ -1,4 +1,5 @@
 #include "config/TfrmConfig.h"
+#include "util/ErrorBox.h"
 
 #include "util/ControlUtils.h"
 #include "util/IntParse.h"
@@ -398,17 +399,9 @@ QString TfrmConfig::ChooseOpenFile(const QString& title, const QStringList& filt
 }
 
 void TfrmConfig::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const KordaxError& e) {
-        ShowError(e.Message());
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+    RunGuarded(this, handler);
 }
 
 void TfrmConfig::ShowError(const std::string& message) {
-    // Before the dialog is shown (errors while filling it) the box belongs to the caller's window.
-    QWidget* owner = isVisible() ? this : parentWidget();
-    QMessageBox::critical(owner, QApplication::applicationName(), ToQString(message), QMessageBox::Ok);
+    ShowErrorBox(this, message);
 }

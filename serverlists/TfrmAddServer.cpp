@@ -1,4 +1,5 @@
 #include "serverlists/TfrmAddServer.h"
+#include "util/ErrorBox.h"
 
 #include "config/IConfig.h"
 #include "util/ControlUtils.h"
@@ -185,7 +186,5 @@ bool TfrmAddServer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmAddServer::ShowError(const std::string& message) {
-    // Before the dialog is shown (errors during creation) the box belongs to the caller's window.
-    QWidget* owner = isVisible() ? this : parentWidget();
-    QMessageBox::critical(owner, QApplication::applicationName(), QString::fromLocal8Bit(message), QMessageBox::Ok);
+    ShowErrorBox(this, message);
 }
