@@ -1,3 +1,4 @@
+#include "OpenedUrls.h"
 #include "app/Donate.h"
 #include "app/TfrmAbout.h"
 
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace {
-// Records every address a click would open instead of starting a browser.
-class OpenedUrls {
-public:
-    explicit OpenedUrls(bool succeed = true) {
-        SetShellOpenHook([this, succeed](const QUrl& url) {
-            urls.push_back(url.toString());
-            return succeed;
-        });
-    }
-    ~OpenedUrls() { SetShellOpenHook({}); }
-    std::vector<QString> urls;
-};
-
 class AboutTest : public ::testing::Test {
 protected:
     // Shown and active, as the About command leaves it.

@@ -1,3 +1,4 @@
+#include "OpenedUrls.h"
 #include "app/Donate.h"
 #include "app/TfrmIntro.h"
 
@@ -15,19 +16,6 @@
 
 namespace {
 const QString kDonationPage = "https://payments.example.com/donate?business=halvek%40example.org&currency_code=USD";
-
-// Records every address a click would open instead of starting a browser.
-class OpenedUrls {
-public:
-    explicit OpenedUrls(bool succeed = true) {
-        SetShellOpenHook([this, succeed](const QUrl& url) {
-            urls.push_back(url.toString());
-            return succeed;
-        });
-    }
-    ~OpenedUrls() { SetShellOpenHook({}); }
-    std::vector<QString> urls;
-};
 
 // Runs the note modally; step is called every 10 ms inside the modal loop.
 // A run that has not ended after a few seconds more than the countdown is
