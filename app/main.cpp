@@ -16,10 +16,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(title);
     try {
         SingleInstance instance(title);
-        if (!instance.TryBecomePrimary()) {
-            instance.RestorePrimary();
+        // A running instance that does not answer may just be ending: then
+        // this start tries once more to be the one.
+        if (!instance.TryBecomePrimary() && (instance.RestorePrimary() || !instance.TryBecomePrimary()))
             return 0;
-        }
         SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
         TfrmMain window;
         instance.SetWindow(&window);
