@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <map>
@@ -37,6 +38,24 @@ QIcon ServerStateIcon(int index) {
 }
 
 TreeWidgetServerView::TreeWidgetServerView(QTreeWidget* tree) : m_pTree(tree) {}
+
+TreeWidgetServerView::~TreeWidgetServerView() {
+    *m_pAlive = false;
+}
+
+void TreeWidgetServerView::ScrollLater(QTreeWidgetItem* row) {
+    const bool scheduled = m_pDeferredScroll != nullptr;
+    m_pDeferredScroll = row;
+    if (scheduled)
+        return;
+    QTimer::singleShot(0, m_pTree, [this, alive = m_pAlive] {
+        if (!*alive || !m_pDeferredScroll)
+            return;
+        QTreeWidgetItem* target = m_pDeferredScroll;
+        m_pDeferredScroll = nullptr;
+        m_pTree->scrollToItem(target);
+    });
+}
 
 void TreeWidgetServerView::SetUpColumns(QTreeWidget* tree) {
     static const std::pair<const char*, int> columns[kColumns] = {
@@ -79,6 +98,8 @@ void TreeWidgetServerView::DeleteRow(ServerRow* row) {
         m_pScrollTarget = nullptr;
     if (m_pSelectTarget == item)
         m_pSelectTarget = nullptr;
+    if (m_pDeferredScroll == item)
+        m_pDeferredScroll = nullptr;
     delete item;  // leaves the tree by itself
 }
 
@@ -86,7 +107,7 @@ void TreeWidgetServerView::ClearRows() {
     m_pTree->clear();
     qDeleteAll(m_vPending);
     m_vPending.clear();
-    m_pScrollTarget = m_pSelectTarget = nullptr;
+    m_pScrollTarget = m_pSelectTarget = m_pDeferredScroll = nullptr;
 }
 
 int TreeWidgetServerView::RowCount() const {
@@ -132,7 +153,7 @@ void TreeWidgetServerView::ScrollTo(ServerRow* row) {
     if (m_bUpdating)
         m_pScrollTarget = RowOf(row);
     else
-        m_pTree->scrollToItem(RowOf(row));
+        ScrollLater(RowOf(row));
 }
 
 void TreeWidgetServerView::Select(ServerRow* row) {
@@ -156,7 +177,7 @@ void TreeWidgetServerView::EndUpdate() {
     if (m_pSelectTarget)
         m_pTree->setCurrentItem(m_pSelectTarget);
     if (m_pScrollTarget)
-        m_pTree->scrollToItem(m_pScrollTarget);
+        ScrollLater(m_pScrollTarget);
     m_pScrollTarget = m_pSelectTarget = nullptr;
     m_pTree->setUpdatesEnabled(true);
 }

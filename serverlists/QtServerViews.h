@@ -3,6 +3,7 @@
 #include "serverlists/ServerListView.h"
 
 #include <QIcon>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -19,6 +20,7 @@ QIcon ServerStateIcon(int index);
 class TreeWidgetServerView : public IServerListView {
 public:
     explicit TreeWidgetServerView(QTreeWidget* tree);
+    ~TreeWidgetServerView() override;
 
     // The twelve columns with their captions and widths.
     static void SetUpColumns(QTreeWidget* tree);
@@ -49,6 +51,12 @@ private:
     std::vector<QTreeWidgetItem*> m_vPending;
     QTreeWidgetItem* m_pScrollTarget = nullptr;
     QTreeWidgetItem* m_pSelectTarget = nullptr;
+    // Scrolling blits the whole viewport, and thousands of game answers each
+    // ask to show their row: the view scrolls once per event-loop turn, to the
+    // row asked for last, which is all anybody could ever see.
+    void ScrollLater(QTreeWidgetItem* row);
+    QTreeWidgetItem* m_pDeferredScroll = nullptr;
+    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };
 
 // The list selector bound to the window's QComboBox; items are kept in
