@@ -90,22 +90,29 @@ static void BM_SaveListFile100k(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveListFile100k)->Unit(benchmark::kMillisecond);
 
-static void BM_ShowAll10kInTreeWidget(benchmark::State& state) {
-    ListFileDir files(1, 10000);
+// The window's two controls, shown, with the model's views over them.
+struct ShownControls {
+    ShownControls() {
+        TreeWidgetServerView::SetUpColumns(&tree);
+        tree.resize(1000, 600);
+        tree.show();
+    }
     QComboBox combo;
     QTreeWidget tree;
-    TreeWidgetServerView::SetUpColumns(&tree);
-    tree.resize(1000, 600);
-    tree.show();
-    ComboBoxListSelector selector(&combo);
-    TreeWidgetServerView view(&tree);
-    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+    ComboBoxListSelector selector{&combo};
+    TreeWidgetServerView view{&tree};
+};
+
+static void BM_ShowAll10kInTreeWidget(benchmark::State& state) {
+    ListFileDir files(1, 10000);
+    ShownControls shown;
+    ServerLists lists(&shown.selector, &shown.view, nullptr, ServerLists::Engines::None);
     lists.LoadFromFile();
     for (auto _ : state) {
         lists.ShowCurrentList();
         QApplication::processEvents();  // the view lays out and paints what it got
     }
-    state.counters["rows"] = tree.topLevelItemCount();
+    state.counters["rows"] = shown.tree.topLevelItemCount();
 }
 BENCHMARK(BM_ShowAll10kInTreeWidget)->Unit(benchmark::kMillisecond);
 
@@ -124,14 +131,8 @@ static void BM_Apply5000Answers(benchmark::State& state) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    QComboBox combo;
-    QTreeWidget tree;
-    TreeWidgetServerView::SetUpColumns(&tree);
-    tree.resize(1000, 600);
-    tree.show();
-    ComboBoxListSelector selector(&combo);
-    TreeWidgetServerView view(&tree);
-    ServerLists lists(&selector, &view, QtPoster(), ServerLists::Engines::QueryOnly);
+    ShownControls shown;
+    ServerLists lists(&shown.selector, &shown.view, QtPoster(), ServerLists::Engines::QueryOnly);
     ServerList& list = *lists.AddList("Bench");
     for (int i = 0; i < kServers; ++i)
         list.FindOrAddByRid(i + 1, false)->SetAddress("127.0.0.1", std::to_string(kFirstPort + i));
