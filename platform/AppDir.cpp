@@ -17,3 +17,9 @@ std::string GetAppDir() {
         dir += '/';
     return dir;
 }
+
+std::string GetRunningExeName() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.filename().string();
+}

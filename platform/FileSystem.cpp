@@ -124,3 +124,56 @@ bool SetFileAttributes(const std::string& path, uint32_t attributes) {
     const mode_t wanted = st.st_mode | S_IWUSR | (S_ISDIR(st.st_mode) ? S_IXUSR : 0);
     return wanted == st.st_mode || ::chmod(path.c_str(), wanted & 07777) == 0;
 }
+
+ReplacingFile::ReplacingFile(const std::string& path) : m_path(path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        Fail();
+    std::string pattern = path + ".part-XXXXXX";
+    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        Fail();
+    m_temp = pattern;
+    // mkstemp makes the file 0600; a downloaded file gets the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+}
+
+void ReplacingFile::Fail() {
+    throw KordaxError("Could not write file: " + m_path);
+}
+
+void ReplacingFile::Write(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n <= 0)
+            Fail();
+        data += n;
+        size -= size_t(n);
+    }
+}
+
+void ReplacingFile::Commit() {
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 || ::rename(m_temp.c_str(), m_path.c_str()) != 0)
+        Fail();
+    m_temp.clear();
+}
+
+bool MakeExecutable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    const mode_t mode = st.st_mode & 07777;
+    const mode_t wanted = mode | ((mode & 0444) >> 2);
+    return wanted == mode || ::chmod(path.c_str(), wanted) == 0;
+}

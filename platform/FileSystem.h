@@ -40,3 +40,29 @@ bool MakeDirectory(const std::string& path);         // one level
 bool RemoveEmptyDirectory(const std::string& path);
 bool RemoveFile(const std::string& path);             // files and links, never directories
 bool SetFileAttributes(const std::string& path, uint32_t attributes);
+
+// A file written piece by piece into a temporary file beside its path, which
+// replaces the path only on Commit: a failed or abandoned write leaves an
+// existing file untouched and no temporary file behind. A path that exists
+// and is no regular file, or that cannot be written, fails with
+// "Could not write file: " + path.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const std::string& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    void Write(const char* data, size_t size);
+    void Commit();
+
+private:
+    [[noreturn]] void Fail();
+
+    std::string m_path;
+    std::string m_temp;
+    int m_fd = -1;
+};
+
+// Gives the file execute permission wherever it has read permission.
+bool MakeExecutable(const std::string& path);

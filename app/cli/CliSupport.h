@@ -53,3 +53,5 @@ int RunPing(const std::vector<std::string>& args);
 int RunQuery(const std::vector<std::string>& args);
 int RunKey(const std::vector<std::string>& args);
 int RunLists(const std::vector<std::string>& args);
+int RunUpdate(const std::vector<std::string>& args);
+int RunFetch(const std::vector<std::string>& args);

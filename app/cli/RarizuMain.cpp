@@ -40,6 +40,23 @@ const char* const kHelp =
     "      max, avg, loss. --save-to writes the lists back with the program's\n"
     "      own writer.\n"
     "\n"
+    "  update check [--url URL] [--json]\n"
+    "      Asks the update site (UpdateURL of KordaxVuraza.cfg, or URL) whether\n"
+    "      a newer version of the program exists, through the proxy of the\n"
+    "      settings, and prints the releases newer than this one and the files an\n"
+    "      update would fetch. Nothing is downloaded or changed. --json prints one\n"
+    "      object with the keys name, exe_name, installed, latest, up_to_date,\n"
+    "      releases (version, date, info) and downloads (file, url, path).\n"
+    "\n"
+    "  fetch [-o FILE] [--timeout MS] [--proxy-type 0-4] [--proxy HOST:PORT]\n"
+    "        [--proxy-user USER] [--proxy-password PASSWORD] URL\n"
+    "      One GET through the program's HTTP client; the body goes to standard\n"
+    "      output, or to FILE, which is replaced only once the whole body has\n"
+    "      arrived. --timeout is the longest wait for data (0: no limit). Proxy\n"
+    "      types: 0 none, 1 SOCKS 4, 2 SOCKS 4a, 3 SOCKS 5, 4 HTTP proxy.\n"
+    "      Time-out and proxy default to RetrieveTimeout and the proxy settings\n"
+    "      of KordaxVuraza.cfg.\n"
+    "\n"
     "Defaults come from KordaxVuraza.cfg in the application directory when it is\n"
     "there (PingNumberOfPings, PingNumberOfBytesInPing, PingTimeOutPing,\n"
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
@@ -70,12 +87,20 @@ int main(int argc, char** argv) {
             return RunKey(args);
         if (command == "lists")
             return RunLists(args);
+        if (command == "update")
+            return RunUpdate(args);
+        if (command == "fetch")
+            return RunFetch(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());
         return 2;
     } catch (const KordaxError& e) {
-        std::fprintf(stderr, "%s\n", e.Message().c_str());
+        // The window's messages break lines with CR LF; a terminal wants LF.
+        std::string message = e.Message();
+        for (size_t at = 0; (at = message.find("\r\n", at)) != std::string::npos;)
+            message.erase(at, 1);
+        std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
 }

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Receiver of transfer progress: event code, position, maximum.
+//   0 receiving begins (0, size announced by the server, 0 when none)
+//   1 received data    (body bytes so far, announced size)
+//   2 receiving ends   (announced size, announced size)
+//   3-5 sending begins, sent data, sending ends: a GET sends no body, so
+//       these never come today.
+using HttpProgressHandler = std::function<void(int code, uint32_t position, uint32_t maximum)>;
+
+enum HttpProgressCode : int {
+    kHttpReceiveBegin = 0,
+    kHttpReceived = 1,
+    kHttpReceiveEnd = 2,
+    kHttpSendBegin = 3,
+    kHttpSent = 4,
+    kHttpSendEnd = 5,
+};
+
+// Proxy types as stored in ProxyType and listed in the options dialog.
+enum HttpProxyType : uint8_t {
+    kProxyNone = 0,
+    kProxySocks4 = 1,
+    kProxySocks4a = 2,
+    kProxySocks5 = 3,
+    kProxyHttp = 4,
+};
+
+// The program's HTTP client. Its settings are shared state: whoever set the
+// time-out or the proxy last decides them for every later request.
+class IHTTP {
+public:
+    virtual void SetProgressHandler(HttpProgressHandler handler) = 0;
+    // The longest wait for data on the connection, in ms; 0 waits without limit.
+    virtual void SetReadTimeout(int32_t ms) = 0;
+    // Clears every earlier proxy setting, then applies the type (0-4; any
+    // other value means no proxy). SOCKS 5 authenticates only when asked to;
+    // an HTTP proxy is always offered the user name and password.
+    virtual void SetProxy(uint8_t type, const std::string& server, uint32_t port, bool authenticate,
+                          const std::string& userName, const std::string& password) = 0;
+    // GET into memory: the body up to its first zero byte. Transport errors,
+    // time-outs and HTTP error statuses raise KordaxError with the client's text.
+    virtual std::string Get(const std::string& url) = 0;
+    // GET into a file. The body streams into a temporary file beside the
+    // destination, which replaces the destination only once the whole body
+    // has arrived: a failed transfer leaves an existing file untouched. A
+    // destination that cannot be written fails with "Could not write file: "
+    // + path.
+    virtual void GetToFile(const std::string& url, const std::string& path) = 0;
+    virtual ~IHTTP() = default;
+};
+
+// IHTTP over libcurl: one connection handle, reused between requests.
+class HTTP : public IHTTP {
+public:
+    // The one client of the process, made at the first call.
+    static HTTP& Instance();
+
+    HTTP();
+    ~HTTP() override;
+    HTTP(const HTTP&) = delete;
+    HTTP& operator=(const HTTP&) = delete;
+
+    void SetProgressHandler(HttpProgressHandler handler) override;
+    void SetReadTimeout(int32_t ms) override;
+    void SetProxy(uint8_t type, const std::string& server, uint32_t port, bool authenticate,
+                  const std::string& userName, const std::string& password) override;
+    std::string Get(const std::string& url) override;
+    void GetToFile(const std::string& url, const std::string& path) override;
+
+    // GET handing the body to the sink piece by piece as it arrives; the
+    // sink raises KordaxError to stop the transfer.
+    using BodySink = std::function<void(const char* data, size_t size)>;
+    void GetToSink(const std::string& url, const BodySink& sink);
+
+    int32_t ReadTimeout() const { return m_nReadTimeout; }
+    uint8_t ProxyType() const { return m_nProxyType; }
+
+    struct Transfer;  // one request's state, seen by the library's callbacks
+
+private:
+    void Perform(const std::string& url, Transfer& transfer);
+
+    HttpProgressHandler m_ProgressHandler;
+    struct Client;
+    std::unique_ptr<Client> m_pClient;
+    int32_t m_nReadTimeout = 0;
+    uint8_t m_nProxyType = kProxyNone;
+    std::string m_sProxyServer;
+    uint32_t m_nProxyPort = 0;
+    bool m_bProxyAuth = false;
+    std::string m_sProxyUserName;
+    std::string m_sProxyPassword;
+    uint32_t m_nWorkMax = 0;
+};
