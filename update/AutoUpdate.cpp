@@ -129,7 +129,11 @@ std::string ResolveLocalPath(const std::string& path, const std::string& base) {
     const size_t at = path.find("APPPATH");
     if (at == std::string::npos)
         return Slashes(path);
-    return base + Slashes(path.substr(at + 7));
+    std::string rest = Slashes(path.substr(at + 7));
+    // "APPPATH\Servers\" and "APPPATHServers\" name the same folder.
+    if (!rest.empty() && rest.front() == '/' && !base.empty() && base.back() == '/')
+        rest.erase(0, 1);
+    return base + rest;
 }
 
 void CheckDownloadPaths(const std::vector<AutoUpdateFile>& files, const std::string& stagingDir) {

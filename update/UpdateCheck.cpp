@@ -44,11 +44,8 @@ UpdateCheck::UpdateCheck(std::string updateUrl, int32_t timeoutSec, int32_t prox
     m_sRunningExeName = StringUtils::ToLower(runningExeName.empty() ? GetRunningExeName() : runningExeName);
 }
 
-AutoUpdateCurrent UpdateCheck::FetchCurrent() {
-    const std::string text = m_http.Get(m_sUpdateUrl + CURRENT_CFG_FILE);
-    AutoUpdateCurrent current;
-    current.Parse(text);
-    return current;
+std::string UpdateCheck::FetchCurrentText() {
+    return m_http.Get(m_sUpdateUrl + CURRENT_CFG_FILE);
 }
 
 void UpdateCheck::VerifyExeName(const AutoUpdateCurrent& current) const {
@@ -68,7 +65,7 @@ bool UpdateCheck::Check(bool silent) {
     std::string text;
     try {
         CleanStagingFolder();
-        text = m_http.Get(m_sUpdateUrl + CURRENT_CFG_FILE);
+        text = FetchCurrentText();
     } catch (const KordaxError& e) {
         if (!silent)
             m_prompts.ShowError("Failed when checking for updates !\r\nError: " + e.Message() +

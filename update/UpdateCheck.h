@@ -45,9 +45,9 @@ public:
     bool OfferUpdate(const AutoUpdateCfg& descriptor);
 
     // The steps of a check that read the update site, shared with the
-    // command-line tool. FetchCurrent fails with the client's message;
+    // command-line tool. FetchCurrentText fails with the client's message;
     // VerifyExeName with "xCurrent.cfg doesnt match the exe file: " + name.
-    AutoUpdateCurrent FetchCurrent();
+    std::string FetchCurrentText();
     void VerifyExeName(const AutoUpdateCurrent& current) const;
     // Fetches and parses the descriptor, and checks where its files would go.
     std::unique_ptr<AutoUpdateCfg> FetchDescriptor();

@@ -81,9 +81,9 @@ int RunUpdate(const std::vector<std::string>& args) {
     UpdateCheck check(settings.updateUrl, settings.updateTimeoutSec, settings.proxyType, settings.proxyServer,
                       settings.proxyPort, settings.proxyAuth, settings.proxyUserName, settings.proxyPassword,
                       prompts, HTTP::Instance(), "KordaxVuraza");
-    AutoUpdateCurrent current;
+    std::string currentText;
     try {
-        current = check.FetchCurrent();
+        currentText = check.FetchCurrentText();
     } catch (const KordaxError& e) {
         throw KordaxError("Failed when checking for updates !\r\nError: " + e.Message() +
                           "\r\nUpdate server could be down, please try again later !");
@@ -91,7 +91,9 @@ int RunUpdate(const std::vector<std::string>& args) {
     const std::string installed = GetAppFileVersion();
     std::vector<std::string> releaseLines, releasesJson, downloadsJson, downloadLines;
     bool upToDate = false;
+    AutoUpdateCurrent current;
     try {
+        current.Parse(currentText);
         check.VerifyExeName(current);
         upToDate = VersionAtLeast(installed, current.GetVersion());
         if (!upToDate) {
