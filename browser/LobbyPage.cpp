@@ -1,0 +1,106 @@
+#include "browser/LobbyPage.h"
+
+#include "util/KordaxError.h"
+#include "util/StringUtils.h"
+
+#include <cctype>
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+
+// Position of needle in text from `from` on, letters compared without case.
+size_t FindNoCase(const std::string& text, const std::string& needle, size_t from) {
+    if (needle.empty() || text.size() < needle.size())
+        return std::string::npos;
+    for (size_t at = from; at + needle.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < needle.size() &&
+               std::tolower(static_cast<unsigned char>(text[at + i])) == std::tolower(static_cast<unsigned char>(needle[i])))
+            ++i;
+        if (i == needle.size())
+            return at;
+    }
+    return std::string::npos;
+}
+}  // namespace
+
+JoinLinkKind ClassifyJoinLink(const std::string& url) {
+    if (url.find("joinx_pub.joi") != std::string::npos || url.find("joinx_pri.joi") != std::string::npos)
+        return JoinLinkKind::Room;
+    if (url.find("joinx_nw.joi") != std::string::npos)
+        return JoinLinkKind::Stats;
+    return JoinLinkKind::None;
+}
+
+std::string ExtractRid(const std::string& url) {
+    const size_t at = StringUtils::ToLower(url).find("rid=");
+    if (at == std::string::npos)
+        throw KordaxError("Unable to extract RID !");
+    size_t end = at + 4;
+    while (end < url.size() && std::isdigit(static_cast<unsigned char>(url[end])))
+        ++end;
+    if (end == at + 4)
+        throw KordaxError("Unable to extract RID !");
+    return url.substr(at + 4, end - at - 4);
+}
+
+std::string CellText(const std::string& line) {
+    size_t at = line.find('>');
+    if (at != std::string::npos)
+        at = line.find('>', at + 1);
+    if (at == std::string::npos)
+        return {};
+    ++at;
+    const size_t end = line.find('<', at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+LobbyRoom ReadLobbyRoom(const std::string& html, const std::string& rid, JoinLinkKind kind) {
+    const std::string marker = rid + "\">";
+    size_t start = html.find(marker);
+    if (start == std::string::npos)
+        throw KordaxError("The lobby page holds no link to room " + rid + " !");
+    start += marker.size();
+    const size_t end = FindNoCase(html, "</a>", start);
+    if (end == std::string::npos)
+        throw KordaxError("The link to room " + rid + " on the lobby page is not closed !");
+
+    LobbyRoom room;
+    room.name = html.substr(start, end - start);
+    if (kind == JoinLinkKind::Stats) {
+        room.country = "USA";
+        room.skins = "No";
+        return room;
+    }
+    // Lines 4 and 5 after the link hold the country and skins cells.
+    auto missing = [&rid] {
+        return KordaxError("The lobby page ends before the country and skins of room " + rid + " !");
+    };
+    size_t line = end;
+    for (int n = 0; n < 4; ++n) {
+        line = html.find(kCrLf, line);
+        if (line == std::string::npos)
+            throw missing();
+        line += 2;
+    }
+    const size_t countryEnd = html.find(kCrLf, line);
+    if (countryEnd == std::string::npos)
+        throw missing();
+    const size_t skinsStart = countryEnd + 2;
+    const size_t skinsEnd = html.find(kCrLf, skinsStart);
+    if (skinsEnd == std::string::npos)
+        throw missing();
+    room.country = CellText(html.substr(line, countryEnd - line));
+    room.skins = CellText(html.substr(skinsStart, skinsEnd - skinsStart));
+    return room;
+}
+
+std::string ExtractKeyValue(const std::string& body) {
+    const size_t nk = body.find("NK=");
+    if (nk == std::string::npos)
+        return {};
+    const size_t ck = body.find("CK=", nk + 3);
+    if (ck == std::string::npos || ck < nk + 4)
+        return {};
+    return body.substr(nk + 3, ck - 1 - (nk + 3));
+}

@@ -1,0 +1,79 @@
+#include "ErrorOf.h"
+#include "browser/LobbyPage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A lobby row as the browser serialises it: one cell a line, CR LF line ends.
+const std::string kRow =
+    "<tr>\r\n"
+    "<td><a href=\"joinx_pub.joi?rid=123&amp;via=lobby\" title=\"rid=123\">Frag <b>Hall</b></A></td>\r\n"
+    "<td><font>12/16</font></td>\r\n"
+    "<td><font>CTF</font></td>\r\n"
+    "<td><font>1.2</font></td>\r\n"
+    "<td><font>Germany</font></td>\r\n"
+    "<td><font>Yes</font></td>\r\n"
+    "</tr>\r\n";
+}  // namespace
+
+TEST(LobbyPageTest, JoinLinksAndRoomIds) {
+    const std::tuple<std::string, JoinLinkKind, std::string> cases[] = {
+        {"http://lobby/joinx_pub.joi?rid=123&x=1", JoinLinkKind::Room, "123"},
+        {"http://lobby/joinx_pri.joi?RID=77", JoinLinkKind::Room, "77"},
+        {"http://lobby/joinx_nw.joi?Rid=5x", JoinLinkKind::Stats, "5"},
+        // The room kinds are looked for first.
+        {"http://lobby/joinx_nw.joi?next=joinx_pri.joi&rid=9", JoinLinkKind::Room, "9"},
+    };
+    for (const auto& [url, kind, rid] : cases) {
+        EXPECT_EQ(ClassifyJoinLink(url), kind) << url;
+        EXPECT_EQ(ExtractRid(url), rid) << url;
+    }
+    for (const std::string url : {"http://lobby/JOINX_PUB.JOI?rid=1", "http://lobby/browse_pub.asp", ""})
+        EXPECT_EQ(ClassifyJoinLink(url), JoinLinkKind::None) << url;
+    for (const std::string url : {"http://lobby/joinx_pub.joi", "http://lobby/joinx_pub.joi?rid=", "joinx_pub.joi?rid=x1"})
+        EXPECT_EQ(ErrorOf([&] { ExtractRid(url); }), "Unable to extract RID !") << url;
+}
+
+TEST(LobbyPageTest, RoomRowOfTheLobbyPage) {
+    const LobbyRoom room = ReadLobbyRoom("<table>\r\n" + kRow + "</table>", "123", JoinLinkKind::Room);
+    EXPECT_EQ(room.name, "Frag <b>Hall</b>");  // the entry strips the markup itself
+    EXPECT_EQ(room.country, "Germany");
+    EXPECT_EQ(room.skins, "Yes");
+
+    // A stats link reads no cell at all.
+    const LobbyRoom stats = ReadLobbyRoom("<a href=\"joinx_nw.joi?rid=8\">Stats one</a>", "8", JoinLinkKind::Stats);
+    EXPECT_EQ(stats.name, "Stats one");
+    EXPECT_EQ(stats.country, "USA");
+    EXPECT_EQ(stats.skins, "No");
+
+    EXPECT_EQ(CellText("<td><font>Germany</font></td>"), "Germany");
+    EXPECT_EQ(CellText("<td>x"), "");
+    EXPECT_EQ(CellText("<td><b>open"), "open");
+}
+
+TEST(LobbyPageTest, IncompletePagesSayWhatIsMissing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {kRow, "The lobby page holds no link to room 12 !"},  // "rid=123" is no link to 12
+        {"<a href=\"joinx_pub.joi?rid=12\">Name", "The link to room 12 on the lobby page is not closed !"},
+        {"<a href=\"joinx_pub.joi?rid=12\">Name</a>\r\n1\r\n2\r\n3\r\n<td><font>DE</font></td>\r\n",
+         "The lobby page ends before the country and skins of room 12 !"},
+        {"<a href=\"joinx_pub.joi?rid=12\">Name</a>\r\n1\r\n2",
+         "The lobby page ends before the country and skins of room 12 !"},
+    };
+    for (const auto& [html, message] : cases)
+        EXPECT_EQ(ErrorOf([&] { ReadLobbyRoom(html, "12", JoinLinkKind::Room); }), message) << html;
+}
+
+TEST(LobbyPageTest, KeyOfTheJoinPage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<p>NK=abc&CK=99</p>", "abc"},
+        {"join NK=M3A4&CK= NK=zz&CK=", "M3A4"},
+        {"NK=a&b&CK=", "a&b"},
+        {"NK=&CK=", ""},
+        {"NK=x", ""},
+        {"CK=1 NK=ab", ""},
+        {"no key here", ""},
+    };
+    for (const auto& [body, key] : cases)
+        EXPECT_EQ(ExtractKeyValue(body), key) << body;
+}
