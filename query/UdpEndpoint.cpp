@@ -1,5 +1,6 @@
 #include "query/UdpEndpoint.h"
 
+#include "platform/Clock.h"
 #include "platform/Net.h"
 #include "util/KordaxError.h"
 
@@ -103,7 +104,8 @@ void UdpEndpoint::ReceiveLoop() {
                 break;
             const auto stored = std::min(static_cast<size_t>(size), kMaxDatagram);
             batch.push_back({std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(stored)),
-                             IPv4ToText(address), port});
+                             IPv4ToText(address), port,
+                             static_cast<uint32_t>(CounterTicks())});  // the performance count
         }
         if (!batch.empty())
             HandOver(std::move(batch));
@@ -119,7 +121,7 @@ void UdpEndpoint::HandOver(std::vector<Received> batch) {
             if (alive.expired())
                 break;
             try {
-                m_onReceive(d.bytes, d.ip, d.port);
+                m_onReceive(d.bytes, d.ip, d.port, d.receivedAt);
             } catch (...) {
                 // One bad datagram must neither stop the others nor escape into the owner's event loop.
             }

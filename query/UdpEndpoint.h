@@ -18,8 +18,11 @@
 // order, and never after the endpoint is gone.
 class UdpEndpoint {
 public:
-    using ReceiveHandler =
-        std::function<void(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort)>;
+    // receivedAt: the performance count when the receiver took the datagram
+    // off the socket, so times measured with it do not include the wait for
+    // the owner thread.
+    using ReceiveHandler = std::function<void(const std::vector<uint8_t>& datagram, const std::string& senderIp,
+                                              uint16_t senderPort, uint32_t receivedAt)>;
 
     // Created inactive: nothing is bound until the first Send.
     UdpEndpoint(int32_t localPort, PostToOwner postToOwner, ReceiveHandler onReceive);
@@ -49,6 +52,7 @@ private:
         std::vector<uint8_t> bytes;
         std::string ip;
         uint16_t port = 0;
+        uint32_t receivedAt = 0;
     };
 
     void Activate();

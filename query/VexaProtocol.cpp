@@ -5,9 +5,8 @@ VexaProtocol::VexaProtocol(int32_t localPort, PostToOwner postToOwner, AnswerHan
       m_onAnswer(std::move(onAnswer)),
       m_pEndpoint(std::make_unique<UdpEndpoint>(
           localPort, std::move(postToOwner),
-          [this](const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort) {
-              OnReply(datagram, senderIp, senderPort);
-          })) {}
+          [this](const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,
+                 uint32_t receivedAt) { OnReply(datagram, senderIp, senderPort, receivedAt); })) {}
 
 VexaProtocol::~VexaProtocol() = default;
 
@@ -19,13 +18,14 @@ void VexaProtocol::SendQuery(const std::string& host, int32_t port) {
     m_pEndpoint->Send(host, port, m_vQuery);
 }
 
-void VexaProtocol::OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort) {
+void VexaProtocol::OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,
+                           uint32_t receivedAt) {
     // Whatever goes wrong while an answer is applied is dropped: the entry
     // stays as far as it got, and the next answer is taken as usual.
     try {
         const auto answer = DecodeVexaAnswer(datagram);
         if (answer && m_onAnswer)
-            m_onAnswer(*answer, senderIp, senderPort);
+            m_onAnswer(*answer, senderIp, senderPort, receivedAt);
     } catch (...) {
     }
 }

@@ -169,10 +169,11 @@ void ServerItem::VexaPing() {
     m_pList->m_pOwner->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
 }
 
-void ServerItem::OnVexaReply() {
+void ServerItem::OnVexaReply(uint32_t receivedAt) {
     if (!m_bQueryPending || !m_pRow)
         return;
-    const int32_t t = ElapsedMs(m_nQueryStart);
+    // Timed to the answer's arrival, not to when this thread got round to it.
+    const int32_t t = ElapsedMsBetween(m_nQueryStart, receivedAt);
     m_nQueryTime = t;
     SetCells(kCellMin, kCellAvg, std::to_string(t));
     SetCell(kCellLoss, "0%");

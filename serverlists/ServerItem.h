@@ -53,7 +53,8 @@ public:
 
     // Measurements.
     void VexaPing();
-    void OnVexaReply();
+    // receivedAt: the performance count when the answer came off the socket.
+    void OnVexaReply(uint32_t receivedAt);
     void IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs);
     void QuickPing();
     void FullPing();

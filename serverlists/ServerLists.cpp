@@ -16,7 +16,9 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
     if (engines != Engines::None) {
         m_pVexaProtocol = std::make_unique<VexaProtocol>(
             IConfig::Instance().GetInt("DefaultPort"), std::move(postToOwner),
-            [this](const VexaAnswer& answer, const std::string& ip, uint16_t port) { OnVexaAnswer(answer, ip, port); });
+            [this](const VexaAnswer& answer, const std::string& ip, uint16_t port, uint32_t receivedAt) {
+                OnVexaAnswer(answer, ip, port, receivedAt);
+            });
     }
 }
 
@@ -96,7 +98,8 @@ void ServerLists::ShowCurrentList() {
         list->ShowAll();
 }
 
-void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort) {
+void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort,
+                               uint32_t receivedAt) {
     // Any failure while an answer is applied is dropped: the entry stays as far as it got.
     try {
         ServerList* list = GetCurrentList();
@@ -105,7 +108,7 @@ void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& send
         ServerItem* server = list->FindByAddress(senderIp, senderPort);
         if (!server)
             return;
-        server->OnVexaReply();
+        server->OnVexaReply(receivedAt);
         server->SetGameName(answer.gameName);
         server->m_sPlayers = answer.players;
         server->SetGameType(answer.gameType);

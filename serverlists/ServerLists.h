@@ -54,7 +54,7 @@ public:
     void SetSelectorClickHandler(std::function<void()> handler) { m_onSelectorClick = std::move(handler); }
 
     // A decoded game answer: applied to the matching entry of the current list only.
-    void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort);
+    void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort, uint32_t receivedAt);
 
     ICMPPingRaw& Icmp();
     VexaProtocol& Vexa();

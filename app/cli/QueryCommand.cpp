@@ -131,16 +131,18 @@ int RunQuery(const std::vector<std::string>& args) {
     size_t answered = 0;
     size_t outstanding = 0;  // queries holding a place in the window
     OwnerQueue owner;
-    VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port) {
+    VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port,
+                                                        uint32_t receivedAt) {
         const auto found = byAddress.find(Key(ip, port));
         if (found == byAddress.end())
             return;
-        const uint64_t now = CounterTicks();
         for (const size_t i : found->second) {
             Target& t = targets[i];
             if (t.answered || !t.sent)
                 continue;
-            const auto ms = static_cast<int64_t>((now - t.sentAt) / kTicksPerMs);
+            // From the send to the answer's arrival (32-bit counts, as the window keeps them).
+            const auto ms = static_cast<int64_t>(static_cast<uint32_t>(receivedAt - static_cast<uint32_t>(t.sentAt)) /
+                                                 kTicksPerMs);
             if (ms > timeoutMs)
                 continue;  // too late for its own time-out
             t.answered = true;

@@ -132,7 +132,7 @@ TEST(PingCommandTest, WithoutCapNetRawTheSocketErrorIsShown) {
     const CommandRun r =
         Rarizu("ping 127.0.0.1", "setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all", copy);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Unable to create WSA socket !\r\nError: 1\n");
+    EXPECT_EQ(r.err, "Unable to create WSA socket !\nError: 1\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -138,7 +138,7 @@ TEST(QueryCommandTest, WrongCommandLinesExitTwoAndRuntimeErrorsOne) {
     SilentPort busy;
     const Outcome bind = Query({"--local-port", std::to_string(busy.Port()), "127.0.0.1:9"});
     EXPECT_EQ(bind.code, 1);
-    EXPECT_EQ(bind.err, "Unable to bind the local port " + std::to_string(busy.Port()) + " !\r\nError: 98\n");
+    EXPECT_EQ(bind.err, "Unable to bind the local port " + std::to_string(busy.Port()) + " !\nError: 98\n");
     const Outcome resolve = Query({"nosuch.invalid:9"});
     EXPECT_EQ(resolve.code, 1);
     EXPECT_EQ(resolve.err, "Unable to resolve host nosuch.invalid !\n");

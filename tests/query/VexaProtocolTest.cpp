@@ -37,7 +37,7 @@ struct Reply {
 struct Engine {
     explicit Engine(int32_t localPort = 0)
         : vexa(std::make_unique<VexaProtocol>(localPort, owner.Poster(),
-                                              [this](const VexaAnswer& a, const std::string& ip, uint16_t port) {
+                                              [this](const VexaAnswer& a, const std::string& ip, uint16_t port, uint32_t) {
                                                   replies.push_back({a, ip, port, std::this_thread::get_id(), NowMs()});
                                               })) {}
 

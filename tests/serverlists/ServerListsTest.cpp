@@ -176,6 +176,21 @@ TEST(ServerListsTest, GameAnswerReachesOnlyTheCurrentList) {
     EXPECT_EQ(hidden->m_sPlayers, "");  // the same server in another list is left alone
 }
 
+// The time runs from the query to the answer's arrival: a window thread that
+// is busy for a second before it applies the answer must not add that second.
+TEST(ServerListsTest, AnswerTimeEndsWhenTheAnswerArrives) {
+    ModelFixture m;
+    TestServer server;
+    ServerItem* item = m.lists->AddList("L")->AddByAddress("127.0.0.1", server.Port());
+    ASSERT_TRUE(server.AnswerNext(VexaServerState{}));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (int i = 0; i < 50 && item->m_bQueryPending; ++i)
+        m.queue.RunPending(100);
+    ASSERT_FALSE(item->m_bQueryPending);
+    EXPECT_GE(item->m_nQueryTime, 0);
+    EXPECT_LT(item->m_nQueryTime, 1000);
+}
+
 TEST(ServerListsTest, SecondQueryWithinOneSecondIsNotSent) {
     ModelFixture m;
     TestServer server;
