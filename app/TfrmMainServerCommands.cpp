@@ -3,6 +3,7 @@
 #include "app/TfrmMain.h"
 
 #include "icmp/SocketLayer.h"
+#include "icmp/TfrmTrace.h"
 #include "serverlists/QtServerViews.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
@@ -164,7 +165,13 @@ void TfrmMain::m_pmnuCopyVexaIPClick() {
 }
 
 void TfrmMain::m_pmnuTraceClick() {
-    // The trace window comes with the route tracer; its button and menu item are hidden until then.
+    Guarded([this] {
+        const ServerItem* server = SelectedServer();
+        if (!server)
+            return;
+        TfrmTrace trace(this, server->IP());
+        trace.exec();
+    });
 }
 
 void TfrmMain::m_pmnuAddClick() {

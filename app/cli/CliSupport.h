@@ -55,3 +55,4 @@ int RunKey(const std::vector<std::string>& args);
 int RunLists(const std::vector<std::string>& args);
 int RunUpdate(const std::vector<std::string>& args);
 int RunFetch(const std::vector<std::string>& args);
+int RunTrace(const std::vector<std::string>& args);

@@ -19,6 +19,23 @@ const char* const kHelp =
     "      Needs the cap_net_raw capability (or root). A host that does not\n"
     "      resolve is reported on standard error; the others are measured.\n"
     "\n"
+    "  trace [--max-hops N] [--count N] [--size BYTES] [--timeout MS] [--no-resolve]\n"
+    "        [--skip-first] [--json] HOST\n"
+    "      Traces the route to HOST hop by hop as the trace window does: N echo\n"
+    "      requests per time-to-live, from 1 until the host answers or the hop\n"
+    "      limit is reached, and prints the window's copied text (route line,\n"
+    "      header, one fixed-width row per hop, \"Trace Complete.\"). Names of the\n"
+    "      hops are looked up unless --no-resolve; --skip-first leaves the first\n"
+    "      hop's name alone. --json prints one object per hop per line with the\n"
+    "      keys ttl, min, max, avg, range, loss_percent (null where no value\n"
+    "      exists), ip (null when no router answered), name and reached.\n"
+    "      Defaults: TraceMaxHops, TraceNumberOfPings, TraceNumberOfBytesInPing,\n"
+    "      TraceTimeOutPing, TraceResolveNames and TraceDontResolveFirstHop of\n"
+    "      KordaxVuraza.cfg, else 30 hops, 4 pings of 32 bytes, 1000 ms, names\n"
+    "      looked up. Exit status 0 when the host answered, 1 when it did not\n"
+    "      within the hop limit, 2 for a host that does not resolve. Needs\n"
+    "      cap_net_raw (or root).\n"
+    "\n"
     "  query [--timeout MS] [--local-port PORT] [--json] HOST:PORT...\n"
     "  query [--timeout MS] [--local-port PORT] [--json] --file FILE --list NAME\n"
     "      Sends the game's query to every server at once and waits up to the\n"
@@ -91,6 +108,8 @@ int main(int argc, char** argv) {
             return RunUpdate(args);
         if (command == "fetch")
             return RunFetch(args);
+        if (command == "trace")
+            return RunTrace(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());
