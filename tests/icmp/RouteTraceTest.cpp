@@ -1,0 +1,70 @@
+// The hop measurement against the real kernel: messages about other requests
+// to the same server, already waiting on the socket when a request goes out,
+// must not decide its fate.
+#include "TraceLab.h"
+#include "icmp/EchoPacket.h"
+#include "icmp/ICMPPingRaw.h"
+#include "icmp/RouteTrace.h"
+#include "platform/IcmpSocket.h"
+#include "platform/Net.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+// A time-exceeded message (ICMP only: the kernel adds the IP header) quoting
+// an echo request from the client to `destination`.
+std::vector<uint8_t> ForgedTimeExceeded(const char* destination, uint16_t identifier, uint16_t sequence) {
+    std::vector<uint8_t> m(8 + 20 + 8, 0);
+    m[0] = 11;
+    uint8_t* ip = &m[8];
+    ip[0] = 0x45;
+    ip[8] = 1;
+    ip[9] = 1;
+    uint32_t from = 0, to = 0;
+    ParseIPv4("10.1.0.1", from);
+    ParseIPv4(destination, to);
+    std::memcpy(ip + 12, &from, 4);
+    std::memcpy(ip + 16, &to, 4);
+    uint8_t* icmp = ip + 20;
+    icmp[0] = kIcmpEchoRequest;
+    icmp[4] = static_cast<uint8_t>(identifier);
+    icmp[5] = static_cast<uint8_t>(identifier >> 8);
+    icmp[6] = static_cast<uint8_t>(sequence);
+    icmp[7] = static_cast<uint8_t>(sequence >> 8);
+    const uint16_t sum = InternetChecksum(m.data(), m.size());
+    m[2] = static_cast<uint8_t>(sum);
+    m[3] = static_cast<uint8_t>(sum >> 8);
+    return m;
+}
+}  // namespace
+
+TEST(RouteTraceTest, MessagesAboutOtherRequestsDoNotLoseTheAnswer) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    net.lab.Inside(net.client, [] {
+        ICMPPingRaw engine;
+        // Sent to ourselves, so they queue on the engine's socket ahead of
+        // the router's true answer: another program's trace to the same
+        // server, a late answer to an earlier request of ours, and one about
+        // another server.
+        const int sender = OpenIcmpSocket();
+        ASSERT_GE(sender, 0);
+        uint32_t self = 0;
+        ParseIPv4("10.1.0.1", self);
+        const uint16_t foreign = static_cast<uint16_t>(engine.Identifier() ^ 0x5A5A);
+        for (const auto& m : {ForgedTimeExceeded("10.3.0.2", foreign, kTraceFirstSequence),
+                              ForgedTimeExceeded("10.3.0.2", engine.Identifier(), kTraceFirstSequence - 1),
+                              ForgedTimeExceeded("10.9.9.9", engine.Identifier(), kTraceFirstSequence)})
+            ASSERT_EQ(SendDatagram(sender, self, m.data(), m.size()), static_cast<long>(m.size()));
+        CloseSocket(sender);
+
+        const ICMPTraceStatistics hop = TraceHop(engine, "10.3.0.2", 32, 1000, 1, 2);
+        EXPECT_EQ(hop.Received, 2);
+        EXPECT_EQ(hop.LossPercent, 0);
+        EXPECT_EQ(hop.IpText, "10.1.0.2");
+        EXPECT_FALSE(hop.Reached);
+    });
+}

@@ -1,0 +1,34 @@
+#include "TraceLab.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+TraceLab::TraceLab() {
+    for (const std::string& router : {router1, router2})
+        lab.Exec(router, "sysctl -qw net.ipv4.icmp_ratelimit=0");
+    // Neighbours resolved before anything is measured.
+    lab.Exec(client, "ping -c 1 -W 1 -q 10.3.0.2");
+}
+
+void TraceLab::SilenceRouter(const std::string& router) {
+    lab.Exec(router, "nft add table ip kxtrace");
+    lab.Exec(router, "nft 'add chain ip kxtrace out { type filter hook output priority 0 ; }'");
+    lab.Exec(router, "nft add rule ip kxtrace out icmp type time-exceeded drop");
+}
+
+NamespaceHosts::NamespaceHosts(const std::string& ns, const std::string& content) : m_dir("/etc/netns/" + ns) {
+    m_madeRoot = std::filesystem::create_directory("/etc/netns");
+    if (!std::filesystem::create_directory(m_dir))
+        throw std::runtime_error(m_dir + " exists already");
+    std::ofstream(m_dir + "/hosts") << content;
+}
+
+NamespaceHosts::~NamespaceHosts() {
+    std::error_code ec;
+    std::filesystem::remove(m_dir + "/hosts", ec);
+    std::filesystem::remove(m_dir, ec);
+    // Only when empty: another test may have put its own namespace's folder there meanwhile.
+    if (m_madeRoot)
+        std::filesystem::remove("/etc/netns", ec);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "NetLab.h"
+
+#include <string>
+
+// The routed chain of NetLab ready for traces: C (10.1.0.1) -- R1
+// (10.1.0.2) -- R2 (10.2.0.2) -- S (10.3.0.2), the routers answering every
+// expired request (their ICMP error rate limit is off).
+struct TraceLab : RoutedLab {
+    TraceLab();
+
+    // Drops every time-exceeded message the router sends.
+    void SilenceRouter(const std::string& router);
+};
+
+// A hosts file for one namespace in /etc/netns/<name>/, which `ip netns exec`
+// shows the resolver as /etc/hosts; removed with the folders it made.
+class NamespaceHosts {
+public:
+    NamespaceHosts(const std::string& ns, const std::string& content);
+    ~NamespaceHosts();
+    NamespaceHosts(const NamespaceHosts&) = delete;
+    NamespaceHosts& operator=(const NamespaceHosts&) = delete;
+
+private:
+    std::string m_dir;
+    bool m_madeRoot = false;
+};
+
+#define SKIP_WITHOUT_NAMESPACES()                                    \
+    if (const std::string why = NetLab::Unavailable(); !why.empty()) \
+    GTEST_SKIP() << why
