@@ -17,6 +17,13 @@ void TraceLab::SilenceRouter(const std::string& router) {
     lab.Exec(router, "nft add rule ip kxtrace out icmp type time-exceeded drop");
 }
 
+void TraceLab::ConfineClient() {
+    lab.Exec(client, "ip route del default");
+    lab.Exec(client, "ip route add 10.2.0.0/24 via 10.1.0.2");
+    lab.Exec(client, "ip route add 10.3.0.0/24 via 10.1.0.2");
+    lab.Exec(client, "ip route add unreachable default");
+}
+
 NamespaceHosts::NamespaceHosts(const std::string& ns, const std::string& content) : m_dir("/etc/netns/" + ns) {
     m_madeRoot = std::filesystem::create_directory("/etc/netns");
     if (!std::filesystem::create_directory(m_dir))

@@ -12,6 +12,9 @@ struct TraceLab : RoutedLab {
 
     // Drops every time-exceeded message the router sends.
     void SilenceRouter(const std::string& router);
+    // Leaves the client routes to the chain only: a look-up sent to any name
+    // server outside fails at once instead of waiting for its time-out.
+    void ConfineClient();
 };
 
 // A hosts file for one namespace in /etc/netns/<name>/, which `ip netns exec`

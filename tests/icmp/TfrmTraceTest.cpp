@@ -1,0 +1,391 @@
+// The trace window on real widgets, tracing real routers: the main thread
+// enters the client's network namespace for the test, so the window's
+// engine and its name look-ups live there.
+#include "../TempAppDir.h"
+#include "JpegDecode.h"
+#include "TraceLab.h"
+#include "config/IConfig.h"
+#include "icmp/TfrmTrace.h"
+#include "util/PendingMessages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sched.h>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+// The calling (main) thread inside a namespace while the object lives.
+class InsideNamespace {
+public:
+    explicit InsideNamespace(const std::string& ns) : m_home(::open("/proc/thread-self/ns/net", O_RDONLY)) {
+        const int fd = ::open(("/var/run/netns/" + ns).c_str(), O_RDONLY);
+        if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0)
+            throw std::runtime_error("cannot enter " + ns);
+        ::close(fd);
+    }
+    ~InsideNamespace() {
+        ::setns(m_home, CLONE_NEWNET);
+        ::close(m_home);
+    }
+    InsideNamespace(const InsideNamespace&) = delete;
+    InsideNamespace& operator=(const InsideNamespace&) = delete;
+
+private:
+    int m_home;
+};
+
+// Raw sockets this process holds in the calling thread's namespace.
+int OpenRawSockets() {
+    std::set<std::string> inodes;
+    std::ifstream table("/proc/thread-self/net/raw");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 10 && fields >> field; ++i) {
+        }
+        inodes.insert(field);
+    }
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (target.rfind("socket:[", 0) == 0 && inodes.count(target.substr(8, target.size() - 9)))
+            ++count;
+    }
+    return count;
+}
+
+// Presses OK on every error box and remembers their texts.
+class ErrorBoxes {
+public:
+    ErrorBoxes() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text().toStdString());
+                icons.push_back(box->icon());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        m_timer.start();
+    }
+    std::vector<std::string> texts;
+    std::vector<QMessageBox::Icon> icons;
+
+private:
+    QTimer m_timer;
+};
+
+struct Settings {
+    int pings = 3;
+    int timeout = 500;
+    int resolve = 0;
+    int skipFirst = 0;
+};
+
+std::string Config(const Settings& s) {
+    return IConfig::Serialize({{"TraceGreenMaxRange", "50"},
+                               {"TraceGreenMaxLoss", "10"},
+                               {"TraceYellowMaxRange", "100"},
+                               {"TraceYellowMaxLoss", "30"},
+                               {"TraceNumberOfPings", std::to_string(s.pings)},
+                               {"TraceNumberOfBytesInPing", "32"},
+                               {"TraceTimeOutPing", std::to_string(s.timeout)},
+                               {"TraceMaxHops", "30"},
+                               {"TraceResolveNames", std::to_string(s.resolve)},
+                               {"TraceDontResolveFirstHop", std::to_string(s.skipFirst)}});
+}
+
+std::vector<std::string> Row(const QTreeWidget* view, int index) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < view->columnCount(); ++c)
+        cells.push_back(view->topLevelItem(index)->text(c).toStdString());
+    return cells;
+}
+
+int Image(const QTreeWidget* view, int index) {
+    return view->topLevelItem(index)->data(0, TfrmTrace::kImageRole).toInt();
+}
+
+// The window's run ends with its last row, or with an error box.
+bool WaitForTheRun(const TfrmTrace& window, const ErrorBoxes& boxes, size_t boxesBefore = 0) {
+    return QTest::qWaitFor(
+        [&] {
+            if (window.m_bRunning)
+                return false;
+            if (boxes.texts.size() > boxesBefore)
+                return true;
+            const int n = window.m_plvTrace->topLevelItemCount();
+            const QString last = n ? window.m_plvTrace->topLevelItem(n - 1)->text(7) : QString();
+            return last == "Trace Complete." || last == "Trace Cancelled.";
+        },
+        60000);
+}
+
+// A step run inside the engine's pause after each answered request.
+class DuringHops {
+public:
+    explicit DuringHops(std::function<void()> step) {
+        SetPendingMessagesHandler([step] {
+            step();
+            QCoreApplication::processEvents();
+        });
+    }
+    ~DuringHops() { SetPendingMessagesHandler(nullptr); }
+};
+}  // namespace
+
+TEST(TfrmTraceTest, RunListsRoutersAndServerWithRefreshIgnoredAndNothingLeftOpen) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({}));
+    InsideNamespace inside(net.client);
+    ErrorBoxes boxes;
+    TfrmTrace window(nullptr, "10.3.0.2");
+    int cursorDuringRun = -1;
+    bool refreshed = false;
+    DuringHops hook([&] {
+        cursorDuringRun = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1;
+        if (!refreshed) {
+            refreshed = true;
+            window.m_ptbRefresh->trigger();
+        }
+    });
+    window.show();
+    ASSERT_TRUE(WaitForTheRun(window, boxes));
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+
+    EXPECT_EQ(window.windowTitle(), "Trace");
+    EXPECT_EQ(window.m_ppnlRoute->text(), " Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop 3 "
+                                          "times with 32 bytes of data.");
+    // A second run started from inside the first would have cleared and refilled the list.
+    ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
+    const char* addresses[] = {"10.1.0.2", "10.2.0.2", "10.3.0.2"};
+    for (int hop = 0; hop < 3; ++hop) {
+        const std::vector<std::string> row = Row(window.m_plvTrace, hop);
+        EXPECT_EQ(row[0], std::to_string(hop + 1));
+        EXPECT_EQ(row[5], "0%");
+        EXPECT_EQ(row[6], addresses[hop]);
+        EXPECT_EQ(row[7], "<Not Resolved>");
+        EXPECT_EQ(Image(window.m_plvTrace, hop), 1);  // a few ms of range, no loss: green
+    }
+    EXPECT_EQ(Row(window.m_plvTrace, 3), (std::vector<std::string>{"", "", "", "", "", "", "", "Trace Complete."}));
+    EXPECT_FALSE(window.m_plvTrace->topLevelItem(3)->data(0, TfrmTrace::kImageRole).isValid());
+
+    EXPECT_EQ(cursorDuringRun, Qt::BusyCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(OpenRawSockets(), 0);
+}
+
+TEST(TfrmTraceTest, SilentRouterRowIsStarsAndRedAndNamesAreLookedUpAfterTheRowShows) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    net.SilenceRouter(net.router1);
+    net.ConfineClient();
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({.pings = 2, .timeout = 300, .resolve = 1}));
+    InsideNamespace inside(net.client);
+    ErrorBoxes boxes;
+    TfrmTrace window(nullptr, "10.3.0.2");
+    std::vector<std::string> namesWhenShown;
+    QObject::connect(window.m_plvTrace->model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int row) {
+        namesWhenShown.push_back(window.m_plvTrace->topLevelItem(row)->text(7).toStdString());
+    });
+    window.show();
+    ASSERT_TRUE(WaitForTheRun(window, boxes));
+    ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
+    EXPECT_EQ(Row(window.m_plvTrace, 0), (std::vector<std::string>{"1", "*", "*", "*", "0", "100%", "*", "*"}));
+    EXPECT_EQ(Image(window.m_plvTrace, 0), 3);
+    EXPECT_EQ(namesWhenShown,
+              (std::vector<std::string>{"*", "Retrieving...", "Retrieving...", "Trace Complete."}));
+    // Whatever the machine's resolver knows of these addresses, the look-up has ended.
+    for (int hop = 1; hop < 3; ++hop)
+        EXPECT_NE(Row(window.m_plvTrace, hop)[7], "Retrieving...");
+    EXPECT_EQ(Row(window.m_plvTrace, 2)[6], "10.3.0.2");
+}
+
+TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
+    SKIP_WITHOUT_NAMESPACES();
+    const struct {
+        const char* how;
+        std::function<void(TfrmTrace&)> cancel;
+    } ways[] = {
+        {"Escape", [](TfrmTrace& w) { QTest::keyClick(w.m_plvTrace, Qt::Key_Escape); }},
+        {"Close button", [](TfrmTrace& w) { w.m_ptbExit->trigger(); }},
+        {"title bar", [](TfrmTrace& w) { w.close(); }},
+    };
+    TraceLab net;
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({}));
+    InsideNamespace inside(net.client);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ErrorBoxes boxes;
+        TfrmTrace window(nullptr, "10.3.0.2");
+        bool cancelled = false;
+        // After the first answer of the second hop, while it is being measured.
+        DuringHops hook([&] {
+            if (!cancelled && window.m_plvTrace->topLevelItemCount() == 1) {
+                cancelled = true;
+                way.cancel(window);
+            }
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(WaitForTheRun(window, boxes));
+        ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 3);
+        // All three requests of the second hop went out and were answered.
+        EXPECT_EQ(Row(window.m_plvTrace, 1)[5], "0%");
+        EXPECT_EQ(Row(window.m_plvTrace, 1)[6], "10.2.0.2");
+        EXPECT_EQ(Row(window.m_plvTrace, 2)[7], "Trace Cancelled.");
+        EXPECT_TRUE(window.isVisible());
+
+        window.activateWindow();
+        QTest::keyClick(window.m_plvTrace, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+    }
+}
+
+TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
+    SKIP_WITHOUT_NAMESPACES();
+    NetLab lab;
+    const std::string ns = lab.AddNamespace("t");
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({.pings = 2}));
+    InsideNamespace inside(ns);
+    ErrorBoxes boxes;
+    TfrmTrace window(nullptr, "127.0.0.1");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(WaitForTheRun(window, boxes));
+    ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 2);
+    const std::vector<std::string> hop = Row(window.m_plvTrace, 0);
+    EXPECT_EQ(hop[0], "1");
+    EXPECT_EQ(hop[6], "127.0.0.1");
+
+    window.m_ptbCopy->trigger();
+    auto pad = [](std::string text, size_t width) { return text.append(width - std::min(width, text.size()), ' '); };
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "Tracing route to 127.0.0.1 over a maximum of 30 hops, pinging each hop 2 times with 32 bytes of "
+              "data.\r\n"
+              "Hop   Min   Max   Avg   Range Loss  IP                Name\r\n"
+              "1     " + pad(hop[1], 6) + pad(hop[2], 6) + pad(hop[3], 6) + pad(hop[4], 6) +
+                  "0%    127.0.0.1         <Not Resolved>\r\n" + std::string(54, ' ') + "Trace Complete.\r\n");
+
+    // The save dialog, answered once with a name without extension and once cancelled.
+    QString title, fileName, suffix;
+    QStringList filters;
+    bool confirmsOverwrite = false;
+    bool answer = true;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            fileName = edit->text();
+        suffix = dialog->defaultSuffix();
+        filters = dialog->nameFilters();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (answer) {
+            dialog->selectFile(QString::fromStdString(dir.Path() + "route"));
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept adds the suffix
+        } else {
+            dialog->reject();
+        }
+    });
+    driver.start();
+    window.m_ptbSave->trigger();
+    EXPECT_EQ(title, "Save trace file to");
+    EXPECT_EQ(fileName, "Trace");
+    EXPECT_EQ(suffix, "jpg");
+    EXPECT_EQ(filters, QStringList{"jpg (*.jpg)"});
+    EXPECT_TRUE(confirmsOverwrite);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+
+    // The picture is the client area as shown: its size, and its pixels near the window's own.
+    const DecodedJpeg picture = DecodeJpeg(dir.Read("route.jpg"));
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(picture.width, shown.width()) << picture.error;
+    ASSERT_EQ(picture.height, shown.height());
+    EXPECT_EQ(shown.size(), window.size() * window.devicePixelRatio());
+    double difference = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(picture.Pixel(x, y)[c] - shown.constScanLine(y)[x * 3 + c]);
+    EXPECT_LT(difference / (shown.width() * shown.height() * 3.0), 6.0);
+
+    answer = false;
+    window.m_ptbSave->trigger();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"KordaxVuraza.cfg", "route.jpg"}));
+}
+
+TEST(TfrmTraceTest, FailedRunsAreReportedAndLeaveTheWindowIdle) {
+    SKIP_WITHOUT_NAMESPACES();
+    NetLab lab;
+    // Only loopback: no name server and no route anywhere.
+    const std::string ns = lab.AddNamespace("f");
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({}));
+    InsideNamespace inside(ns);
+    const struct {
+        const char* host;
+        const char* panel;
+        const char* message;
+    } cases[] = {
+        {"no-such-host.invalid", " Unable to resolve host: no-such-host.invalid !",
+         "Unable to resolve host: no-such-host.invalid !"},
+        {"10.9.9.9", " Tracing route to 10.9.9.9 over a maximum of 30 hops, pinging each hop 3 times with 32 bytes "
+                     "of data.",
+         "Unable to send to socket !\r\nError: 101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        ErrorBoxes boxes;
+        TfrmTrace window(nullptr, c.host);
+        window.show();
+        ASSERT_TRUE(WaitForTheRun(window, boxes));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], QString::fromStdString(c.message).toStdString());
+        EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
+        EXPECT_EQ(window.m_ppnlRoute->text().toStdString(), c.panel);
+        EXPECT_EQ(window.m_plvTrace->topLevelItemCount(), 0);
+        EXPECT_EQ(OpenRawSockets(), 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // Idle again: Refresh runs, and fails the same way.
+        window.m_ptbRefresh->trigger();
+        ASSERT_TRUE(WaitForTheRun(window, boxes, 1));
+        EXPECT_EQ(boxes.texts.size(), 2u);
+    }
+}
