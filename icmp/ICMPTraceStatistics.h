@@ -1,7 +1,5 @@
 #pragma once
 
-#include "icmp/ICMPPingStatistics.h"
-
 #include <cstdint>
 #include <string>
 
@@ -20,6 +18,4 @@ struct ICMPTraceStatistics {
     std::string IpText;    // dotted address of the hop; empty when nothing answered
     uint32_t Ip = 0;       // network byte order; 0 when nothing answered
     bool Reached = false;  // the target itself answered one of the hop's requests
-
-    void SetStatistics(const ICMPPingStatistics& s);
 };

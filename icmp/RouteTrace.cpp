@@ -1,6 +1,7 @@
 #include "icmp/RouteTrace.h"
 
 #include "icmp/ICMPPingRaw.h"
+#include "icmp/ICMPPingStatistics.h"
 #include "icmp/PerformanceCounter.h"
 #include "icmp/SocketLayer.h"
 #include "icmp/TraceReply.h"
@@ -15,18 +16,18 @@
 namespace {
 // Spaces the requests out after an answer, so a router is not sent requests back to back.
 constexpr uint32_t kPauseAfterAnswerMs = 20;
-}  // namespace
 
-void ICMPTraceStatistics::SetStatistics(const ICMPPingStatistics& s) {
-    Min = s.Min;
-    Max = s.Max;
-    Avg = s.Avg;
-    Count = s.Count;
-    Received = s.Received;
-    Lost = s.Lost;
-    LossPercent = s.LossPercent;
-    AllLost = s.AllLost;
+void CopyStatistics(const ICMPPingStatistics& from, ICMPTraceStatistics& to) {
+    to.Min = from.Min;
+    to.Max = from.Max;
+    to.Avg = from.Avg;
+    to.Count = from.Count;
+    to.Received = from.Received;
+    to.Lost = from.Lost;
+    to.LossPercent = from.LossPercent;
+    to.AllLost = from.AllLost;
 }
+}  // namespace
 
 TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>& getInt) {
     TraceSettings t;
@@ -79,7 +80,7 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
     }
 
     ICMPTraceStatistics s;
-    s.SetStatistics(ComputeStatistics(results));
+    CopyStatistics(ComputeStatistics(results), s);
     s.Ttl = ttl;
     s.Ip = hop;
     if (hop != 0)

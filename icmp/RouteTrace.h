@@ -42,7 +42,7 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
 class ITraceView {
 public:
     virtual ~ITraceView() = default;
-    // A measured hop and its cells, the name cell as it reads before any look-up.
+    // A measured hop, shown at once with its name cell as it reads before any look-up.
     virtual void ShowHop(const ICMPTraceStatistics& hop) = 0;
     // The hop's name cell after its look-up ("*" when no name was found).
     virtual void ShowName(const std::string& nameCell) = 0;

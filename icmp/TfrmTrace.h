@@ -10,7 +10,6 @@ class QLabel;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct TraceSettings;
 
 // The trace window: follows the route to one server hop by hop, a row per
 // hop marked green, yellow or red against the trace thresholds. The main
