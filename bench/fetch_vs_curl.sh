@@ -85,9 +85,10 @@ def run(argv):
         sys.exit("%s failed" % argv[0])
     return elapsed, peak
 
+# rarizu's client never takes a proxy from the environment; curl is told the same.
 commands = {
     "rarizu fetch -o": [rarizu, "fetch", "-o", out, url],
-    "curl -s -o": [curl, "-s", "-o", out, url],
+    "curl -s -o": [curl, "-s", "--noproxy", "*", "-o", out, url],
 }
 results = {name: [] for name in commands}
 run(commands["curl -s -o"])  # the file into the page cache, the server warm
