@@ -4,6 +4,11 @@
 // authentication. Each request carries a tag in its query so that the origin
 // server's log and the proxy's log can be matched to it; after each proxy,
 // type 0 must send the next request direct while the proxy still runs.
+//
+// Dante checks SOCKS 5 user names against the system's password files only,
+// so its proxy user lives in a passwd and shadow of the test's own, bound over
+// the system's inside a private mount namespace: nothing in /etc changes, and
+// without root (no namespace) that one test skips.
 #include "ErrorOf.h"
 #include "HttpSite.h"
 #include "ProxyPeers.h"
