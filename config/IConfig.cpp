@@ -107,5 +107,6 @@ void IConfig::TruncateFrom(const std::string& text) {
 }
 
 void IConfig::Save() const {
-    WriteFileReplacing(FilePath(), Serialize(m_vEntries));
+    // The file holds the proxy and lobby passwords: a new one is for its owner only.
+    WriteFileReplacing(FilePath(), Serialize(m_vEntries), true, kNewPrivateFileMode);
 }

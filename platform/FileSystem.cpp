@@ -2,11 +2,21 @@
 
 #include "util/KordaxError.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,29 +30,58 @@ bool IsDirectory(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string ReadTextFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+enum class OpenResult { Read, CannotOpen };
+
+// Opening never waits (a FIFO without a writer), and only a regular file of
+// sane size is read at all: /dev/zero would grow the text without end.
+OpenResult ReadWholeFile(const std::string& path, std::string& raw) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return OpenResult::CannotOpen;
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw KordaxError("Could not open file: " + path);
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return OpenResult::CannotOpen;
     }
-    std::string raw;
-    char buffer[65536];
+    auto refuse = [&](const char* reason) {
+        ::close(fd);
+        throw KordaxError("Could not open file: " + path + "\r\n" + reason);
+    };
+    if (!S_ISREG(st.st_mode))
+        refuse("It is not a regular file !");
+    const char* const tooLarge = "It is larger than 512 MB !";
+    if (st.st_size > kMaxTextFileBytes)
+        refuse(tooLarge);
+    // Files of /proc report no size: read on, but never past the bound.
+    raw.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 65536);
+    size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == raw.size()) {
+            if (raw.size() > static_cast<size_t>(kMaxTextFileBytes))
+                refuse(tooLarge);
+            raw.resize(std::min(raw.size() * 2, static_cast<size_t>(kMaxTextFileBytes) + 1));
+        }
+        const ssize_t n = ::read(fd, raw.data() + used, raw.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             ::close(fd);
-            throw KordaxError("Could not open file: " + path);
+            return OpenResult::CannotOpen;
         }
         if (n == 0)
             break;
-        raw.append(buffer, size_t(n));
+        used += size_t(n);
     }
     ::close(fd);
+    if (used > static_cast<size_t>(kMaxTextFileBytes))
+        throw KordaxError("Could not open file: " + path + "\r\n" + tooLarge);
+    raw.resize(used);
+    return OpenResult::Read;
+}
 
-    // The text is taken in 1023-byte chunks; a zero byte ends its chunk's text.
+// The text is taken in 1023-byte chunks; a zero byte ends its chunk's text.
+std::string CutChunksAtZero(std::string raw) {
     if (std::memchr(raw.data(), 0, raw.size()) == nullptr)
         return raw;
     constexpr size_t kChunk = 1023;
@@ -55,30 +94,27 @@ std::string ReadTextFile(const std::string& path) {
     }
     return text;
 }
+}  // namespace
 
-void WriteFileReplacing(const std::string& path, const std::string& data, bool durable) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    size_t written = 0;
-    while (ok && written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n <= 0)
-            ok = false;
-        else
-            written += size_t(n);
-    }
-    if (ok && durable && ::fsync(fd) != 0)
-        ok = false;
-    if (fd >= 0 && ::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        if (fd >= 0)
-            ::unlink(temp.c_str());
-        throw KordaxError("Could not write file: " + path);
-    }
+bool TryReadTextFile(const std::string& path, std::string& text) {
+    std::string raw;
+    if (ReadWholeFile(path, raw) == OpenResult::CannotOpen)
+        return false;
+    text = CutChunksAtZero(std::move(raw));
+    return true;
+}
+
+std::string ReadTextFile(const std::string& path) {
+    std::string text;
+    if (!TryReadTextFile(path, text))
+        throw KordaxError("Could not open file: " + path);
+    return text;
+}
+
+void WriteFileReplacing(const std::string& path, const std::string& data, bool durable, uint32_t newFileMode) {
+    ReplacingFile file(path, durable, newFileMode);
+    file.Write(data.data(), data.size());
+    file.Commit();
 }
 
 bool ListDirectory(const std::string& dir, const std::string& mask, std::vector<DirEntry>& entries) {
@@ -125,19 +161,147 @@ bool SetFileAttributes(const std::string& path, uint32_t attributes) {
     return wanted == st.st_mode || ::chmod(path.c_str(), wanted & 07777) == 0;
 }
 
-ReplacingFile::ReplacingFile(const std::string& path) : m_path(path) {
+namespace {
+// Temporary files are hidden, named after their file and marked as ours:
+// ".NAME.kordax-XXXXXX".
+constexpr char kTempMarker[] = ".kordax-";
+constexpr size_t kTempRandomChars = 6;
+
+std::string RandomTempChars() {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kTempRandomChars];
+    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(device());
+    }
+    std::string out;
+    for (const unsigned char b : bytes)
+        out += kChars[b % (sizeof kChars - 1)];
+    return out;
+}
+
+bool IsOurTempName(const char* name) {
+    const size_t length = std::strlen(name);
+    const size_t marker = sizeof kTempMarker - 1;
+    if (name[0] != '.' || length < 2 + marker + kTempRandomChars)
+        return false;
+    const char* tail = name + length - kTempRandomChars;
+    return std::strncmp(tail - marker, kTempMarker, marker) == 0 &&
+           std::all_of(tail, name + length, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A temporary file that nobody holds locked was left by a save that never
+// finished (killed, or the machine went down). Each folder is swept at the
+// first save into it, which catches what earlier runs left behind.
+void RemoveStaleTemps(const std::string& dir) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!swept.insert(dir).second)
+            return;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsOurTempName(e->d_name))
+            continue;
+        const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// The file a save really replaces: the path with its symbolic links followed.
+// A link to a file that does not exist yet names the file to make. False for
+// a loop of links or a path that cannot be looked at.
+bool ResolveSaveTarget(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                return false;
+            exists = false;
+            target = current;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            target = current;
+            return true;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || size_t(n) >= link.size())
+            return false;
+        link.resize(size_t(n));
+        if (link.front() != '/') {
+            const size_t slash = current.rfind('/');
+            link = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
+        }
+        current = link;
+    }
+    return false;
+}
+}  // namespace
+
+ReplacingFile::ReplacingFile(const std::string& path, bool durable, uint32_t newFileMode)
+    : m_path(path), m_bDurable(durable) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    bool exists = false;
+    if (!ResolveSaveTarget(path, m_target, st, exists) || (exists && !S_ISREG(st.st_mode)))
         Fail();
-    std::string pattern = path + ".part-XXXXXX";
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0)
+    const size_t slash = m_target.rfind('/');
+    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    const std::string dir = slash == std::string::npos ? std::string(".") : m_target.substr(0, slash + 1);
+    if (name.empty())
         Fail();
-    m_temp = pattern;
-    // mkstemp makes the file 0600; a downloaded file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(m_fd, 0666 & ~mask);
+    char real[PATH_MAX];
+    if (!::realpath(dir.c_str(), real))
+        Fail();
+    m_dir = std::string(real) + (real[1] ? "/" : "");
+    m_target = m_dir + name;
+    RemoveStaleTemps(m_dir);
+
+    // Made exclusively, never through an existing name or link. A replaced
+    // file's content stays private until its own mode is put on.
+    const mode_t createMode = exists ? 0600 : mode_t(newFileMode & 07777);
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        if (attempt == 100)
+            Fail();
+        const std::string temp = m_dir + "." + name + kTempMarker + RandomTempChars();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            Fail();
+        }
+        // Locked for its whole life; a sweep that got in first has unlinked it.
+        struct stat made {};
+        if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || ::fstat(fd, &made) != 0 ||
+            made.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_temp = temp;
+        if (exists) {
+            // The owner first: changing it may clear set-id bits of the mode.
+            // Where the process may not, the file stays its own, which is no loss.
+            if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(fd, st.st_uid, st.st_gid) != 0 &&
+                ::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+            }
+            // A file system without modes keeps the private mode it was made with.
+            ::fchmod(fd, st.st_mode & 07777);
+        }
+    }
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -147,13 +311,15 @@ ReplacingFile::~ReplacingFile() {
         ::unlink(m_temp.c_str());
 }
 
-void ReplacingFile::Fail() {
+void ReplacingFile::Fail() const {
     throw KordaxError("Could not write file: " + m_path);
 }
 
 void ReplacingFile::Write(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             Fail();
         data += n;
@@ -162,11 +328,22 @@ void ReplacingFile::Write(const char* data, size_t size) {
 }
 
 void ReplacingFile::Commit() {
+    if (m_bDurable && ::fsync(m_fd) != 0)
+        Fail();
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0 || ::rename(m_temp.c_str(), m_path.c_str()) != 0)
+    if (::close(fd) != 0 || ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         Fail();
     m_temp.clear();
+    if (!m_bDurable)
+        return;
+    // The new directory entry must reach the disk too, or a crash may bring back the old file.
+    const int dirFd = ::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dirFd >= 0 && (::fsync(dirFd) == 0 || errno == EINVAL);
+    if (dirFd >= 0)
+        ::close(dirFd);
+    if (!synced)
+        Fail();
 }
 
 bool MakeExecutable(const std::string& path) {

@@ -102,11 +102,10 @@ void ServerLists::SaveToFile() const {
 
 void ServerLists::LoadFromFile() {
     std::string text;
-    try {
-        text = ReadTextFile(FilePath());
-    } catch (const KordaxError&) {
-        return;  // no list file yet: start without lists
-    }
+    // No list file yet: start without lists. One that is refused (no regular
+    // file, or far too large) is reported, so that no save replaces it unseen.
+    if (!TryReadTextFile(FilePath(), text))
+        return;
     LoadFromText(text, [] { return IConfig::Instance().GetString("LastServerList"); });
 }
 

@@ -3,12 +3,14 @@
 #include "util/KordaxError.h"
 
 #include "ErrorOf.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -124,10 +126,34 @@ TEST(IConfigTest, FailedSaveKeepsOldFileAndSaysSo) {
     dir.Write("KordaxVuraza.cfg", ConfigText({{"A", "1"}}));
     IConfig& config = IConfig::Instance();
     config.SetString("A", "2");
-    // A directory where the temporary file would go makes the write fail.
-    fs::create_directory(dir.Path() + "KordaxVuraza.cfg.tmp");
-    EXPECT_EQ(ErrorOf([&] { config.Save(); }), "Could not write file: " + dir.Path() + "KordaxVuraza.cfg");
+    {
+        const FileSizeLimit limit(8);
+        EXPECT_EQ(ErrorOf([&] { config.Save(); }), "Could not write file: " + dir.Path() + "KordaxVuraza.cfg");
+    }
     EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), ConfigText({{"A", "1"}}));
+}
+
+// The file holds passwords: a save keeps it as private as the user made it,
+// and a settings file made anew is for its owner only.
+TEST(IConfigTest, SaveKeepsTheModeAndMakesANewFilePrivate) {
+    TempAppDir dir;
+    const std::string path = dir.Path() + "KordaxVuraza.cfg";
+    dir.Write("KordaxVuraza.cfg", ConfigText({{"ProxyPassword", "secret"}}));
+    const mode_t oldMask = ::umask(022);
+    auto modeAfterSave = [&] {
+        IConfig::Instance().Save();
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(modeAfterSave(), 0600u);
+    ::chmod(path.c_str(), 0640);
+    EXPECT_EQ(modeAfterSave(), 0640u);
+    fs::remove(path);
+    EXPECT_EQ(modeAfterSave(), 0600u);
+    ::umask(oldMask);
+    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), ConfigText({{"ProxyPassword", "secret"}}));
 }
 
 TEST(IConfigTest, ShippedFileHoldsEveryKey) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 const std::string kRarizu = KORDAX_BIN_DIR "/rarizu";
@@ -47,6 +50,36 @@ TEST(ListsCommandTest, FailuresAndUsage) {
     EXPECT_EQ(err, "Could not open file: " + dir.Path() + "missing.cfg\n");
     EXPECT_EQ(ChildProcess::Run({kRarizu, "lists"}, out, err), 2);
     EXPECT_EQ(ChildProcess::Run({kRarizu, "lists", kTwoLists, "--bogus"}, out, err), 2);
+}
+
+// Refused at once: what is no regular file is neither read nor replaced.
+TEST(ListsCommandTest, RefusesWhatIsNoRegularFile) {
+    TempAppDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() + "fifo").c_str(), 0600), 0);  // no writer: a read would wait for ever
+    std::filesystem::create_symlink("/dev/zero", dir.Path() + "zero");
+    std::filesystem::create_directory(dir.Path() + "folder");
+    // Only nodes made here are save targets: a fault must not be able to reach a system path.
+    std::vector<std::string> targets = {"fifo", "folder"};
+    // What /dev/full is, made here: a save run as root must leave a device node alone.
+    if (::geteuid() == 0 && ::mknod((dir.Path() + "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+        targets.push_back("full");
+
+    std::string out, err;
+    for (const char* name : {"fifo", "zero"}) {
+        const std::string path = dir.Path() + name;
+        EXPECT_EQ(ChildProcess::Run({kRarizu, "lists", path}, out, err), 1);
+        EXPECT_EQ(err, "Could not open file: " + path + "\nIt is not a regular file !\n");
+    }
+    for (const std::string& name : targets) {
+        const std::string path = dir.Path() + name;
+        struct stat was {}, is {};
+        ::lstat(path.c_str(), &was);
+        EXPECT_EQ(ChildProcess::Run({kRarizu, "lists", kTwoLists, "--save-to", path}, out, err), 1) << name;
+        EXPECT_EQ(err, "Could not write file: " + path + "\n");
+        ::lstat(path.c_str(), &is);
+        EXPECT_EQ(is.st_mode, was.st_mode) << name;
+        EXPECT_EQ(is.st_rdev, was.st_rdev) << name;
+    }
 }
 
 TEST(ListsCommandTest, QueryEveryServerOfANamedList) {

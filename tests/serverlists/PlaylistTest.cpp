@@ -104,7 +104,7 @@ TEST(PlaylistTest, FailuresAreReported) {
 
     // A start page that cannot be written is reported, not skipped.
     IConfig::Instance().SetString("KordaxFolder", f.dir.Path() + "game/");
-    fs::create_directory(f.dir.Path() + "game/startup.htm.tmp");
+    fs::create_directory(f.dir.Path() + "game/startup.htm");
     try {
         f.lists->WriteCurrentPlaylist();
         ADD_FAILURE() << "no error";

@@ -1,3 +1,5 @@
+#include "ErrorOf.h"
+#include "FileSizeLimit.h"
 #include "ModelFixture.h"
 #include "util/KordaxError.h"
 
@@ -5,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 std::string Fixture(const std::string& name) {
@@ -131,12 +134,23 @@ TEST(ServerListFileTest, FailedSaveKeepsOldFileAndSaysSo) {
     ModelFixture m(ServerLists::Engines::None);
     m.dir.Write("KordaxServers.cfg", "old lists");
     m.lists->AddList("A");
-    std::filesystem::create_directory(m.dir.Path() + "KordaxServers.cfg.tmp");
-    try {
-        m.lists->SaveToFile();
-        ADD_FAILURE() << "save reported success";
-    } catch (const KordaxError& e) {
-        EXPECT_EQ(e.Message(), "Could not write file: " + m.dir.Path() + "KordaxServers.cfg");
+    {
+        const FileSizeLimit limit(8);
+        EXPECT_EQ(ErrorOf([&] { m.lists->SaveToFile(); }),
+                  "Could not write file: " + m.dir.Path() + "KordaxServers.cfg");
     }
     EXPECT_EQ(m.dir.Read("KordaxServers.cfg"), "old lists");
+}
+
+// A missing list file means no lists yet; one that is refused is said so,
+// or the next save would replace it unseen.
+TEST(ServerListFileTest, ListFileThatIsNoRegularFileIsReported) {
+    ModelFixture m(ServerLists::Engines::None);
+    const std::string path = m.dir.Path() + "KordaxServers.cfg";
+    EXPECT_EQ(ErrorOf([&] { m.lists->LoadFromFile(); }), "(no error)");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(ErrorOf([&] { m.lists->LoadFromFile(); }),
+              "Could not open file: " + path + "\r\nIt is not a regular file !");
+    EXPECT_EQ(ErrorOf([&] { m.lists->SaveToFile(); }), "Could not write file: " + path);
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
