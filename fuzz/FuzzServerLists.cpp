@@ -4,9 +4,41 @@
 #include "serverlists/ServerLists.h"
 #include "util/KordaxError.h"
 
+#include "config/IConfig.h"
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+namespace {
+std::string& SettingsDir() {
+    static std::string dir;
+    return dir;
+}
+
+void RemoveSettingsDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(SettingsDir(), ec);
+}
+}  // namespace
+
+// Showing a list colours its rows against the settings' thresholds: the target
+// brings a settings file of its own, so it runs from any folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-server-lists-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    SettingsDir() = pattern + "/";
+    std::atexit(RemoveSettingsDir);
+    std::ofstream(SettingsDir() + "KordaxVuraza.cfg", std::ios::binary)
+        << IConfig::Serialize({{"PingGreenMaxPing", "100"}, {"PingGreenMaxLoss", "0"},
+                               {"PingYellowMaxPing", "250"}, {"PingYellowMaxLoss", "10"}, {"LastServerList", "A"}});
+    ::setenv("KORDAX_APP_DIR", SettingsDir().c_str(), 1);
+    IConfig::Instance();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
