@@ -11,6 +11,9 @@
 #include "query/VexaProtocol.h"
 #include "serverlists/QtServerViews.h"
 #include "serverlists/ServerLists.h"
+#include "update/HTTP.h"
+#include "update/QtUpdatePrompts.h"
+#include "update/UpdateCheck.h"
 #include "util/KordaxError.h"
 #include "util/QtPoster.h"
 #include "util/QtText.h"
@@ -87,17 +90,31 @@ void TfrmMain::LetMessagesThrough() {
     m_lastFullRound.start();
 }
 
-void TfrmMain::ReadUpdateSettings() const {
-    // The start-up update check reads these, in this order; a missing one ends the start.
+bool TfrmMain::RunUpdateCheck(bool silent) {
+    // The settings are read in this order; a missing one fails the command (or ends the start).
     const IConfig& config = IConfig::Instance();
-    config.GetString("ProxyPassword");
-    config.GetString("ProxyUserName");
-    config.GetInt("ProxyAuth");
-    config.GetInt("ProxyPort");
-    config.GetString("ProxyServer");
-    config.GetInt("ProxyType");
-    config.GetInt("UpdateTimeout");
-    config.GetString("UpdateURL");
+    const std::string proxyPassword = config.GetString("ProxyPassword");
+    const std::string proxyUserName = config.GetString("ProxyUserName");
+    const int32_t proxyAuth = config.GetInt("ProxyAuth");
+    const int32_t proxyPort = config.GetInt("ProxyPort");
+    const std::string proxyServer = config.GetString("ProxyServer");
+    const int32_t proxyType = config.GetInt("ProxyType");
+    const int32_t updateTimeout = config.GetInt("UpdateTimeout");
+    const std::string updateUrl = config.GetString("UpdateURL");
+    QtUpdatePrompts prompts(this);
+    // The checker lives for this one check. It compares the update site's
+    // executable name with the running binary's own file name.
+    UpdateCheck check(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort, proxyAuth != 0, proxyUserName,
+                      proxyPassword, prompts, HTTP::Instance());
+    return check.Check(silent);
+}
+
+void TfrmMain::EndForUpdate() {
+    m_bUpdating = true;
+    // Queued, so it reaches the application's loop once the update dialogs
+    // have closed. Qt drops a quit asked for before that loop runs: after the
+    // start-up check the program entry looks at m_bUpdating itself.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TfrmMain::FormCreate() {
@@ -113,7 +130,11 @@ void TfrmMain::FormCreate() {
             if (config.GetString("KordaxFolder").empty())
                 m_bAbortStart = true;
         }
-        ReadUpdateSettings();
+        // A newer version that the user accepted ends the program before anything else is set up.
+        if (RunUpdateCheck(true)) {
+            EndForUpdate();
+            return;
+        }
 
         m_pServerLists = std::make_unique<ServerLists>(m_pSelector.get(), m_pView.get(), AnswerPoster());
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
@@ -228,7 +249,11 @@ void TfrmMain::m_ptbOptionsClick() {
         const std::string homePage = config.GetString("HomePageBrowser");
         if (!config.ShowOptions())
             return;
-        // The HTTP client's time-out and proxy are applied here once the client exists.
+        HTTP& http = HTTP::Instance();
+        http.SetReadTimeout(config.GetInt("RetrieveTimeout") * 1000);
+        http.SetProxy(uint8_t(config.GetInt("ProxyType")), config.GetString("ProxyServer"),
+                      uint32_t(config.GetInt("ProxyPort")), config.GetInt("ProxyAuth") != 0,
+                      config.GetString("ProxyUserName"), config.GetString("ProxyPassword"));
         if (m_pServerLists)
             m_pServerLists->Vexa().SetLocalPort(config.GetInt("DefaultPort"));
         BuildLaunchBar();
@@ -240,7 +265,8 @@ void TfrmMain::m_ptbOptionsClick() {
 void TfrmMain::m_ptbUpdateClick() {
     Guarded([this] {
         WaitCursor wait;
-        ReadUpdateSettings();
+        if (RunUpdateCheck(false))
+            EndForUpdate();
     });
 }
 

@@ -227,7 +227,11 @@ private:
 
     void NavigateHome();
     void SaveLists();
-    void ReadUpdateSettings() const;
+    // One update check with the settings' update and proxy values; true when
+    // the external updater has been started and the program must end.
+    bool RunUpdateCheck(bool silent);
+    // Nothing is saved from here on, and the application is asked to quit.
+    void EndForUpdate();
     void RunAllServers(QAction* own, const std::function<void(int row)>& perRow);
     bool PassRunning(const QAction* own) const;
     // Between two servers of a long pass: the engines' answers are applied at

@@ -141,8 +141,6 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     m_ptbUpdate = AddButton(m_pToolLarge, MainIcon::Update, "Update", "Check for updates");
     m_ptbAbout = AddButton(m_pToolLarge, MainIcon::About, "About", "About", QKeySequence::HelpContents);
     m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, "Exit", "Exit", QKeySequence::Quit);
-    // The update check arrives with the update download; until then the button stays out of sight.
-    m_ptbUpdate->setVisible(false);
     row->addWidget(m_pToolLarge, 1);
 
     m_pImage = new QLabel(m_ppnlHeader);

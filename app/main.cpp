@@ -22,6 +22,9 @@ int main(int argc, char* argv[]) {
             return 0;
         SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
         TfrmMain window;
+        // The start-up update check may already have handed over to the updater.
+        if (window.m_bUpdating)
+            return 0;
         instance.SetWindow(&window);
         window.show();
         app.exec();

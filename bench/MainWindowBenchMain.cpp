@@ -1,6 +1,7 @@
 // The main window's benchmarks: a QApplication that can host the embedded
 // browser, and the child process that the start-up benchmark times.
 #include "MainWindowBench.h"
+#include "../tests/RefusedPort.h"
 
 #include "app/BrowserEngine.h"
 #include "app/TfrmMain.h"
@@ -32,8 +33,13 @@ void WriteMainWindowAppDir(const std::string& dir, int count, const std::functio
             if (entry.first == key)
                 entry.second = value;
     };
+    // The start-up update check meets a refused connection, not the shipped
+    // address (where the start-up benchmark serves its pages). The port is
+    // held until the benchmark process ends; its start-up children read it too.
+    static const RefusedPort noUpdateSite;
     set("KordaxFolder", dir + "game");
     set("LastServerList", "Bench");
+    set("UpdateURL", noUpdateSite.Url("update/"));
     for (const auto& [key, value] : settings)
         set(key, value);
     std::ofstream(dir + "KordaxVuraza.cfg", std::ios::binary) << IConfig::Serialize(entries);

@@ -5,7 +5,8 @@ add_executable(bench_main_window
   MainWindowStartBench.cpp
   MainWindowPingAllBench.cpp
   MainWindowSortBench.cpp
-  ${CMAKE_SOURCE_DIR}/tests/query/ChildProcess.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/query/ChildProcess.cpp
+  ${CMAKE_SOURCE_DIR}/tests/RefusedPort.cpp)
 target_link_libraries(bench_main_window PRIVATE gui benchmark::benchmark)
 target_compile_definitions(bench_main_window PRIVATE
   KORDAX_BIN_DIR="${CMAKE_BINARY_DIR}/bin" KORDAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -66,15 +67,24 @@ void ModalAnswerer::Poll() {
     }
     m_current = modal;
     m_currentSince.start();
-    m_seen.push_back(Describe(modal));
-    if (m_answers.empty()) {
-        m_problems.push_back("unexpected: " + Describe(modal));
-        ForceClose(modal);
-        return;
+    // A modal window may open another before a poll has seen it (a dialog
+    // that starts its work as soon as it shows): the windows below come first.
+    std::vector<QWidget*> unseen;
+    for (QWidget* w = modal; w && w->isModal(); w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (std::find(m_answered.begin(), m_answered.end(), w) == m_answered.end())
+            unseen.insert(unseen.begin(), w);
+    for (QWidget* w : unseen) {
+        m_answered.emplace_back(w);
+        m_seen.push_back(Describe(w));
+        if (m_answers.empty()) {
+            m_problems.push_back("unexpected: " + Describe(w));
+            ForceClose(w);
+            return;
+        }
+        Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        answer(w);
     }
-    Answer answer = std::move(m_answers.front());
-    m_answers.pop_front();
-    answer(modal);
 }
 
 ModalAnswerer::Answer ModalAnswerer::Press(QMessageBox::StandardButton button) {
@@ -163,6 +173,7 @@ TfrmMainTest::TfrmMainTest() {
     text << shipped.rdbuf();
     m_settings = IConfig::Parse(text.str());
     Set("KordaxFolder", m_dir.Path() + "game");
+    Set("UpdateURL", m_noUpdateSite.Url("update/"));
 }
 
 void TfrmMainTest::SetUp() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RefusedPort.h"
 #include "TempAppDir.h"
 #include "app/TfrmMain.h"
 #include "config/IConfig.h"
@@ -22,7 +23,8 @@ class TfrmAddServer;
 // Answers the modal windows a test expects, in the order given, from inside
 // their own message loops. A modal window nobody expected is closed at once
 // and recorded; one that an answer left open is closed after the watchdog's
-// time, so no test can hang on a box.
+// time, so no test can hang on a box. A window that comes back on top when a
+// box it opened has closed is the same window, not a new one.
 class ModalAnswerer {
 public:
     using Answer = std::function<void(QWidget* modal)>;
@@ -52,6 +54,7 @@ private:
     QTimer m_timer;
     std::deque<Answer> m_answers;
     QPointer<QWidget> m_current;
+    std::vector<QPointer<QWidget>> m_answered;
     QElapsedTimer m_currentSince;
     std::vector<std::string> m_seen;
     std::vector<std::string> m_problems;
@@ -85,7 +88,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The shipped settings, with the game folder set to the test directory.
+    // The shipped settings, with the game folder set to the test directory and
+    // the update address at a port that refuses connections.
     void Set(const std::string& key, const std::string& value);
     void Remove(const std::string& key);
     void WriteSettings();
@@ -104,6 +108,8 @@ protected:
     std::vector<std::string> Captions() const { return Column(0); }
 
     TempAppDir m_dir;
+    // The start-up update check must not reach whatever listens at the shipped address.
+    RefusedPort m_noUpdateSite;
     ModalAnswerer m_modals;
     std::vector<IConfig::Entry> m_settings;
     std::unique_ptr<TfrmMain> m_window;

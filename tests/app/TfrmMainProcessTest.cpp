@@ -1,4 +1,5 @@
 // The program as a process: a second start while one runs ends at once.
+#include "RefusedPort.h"
 #include "TempAppDir.h"
 #include "config/IConfig.h"
 #include "query/ChildProcess.h"
@@ -20,9 +21,14 @@ TEST(KordaxVurazaProcess, ASecondStartEndsAtOnceWhileOneRuns) {
     std::ostringstream text;
     text << shipped.rdbuf();
     std::vector<IConfig::Entry> settings = IConfig::Parse(text.str());
-    for (auto& [key, value] : settings)
+    // The start-up update check meets a refused connection, not the shipped address.
+    const RefusedPort noUpdateSite;
+    for (auto& [key, value] : settings) {
         if (key == "KordaxFolder")
             value = dir.Path() + "game";
+        if (key == "UpdateURL")
+            value = noUpdateSite.Url("update/");
+    }
     dir.Write("KordaxVuraza.cfg", IConfig::Serialize(settings));
     // A runtime directory of its own, so a program the user runs does not count.
     const std::string runtime = dir.Path() + "runtime";

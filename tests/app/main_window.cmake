@@ -10,6 +10,7 @@ kordax_test(main_window_tests LIBS gui Qt6::Test SOURCES
   app/TfrmMainProcessTest.cpp
   app/TfrmMainLaunchTest.cpp
   query/ChildProcess.cpp
+  RefusedPort.cpp
   TempAppDir.cpp)
 # The simulator answers the refresh tests; the process test starts the program itself.
 add_dependencies(main_window_tests vexasim KordaxVuraza)

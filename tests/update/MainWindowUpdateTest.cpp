@@ -1,0 +1,283 @@
+// The whole update road: the check with the program's own windows, and the
+// main window's Update button, start-up check and Options command, against
+// an update site on loopback and a stand-in updater.
+#include "UpdateDialogTesting.h"
+
+#include "ErrorOf.h"
+#include "config/TfrmConfig.h"
+#include "platform/AppDir.h"
+#include "update/HTTP.h"
+#include "update/QtUpdatePrompts.h"
+#include "update/TfrmCheckUpdates.h"
+#include "update/UpdateCheck.h"
+#include "util/QtText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace {
+const std::string kProgram = "the new program";
+const std::vector<SiteRelease> kNewerRelease = {
+    {"3.2.0.0", "March 2026", {"Faster server lists"}, {{"KordaxVuraza", "APPPATH"}}},
+    {"3.0.0.0", "October 2025", {"Installed already"}, {}},
+};
+
+// Runs the application's own loop, as the program entry does after start-up:
+// 0 when the program was asked to quit, -1 when nothing asked within seconds.
+int RunApplicationLoop() {
+    QTimer nobodyAsked;
+    nobodyAsked.setSingleShot(true);
+    QObject::connect(&nobodyAsked, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    nobodyAsked.start(10000);
+    const int code = QApplication::exec();
+    // Windows closed by the quit post one more quit request, which would
+    // close the next test's windows as soon as they open.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    return code;
+}
+
+bool Executable(const std::string& path) {
+    namespace fs = std::filesystem;
+    return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+// The updater's working directory as it recorded it, once it has run.
+std::optional<std::string> WaitForUpdaterRecord(const std::string& record) {
+    if (!WaitFor([&] { return std::filesystem::exists(record); }, 10000))
+        return std::nullopt;
+    std::ifstream in(record);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string Canonical(const std::string& directory) {
+    return std::filesystem::canonical(directory).string();
+}
+
+using QtUpdatePromptsTest = UpdateDialogTest;
+
+class MainWindowUpdateTest : public TfrmMainTest {
+protected:
+    MainWindowUpdateTest() { ResetHttpClient(); }
+    void TearDown() override {
+        ResetHttpClient();
+        TfrmMainTest::TearDown();
+    }
+
+    // The site serves the running program (this test binary) as installed
+    // (3.0.0.0) or with a newer release, the updater and the release's file.
+    void Publish(const std::string& version, const std::string& exeName = GetRunningExeName()) {
+        Set("UpdateURL", m_site.Url());
+        m_site.WriteCurrent(version, exeName);
+        m_sDescriptor = m_site.WriteDescriptor(kNewerRelease, exeName);
+        m_site.WriteUpdater(m_sRecord);
+        m_site.WriteFile("KordaxVuraza", kProgram);
+    }
+
+    // What the hand-over left: the updater ran in the staging folder with its
+    // execute bit, beside the descriptor copy and the release's file.
+    void ExpectHandedOver() {
+        const std::string staging = m_dir.Path() + "zIvirArazavTmp/";
+        EXPECT_EQ(WaitForUpdaterRecord(m_sRecord), Canonical(staging));
+        EXPECT_TRUE(Executable(staging + "zIvirArazav.exe"));
+        EXPECT_EQ(m_dir.Read("zIvirArazavTmp/zIvirArazav.cfg"), m_sDescriptor);
+        EXPECT_EQ(m_dir.Read("zIvirArazavTmp/Files/KordaxVuraza"), kProgram);
+    }
+
+    UpdateSite m_site{m_dir.Path()};
+    std::string m_sRecord = m_dir.Path() + "updater-ran.txt";
+    std::string m_sDescriptor;
+};
+
+const std::vector<TestList> kLists = {{"Alpha", {{"10.0.0.1", "27888", "First", ""}}}};
+}  // namespace
+
+// Declining the offer, or a download that fails, leaves the program running:
+// the updater never starts.
+TEST_F(QtUpdatePromptsTest, NoHandOverWithoutEveryFile) {
+    m_site.WriteCurrent("3.2.0.0");
+    const std::string descriptor = m_site.WriteDescriptor(kNewerRelease);
+    m_site.WriteUpdater(m_dir.Path() + "updater-ran.txt");
+    const std::string missing = ErrorOf([&] { HTTP::Instance().Get(m_site.Url() + "KordaxVuraza"); });
+    const struct {
+        const char* what;
+        std::vector<ModalAnswerer::Answer> answers;
+        std::vector<std::string> seen;
+        bool staged;
+    } cases[] = {
+        {"offer cancelled", {PressCancel()}, {"TfrmCheckUpdates"}, false},
+        {"second file missing",
+         {PressUpdate(), LetItRun(), ModalAnswerer::Press(QMessageBox::Ok), ModalAnswerer::Press(QMessageBox::Ok)},
+         {"TfrmCheckUpdates", "TfrmDownloadUpdates", "Unable to download update details !\r\nError: " + missing,
+          "Failed when downloading updates !\r\nUpdate will abort !"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_modals.ClearSeen();
+        for (const auto& answer : c.answers)
+            m_modals.Expect(answer);
+        QtUpdatePrompts prompts(nullptr);
+        UpdateCheck check(m_site.Url(), 10, 0, "", 0, false, "", "", prompts, HTTP::Instance(), "KordaxVuraza");
+        EXPECT_FALSE(check.Check(false));
+        EXPECT_EQ(m_modals.Seen(), c.seen);
+        // What arrived stays until the next check.
+        EXPECT_EQ(std::filesystem::exists(StagingDir() + "zIvirArazav.exe"), c.staged);
+        if (c.staged) {
+            EXPECT_EQ(m_dir.Read("zIvirArazavTmp/zIvirArazav.cfg"), descriptor);
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() + "updater-ran.txt"));
+    }
+}
+
+TEST_F(MainWindowUpdateTest, UpdateButtonHandsOverAndEndsTheProgramWithoutSaving) {
+    Publish("3.0.0.0");
+    WriteLists(kLists);
+    TfrmMain& window = Start();
+    EXPECT_TRUE(window.m_ptbUpdate->isVisible());
+    // Unsaved changes and a new size: an ordinary close would write both files.
+    m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
+    window.m_ptbNewClick();
+    window.resize(700, 600);
+    const std::string settings = Settings();
+    const std::string lists = m_dir.Read("KordaxServers.cfg");
+
+    Publish("3.2.0.0");
+    std::optional<Qt::CursorShape> cursor;
+    m_modals.ClearSeen();
+    m_modals.Expect([&](QWidget* modal) {
+        if (QApplication::overrideCursor())
+            cursor = QApplication::overrideCursor()->shape();
+        PressUpdate()(modal);
+    });
+    m_modals.Expect(LetItRun());
+    window.m_ptbUpdateClick();
+    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates"}));
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window.m_bUpdating);
+    EXPECT_EQ(RunApplicationLoop(), 0);
+    ExpectHandedOver();
+
+    CloseAndDestroy();
+    EXPECT_EQ(Settings(), settings);
+    EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), lists);
+}
+
+TEST_F(MainWindowUpdateTest, StartUpCheckHandsOverBeforeTheRestOfTheStart) {
+    Publish("3.2.0.0");
+    WriteLists(kLists);
+    WriteSettings();
+    const std::string settings = Settings();
+    const std::string lists = m_dir.Read("KordaxServers.cfg");
+
+    m_modals.Expect(PressUpdate());
+    m_modals.Expect(LetItRun());
+    m_window = std::make_unique<TfrmMain>();
+    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates"}));
+    EXPECT_TRUE(m_window->m_bUpdating);
+    EXPECT_FALSE(m_window->m_bAbortStart);
+    EXPECT_EQ(m_window->m_pServerLists, nullptr);
+    EXPECT_EQ(RunApplicationLoop(), 0);
+    ExpectHandedOver();
+
+    m_window.reset();
+    EXPECT_EQ(Settings(), settings);
+    EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), lists);
+}
+
+// The start-up check is silent about an installed newest version and an
+// unreachable server; the Update button says so. A broken update site speaks
+// in both.
+TEST_F(MainWindowUpdateTest, StartUpCheckIsSilentWhereTheButtonSpeaks) {
+    using Seen = ::testing::Matcher<std::vector<std::string>>;
+    const std::string mismatch =
+        "xCurrent.cfg doesnt match the exe file: " + GetRunningExeName() + "\r\nUpdate will abort !";
+    const struct {
+        const char* what;
+        std::function<void()> publish;
+        Seen atStart;
+        std::vector<ModalAnswerer::Answer> startAnswers;
+        Seen onButton;
+        ModalAnswerer::Answer buttonAnswer;
+    } cases[] = {
+        {"up to date", [this] { Publish("3.0.0.0"); }, IsEmpty(), {}, ElementsAre("TfrmCheckUpdates"),
+         [](QWidget* modal) {
+             auto* dialog = qobject_cast<TfrmCheckUpdates*>(modal);
+             ASSERT_NE(dialog, nullptr);
+             EXPECT_EQ(dialog->windowTitle(), "Kordax Rarizu is up to date");
+             dialog->m_pcmdCancel->click();
+         }},
+        {"server refuses", [this] { Set("UpdateURL", m_noUpdateSite.Url("update/")); }, IsEmpty(), {},
+         ElementsAre(AllOf(StartsWith("Failed when checking for updates !\r\nError: "),
+                           EndsWith("\r\nUpdate server could be down, please try again later !"))),
+         ModalAnswerer::Press(QMessageBox::Ok)},
+        {"site for another program", [this] { Publish("3.2.0.0", "Other.exe"); }, ElementsAre(mismatch),
+         {ModalAnswerer::Press(QMessageBox::Ok)}, ElementsAre(mismatch), ModalAnswerer::Press(QMessageBox::Ok)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.publish();
+        m_modals.ClearSeen();
+        for (const auto& answer : c.startAnswers)
+            m_modals.Expect(answer);
+        TfrmMain& window = Start();
+        EXPECT_THAT(m_modals.Seen(), c.atStart);
+        EXPECT_FALSE(window.m_bUpdating);
+        EXPECT_NE(window.m_pServerLists, nullptr);
+
+        m_modals.ClearSeen();
+        m_modals.Expect(c.buttonAnswer);
+        window.m_ptbUpdateClick();
+        EXPECT_THAT(m_modals.Seen(), c.onButton);
+        EXPECT_FALSE(window.m_bUpdating);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        CloseAndDestroy();
+    }
+}
+
+// Confirmed options give the HTTP client the read time-out and the proxy at
+// once; cancelled ones change nothing.
+TEST_F(MainWindowUpdateTest, ConfirmedOptionsApplyTheHttpSettings) {
+    TfrmMain& window = Start();
+    EXPECT_EQ(HTTP::Instance().ReadTimeout(), 10000);  // UpdateTimeout, from the start-up check
+    HttpSite proxy(m_dir.Path());
+    auto useProxy = [&](const char* timeout) {
+        return ModalAnswerer::ConfirmOptions([&proxy, timeout](TfrmConfig& options) {
+            options.m_ptxtRetrieveTimeout->setText(QString::fromLatin1(timeout));
+            options.m_pcboProxyType->setCurrentIndex(kProxyHttp);
+            options.m_ptxtProxyServer->setText("127.0.0.1");
+            options.m_ptxtProxyPort->setText(QString::number(proxy.Port()));
+        });
+    };
+    m_modals.Expect(useProxy("7"));
+    window.m_ptbOptionsClick();
+    EXPECT_EQ(HTTP::Instance().ReadTimeout(), 7000);
+    EXPECT_EQ(HTTP::Instance().ProxyType(), kProxyHttp);
+    // The request goes to the proxy, which logs the whole address it was asked for.
+    const std::string address = m_noUpdateSite.Url("through-the-proxy");
+    ErrorOf([&] { HTTP::Instance().Get(address); });
+    EXPECT_THAT(proxy.Log(), ::testing::HasSubstr("GET " + address));
+
+    HTTP::Instance().SetReadTimeout(1000);
+    m_modals.Expect(ModalAnswerer::CancelOptions());
+    window.m_ptbOptionsClick();
+    EXPECT_EQ(HTTP::Instance().ReadTimeout(), 1000);
+}
