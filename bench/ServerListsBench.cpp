@@ -18,8 +18,11 @@
 #include <pugixml.hpp>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <numeric>
+#include <random>
 
 namespace {
 // Lists of servers as the program writes them: 20 lists of 5,000 by default.
@@ -62,21 +65,52 @@ struct ListFileDir {
     TempBenchDir dir;
     std::string text;
 };
+// The application directory's list file read into a model without a display.
+void LoadWithoutDisplay() {
+    MemoryListSelector selector;
+    MemoryServerView view;
+    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+    lists.LoadFromFile();
+    benchmark::DoNotOptimize(lists.Lists().size());
+}
 }  // namespace
 
 static void BM_LoadListFile100k(benchmark::State& state) {
     ListFileDir files(20, 5000);
-    for (auto _ : state) {
-        MemoryListSelector selector;
-        MemoryServerView view;
-        ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
-        lists.LoadFromFile();
-        benchmark::DoNotOptimize(lists.Lists().size());
-    }
+    for (auto _ : state)
+        LoadWithoutDisplay();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
     state.counters["MB"] = double(files.text.size()) / 1e6;
 }
 BENCHMARK(BM_LoadListFile100k)->Unit(benchmark::kMillisecond);
+
+namespace {
+// 100,000 empty lists whose names come in no order: the selector must not
+// make loading them quadratic.
+struct ManyListsDir {
+    explicit ManyListsDir(int count) {
+        std::vector<int> numbers(static_cast<size_t>(count));
+        std::iota(numbers.begin(), numbers.end(), 0);
+        std::shuffle(numbers.begin(), numbers.end(), std::mt19937(12));
+        text = "<SERVERLISTS>\r\n";
+        for (const int n : numbers)
+            text += "\t<SERVERLIST NAME = \"List " + std::to_string(n) + "\">\r\n\t<\\SERVERLIST>\r\n";
+        text += "<\\SERVERLISTS>\r\n";
+        std::ofstream(dir.Path() + "KordaxServers.cfg", std::ios::binary) << text;
+        std::ofstream(dir.Path() + "KordaxVuraza.cfg", std::ios::binary)
+            << IConfig::Serialize({{"LastServerList", "List 0"}});
+    }
+    TempBenchDir dir;
+    std::string text;
+};
+}  // namespace
+
+static void BM_Load100kLists(benchmark::State& state) {
+    ManyListsDir files(100000);
+    for (auto _ : state)
+        LoadWithoutDisplay();
+}
+BENCHMARK(BM_Load100kLists)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveListFile100k(benchmark::State& state) {
     ListFileDir files(20, 5000);
@@ -102,6 +136,30 @@ struct ShownControls {
     ComboBoxListSelector selector{&combo};
     TreeWidgetServerView view{&tree};
 };
+
+// The same lists into the window's selector, loaded before it shows as at
+// start-up, until it has drawn itself.
+static void BM_Load100kListsIntoTheWindowsSelector(benchmark::State& state) {
+    ManyListsDir files(100000);
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shown = std::make_unique<ShownControls>();
+        auto lists = std::make_unique<ServerLists>(&shown->selector, &shown->view, nullptr, ServerLists::Engines::None);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        lists->LoadFromFile();
+        shown->combo.show();
+        QApplication::processEvents();
+        count = shown->combo.count();
+        state.PauseTiming();  // taking the controls down is not loading
+        lists.reset();
+        shown.reset();
+        state.ResumeTiming();
+    }
+    state.counters["lists"] = count;
+}
+BENCHMARK(BM_Load100kListsIntoTheWindowsSelector)->Unit(benchmark::kMillisecond);
 
 static void BM_ShowAll10kInTreeWidget(benchmark::State& state) {
     ListFileDir files(1, 10000);

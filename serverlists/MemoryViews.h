@@ -47,6 +47,7 @@ private:
 class MemoryListSelector : public IListSelector {
 public:
     void AddItem(const std::string& name) override;
+    void AddItems(const std::vector<std::string>& names) override;
     void RemoveItem(int index) override;
     int Count() const override { return int(m_items.size()); }
     std::string ItemText(int index) const override { return m_items.at(size_t(index)); }

@@ -113,12 +113,33 @@ void ServerLists::LoadFromText(const std::string& text, const std::function<std:
     StringUtils::StringSearchPair root(text, "<SERVERLISTS>", "<\\SERVERLISTS>", true);
     if (!root.FindNext())
         throw KordaxError("Invalid line in KordaxServers.cfg !");
+    // Each new list joins the selector and is selected, as AddList does, but
+    // the selector takes all names in one step, also when reading fails part-way.
+    std::vector<std::string> added;
+    auto addToSelector = [&] {
+        if (added.empty())
+            return;
+        m_pComboBox->AddItems(added);
+        ClearServerRows(*m_pListView);
+        m_pComboBox->Select(m_pComboBox->IndexOf(added.back()));
+        added.clear();
+    };
     StringUtils::StringSearchPair list(root.InnerView(), "<SERVERLIST*>", "<\\SERVERLIST>", true);
-    while (list.FindNext()) {
-        const std::string name = ScriptUtils::GetNameAttribute(list.OuterView());
-        AddList(name);
-        FindList(name)->ReadFrom(list.InnerView());
+    try {
+        while (list.FindNext()) {
+            std::string name = ScriptUtils::GetNameAttribute(list.OuterView());
+            ServerList* target = FindList(name);
+            if (!target) {
+                target = CreateList(name);
+                added.push_back(std::move(name));
+            }
+            target->ReadFrom(list.InnerView());
+        }
+    } catch (...) {
+        addToSelector();
+        throw;
     }
+    addToSelector();
     const int last = m_pComboBox->IndexOf(lastListName());
     if (last >= 0)
         m_pComboBox->Select(last);

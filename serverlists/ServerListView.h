@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ServerItem;
 
@@ -54,7 +55,10 @@ class IListSelector {
 public:
     virtual ~IListSelector() = default;
 
-    virtual void AddItem(const std::string& name) = 0;  // inserted at its sorted place
+    virtual void AddItem(const std::string& name) = 0;  // inserted at its sorted place, after equal names
+    // Many names, each where AddItem would put it, in one step: a list file
+    // may hold a hundred thousand lists.
+    virtual void AddItems(const std::vector<std::string>& names);
     virtual void RemoveItem(int index) = 0;
     virtual int Count() const = 0;
     virtual std::string ItemText(int index) const = 0;
@@ -64,6 +68,7 @@ public:
     virtual void SetText(const std::string& text) = 0;
     virtual void Repaint() = 0;
 
-    // The first item with exactly this text, or -1.
+    // The first item with exactly this text, or -1 (a binary search: the
+    // items are in order).
     int IndexOf(const std::string& name) const;
 };

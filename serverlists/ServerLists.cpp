@@ -41,21 +41,49 @@ VexaProtocol& ServerLists::Vexa() {
 }
 
 ServerList* ServerLists::FindList(const std::string& name) const {
-    for (const auto& list : m_Lists)
-        if (list->m_sName == name)
-            return list.get();
-    return nullptr;
+    const auto found = m_ListsByName.find(name);
+    return found == m_ListsByName.end() ? nullptr : found->second.front();
 }
 
 ServerList* ServerLists::GetCurrentList() const {
     return FindList(m_pComboBox->Text());
 }
 
-ServerList* ServerLists::AddList(const std::string& name) {
+void ServerLists::IndexList(ServerList* list) {
+    // Creation order among lists of one name: rebuilt from m_Lists when a rename joins them.
+    std::vector<ServerList*>& named = m_ListsByName[list->m_sName];
+    if (named.empty() || m_Lists.back().get() == list) {
+        named.push_back(list);
+        return;
+    }
+    named.clear();
+    for (const auto& l : m_Lists)
+        if (l->m_sName == list->m_sName)
+            named.push_back(l.get());
+}
+
+void ServerLists::UnindexList(ServerList* list) {
+    const auto found = m_ListsByName.find(list->m_sName);
+    if (found == m_ListsByName.end())
+        return;
+    std::erase(found->second, list);
+    if (found->second.empty())
+        m_ListsByName.erase(found);
+}
+
+ServerList* ServerLists::CreateList(const std::string& name) {
     if (FindList(name))
         return nullptr;
     m_Lists.push_back(std::make_unique<ServerList>(this, name, m_pListView));
     ServerList* list = m_Lists.back().get();
+    IndexList(list);
+    return list;
+}
+
+ServerList* ServerLists::AddList(const std::string& name) {
+    ServerList* list = CreateList(name);
+    if (!list)
+        return nullptr;
     m_pComboBox->AddItem(name);
     ClearServerRows(*m_pListView);
     m_pComboBox->Select(m_pComboBox->IndexOf(name));
@@ -64,10 +92,11 @@ ServerList* ServerLists::AddList(const std::string& name) {
 
 void ServerLists::DeleteCurrentList() {
     const std::string name = m_pComboBox->Text();
-    const auto it = std::find_if(m_Lists.begin(), m_Lists.end(), [&](const auto& l) { return l->m_sName == name; });
-    if (it == m_Lists.end())
+    ServerList* list = FindList(name);
+    if (!list)
         return;
-    m_Lists.erase(it);
+    UnindexList(list);
+    m_Lists.erase(std::find_if(m_Lists.begin(), m_Lists.end(), [&](const auto& l) { return l.get() == list; }));
     ClearServerRows(*m_pListView);
     m_pComboBox->RemoveItem(m_pComboBox->IndexOf(name));
     if (m_pComboBox->Count() == 0) {
@@ -86,7 +115,9 @@ void ServerLists::RenameCurrentList(const std::string& newName) {
     if (!list)
         return;
     const int selected = m_pComboBox->SelectedIndex();
+    UnindexList(list);
     list->m_sName = newName;
+    IndexList(list);
     // The selector keeps its names sorted: the renamed item moves to its place.
     m_pComboBox->RemoveItem(selected >= 0 ? selected : m_pComboBox->IndexOf(m_pComboBox->Text()));
     m_pComboBox->AddItem(newName);

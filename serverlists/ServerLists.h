@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ICMPPingRaw;
@@ -30,6 +31,7 @@ public:
     ServerLists& operator=(const ServerLists&) = delete;
 
     ServerList* AddList(const std::string& name);
+    // A list's name changes only through RenameCurrentList, which keeps the index.
     ServerList* FindList(const std::string& name) const;
     ServerList* GetCurrentList() const;
     void DeleteCurrentList();
@@ -64,8 +66,15 @@ public:
     IServerListView* m_pListView;
 
 private:
+    // A new list in m_Lists and the index, without the selector; none when the name is taken.
+    ServerList* CreateList(const std::string& name);
+    void IndexList(ServerList* list);
+    void UnindexList(ServerList* list);
+
     std::unique_ptr<ICMPPingRaw> m_pIcmp;
     std::unique_ptr<VexaProtocol> m_pVexaProtocol;
     std::vector<std::unique_ptr<ServerList>> m_Lists;
+    // Name -> the lists with it, in creation order (a rename can make two).
+    std::unordered_map<std::string, std::vector<ServerList*>> m_ListsByName;
     std::function<void()> m_onSelectorClick;
 };

@@ -1,5 +1,6 @@
 #include "../serverlists/ModelFixture.h"
 #include "serverlists/QtServerViews.h"
+#include "util/KordaxError.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -75,4 +76,90 @@ TEST(QtServerViewsTest, RowsShowEntriesWithChecksAndIcons) {
     m.lists->AddList("Other");  // a new list clears the rows, and the entries forget them
     EXPECT_EQ(m.tree.topLevelItemCount(), 0);
     EXPECT_EQ(list.Items()[0]->Row(), nullptr);
+}
+
+// Many names in one step land where one at a time would put them, after
+// equal names, with the selection kept on its item.
+TEST(QtServerViewsTest, AddingManyNamesAtOnceMatchesOneByOne) {
+    const std::vector<std::string> first = {"m", "b", "x"};
+    const std::vector<std::string> more = {"z", "b", "a", "m2", "\xE9", "c", "a"};
+    auto state = [](IListSelector& selector) {
+        std::vector<std::string> items;
+        for (int i = 0; i < selector.Count(); ++i)
+            items.push_back(selector.ItemText(i));
+        return std::pair{items, selector.SelectedIndex()};
+    };
+    QComboBox oneCombo, manyCombo;
+    ComboBoxListSelector oneQt(&oneCombo), manyQt(&manyCombo);
+    MemoryListSelector oneMemory, manyMemory;
+    for (auto [one, many] : {std::pair<IListSelector*, IListSelector*>{&oneQt, &manyQt}, {&oneMemory, &manyMemory}}) {
+        for (IListSelector* selector : {one, many}) {
+            for (const auto& name : first)
+                selector->AddItem(name);
+            selector->Select(1);  // "m"
+        }
+        for (const auto& name : more)
+            one->AddItem(name);
+        many->AddItems(more);
+        EXPECT_EQ(state(*many), state(*one));
+        EXPECT_EQ(many->ItemText(many->SelectedIndex()), "m");
+        EXPECT_EQ(many->IndexOf("a"), 0);
+        EXPECT_EQ(many->IndexOf("b"), 2);
+        EXPECT_EQ(many->IndexOf("\xE9"), many->Count() - 1);
+        EXPECT_EQ(many->IndexOf("missing"), -1);
+    }
+}
+
+// A list name that is not UTF-8 (the bytes of a lone surrogate, Latin-1)
+// selects its list and goes back to the file byte for byte.
+TEST(QtServerViewsTest, ListNamesRoundTripByteForByte) {
+    QtModel m;
+    const std::vector<std::string> names = {"\xED\xA0\x80", "Caf\xE9", "\xC3\x9C" "ber", "plain"};
+    std::string file = "<SERVERLISTS>\r\n";
+    for (size_t i = 0; i < names.size(); ++i)
+        file += "\t<SERVERLIST NAME = \"" + names[i] + "\">\r\n\t\t<SERVER NAME = \"S\">\r\n" +
+                "\t\t\t<VALUE NAME = \"IP\">\"10.0.0." + std::to_string(i + 1) + "\"<\\VALUE>\r\n" +
+                "\t\t<\\SERVER>\r\n\t<\\SERVERLIST>\r\n";
+    file += "<\\SERVERLISTS>\r\n";
+    m.dir.Write("KordaxServers.cfg", file);
+    IConfig::Instance().SetString("LastServerList", "Caf\xE9");
+    m.lists->LoadFromFile();
+    EXPECT_EQ(m.selector.Text(), "Caf\xE9");
+    EXPECT_EQ(m.combo.currentText(), QString::fromLatin1("Caf\xE9"));
+
+    for (size_t i = 0; i < names.size(); ++i) {
+        m.combo.setCurrentIndex(m.selector.IndexOf(names[i]));
+        ASSERT_NE(m.lists->GetCurrentList(), nullptr) << i;
+        EXPECT_EQ(m.lists->GetCurrentList()->m_sName, names[i]);
+        m.lists->ShowCurrentList();
+        ASSERT_EQ(m.tree.topLevelItemCount(), 1);
+        EXPECT_EQ(m.tree.topLevelItem(0)->text(0).toStdString(), "10.0.0." + std::to_string(i + 1) + ":");
+    }
+    m.lists->SaveToFile();
+    const std::string saved = m.dir.Read("KordaxServers.cfg");
+    for (const auto& name : names)
+        EXPECT_NE(saved.find("<SERVERLIST NAME = \"" + name + "\">"), std::string::npos) << name;
+}
+
+// A setting that does not read stops the showing; the view must not stay
+// frozen: it gets its updates back with the rows made so far.
+TEST(QtServerViewsTest, FailedShowingGivesTheViewBack) {
+    QtModel m;
+    ServerList& list = *m.lists->AddList("L");
+    for (int i = 0; i < 3; ++i)
+        list.FindOrAddByRid(i, false)->SetAddress("10.0.0." + std::to_string(i + 1), "27888");
+    IConfig::Instance().SetString("PingGreenMaxPing", "1O0");
+    try {
+        list.ShowAll();
+        ADD_FAILURE() << "showing went through";
+    } catch (const KordaxError& e) {
+        EXPECT_EQ(e.Message(), "'1O0' is not a valid integer value");
+    }
+    EXPECT_TRUE(m.tree.updatesEnabled());
+    ASSERT_EQ(m.tree.topLevelItemCount(), 1);
+    EXPECT_EQ(m.tree.topLevelItem(0)->text(0), "10.0.0.1:27888");
+
+    IConfig::Instance().SetString("PingGreenMaxPing", "100");
+    list.ShowAll();
+    EXPECT_EQ(m.tree.topLevelItemCount(), 3);
 }

@@ -85,6 +85,29 @@ TEST(ServerListsTest, ListCommandsKeepSelectorAndViewInStep) {
     lists.DeleteCurrentList();  // nothing current: nothing happens
 }
 
+// A rename may give two lists one name: the one made first answers, and the
+// next in creation order once it is gone.
+TEST(ServerListsTest, ListsOfOneNameAnswerInCreationOrder) {
+    ModelFixture m(ServerLists::Engines::None);
+    ServerLists& lists = *m.lists;
+    ServerList* a = lists.AddList("A");
+    ServerList* b = lists.AddList("B");
+    ServerList* c = lists.AddList("C");
+    lists.RenameCurrentList("A");  // C
+    EXPECT_EQ(lists.FindList("A"), a);
+    EXPECT_EQ(lists.FindList("C"), nullptr);
+    m.selector.Select(m.selector.IndexOf("B"));
+    lists.RenameCurrentList("A");
+    EXPECT_EQ(Names(m.selector), (std::vector<std::string>{"A", "A", "A"}));
+    for (ServerList* next : {b, c}) {
+        lists.DeleteCurrentList();
+        EXPECT_EQ(lists.FindList("A"), next);
+    }
+    lists.DeleteCurrentList();
+    EXPECT_EQ(lists.FindList("A"), nullptr);
+    EXPECT_TRUE(lists.Lists().empty());
+}
+
 TEST(ServerListsTest, ServerIdentityAndIndex) {
     ModelFixture m(ServerLists::Engines::None);
     ServerList& list = *m.lists->AddList("L");
