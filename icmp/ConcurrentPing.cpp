@@ -15,9 +15,6 @@
 namespace {
 constexpr int64_t kTicksPerUs = static_cast<int64_t>(kCounterFrequency / 1'000'000);
 constexpr int64_t kTicksPerMs = static_cast<int64_t>(kCounterFrequency / 1000);
-// Sequence numbers are 16 bits: beyond this many rounds two requests to one
-// host would carry the same number.
-constexpr int32_t kMaxRounds = 65536;
 }  // namespace
 
 namespace {
@@ -66,8 +63,8 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
                                                     int32_t packetSize, int32_t timeoutMs) {
     if (count < 1)
         throw KordaxError(kNoPingsMessage);
-    if (count > kMaxRounds)
-        throw KordaxError("The number of pings must be at most " + std::to_string(kMaxRounds) + " !");
+    if (count > kMaxPingCount)
+        throw KordaxError("The number of pings must be at most " + std::to_string(kMaxPingCount) + " !");
     if (timeoutMs < 1)
         throw KordaxError("The time-out must be at least 1 ms !");
     if (packetSize > kMaxEchoPayload)

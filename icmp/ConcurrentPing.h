@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+// The most requests per host that one run sends: sequence numbers are 16
+// bits, and beyond this two requests to one host would carry the same number.
+constexpr int32_t kMaxPingCount = 65536;
+
 // Measures many hosts at once for the command line: every host's series is in
 // flight together over one raw socket. Requests go out round by round (one
 // per host per round) with a short gap between any two sends and a minimum

@@ -120,3 +120,49 @@ std::string JsonString(const std::string& text) {
     }
     return out + "\"";
 }
+
+namespace {
+// The length of the UTF-8 sequence that starts at i, or 0 when none does.
+size_t Utf8SequenceAt(const std::string& text, size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4                                 ? 4
+                                                                                         : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+}  // namespace
+
+std::string PlainText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](size_t at, size_t count) {
+        for (size_t k = at; k < at + count; ++k) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(text[k]));
+            out += buf;
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (const size_t length = Utf8SequenceAt(text, i)) {
+            // U+0080 to U+009F are the C1 controls.
+            if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+                escape(i, length);
+            else
+                out.append(text, i, length);
+            i += length;
+        } else {
+            if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+                escape(i, 1);
+            else
+                out.push_back(text[i]);
+            ++i;
+        }
+    }
+    return out;
+}

@@ -49,6 +49,12 @@ std::vector<std::string> ServerAddressesOfList(const std::string& file, const st
 // A JSON string literal for an 8-bit text (bytes above 127 as \u00XX, Latin-1).
 std::string JsonString(const std::string& text);
 
+// An 8-bit text for a terminal: every control character (C0, DEL, and C1
+// whether as a Latin-1 byte or in UTF-8) becomes \xNN for each of its bytes,
+// so that no text from a server or a file can steer the terminal. UTF-8 and
+// Latin-1 letters go out as they are.
+std::string PlainText(const std::string& text);
+
 int RunPing(const std::vector<std::string>& args);
 int RunQuery(const std::vector<std::string>& args);
 int RunKey(const std::vector<std::string>& args);

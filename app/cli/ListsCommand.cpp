@@ -22,7 +22,7 @@ std::string ServerJson(const std::string& list, const ServerItem& s) {
 }
 
 std::string Cell(const std::string& text) {
-    return text.empty() ? "-" : text;
+    return text.empty() ? "-" : PlainText(text);
 }
 }  // namespace
 
@@ -40,18 +40,19 @@ int RunLists(const std::vector<std::string>& args) {
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     lists.LoadFromText(ReadTextFile(operands[0]), [] { return std::string(); });
 
+    // A list file may come from anywhere: its texts are escaped like a server's.
     for (const auto& list : lists.Lists()) {
         if (!json)
-            std::printf("%s (%zu servers)\n", list->m_sName.c_str(), list->Items().size());
+            std::printf("%s (%zu servers)\n", PlainText(list->m_sName).c_str(), list->Items().size());
         for (const auto& s : list->Items()) {
             if (json) {
                 std::printf("%s\n", ServerJson(list->m_sName, *s).c_str());
                 continue;
             }
-            std::printf("  %-21s %-15s %-7s %-5s %-8s %-3s min %d max %d avg %d loss %d%%\n", s->GetAddress().c_str(),
-                        Cell(s->m_sGameName).c_str(), Cell(s->m_sPlayers).c_str(), Cell(s->m_sGameType).c_str(),
-                        Cell(s->m_sVersion).c_str(), Cell(s->m_sDedicated).c_str(), s->m_Stats.Min, s->m_Stats.Max,
-                        s->m_Stats.Avg, s->m_Stats.LossPercent);
+            std::printf("  %-21s %-15s %-7s %-5s %-8s %-3s min %d max %d avg %d loss %d%%\n",
+                        Cell(s->GetAddress()).c_str(), Cell(s->m_sGameName).c_str(), Cell(s->m_sPlayers).c_str(),
+                        Cell(s->m_sGameType).c_str(), Cell(s->m_sVersion).c_str(), Cell(s->m_sDedicated).c_str(),
+                        s->m_Stats.Min, s->m_Stats.Max, s->m_Stats.Avg, s->m_Stats.LossPercent);
         }
     }
     if (save)

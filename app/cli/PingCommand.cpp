@@ -34,8 +34,7 @@ int RunPing(const std::vector<std::string>& args) {
     CliDefaults defaults = LoadCliDefaults();
     ArgScanner scanner(args);
     const bool json = scanner.Flag("--json");
-    // A count of 0 passes the scanner so that it meets the engine's own message.
-    scanner.IntOption("--count", defaults.pings, 0, 65536);
+    scanner.IntOption("--count", defaults.pings, 1, kMaxPingCount);
     scanner.IntOption("--size", defaults.bytes, 0, kMaxEchoPayload);
     scanner.IntOption("--timeout", defaults.timeoutMs, 1, 3'600'000);
     const std::vector<std::string> hosts = scanner.Operands();

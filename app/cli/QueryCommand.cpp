@@ -65,15 +65,17 @@ std::string Key(const std::string& ip, uint32_t port) {
     return ip + ":" + std::to_string(port);
 }
 
+// The servers' texts come from the network: escaped, as JSON escapes them.
 void PrintText(const Target& t) {
+    const std::string address = PlainText(t.address);
     if (!t.answered) {
-        std::printf("%s: no answer\n", t.address.c_str());
+        std::printf("%s: no answer\n", address.c_str());
         return;
     }
-    std::printf("%s: %lld ms, name \"%s\", players %s, type %s, dedicated %s, version %s\n", t.address.c_str(),
-                static_cast<long long>(t.ms), GameInfoText::CleanGameName(t.answer.gameName).c_str(),
-                t.answer.players.c_str(), GameInfoText::GameTypeName(t.answer.gameType).c_str(),
-                GameInfoText::DedicatedText(t.answer.dedicated).c_str(), t.answer.version.c_str());
+    std::printf("%s: %lld ms, name \"%s\", players %s, type %s, dedicated %s, version %s\n", address.c_str(),
+                static_cast<long long>(t.ms), PlainText(GameInfoText::CleanGameName(t.answer.gameName)).c_str(),
+                PlainText(t.answer.players).c_str(), GameInfoText::GameTypeName(t.answer.gameType).c_str(),
+                GameInfoText::DedicatedText(t.answer.dedicated).c_str(), PlainText(t.answer.version).c_str());
 }
 
 // Unanswered targets show what their cells show while waiting: nothing.

@@ -92,13 +92,18 @@ TEST(PingCommandTest, WrongCommandLinesAndUnknownHosts) {
         const char* err;
     } cases[] = {
         {"ping", 2, "rarizu: ping needs at least one HOST\n"},
-        {"ping --count x 127.0.0.1", 2, "rarizu: --count wants a whole number from 0 to 65536, not 'x'\n"},
+        {"ping --count x 127.0.0.1", 2, "rarizu: --count wants a whole number from 1 to 65536, not 'x'\n"},
+        {"ping --count 0 127.0.0.1", 2, "rarizu: --count wants a whole number from 1 to 65536, not '0'\n"},
+        {"ping --count 65537 127.0.0.1", 2, "rarizu: --count wants a whole number from 1 to 65536, not '65537'\n"},
         {"ping --timeout 0 127.0.0.1", 2, "rarizu: --timeout wants a whole number from 1 to 3600000, not '0'\n"},
         {"ping --size 65508 127.0.0.1", 2, "rarizu: --size wants a whole number from 0 to 65507, not '65508'\n"},
         {"ping --ttl 3 127.0.0.1", 2, "rarizu: unknown option --ttl\n"},
-        {"ping --count 0 127.0.0.1", 1, "The number of pings must be at least 1 !\n"},
         {"ping no.such.host.invalid", 1, "Unable to resolve host: no.such.host.invalid !\n"},
     };
+    // The help names the ranges that the checks hold.
+    EXPECT_NE(Rarizu("--help").out.find("N requests per host from 1 to 65536, BYTES of payload from 0 to\n"
+                                        "      65507, MS from 1 to 3600000 for each request."),
+              std::string::npos);
     TempAppDir dir;
     for (const auto& c : cases) {
         const CommandRun r = Rarizu(c.arguments);
