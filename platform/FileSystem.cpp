@@ -40,7 +40,8 @@ OpenResult ReadWholeFile(const std::string& path, std::string& raw) {
     if (fd < 0)
         return OpenResult::CannotOpen;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    // A directory cannot be opened as a file at all: nothing there to refuse.
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return OpenResult::CannotOpen;
     }

@@ -21,8 +21,8 @@ constexpr int64_t kMaxTextFileBytes = int64_t(512) << 20;
 
 // The whole content of a file as 8-bit text. It is read in chunks of at most
 // 1023 bytes, and a zero byte ends the text of its chunk. A file that cannot
-// be opened fails with "Could not open file: " + path. Anything but a regular
-// file (a directory, a FIFO, a device) and a file larger than
+// be opened (a directory among them) fails with "Could not open file: " + path.
+// Anything else but a regular file (a FIFO, a device) and a file larger than
 // kMaxTextFileBytes is refused at once with that text and the reason after
 // CR LF, without reading from it or waiting for a writer.
 std::string ReadTextFile(const std::string& path);

@@ -88,11 +88,12 @@ TEST(FileSystemTest, ReadTextFileCutsEachChunkAtZeroByte) {
     dir.Write("crlf", "a\r\nb");
     EXPECT_EQ(ReadTextFile(dir.Path() + "crlf"), "a\r\nb");
 
-    const std::string missing = dir.Path() + "missing.cfg";
-    EXPECT_EQ(ErrorOf([&] { ReadTextFile(missing); }), "Could not open file: " + missing);
-    std::string text = "untouched";
-    EXPECT_FALSE(TryReadTextFile(missing, text));
-    EXPECT_EQ(text, "untouched");
+    for (const std::string& unopenable : {dir.Path() + "missing.cfg", dir.Path()}) {
+        EXPECT_EQ(ErrorOf([&] { ReadTextFile(unopenable); }), "Could not open file: " + unopenable);
+        std::string text = "untouched";
+        EXPECT_FALSE(TryReadTextFile(unopenable, text));
+        EXPECT_EQ(text, "untouched");
+    }
 }
 
 TEST(FileSystemTest, ReadRefusesWhatIsNoRegularFileWithoutWaiting) {
@@ -100,7 +101,6 @@ TEST(FileSystemTest, ReadRefusesWhatIsNoRegularFileWithoutWaiting) {
     const std::string fifo = dir.Path() + "fifo";  // no writer ever opens it
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir.Path() + "zero");  // would grow without end
-    fs::create_directory(dir.Path() + "folder");
     dir.Write("huge", "");
     fs::resize_file(dir.Path() + "huge", uint64_t(kMaxTextFileBytes) + 1);  // sparse: no disk used
 
@@ -108,7 +108,6 @@ TEST(FileSystemTest, ReadRefusesWhatIsNoRegularFileWithoutWaiting) {
     const std::pair<std::string, std::string> cases[] = {
         {"fifo", notRegular},
         {"zero", notRegular},
-        {"folder", notRegular},
         {"huge", "\r\nIt is larger than 512 MB !"},
     };
     for (const auto& [name, reason] : cases) {
