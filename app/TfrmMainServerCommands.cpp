@@ -218,6 +218,7 @@ void TfrmMain::RunAllServers(QAction* own, const std::function<void(int row)>& p
         if (m_vPasses.size() == 1)
             m_pcboLists->setEnabled(true);
     };
+    std::string firstFailure;
     try {
         {
             WaitCursor wait;
@@ -230,12 +231,22 @@ void TfrmMain::RunAllServers(QAction* own, const std::function<void(int row)>& p
                 m_pcboLists->setEnabled(false);
                 m_pcboLists->repaint();
                 const int count = m_plvServers->topLevelItemCount();
-                for (int row = 0; row < count; ++row)
-                    perRow(row);
+                for (int row = 0; row < count; ++row) {
+                    // A bad stored entry (a port that is no number) must not keep
+                    // the others from being measured: it is reported once, at the end.
+                    try {
+                        perRow(row);
+                    } catch (const std::exception& e) {
+                        if (firstFailure.empty())
+                            firstFailure = e.what();
+                    }
+                }
                 m_ptbSave->setEnabled(true);
             }
         }
         restore();
+        if (!firstFailure.empty())
+            ShowError(firstFailure);
     } catch (const std::exception& e) {
         // Servers measured before the failure keep their results.
         restore();

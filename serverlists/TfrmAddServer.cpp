@@ -3,6 +3,7 @@
 
 #include "config/IConfig.h"
 #include "util/ControlUtils.h"
+#include "util/IntParse.h"
 #include "util/KordaxError.h"
 
 #include <QApplication>
@@ -143,10 +144,16 @@ void TfrmAddServer::m_pcmdOkClick() {
             const std::string port = ToText(m_ptxtPort->text());
             if (TrimBlanksAndControls(ip).empty())
                 throw KordaxError("IP/Url is missing !");
-            if (TrimBlanksAndControls(port).empty())
+            const std::string portDigits = TrimBlanksAndControls(port);
+            if (portDigits.empty())
                 throw KordaxError("Port is missing !");
+            // Stored as the number's own text: the query and the answers' matching read it so.
+            int32_t portNumber = 0;
+            if (portDigits.find_first_not_of("0123456789") != std::string::npos ||
+                !TryStrToInt(portDigits, portNumber) || portNumber < 1 || portNumber > 65535)
+                throw KordaxError("Invalid Port !\r\nThe expected port is a number from 1 to 65535 !");
             m_sIPResult = ip;
-            m_sPortResult = port;
+            m_sPortResult = std::to_string(portNumber);
             m_sKeyResult.clear();
         } else {
             const std::string key = ToText(m_ptxtVexaKey->text());

@@ -22,6 +22,7 @@ public:
     // The key radio button was selected at OK.
     bool m_bKeyMode = false;
     // Edit texts as typed (not trimmed); only those of the chosen mode are set.
+    // The port, checked to be 1 to 65535, is its number's decimal text.
     std::string m_sIPResult;
     std::string m_sPortResult;
     std::string m_sKeyResult;

@@ -1,6 +1,7 @@
 // The list and server commands of the main window with their enabling rules.
 #include "TfrmMainFixture.h"
 
+#include "platform/UdpSocket.h"
 #include "query/ChildProcess.h"
 #include "serverlists/QtServerViews.h"
 #include "serverlists/ServerItem.h"
@@ -208,15 +209,27 @@ TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
     EXPECT_TRUE(window.m_ptbSave->isEnabled());
 }
 
-TEST_F(TfrmMainTest, AFailedPingAllGivesItsGuardsBackAndKeepsEarlierResults) {
+// A stored row whose port is no number fails, is reported once at the end,
+// and the rows after it are measured all the same.
+TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     Set("PingNumberOfPings", "1");
     Set("PingTimeOutPing", "500");
-    WriteLists({{"Main", {{"127.0.0.1", "9", "Good", ""}, {"127.0.0.2", "12x", "Bad", ""}}}});
+    WriteLists({{"Main", {{"127.0.0.1", "9", "Good", ""}, {"127.0.0.2", "12x", "Bad", ""},
+                          {"127.0.0.3", "9", "Also good", ""}, {"127.0.0.4", "", "Bad too", ""}}}});
     TfrmMain& window = Start();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     window.m_pmnuPingAllClick();
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
-    EXPECT_TRUE(IsNumber(window.m_plvServers->topLevelItem(0)->text(8)));
+    for (const int row : {0, 2})
+        EXPECT_TRUE(IsNumber(window.m_plvServers->topLevelItem(row)->text(8))) << row;
+
+    m_modals.ClearSeen();
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    window.m_ptbVexaPingAllClick();
+    EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
+    for (const int row : {0, 2})
+        EXPECT_TRUE(ServerAt(window, row)->m_bQueryPending) << row;
+    EXPECT_TRUE(window.m_ptbVexaPingAll->isEnabled());
     EXPECT_TRUE(window.m_ptbPingAll->isEnabled());
     EXPECT_TRUE(window.m_pcboLists->isEnabled());
     EXPECT_TRUE(window.m_ptbRemoveAll->isEnabled());
@@ -294,29 +307,35 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
             dialog.m_pcmdOk->click();
         });
     };
-    m_modals.Expect(byAddress("localhost", "27888"));
+    // The servers are ports of this test's own that never answer: whatever runs
+    // on this machine (a game server, another test run) cannot change the rows.
+    UdpSocket silent;
+    ASSERT_GE(silent.Open(), 0);
+    ASSERT_EQ(silent.Bind(0, 0), 0);
+    const std::string port = std::to_string(silent.LocalPort());
+    m_modals.Expect(byAddress("127.0.0.2", port.c_str()));
     window.m_pmnuAddClick();
-    EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.1:27888"});
+    EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.2:" + port});
     EXPECT_TRUE(window.m_ptbSave->isEnabled());
     EXPECT_TRUE(window.m_ptbPingAll->isEnabled());
 
     window.m_ptbSaveClick();
     m_modals.ClearSeen();
-    m_modals.Expect(byAddress("no.such.host.invalid", "27888"));
+    m_modals.Expect(byAddress("no.such.host.invalid", port.c_str()));
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     window.m_pmnuAddClick();
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmAddServer", "Failed when verifying the IP !"}));
-    EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.1:27888"});
+    EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.2:" + port});
     EXPECT_FALSE(window.m_ptbSave->isEnabled());
 
     // A key: the new row is sorted into place.
-    m_modals.Expect(ModalAnswerer::AddServer([](TfrmAddServer& dialog) {
+    m_modals.Expect(ModalAnswerer::AddServer([&](TfrmAddServer& dialog) {
         dialog.m_poptVexaKey->click();
-        dialog.m_ptxtVexaKey->setText(ToQString(EncodeServerKey("10.0.0.3:27888")));
+        dialog.m_ptxtVexaKey->setText(ToQString(EncodeServerKey("127.0.0.1:" + port)));
         dialog.m_pcmdOk->click();
     }));
     window.m_pmnuAddClick();
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"10.0.0.3:27888", "127.0.0.1:27888"}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"127.0.0.1:" + port, "127.0.0.2:" + port}));
     EXPECT_TRUE(window.m_ptbSave->isEnabled());
 }
 

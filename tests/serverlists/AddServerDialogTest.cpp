@@ -201,11 +201,19 @@ TEST_F(AddServerDialogTest, OkReportsInvalidInputAndStaysOpen) {
     };
     const QString shortKey = "Invalid VexaKey !\r\nThe expected length is at least: 15 bytes !";
     const QString badFormat = "Invalid VexaKey format !\r\n";
+    const QString badPort = "Invalid Port !\r\nThe expected port is a number from 1 to 65535 !";
     const std::vector<Case> cases = {
         {false, "", "27888", "NK=abcdefghijk&CK=", "IP/Url is missing !"},
         {false, " \t\r\n ", "27888", "", "IP/Url is missing !"},
         {false, "10.0.0.1", "", "", "Port is missing !"},
         {false, "10.0.0.1", "   \t", "", "Port is missing !"},
+        {false, "10.0.0.1", "abc", "", badPort},
+        {false, "10.0.0.1", "0", "", badPort},
+        {false, "10.0.0.1", "65536", "", badPort},
+        {false, "10.0.0.1", "-1", "", badPort},
+        {false, "10.0.0.1", "+80", "", badPort},
+        {false, "10.0.0.1", "27 888", "", badPort},
+        {false, "10.0.0.1", "99999999999", "", badPort},
         {true, "10.0.0.1", "27888", "", shortKey},
         {true, "", "", "NK=abcdefg&CK=", shortKey},            // 14
         {true, "", "", "   NK=abcdefg&CK=\t \r\n", shortKey},  // 14 once trimmed
@@ -242,9 +250,10 @@ TEST_F(AddServerDialogTest, OkTakesTheTextsAsTyped) {
         std::string ip, portResult, keyResult;
     };
     const std::vector<Case> cases = {
-        // The port is not checked for being a number here.
-        {false, "  game.example.org ", "abc", "NK=abcdefghijk&CK=", "  game.example.org ", "abc", ""},
-        {false, "10.0.0.1", " 27888 ", "", "10.0.0.1", " 27888 ", ""},
+        // The port comes back as its number's text, which the query reads.
+        {false, "  game.example.org ", "1", "NK=abcdefghijk&CK=", "  game.example.org ", "1", ""},
+        {false, "10.0.0.1", " 27888 ", "", "10.0.0.1", "27888", ""},
+        {false, "10.0.0.1", "065535", "", "10.0.0.1", "65535", ""},
         // Validated without its blanks, returned with them.
         {true, "10.0.0.1", "27888", "   NK=abcdefgh&CK= ", "", "", "   NK=abcdefgh&CK= "},
         // "CK=" may stand anywhere; extra lobby text stays.
