@@ -50,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const KordaxError&) {
         return 0;
     }
+    // Every list is found by its name and offered by the selector, in order.
+    if (selector.Count() != int(lists.Lists().size()))
+        std::abort();
+    for (int i = 1; i < selector.Count(); ++i)
+        if (selector.ItemText(i) < selector.ItemText(i - 1))
+            std::abort();
+    for (const auto& list : lists.Lists())
+        if (lists.FindList(list->m_sName) != list.get() || selector.IndexOf(list->m_sName) < 0)
+            std::abort();
     lists.ShowCurrentList();
     // Whatever was read must be written and read again without failing.
     const std::string written = lists.Serialize();
