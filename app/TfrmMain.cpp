@@ -32,6 +32,7 @@
 #include <QWebEngineView>
 
 bool TfrmMain::s_bRefreshRunning = false;
+std::string TfrmMain::s_sNewsPage = TfrmMain::kNewsPage;
 
 namespace {
 // A pane dragged to nothing is stored as one pixel, so it can be found again.
@@ -139,7 +140,7 @@ void TfrmMain::FormCreate() {
         m_pServerLists = std::make_unique<ServerLists>(m_pSelector.get(), m_pView.get(), AnswerPoster());
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
         m_pSelector->Select(0);
-        NavigateHome();
+        LoadWhenShown(www, HomePageUrl());
         m_pServerLists->LoadFromFile();
         m_pServerLists->ShowCurrentList();
         UpdateListButtons();
@@ -158,7 +159,7 @@ void TfrmMain::FormCreate() {
 
         BuildLaunchBar();
         m_plvColumnClick(0);
-        wwwNews->load(QUrl(QString::fromLatin1(kNewsPage)));
+        LoadWhenShown(wwwNews, QUrl(ToQString(s_sNewsPage)));
     } catch (const KordaxError& e) {
         m_bAbortStart = true;
         ShowError(e.Message());
@@ -236,6 +237,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     ApplyPaneHeights(m_nPageHeight, m_nNewsHeight);
     // Without a window manager nothing activates the window: the first show counts as its activation.
     QTimer::singleShot(0, this, [this] { FormActivate(); });
+    // The pages start loading once the window is on the screen.
+    QTimer::singleShot(0, this, [this] { LoadPendingPages(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,8 @@ class QWebEngineView;
 class ServerItem;
 class ServerLists;
 class LaunchBar;
+class LobbyWebPage;
+class QUrl;
 class TreeWidgetServerView;
 
 // The main window: it owns the server lists with both measurement engines,
@@ -42,6 +44,8 @@ public:
     static constexpr const char* kApplicationTitle = "Kordax Rarizu";
     // The news strip's page; its title carries the word "news".
     static constexpr const char* kNewsPage = "http://127.0.0.1:8080/news.htm";
+    // Where the news strip goes at start-up: kNewsPage, unless a test points it at its own site.
+    static std::string s_sNewsPage;
     // Bits 0 to 15 of the sort state hold the column, bits 16 to 31 the
     // direction (1: descending). The view starts sorted "descending" on
     // column 0, so the start-up click on that column makes it ascending.
@@ -149,6 +153,12 @@ public:
     void m_ptbDonateClick();
     void m_ptbAboutClick();
 
+    // Browser events: history state, the news page loaded, and every
+    // navigation of the lobby browser before it happens (false cancels it).
+    void wwwCommandStateChange();
+    void wwwNewsDocumentComplete(bool loaded);
+    bool wwwBeforeNavigate2(const QUrl& url);
+
     // Browser commands.
     void m_ptbBackClick();
     void m_ptbForwardClick();
@@ -226,6 +236,14 @@ private:
     void ApplyPaneHeights(int pageHeight, int newsHeight);
 
     void NavigateHome();
+    // HomePageBrowser, however long it is.
+    static QUrl HomePageUrl();
+    // Start-up asks for the pages before the window is shown; they load right after it.
+    void LoadWhenShown(QWebEngineView* view, const QUrl& url);
+    void LoadPendingPages();
+    // The part of a join link's interception that may wait: reading the
+    // lobby page and running the server info window.
+    void InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid);
     void SaveLists();
     // One update check with the settings' update and proxy values; true when
     // the external updater has been started and the program must end.
@@ -252,6 +270,9 @@ private:
     std::vector<PassGuard> m_vPasses;
     bool m_bApplyingAnswers = false;
     bool m_bShownOnce = false;
+    LobbyWebPage* m_pLobbyPage = nullptr;
+    bool m_bIntercepting = false;
+    std::vector<std::pair<QWebEngineView*, QUrl>> m_vPendingLoads;
     QElapsedTimer m_lastFullRound;
     // Pane heights from the settings, applied once the window has its size.
     int m_nPageHeight = 310;

@@ -1,16 +1,45 @@
-// The browser tool bar's commands on the lobby browser.
+// The lobby browser: its tool bar, the news strip, and the join links of the
+// lobby, which become server entries instead of downloads.
 #include "app/TfrmMain.h"
 
+#include "browser/LobbyPage.h"
+#include "browser/LobbyWebPage.h"
+#include "browser/TfrmGetServerInfo.h"
+#include "browser/WebUtils.h"
 #include "config/IConfig.h"
+#include "serverlists/QtServerViews.h"
+#include "serverlists/ServerLists.h"
+#include "util/KordaxError.h"
 #include "util/QtText.h"
+#include "util/StringUtils.h"
 #include "util/WaitCursor.h"
 
+#include <QAction>
+#include <QFrame>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 
+QUrl TfrmMain::HomePageUrl() {
+    return QUrl(ToQString(IConfig::Instance().GetString("HomePageBrowser")));
+}
+
 void TfrmMain::NavigateHome() {
-    // The whole address is used, however long it is.
-    www->load(QUrl(ToQString(IConfig::Instance().GetString("HomePageBrowser"))));
+    www->load(HomePageUrl());
+}
+
+void TfrmMain::LoadWhenShown(QWebEngineView* view, const QUrl& url) {
+    if (m_bShownOnce)
+        view->load(url);
+    else
+        m_vPendingLoads.emplace_back(view, url);
+}
+
+void TfrmMain::LoadPendingPages() {
+    for (const auto& [view, url] : std::exchange(m_vPendingLoads, {}))
+        view->load(url);
 }
 
 void TfrmMain::m_ptbHomeClick() {
@@ -46,4 +75,74 @@ void TfrmMain::m_ptbRefreshClick() {
         WaitCursor wait;
         www->reload();
     });
+}
+
+void TfrmMain::wwwCommandStateChange() {
+    m_ptbBack->setEnabled(www->history()->canGoBack());
+    m_ptbForward->setEnabled(www->history()->canGoForward());
+}
+
+void TfrmMain::wwwNewsDocumentComplete(bool loaded) {
+    // A page that failed to load shows the engine's error page, whatever its title says.
+    try {
+        const std::string title = loaded ? StringUtils::ToLower(WebUtils::GetDocumentTitle(wwwNews)) : std::string();
+        if (title.find("news") == std::string::npos)
+            m_ppnlNews->hide();
+    } catch (...) {
+    }
+}
+
+bool TfrmMain::wwwBeforeNavigate2(const QUrl& url) {
+    const std::string text = FromQString(url.toString());
+    const JoinLinkKind kind = ClassifyJoinLink(text);
+    if (kind == JoinLinkKind::None || !m_pServerLists)
+        return true;
+    std::string rid;
+    try {
+        rid = ExtractRid(text);
+    } catch (const KordaxError& e) {
+        // The navigation goes on; the box waits until the engine has its answer.
+        QTimer::singleShot(0, this, [this, message = e.Message()] { ShowError(message); });
+        return true;
+    }
+    // The engine waits for this answer, and the page's script with it: the
+    // rest, which reads the page and runs a modal window, comes right after.
+    if (!m_bIntercepting)
+        QTimer::singleShot(0, this, [this, url, stats = kind == JoinLinkKind::Stats, rid] {
+            InterceptJoinLink(url, stats, rid);
+        });
+    return false;
+}
+
+void TfrmMain::InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid) {
+    m_bIntercepting = true;
+    WaitCursor wait;
+    bool dialogRan = false;
+    try {
+        const LobbyRoom room = ReadLobbyRoom(WebUtils::GetBodyHtml(www), rid,
+                                             statsLink ? JoinLinkKind::Stats : JoinLinkKind::Room);
+        if (m_pSelector->Text().empty()) {
+            m_pServerLists->AddList("Default");
+            UpdateListButtons();
+        }
+        TfrmGetServerInfo info(this, statsLink ? 1 : 0, m_pServerLists->GetCurrentList(), room.skins, room.country,
+                               room.name, rid);
+        dialogRan = true;
+        info.exec();
+        if (!info.m_bFailed) {
+            m_ptbSave->setEnabled(true);
+            UpdateServerButtons();
+            ResortServers();
+            if (QTreeWidgetItem* row = m_plvServers->currentItem(); row && row->isSelected())
+                m_plvServers->scrollToItem(row, QAbstractItemView::EnsureVisible);
+        }
+    } catch (const KordaxError& e) {
+        ShowError(e.Message());
+        // A link that could not be read is followed after all, as if nobody had stopped it.
+        if (!dialogRan) {
+            m_pLobbyPage->PassOnce(url);
+            www->load(url);
+        }
+    }
+    m_bIntercepting = false;
 }

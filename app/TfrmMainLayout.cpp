@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "browser/LobbyWebPage.h"
+
 namespace {
 constexpr int kHeaderHeight = 54;
 constexpr int kListRowHeight = 27;
@@ -76,6 +78,9 @@ void TfrmMain::CreateControls() {
     m_pSplitter->setHandleWidth(kSplitterHandle);
     www = new QWebEngineView(m_pSplitter);
     www->setObjectName(QStringLiteral("www"));
+    m_pLobbyPage = new LobbyWebPage(www);
+    m_pLobbyPage->SetNavigationFilter([this](const QUrl& url) { return wwwBeforeNavigate2(url); });
+    www->setPage(m_pLobbyPage);
     m_ppnlFav = new QWidget(m_pSplitter);
     m_ppnlFav->setObjectName(QStringLiteral("m_ppnlFav"));
     // Growing the window grows the lists, not the page.
@@ -199,8 +204,6 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
     m_ptbCopyVexaIP = AddButton(bar, MainIcon::CopyKey, "Copy Vexa Key", "Copy Vexa IP to Clipboard",
                                 QKeySequence(Qt::CTRL | Qt::Key_K));
     m_ptbTrace = AddButton(bar, MainIcon::Trace, "Trace", "Trace Selected");
-    // The trace window arrives with the route tracer; until then the button stays out of sight.
-    m_ptbTrace->setVisible(false);
     bar->addSeparator();
     m_ptbPingAll = AddButton(bar, MainIcon::PingAll, "Ping All", "ICMP Ping All And Refresh GameInfo",
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
@@ -246,7 +249,6 @@ void TfrmMain::CreatePopupMenu() {
     m_pmnuCopyIP = m_ppmnuServers->addAction(QStringLiteral("Copy IP"));
     m_pmnuCopyVexaIP = m_ppmnuServers->addAction(QStringLiteral("Copy Vexa Key"));
     m_pmnuTrace = m_ppmnuServers->addAction(QStringLiteral("Trace"));
-    m_pmnuTrace->setVisible(false);  // with the trace window
     m_ppmnuServers->addSeparator();
     m_pmnuAdd = m_ppmnuServers->addAction(QStringLiteral("Add"));
     m_pmnuPingAll = m_ppmnuServers->addAction(QStringLiteral("Ping All"));
@@ -330,6 +332,9 @@ void TfrmMain::ConnectCommands() {
             m_ptbSave->setEnabled(true);
     });
     connect(m_pTimerRefresh, &QTimer::timeout, this, &TfrmMain::m_pTimerRefreshTimer);
+    connect(www, &QWebEngineView::urlChanged, this, &TfrmMain::wwwCommandStateChange);
+    connect(www, &QWebEngineView::loadFinished, this, &TfrmMain::wwwCommandStateChange);
+    connect(wwwNews, &QWebEngineView::loadFinished, this, &TfrmMain::wwwNewsDocumentComplete);
 }
 
 void TfrmMain::CenterOnScreen() {

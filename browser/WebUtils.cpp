@@ -2,12 +2,14 @@
 
 #include "util/QtText.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 namespace WebUtils {
@@ -36,7 +38,7 @@ std::string WithCrLf(const std::string& text) {
 std::string GetBodyHtml(QWebEngineView* browser, int timeoutMs) {
     if (!browser || !browser->page())
         return {};
-    // The answer may come after the wait has given up: it must find nothing of this frame.
+    // An answer may come after the wait has given up: it must find nothing of this frame.
     struct Answer {
         bool done = false;
         QString html;
@@ -44,16 +46,27 @@ std::string GetBodyHtml(QWebEngineView* browser, int timeoutMs) {
     };
     auto answer = std::make_shared<Answer>();
     std::weak_ptr<Answer> weak = answer;
-    browser->page()->runJavaScript(QStringLiteral("document.body ? document.body.outerHTML : ''"),
-                                   [weak](const QVariant& result) {
-                                       if (auto a = weak.lock()) {
-                                           a->html = result.toString();
-                                           a->done = true;
-                                           a->loop.quit();
-                                       }
-                                   });
-    if (!answer->done) {
-        QTimer::singleShot(timeoutMs, &answer->loop, &QEventLoop::quit);
+    QPointer<QWebEnginePage> page = browser->page();
+    // The engine drops a request that meets a navigation it has just refused
+    // (a join link the window took over): the question is asked again, with
+    // growing waits, until one answer comes or the time is up.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int wait = 100; !answer->done && page && elapsed.elapsed() < timeoutMs; wait *= 2) {
+        page->runJavaScript(QStringLiteral("document.body ? document.body.outerHTML : ''"),
+                            [weak](const QVariant& result) {
+                                if (auto a = weak.lock(); a && !a->done) {
+                                    a->html = result.toString();
+                                    a->done = true;
+                                    a->loop.quit();
+                                }
+                            });
+        if (answer->done)
+            break;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &answer->loop, &QEventLoop::quit);
+        timer.start(std::min<int>(wait, timeoutMs - int(elapsed.elapsed())));
         answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     return answer->done ? WithCrLf(FromQString(answer->html)) : std::string();

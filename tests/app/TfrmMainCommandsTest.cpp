@@ -117,15 +117,12 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
     Set("LastServerList", "Empty");
     WriteLists({{"Empty", {}}, {"Main", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
-    // Trace waits for the trace window: hidden until then.
-    EXPECT_FALSE(window.m_ptbTrace->isVisible());
-    EXPECT_FALSE(window.m_pmnuTrace->isVisible());
-    QAction* const single[] = {window.m_ptbPing, window.m_ptbVexaPing, window.m_ptbRemove, window.m_ptbCopyIP,
-                               window.m_ptbCopyVexaIP};
+    QAction* const single[] = {window.m_ptbPing, window.m_ptbVexaPing, window.m_ptbTrace, window.m_ptbRemove,
+                               window.m_ptbCopyIP, window.m_ptbCopyVexaIP};
     QAction* const all[] = {window.m_ptbPingAll, window.m_ptbVexaPingAll, window.m_ptbRemoveAll,
                             window.m_ptbCheckAll, window.m_ptbUncheckAll};
-    QAction* const singleItems[] = {window.m_pmnuPingIt, window.m_pmnuVexaPing, window.m_pmnuRemove,
-                                    window.m_pmnuCopyIP, window.m_pmnuCopyVexaIP};
+    QAction* const singleItems[] = {window.m_pmnuPingIt, window.m_pmnuVexaPing, window.m_pmnuTrace,
+                                    window.m_pmnuRemove, window.m_pmnuCopyIP, window.m_pmnuCopyVexaIP};
     QAction* const allItems[] = {window.m_pmnuPingAll, window.m_pmnuVexaPingAll, window.m_pmnuRemoveAll,
                                  window.m_pmnuCheckAll, window.m_pmnuUnCheckAll};
     auto expectRule = [&](bool selected, bool rows) {

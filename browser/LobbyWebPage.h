@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include <functional>
+
+// The lobby browser's page: every navigation, in any frame and whatever
+// started it (a click, a form, the page's own script), is offered to the
+// window's filter before the engine follows it. The filter must answer at
+// once: while it runs, the page's script cannot.
+class LobbyWebPage : public QWebEnginePage {
+    Q_OBJECT
+
+public:
+    // True lets the navigation go on; false cancels it.
+    using NavigationFilter = std::function<bool(const QUrl& url)>;
+
+    explicit LobbyWebPage(QObject* parent = nullptr);
+
+    void SetNavigationFilter(NavigationFilter filter) { m_filter = std::move(filter); }
+    // The next navigation to this address goes on without asking the filter.
+    void PassOnce(const QUrl& url) { m_passOnce = url; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    NavigationFilter m_filter;
+    QUrl m_passOnce;
+};

@@ -1,0 +1,290 @@
+// The lobby in the real browser engine: join links on a lobby page served on
+// loopback become entries of the current list, with their key fetched from
+// the room's join page and a first game query answered by the simulator.
+#include "../app/TfrmMainFixture.h"
+#include "HttpSite.h"
+#include "browser/TfrmGetServerInfo.h"
+#include "query/ChildProcess.h"
+#include "serverlists/ServerKey.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "update/HTTP.h"
+#include "util/QtText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kCountry = 7;
+constexpr int kSkins = 6;
+constexpr int kPlayers = 2;
+
+// A TCP port that takes connections and never says a word.
+class SilentPort {
+public:
+    SilentPort() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_fd, 8);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+    }
+    ~SilentPort() { ::close(m_fd); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/join/"; }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
+class LobbyTest : public TfrmMainTest {
+protected:
+    LobbyTest()
+        : m_siteDir(Prepare(m_dir.Path() + "site/")),
+          m_site(m_siteDir),
+          m_sim({"--port", "0", "--name", "Sim Arena", "--players", "3", "--max", "12"}) {
+        Set("HomePageBrowser", m_site.Url("lobby.htm"));
+        Set("JoinLink", m_site.Url("join/"));
+        TfrmMain::s_sNewsPage = m_site.Url("news.htm");
+    }
+    ~LobbyTest() override { TfrmMain::s_sNewsPage = TfrmMain::kNewsPage; }
+
+    static std::string Prepare(const std::string& dir) {
+        fs::create_directories(dir + "join");
+        for (const char* page : {"lobby.htm", "news.htm", "plain.htm"})
+            fs::copy_file(std::string(KORDAX_TEST_DATA "/lobby/") + page, dir + page);
+        return dir;
+    }
+    std::string SimAddress() const { return "127.0.0.1:" + std::to_string(m_sim.Ports()[0]); }
+    // The room's join page carries the simulator's key, or none at all.
+    void PublishJoinPage(const std::string& rid, bool withKey = true) {
+        std::ofstream(m_siteDir + "join/" + rid)
+            << (withKey ? "<html><body>join " + EncodeServerKey(SimAddress()) + "1</body></html>"
+                        : "<html><body>This room is closed.</body></html>");
+    }
+
+    // Starts the window and waits for the lobby page to finish loading.
+    TfrmMain& StartOnLobby() {
+        TfrmMain& window = Start();
+        EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == ToQString(m_site.Url("lobby.htm")) &&
+                                         !window.www->title().isEmpty(); },
+                            15000));
+        return window;
+    }
+    // Loads a page into a browser and waits until it has finished.
+    static bool LoadAndWait(QWebEngineView* view, const std::string& url) {
+        bool finished = false;
+        const auto connection = QObject::connect(view, &QWebEngineView::loadFinished, [&finished] { finished = true; });
+        view->load(QUrl(ToQString(url)));
+        const bool ok = WaitFor([&] { return finished; }, 10000);
+        QObject::disconnect(connection);
+        return ok;
+    }
+    // Clicks a link of the lobby page, as the user would.
+    void Click(TfrmMain& window, const std::string& id) {
+        window.www->page()->runJavaScript(ToQString("document.getElementById('" + id + "').click()"));
+    }
+    // The server info window is expected; it closes itself. Its last text is kept.
+    void ExpectServerInfo() {
+        m_modals.Expect([this](QWidget* modal) {
+            auto* info = qobject_cast<TfrmGetServerInfo*>(modal);
+            ASSERT_NE(info, nullptr) << modal->metaObject()->className();
+            QObject::connect(info, &QDialog::finished, [this, info] { m_infoText = FromQString(info->m_ppnlMessage->text()); });
+        });
+    }
+    ServerItem* Entry(TfrmMain& window, int32_t rid) {
+        ServerList* list = window.m_pServerLists->GetCurrentList();
+        if (!list)
+            return nullptr;
+        for (const auto& item : list->Items())
+            if (item->m_nRid == rid)
+                return item.get();
+        return nullptr;
+    }
+    // Waits until the entry of the room shows the simulator's answer.
+    ServerItem* Answered(TfrmMain& window, int32_t rid) {
+        ServerItem* found = nullptr;
+        WaitFor([&] {
+            found = Entry(window, rid);
+            return found && found->m_sPlayers == "3/12";
+        }, 10000);
+        return found;
+    }
+
+    std::string m_siteDir;
+    HttpSite m_site;
+    VexaSimulator m_sim;
+    std::string m_infoText;
+};
+}  // namespace
+
+TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
+    Set("LastServerList", "Main");
+    WriteLists({{"Main", {{"10.0.0.9", "1", "Other", ""}}}});
+    PublishJoinPage("123");
+    TfrmMain& window = StartOnLobby();
+    const QUrl lobby = window.www->url();
+    ExpectServerInfo();
+    Click(window, "pub");  // rid=123 followed by "&" and more
+
+    ServerItem* server = Answered(window, 123);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->GetAddress(), SimAddress());
+    EXPECT_EQ(server->m_sVexaIP, EncodeServerKey(SimAddress()) + "&");
+    EXPECT_EQ(server->m_sCountry, "Germany");
+    EXPECT_EQ(server->m_sAllowSkins, "Yes");
+    EXPECT_FALSE(server->m_bIsStat);
+    EXPECT_EQ(m_infoText, "Retrieving ServerInfo, Please Wait !");
+    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    const auto countries = Column(kCountry);
+    EXPECT_NE(std::find(countries.begin(), countries.end(), "Germany"), countries.end());
+    EXPECT_NE(std::find(Column(kSkins).begin(), Column(kSkins).end(), "Yes"), Column(kSkins).end());
+    EXPECT_EQ(window.www->url(), lobby) << "the join file must not be fetched";
+    EXPECT_EQ(m_site.Log().find("joinx_pub.joi"), std::string::npos);
+    EXPECT_NE(m_site.Log().find("GET /join/123 "), std::string::npos);
+    // The new row is in sorted place and selected rows stay in view.
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"10.0.0.9:1", SimAddress()}));
+}
+
+// Capitals in the link, a stats link for the same room, the page's own script,
+// and a key whose address is already listed under another room.
+TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
+    Set("LastServerList", "Main");
+    WriteLists({{"Main", {}}});
+    for (const char* rid : {"77", "123", "321"})
+        PublishJoinPage(rid);
+    TfrmMain& window = StartOnLobby();
+
+    ExpectServerInfo();
+    Click(window, "pri");  // RID=77
+    ServerItem* room77 = Answered(window, 77);
+    ASSERT_NE(room77, nullptr);
+    EXPECT_EQ(room77->m_sCountry, "Sweden");
+
+    // Room 123 has the same server: the entry of room 77 goes.
+    ExpectServerInfo();
+    Click(window, "pub");
+    ServerItem* room123 = Answered(window, 123);
+    ASSERT_NE(room123, nullptr);
+    EXPECT_EQ(Entry(window, 77), nullptr);
+    EXPECT_FALSE(room123->m_bIsStat);
+
+    // The same room through a stats link: the entry is updated, now a stats server.
+    ExpectServerInfo();
+    Click(window, "stats123");
+    ASSERT_TRUE(WaitFor([&] { return Entry(window, 123) && Entry(window, 123)->m_bIsStat; }, 10000));
+    EXPECT_EQ(Entry(window, 123)->m_sCountry, "USA");
+    EXPECT_EQ(Entry(window, 123)->m_sAllowSkins, "No");
+    EXPECT_EQ(window.m_pServerLists->GetCurrentList()->Items().size(), 1u);
+
+    // A link the page follows from a timer of its own.
+    ExpectServerInfo();
+    Click(window, "scripted");
+    ASSERT_NE(Answered(window, 321), nullptr);
+    EXPECT_EQ(Entry(window, 321)->m_sCountry, "France");
+    EXPECT_EQ(Entry(window, 123), nullptr) << "same address again: the older room's entry goes";
+    EXPECT_EQ(window.www->url().toString(), ToQString(m_site.Url("lobby.htm")));
+}
+
+TEST_F(LobbyTest, WithoutAnyListTheDefaultListIsMade) {
+    PublishJoinPage("555");
+    TfrmMain& window = StartOnLobby();
+    ASSERT_EQ(window.m_pcboLists->count(), 0);
+    ExpectServerInfo();
+    Click(window, "stats");
+    ServerItem* server = Answered(window, 555);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(window.m_pcboLists->currentText(), "Default");
+    EXPECT_TRUE(server->m_bIsStat);
+    EXPECT_EQ(server->m_sCountry, "USA");
+}
+
+TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
+    Set("LastServerList", "Main");
+    WriteLists({{"Main", {}}});
+    PublishJoinPage("404", false);
+    TfrmMain& window = StartOnLobby();
+
+    // A join page without a key: the window says so in red and nothing is added.
+    ExpectServerInfo();
+    Click(window, "down");
+    ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
+    EXPECT_EQ(m_infoText, "SERVER IS DOWN !");
+    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
+    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+
+    // A join page that never answers runs into the client's time-out.
+    SilentPort silent;
+    IConfig::Instance().SetString("JoinLink", silent.Url());
+    HTTP::Instance().SetReadTimeout(1000);
+    m_infoText.clear();
+    ExpectServerInfo();
+    Click(window, "pub");
+    ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
+    EXPECT_EQ(m_infoText, "NO RESPONSE FROM VEXA !");
+    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
+
+    // A link without its row on the page: a clear message, nothing added, and
+    // the link is followed after all.
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    Click(window, "norow");
+    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("rid=999"); }, 10000));
+    ASSERT_FALSE(m_modals.Seen().empty());
+    EXPECT_EQ(m_modals.Seen().back(), "The lobby page holds no link to room 999 !");
+
+    // A join link without a room id is reported, and the navigation goes on.
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    ASSERT_TRUE(LoadAndWait(window.www, m_site.Url("lobby.htm")));
+    Click(window, "norid");
+    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("room=1"); }, 10000));
+    EXPECT_EQ(m_modals.Seen().back(), "Unable to extract RID !");
+    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
+    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+}
+
+TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
+    TfrmMain& window = StartOnLobby();
+    // "KORDAX NEWS": the strip stays.
+    ASSERT_TRUE(WaitFor([&] { return window.wwwNews->title() == "KORDAX NEWS"; }, 10000));
+    QTest::qWait(200);
+    EXPECT_TRUE(window.m_ppnlNews->isVisible());
+    // A page without the word hides it, for good.
+    window.wwwNews->load(QUrl(ToQString(m_site.Url("plain.htm"))));
+    ASSERT_TRUE(WaitFor([&] { return window.m_ppnlNews->isHidden(); }, 10000));
+    ASSERT_TRUE(LoadAndWait(window.wwwNews, m_site.Url("news.htm")));
+    QTest::qWait(200);
+    EXPECT_TRUE(window.m_ppnlNews->isHidden());
+}
+
+TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
+    TfrmMain& window = StartOnLobby();
+    EXPECT_FALSE(window.m_ptbBack->isEnabled());
+    EXPECT_FALSE(window.m_ptbForward->isEnabled());
+    window.www->load(QUrl(ToQString(m_site.Url("plain.htm"))));
+    ASSERT_TRUE(WaitFor([&] { return window.www->title() == "Weekly results" && window.m_ptbBack->isEnabled(); }, 10000));
+    window.m_ptbBackClick();
+    ASSERT_TRUE(WaitFor([&] { return window.m_ptbForward->isEnabled() && !window.m_ptbBack->isEnabled(); }, 10000));
+    // Home goes to HomePageBrowser whatever its length.
+    const std::string longHome = m_site.Url("lobby.htm?pad=" + std::string(150, 'x'));
+    IConfig::Instance().SetString("HomePageBrowser", longHome);
+    window.m_ptbHomeClick();
+    EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == ToQString(longHome); }, 10000));
+}
