@@ -200,7 +200,7 @@ void TfrmMain::FormClose() {
                 SaveLists();
         }
         config.SetString("LastServerList", m_pSelector->Text());
-        config.SetString("PageHeight", HeightText(www->height()));
+        config.SetString("PageHeight", HeightText(m_ppnlBrowser->height()));
         config.SetString("BrowserHeight", HeightText(m_ppnlNews->height()));
         config.SetString("Width", std::to_string(width()));
         config.SetString("Height", std::to_string(height()));
@@ -237,8 +237,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     ApplyPaneHeights(m_nPageHeight, m_nNewsHeight);
     // Without a window manager nothing activates the window: the first show counts as its activation.
     QTimer::singleShot(0, this, [this] { FormActivate(); });
-    // The pages start loading once the window is on the screen.
-    QTimer::singleShot(0, this, [this] { LoadPendingPages(); });
+    // The browser engine starts, and the pages load, once the window is on the screen.
+    LoadPagesWhenShown();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

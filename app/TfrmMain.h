@@ -85,6 +85,7 @@ public:
     QAction* m_ptbExit = nullptr;
 
     // Browser, splitters and the panel below them.
+    QWidget* m_ppnlBrowser = nullptr;  // the pane that holds www
     QWebEngineView* www = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QWidget* m_ppnlFav = nullptr;
@@ -241,6 +242,9 @@ private:
     // Start-up asks for the pages before the window is shown; they load right after it.
     void LoadWhenShown(QWebEngineView* view, const QUrl& url);
     void LoadPendingPages();
+    void LoadPagesWhenShown();
+    // The browser engine starts with the first page, so the window can show first.
+    void CreateBrowserPages();
     // The part of a join link's interception that may wait: reading the
     // lobby page and running the server info window.
     void InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid);

@@ -15,6 +15,7 @@
 #include "util/WaitCursor.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,22 +23,78 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
+#include <functional>
+#include <utility>
+
 QUrl TfrmMain::HomePageUrl() {
     return QUrl(ToQString(IConfig::Instance().GetString("HomePageBrowser")));
 }
 
 void TfrmMain::NavigateHome() {
+    CreateBrowserPages();
     www->load(HomePageUrl());
 }
 
 void TfrmMain::LoadWhenShown(QWebEngineView* view, const QUrl& url) {
-    if (m_bShownOnce)
+    if (m_bShownOnce) {
+        CreateBrowserPages();
         view->load(url);
+    }
     else
         m_vPendingLoads.emplace_back(view, url);
 }
 
+void TfrmMain::CreateBrowserPages() {
+    if (m_pLobbyPage)
+        return;
+    m_pLobbyPage = new LobbyWebPage(www);
+    m_pLobbyPage->SetNavigationFilter([this](const QUrl& url) { return wwwBeforeNavigate2(url); });
+    www->setPage(m_pLobbyPage);
+    www->show();
+    wwwNews->show();
+}
+
+namespace {
+// Runs a task a moment after the window has painted itself for the first
+// time, so the event loop gets to put it on the screen before the task
+// holds it; or after a second at the latest, should no paint come (a start
+// minimised, say).
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher(QWidget* window, std::function<void()> task) : QObject(window), m_task(std::move(task)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, [this] { Fire(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(kAfterPaintMs, this, [this] { Fire(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kAfterPaintMs = 30;
+    static constexpr int kLatestMs = 1000;
+
+    void Fire() {
+        if (m_task)
+            std::exchange(m_task, nullptr)();
+        deleteLater();
+    }
+
+    std::function<void()> m_task;
+    bool m_painted = false;
+};
+}  // namespace
+
+void TfrmMain::LoadPagesWhenShown() {
+    new FirstPaintWatcher(this, [this] { LoadPendingPages(); });
+}
+
 void TfrmMain::LoadPendingPages() {
+    CreateBrowserPages();
     for (const auto& [view, url] : std::exchange(m_vPendingLoads, {}))
         view->load(url);
 }

@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "browser/LobbyWebPage.h"
 
 namespace {
 constexpr int kHeaderHeight = 54;
@@ -76,11 +75,15 @@ void TfrmMain::CreateControls() {
     m_pSplitter = new QSplitter(Qt::Vertical, central);
     m_pSplitter->setObjectName(QStringLiteral("m_pSplitter"));
     m_pSplitter->setHandleWidth(kSplitterHandle);
-    www = new QWebEngineView(m_pSplitter);
+    // The browsers sit in panes of their own and come up once the window has
+    // painted itself: showing one starts the browser engine and its drawing
+    // surfaces, which would otherwise hold the window back.
+    m_ppnlBrowser = new QWidget(m_pSplitter);
+    m_ppnlBrowser->setObjectName(QStringLiteral("m_ppnlBrowser"));
+    www = new QWebEngineView(m_ppnlBrowser);
     www->setObjectName(QStringLiteral("www"));
-    m_pLobbyPage = new LobbyWebPage(www);
-    m_pLobbyPage->SetNavigationFilter([this](const QUrl& url) { return wwwBeforeNavigate2(url); });
-    www->setPage(m_pLobbyPage);
+    www->hide();
+    Column(m_ppnlBrowser)->addWidget(www);
     m_ppnlFav = new QWidget(m_pSplitter);
     m_ppnlFav->setObjectName(QStringLiteral("m_ppnlFav"));
     // Growing the window grows the lists, not the page.
@@ -103,6 +106,7 @@ void TfrmMain::CreateControls() {
     m_ppnlNews->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     wwwNews = new QWebEngineView(m_ppnlNews);
     wwwNews->setObjectName(QStringLiteral("wwwNews"));
+    wwwNews->hide();
     Column(m_ppnlNews)->addWidget(wwwNews);
     m_pNewsSplitter->setStretchFactor(0, 1);
     m_pNewsSplitter->setStretchFactor(1, 0);

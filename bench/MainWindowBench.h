@@ -13,7 +13,7 @@ class ServerItem;
 void WriteMainWindowAppDir(const std::string& dir, int count, const std::function<void(int index, ServerItem&)>& fill,
                            const std::vector<std::pair<std::string, std::string>>& settings = {});
 
-// The start-up child (bench_main_window --show-window [--pages | --bare]):
+// The start-up child (bench_main_window --show-window --window|--pages|--bare [NEWS-URL]):
 // prints "shown" once the window is on the screen and, with --pages, "loaded"
 // once both browsers have finished their pages; --bare shows an empty window.
 int RunStartChild(int argc, char** argv);

@@ -74,7 +74,13 @@ int RunStartChild(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(TfrmMain::kApplicationTitle));
     SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
+    // The news page of the run, when given.
+    if (argc > 3)
+        TfrmMain::s_sNewsPage = argv[3];
     std::unique_ptr<QMainWindow> window = bare ? std::make_unique<QMainWindow>() : std::make_unique<TfrmMain>();
+    // The comparison window takes the main window's size from the shipped settings.
+    if (bare)
+        window->resize(1024, 750);
     int loaded = 0;
     if (auto* main = dynamic_cast<TfrmMain*>(window.get()))
         for (QWebEngineView* view : {main->www, main->wwwNews})

@@ -1,6 +1,6 @@
-// From process start to the main window on the screen: an empty Qt window for
-// comparison, the main window (its browsers created and on their way), and the
-// main window with both browser pages loaded from a local web server.
+// From process start to the main window on the screen: an empty Qt window of
+// the same size for comparison, the main window (its browsers on their way),
+// and the main window with both browser pages loaded from a local web server.
 #include "../tests/query/ChildProcess.h"
 #include "MainWindowBench.h"
 #include "TempBenchDir.h"
@@ -15,23 +15,25 @@
 namespace {
 void TimeStart(benchmark::State& state, const char* mode, const char* until) {
     TempBenchDir dir;
+    // The home and news pages, served on a port the system picks.
+    std::ofstream(dir.Path() + "index.html") << "<html><head><title>Lobby</title></head><body>Lobby</body></html>";
+    std::ofstream(dir.Path() + "news.htm") << "<html><head><title>Kordax news</title></head><body>News</body></html>";
+    ChildProcess server({"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir.Path()});
+    std::string line;
+    std::string site;
+    if (server.ReadLine(line, 5000) && line.find(" port ") != std::string::npos)
+        site = "http://127.0.0.1:" + std::to_string(std::stoi(line.substr(line.find(" port ") + 6))) + "/";
+    if (site.empty()) {
+        state.SkipWithError("python3 -m http.server did not start");
+        return;
+    }
     WriteMainWindowAppDir(dir.Path(), 100, [](int i, ServerItem& s) {
         s.SetAddress("10.0.0." + std::to_string(i + 1), "27888");
         s.SetGameName("Server " + std::to_string(i));
-    });
-    // The home and news pages, served where the shipped settings and the window look for them.
-    std::ofstream(dir.Path() + "index.html") << "<html><head><title>Lobby</title></head><body>Lobby</body></html>";
-    std::ofstream(dir.Path() + "news.htm") << "<html><head><title>Kordax news</title></head><body>News</body></html>";
-    ChildProcess server({"/usr/bin/python3", "-u", "-m", "http.server", "8080", "--bind", "127.0.0.1", "--directory", dir.Path()});
-    std::string line;
-    const bool serving = server.ReadLine(line, 5000) && line.rfind("Serving HTTP", 0) == 0;
-    if (std::string(until) == "loaded" && !serving) {
-        state.SkipWithError("port 8080 is taken: the pages cannot be served");
-        return;
-    }
+    }, {{"HomePageBrowser", site}});
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        ChildProcess child({KORDAX_BIN_DIR "/bench_main_window", "--show-window", mode});
+        ChildProcess child({KORDAX_BIN_DIR "/bench_main_window", "--show-window", mode, site + "news.htm"});
         bool reached = false;
         while (child.ReadLine(line, 30000))
             if (line == until) {

@@ -38,7 +38,7 @@ TEST_F(TfrmMainTest, StartsFromTheSavedLayoutAndWritesItBackOnClose) {
 
     EXPECT_FALSE(window.m_bAbortStart);
     EXPECT_EQ(window.size(), QSize(760, 560));
-    EXPECT_EQ(window.www->height(), 150);
+    EXPECT_EQ(window.m_ppnlBrowser->height(), 150);
     EXPECT_EQ(window.m_ppnlNews->height(), 70);
     EXPECT_EQ(window.m_pcboLists->currentText(), "Beta");
     // The start-up sort: ascending by the address pieces, marker on "IP/Port".
@@ -76,7 +76,7 @@ TEST_F(TfrmMainTest, PanesDraggedToNothingAreStoredAsOnePixel) {
     TfrmMain& window = Start();
     window.m_pSplitter->setSizes({0, window.m_pSplitter->height()});
     window.m_pNewsSplitter->setSizes({window.m_pNewsSplitter->height(), 0});
-    ASSERT_EQ(window.www->height(), 0);
+    ASSERT_EQ(window.m_ppnlBrowser->height(), 0);
     ASSERT_EQ(window.m_ppnlNews->height(), 0);
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("PageHeight"), "1");
@@ -91,7 +91,7 @@ TEST_F(TfrmMainTest, MaximizedOpensMaximizedOverAFixedRestoreSize) {
     TfrmMain& window = Start();
     ASSERT_TRUE(WaitFor([&] { return window.isMaximized(); }));
     EXPECT_EQ(window.normalGeometry().size(), QSize(1024, 750));
-    EXPECT_EQ(window.www->height(), 300);
+    EXPECT_EQ(window.m_ppnlBrowser->height(), 300);
     const QSize maximized = window.size();
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("Maximized"), "1");
