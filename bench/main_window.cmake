@@ -1,10 +1,12 @@
 # The main window's figures: start-up to a shown window, Vexa Ping All over
-# 5,000 simulator servers, and sorting 10,000 rows by each column.
+# 5,000 simulator servers, sorting 10,000 rows by each column, and a lobby
+# join link to an answered row.
 add_executable(bench_main_window
   MainWindowBenchMain.cpp
   MainWindowStartBench.cpp
   MainWindowPingAllBench.cpp
   MainWindowSortBench.cpp
+  MainWindowJoinBench.cpp
   ${CMAKE_SOURCE_DIR}/tests/query/ChildProcess.cpp
   ${CMAKE_SOURCE_DIR}/tests/RefusedPort.cpp)
 target_link_libraries(bench_main_window PRIVATE gui benchmark::benchmark)

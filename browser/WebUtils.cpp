@@ -52,7 +52,7 @@ std::string GetBodyHtml(QWebEngineView* browser, int timeoutMs) {
     // growing waits, until one answer comes or the time is up.
     QElapsedTimer elapsed;
     elapsed.start();
-    for (int wait = 100; !answer->done && page && elapsed.elapsed() < timeoutMs; wait *= 2) {
+    for (int wait = 25; !answer->done && page && elapsed.elapsed() < timeoutMs; wait *= 2) {
         page->runJavaScript(QStringLiteral("document.body ? document.body.outerHTML : ''"),
                             [weak](const QVariant& result) {
                                 if (auto a = weak.lock(); a && !a->done) {
