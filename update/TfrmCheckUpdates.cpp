@@ -115,7 +115,7 @@ void TfrmCheckUpdates::CreateControls() {
 }
 
 void TfrmCheckUpdates::FormCreate() {
-    try {
+    RunGuarded(this, [&] {
         m_plblApplication->setText(ToQString(" " + m_pAutoUpdate->GetName()));
         m_plblThisVersion->setText(
             ToQString(" " + GetInstalledVersionText(GetAppFileVersion(), m_pAutoUpdate->GetVersion())));
@@ -129,13 +129,7 @@ void TfrmCheckUpdates::FormCreate() {
             setWindowTitle(ToQString("New version of " + m_pAutoUpdate->GetName() + " available"));
             FillDetails();
         }
-    } catch (const KordaxError& e) {
-        ShowErrorBox(this, e.Message());
-    } catch (const std::exception& e) {
-        ShowErrorBox(this, e.what());
-    } catch (...) {
-        ShowErrorBox(this, "Unhandled exception !");
-    }
+    });
 }
 
 void TfrmCheckUpdates::FillDetails() {

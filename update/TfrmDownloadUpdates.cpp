@@ -138,7 +138,7 @@ void TfrmDownloadUpdates::DownloadAll() {
 
 void TfrmDownloadUpdates::DownloadProgress(int code, uint32_t position, uint32_t maximum) {
     // Called from inside a transfer: nothing may escape into the client.
-    try {
+    RunGuarded(this, [&] {
         if (code == kHttpReceiveBegin) {
             m_pSpeedTimer->Start();
             ShowSpeed("");
@@ -151,13 +151,7 @@ void TfrmDownloadUpdates::DownloadProgress(int code, uint32_t position, uint32_t
                 ShowSpeed(SpeedText(position, elapsed));
         }
         ShowFileProgress(position, maximum);
-    } catch (const KordaxError& e) {
-        ShowErrorBox(this, e.Message());
-    } catch (const std::exception& e) {
-        ShowErrorBox(this, e.what());
-    } catch (...) {
-        ShowErrorBox(this, "Unhandled exception !");
-    }
+    });
 }
 
 void TfrmDownloadUpdates::m_pTimerTimer() {

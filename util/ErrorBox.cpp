@@ -20,5 +20,7 @@ void RunGuarded(QWidget* owner, const std::function<void()>& body) {
         ShowErrorBox(owner, e.Message());
     } catch (const std::exception& e) {
         ShowErrorBox(owner, e.what());
+    } catch (...) {
+        ShowErrorBox(owner, "Unhandled exception !");
     }
 }

@@ -10,5 +10,6 @@ class QWidget;
 void ShowErrorBox(QWidget* owner, const std::string& message);
 
 // Runs an event handler's body; the program's failure ends it and is shown in
-// the error box, and nothing is undone.
+// the error box ("Unhandled exception !" for a failure without a message),
+// and nothing is undone.
 void RunGuarded(QWidget* owner, const std::function<void()>& body);

@@ -9,23 +9,41 @@
 
 #include <cstdio>
 
+CliSettings::CliSettings() {
+    const std::string path = IConfig::FilePath();
+    if (PathExists(path))
+        m_entries = IConfig::Parse(ReadTextFile(path));
+}
+
+const std::string* CliSettings::Find(const char* key) const {
+    for (const auto& [name, text] : m_entries)
+        if (name == key)
+            return &text;
+    return nullptr;
+}
+
+void CliSettings::Read(const char* key, int32_t& value) const {
+    if (const std::string* text = Find(key))
+        value = StrToInt(*text);
+}
+
+void CliSettings::Read(const char* key, std::string& value) const {
+    if (const std::string* text = Find(key))
+        value = *text;
+}
+
+void CliSettings::Read(const char* key, bool& value) const {
+    if (const std::string* text = Find(key))
+        value = StrToInt(*text) != 0;
+}
+
 CliDefaults LoadCliDefaults() {
     CliDefaults d;
-    const std::string path = IConfig::FilePath();
-    if (!PathExists(path))
-        return d;
-    const auto entries = IConfig::Parse(ReadTextFile(path));
-    auto read = [&](const char* key, int32_t& value) {
-        for (const auto& [name, text] : entries)
-            if (name == key) {
-                value = StrToInt(text);
-                return;
-            }
-    };
-    read("PingNumberOfPings", d.pings);
-    read("PingNumberOfBytesInPing", d.bytes);
-    read("PingTimeOutPing", d.timeoutMs);
-    read("DefaultPort", d.localPort);
+    const CliSettings settings;
+    settings.Read("PingNumberOfPings", d.pings);
+    settings.Read("PingNumberOfBytesInPing", d.bytes);
+    settings.Read("PingTimeOutPing", d.timeoutMs);
+    settings.Read("DefaultPort", d.localPort);
     return d;
 }
 

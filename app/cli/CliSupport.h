@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Shared pieces of the rarizu command-line tool.
@@ -22,6 +23,21 @@ struct CliDefaults {
     int32_t localPort = 0;
 };
 CliDefaults LoadCliDefaults();
+
+// The settings of KordaxVuraza.cfg in the application directory, read only,
+// answering each key asked for; without the file every key is missing.
+class CliSettings {
+public:
+    CliSettings();
+    // Sets value from the key's text when the file holds the key.
+    void Read(const char* key, int32_t& value) const;
+    void Read(const char* key, std::string& value) const;
+    void Read(const char* key, bool& value) const;  // "0" is false, any other number true
+
+private:
+    const std::string* Find(const char* key) const;
+    std::vector<std::pair<std::string, std::string>> m_entries;
+};
 
 // Command-line scanning: options of the form "--name VALUE" or "--name=VALUE",
 // flags "--name"; everything else is an operand, in order.

@@ -20,17 +20,8 @@ namespace {
 // it lacks keeps the value the shipped file has.
 TraceSettings LoadTraceDefaults() {
     TraceSettings t;
-    const std::string path = IConfig::FilePath();
-    if (!PathExists(path))
-        return t;
-    const auto entries = IConfig::Parse(ReadTextFile(path));
-    auto read = [&](const char* key, int32_t& value) {
-        for (const auto& [name, text] : entries)
-            if (name == key) {
-                value = StrToInt(text);
-                return;
-            }
-    };
+    const CliSettings settings;
+    auto read = [&](const char* key, int32_t& value) { settings.Read(key, value); };
     int32_t resolveNames = t.ResolveNames ? 1 : 0;
     int32_t skipFirstHop = t.SkipFirstHop ? 1 : 0;
     read("TraceNumberOfBytesInPing", t.PayloadSize);

@@ -28,20 +28,16 @@ struct HttpSettings {
 
 HttpSettings LoadHttpSettings() {
     HttpSettings s;
-    const std::string path = IConfig::FilePath();
-    if (!PathExists(path))
-        return s;
-    for (const auto& [name, value] : IConfig::Parse(ReadTextFile(path))) {
-        if (name == "UpdateURL") s.updateUrl = value;
-        else if (name == "UpdateTimeout") s.updateTimeoutSec = StrToInt(value);
-        else if (name == "RetrieveTimeout") s.retrieveTimeoutSec = StrToInt(value);
-        else if (name == "ProxyType") s.proxyType = StrToInt(value);
-        else if (name == "ProxyServer") s.proxyServer = value;
-        else if (name == "ProxyPort") s.proxyPort = StrToInt(value);
-        else if (name == "ProxyAuth") s.proxyAuth = StrToInt(value) != 0;
-        else if (name == "ProxyUserName") s.proxyUserName = value;
-        else if (name == "ProxyPassword") s.proxyPassword = value;
-    }
+    const CliSettings settings;
+    settings.Read("UpdateURL", s.updateUrl);
+    settings.Read("UpdateTimeout", s.updateTimeoutSec);
+    settings.Read("RetrieveTimeout", s.retrieveTimeoutSec);
+    settings.Read("ProxyType", s.proxyType);
+    settings.Read("ProxyServer", s.proxyServer);
+    settings.Read("ProxyPort", s.proxyPort);
+    settings.Read("ProxyAuth", s.proxyAuth);
+    settings.Read("ProxyUserName", s.proxyUserName);
+    settings.Read("ProxyPassword", s.proxyPassword);
     return s;
 }
 

@@ -5,6 +5,5 @@ kordax_test(lobby_tests LIBS gui update_test_support Qt6::Test SOURCES
   ../app/TfrmMainTestMain.cpp
   ../app/TfrmMainFixture.cpp
   ../TempAppDir.cpp
-  ../RefusedPort.cpp
   LobbyTest.cpp)
 add_dependencies(lobby_tests vexasim)

@@ -2,6 +2,7 @@
 // answer like a user and record what the window would show.
 #include "ErrorOf.h"
 #include "HttpSite.h"
+#include "RefusedPort.h"
 #include "TempAppDir.h"
 #include "UpdateSiteFiles.h"
 #include "update/HTTP.h"
@@ -10,13 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
 
 using namespace UpdateSiteFiles;
@@ -72,26 +69,6 @@ protected:
     RecordingPrompts m_prompts;
 };
 
-// A loopback port that refuses connections: bound, never listening, held for the test.
-class RefusingPort {
-public:
-    RefusingPort() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-    }
-    ~RefusingPort() { ::close(m_fd); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-};
 }  // namespace
 
 TEST_F(UpdateCheckTest, UpToDateShowsTheDialogOnlyWhenAsked) {
@@ -112,7 +89,7 @@ TEST_F(UpdateCheckTest, UpToDateShowsTheDialogOnlyWhenAsked) {
 }
 
 TEST_F(UpdateCheckTest, UnreachableSiteIsReportedOnlyWhenAsked) {
-    RefusingPort refusing;
+    RefusedPort refusing;
     EXPECT_FALSE(Check(true, refusing.Url()));
     EXPECT_TRUE(m_prompts.errors.empty());
     EXPECT_FALSE(Check(false, refusing.Url()));

@@ -6,7 +6,6 @@ kordax_test(update_dialog_tests LIBS gui update_test_support Qt6::Test SOURCES
   ../app/TfrmMainTestMain.cpp
   ../app/TfrmMainFixture.cpp
   ../TempAppDir.cpp
-  ../RefusedPort.cpp
   UpdateSite.cpp
   UpdateDialogTesting.cpp
   TfrmCheckUpdatesTest.cpp
