@@ -26,9 +26,13 @@ install_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Arguments are cache settings (-DNAME=VALUE): given to the first configure,
+# and set again on an existing build, which rebuilds only when one changed.
 build() {
     if [ ! -f "$BUILD/build.ninja" ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    elif [ $# -gt 0 ]; then
+        cmake -B "$BUILD" "$@" >/dev/null
     fi
     cmake --build "$BUILD" -j 2
 }

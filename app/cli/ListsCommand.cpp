@@ -11,7 +11,9 @@ namespace {
 std::string ServerJson(const std::string& list, const ServerItem& s) {
     auto text = [](const char* key, const std::string& value) { return std::string("\"") + key + "\":" + JsonString(value); };
     auto number = [](const char* key, int32_t value) { return std::string("\"") + key + "\":" + std::to_string(value); };
-    return "{" + text("list", list) + "," + text("name", s.m_sGameName) + "," + text("ip", s.IP()) + "," +
+    // Built from a string, not from "{" + a temporary: GCC 12 at -O3 reports a
+    // false overlap (-Wrestrict) for a literal followed by a moved string.
+    return std::string("{") + text("list", list) + "," + text("name", s.m_sGameName) + "," + text("ip", s.IP()) + "," +
            text("port", s.Port()) + "," + text("key", s.m_sVexaIP) + "," + text("players", s.m_sPlayers) + "," +
            text("type", s.m_sGameType) + "," + text("version", s.m_sVersion) + "," +
            text("dedicated", s.m_sDedicated) + "," + text("skins", s.m_sAllowSkins) + "," +

@@ -56,8 +56,11 @@ std::string AbsolutePath(const std::string& path) {
 
 std::string JsonList(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i)
-        out += (i ? "," : "") + JsonString(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            out += ',';
+        out += JsonString(items[i]);
+    }
     return out + "]";
 }
 }  // namespace
