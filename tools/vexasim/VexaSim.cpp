@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <fstream>
+#include <functional>
+#include <queue>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,12 @@ const char* const kUsage =
     "  --answer-size N       cut or pad answers to N bytes (default 264)\n"
     "  --reply-port N        answer from this port instead (0: a free one,\n"
     "                        printed as \"reply-port N\")\n"
-    "  --lifetime SECONDS    stop after this long (default 60)\n"
+    "  --servers FILE        more servers, one a line, each on a port the system\n"
+    "                        picks and with settings of its own: ADDRESS NAME\n"
+    "                        PLAYERS/MAX TYPE DEDICATED A.B.C DELAY-MS DROP-EVERY,\n"
+    "                        separated by tabs (# starts a comment line); each\n"
+    "                        is printed as \"server ADDRESS:PORT\", in file order\n"
+    "  --lifetime SECONDS    stop after this long (default 60; 0: never)\n"
     "  --verbose             print a line per query received\n"
     "Prints \"ready\" once every port is bound; stops on SIGTERM or SIGINT.\n";
 
@@ -42,8 +50,20 @@ void OnSignal(int) {
     g_stop = 1;
 }
 
+// One served port: what it answers, and how late or how often not at all.
+struct ServerSpec {
+    uint32_t address = 0;
+    uint16_t port = 0;
+    std::string name;
+    VexaServerState state;
+    uint32_t delayMs = 0;
+    uint64_t dropEvery = 0;
+    bool fromFile = false;
+};
+
 struct Options {
     std::vector<uint16_t> ports;
+    std::vector<ServerSpec> fileServers;
     uint32_t bindAddress = 0;
     std::string name = "Sim %p";
     VexaServerState state;
@@ -66,6 +86,65 @@ unsigned long Number(const std::string& option, const std::string& text, unsigne
     if (text.empty() || *end != '\0' || text[0] == '-' || value > max)
         Fail(option + " wants a number from 0 to " + std::to_string(max) + ", not '" + text + "'");
     return value;
+}
+
+uint8_t Byte(const std::string& field, const std::string& text) {
+    return static_cast<uint8_t>(Number(field, text, 255));
+}
+
+bool ParseVersion(const std::string& text, VexaServerState& state) {
+    unsigned a = 0, b = 0, c = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%u.%u.%u%c", &a, &b, &c, &tail) != 3 || a > 255 || b > 255 || c > 255)
+        return false;
+    state.version[0] = static_cast<uint8_t>(a);
+    state.version[1] = static_cast<uint8_t>(b);
+    state.version[2] = static_cast<uint8_t>(c);
+    return true;
+}
+
+bool IsLoopback(uint32_t address) {
+    return ntohl(address) >> 24 == 127;
+}
+
+// The --servers file: one server a line, its fields separated by tabs.
+std::vector<ServerSpec> ReadServers(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        Fail("cannot read the servers file " + path);
+    std::vector<ServerSpec> servers;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            f.push_back(field);
+        const std::string where = path + " line " + std::to_string(number);
+        if (f.size() != 8)
+            Fail(where + ": wants 8 fields separated by tabs, not " + std::to_string(f.size()));
+        ServerSpec spec;
+        spec.fromFile = true;
+        if (!ParseIPv4(f[0], spec.address) || !IsLoopback(spec.address))
+            Fail(where + ": the address must be in 127.0.0.0/8");
+        spec.name = f[1];
+        const size_t slash = f[2].find('/');
+        if (slash == std::string::npos)
+            Fail(where + ": players are written PLAYERS/MAX");
+        spec.state.players = Byte(where + " players", f[2].substr(0, slash));
+        spec.state.maxPlayers = Byte(where + " max", f[2].substr(slash + 1));
+        spec.state.gameType = Byte(where + " type", f[3]);
+        spec.state.dedicated = Number(where + " dedicated", f[4], 1) != 0;
+        if (!ParseVersion(f[5], spec.state))
+            Fail(where + ": the version is A.B.C, each 0 to 255");
+        spec.delayMs = static_cast<uint32_t>(Number(where + " delay", f[6], 600000));
+        spec.dropEvery = Number(where + " drop-every", f[7], 1000000);
+        servers.push_back(spec);
+    }
+    return servers;
 }
 
 Options Parse(int argc, char** argv) {
@@ -104,7 +183,7 @@ Options Parse(int argc, char** argv) {
                 o.ports.push_back(static_cast<uint16_t>(p));
         } else if (opt == "--bind") {
             // A test peer: it never listens beyond this machine.
-            if (!ParseIPv4(v, o.bindAddress) || ntohl(o.bindAddress) >> 24 != 127)
+            if (!ParseIPv4(v, o.bindAddress) || !IsLoopback(o.bindAddress))
                 Fail("--bind wants an address in 127.0.0.0/8");
         } else if (opt == "--name") {
             o.name = v;
@@ -117,13 +196,11 @@ Options Parse(int argc, char** argv) {
         } else if (opt == "--dedicated") {
             o.state.dedicated = Number(opt, v, 1) != 0;
         } else if (opt == "--version") {
-            unsigned a = 0, b = 0, c = 0;
-            char tail = 0;
-            if (std::sscanf(v.c_str(), "%u.%u.%u%c", &a, &b, &c, &tail) != 3 || a > 255 || b > 255 || c > 255)
+            if (!ParseVersion(v, o.state))
                 Fail("--version wants A.B.C, each 0 to 255");
-            o.state.version[0] = static_cast<uint8_t>(a);
-            o.state.version[1] = static_cast<uint8_t>(b);
-            o.state.version[2] = static_cast<uint8_t>(c);
+        } else if (opt == "--servers") {
+            const std::vector<ServerSpec> more = ReadServers(v);
+            o.fileServers.insert(o.fileServers.end(), more.begin(), more.end());
         } else if (opt == "--delay") {
             o.delayMs = static_cast<uint32_t>(Number(opt, v, 600000));
         } else if (opt == "--drop-every") {
@@ -138,8 +215,8 @@ Options Parse(int argc, char** argv) {
             Fail("unknown option " + opt);
         }
     }
-    if (o.ports.empty())
-        Fail("no --port or --ports given");
+    if (o.ports.empty() && o.fileServers.empty())
+        Fail("no --port, --ports or --servers given");
     return o;
 }
 
@@ -150,47 +227,73 @@ std::string NameFor(const std::string& pattern, uint16_t port) {
     return name;
 }
 
+// The servers of the command line's ports, then those of the servers file.
+std::vector<ServerSpec> ServersOf(const Options& o) {
+    std::vector<ServerSpec> servers;
+    for (const uint16_t port : o.ports) {
+        ServerSpec spec;
+        spec.address = o.bindAddress;
+        spec.port = port;
+        spec.name = o.name;
+        spec.state = o.state;
+        spec.delayMs = o.delayMs;
+        spec.dropEvery = o.dropEvery;
+        servers.push_back(spec);
+    }
+    servers.insert(servers.end(), o.fileServers.begin(), o.fileServers.end());
+    return servers;
+}
+
 struct PendingAnswer {
     uint64_t due;
     size_t server;
     uint32_t address;
     uint16_t port;
+    bool operator>(const PendingAnswer& other) const { return due > other.due; }
 };
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options o = Parse(argc, argv);
+    std::vector<ServerSpec> servers = ServersOf(o);
 
     struct sigaction sa{};
     sa.sa_handler = OnSignal;  // no SA_RESTART: the wait returns at once
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
 
-    if (!EnsureOpenFileLimit(o.ports.size() + 32)) {
-        std::fprintf(stderr, "vexasim: the open-file limit is too low for %zu ports\n", o.ports.size());
+    if (!EnsureOpenFileLimit(servers.size() + 32)) {
+        std::fprintf(stderr, "vexasim: the open-file limit is too low for %zu ports\n", servers.size());
         return 1;
     }
-    std::vector<uint16_t> ports = o.ports;
-    std::vector<UdpSocket> sockets(o.ports.size());
-    std::vector<std::vector<uint8_t>> answers(o.ports.size());
+    std::vector<UdpSocket> sockets(servers.size());
+    std::vector<std::vector<uint8_t>> answers(servers.size());
+    // The command line's ports count their queries together, each file server its own.
+    std::vector<uint64_t> queries(servers.size(), 0);
+    uint64_t sharedQueries = 0;
     ReadinessSet readiness;
-    for (size_t i = 0; i < o.ports.size(); ++i) {
+    for (size_t i = 0; i < servers.size(); ++i) {
+        ServerSpec& server = servers[i];
         int error = sockets[i].Open();
         if (!error)
-            error = sockets[i].Bind(o.bindAddress, o.ports[i]);
+            error = sockets[i].Bind(server.address, server.port);
         if (!error)
             error = readiness.Add(sockets[i], i);
         if (error) {
-            std::fprintf(stderr, "vexasim: cannot serve port %u: %s\n", o.ports[i], std::strerror(error));
+            std::fprintf(stderr, "vexasim: cannot serve %s:%u: %s\n", IPv4ToText(server.address).c_str(), server.port,
+                         std::strerror(error));
             return 1;
         }
-        if (ports[i] == 0) {
-            ports[i] = sockets[i].LocalPort();
-            std::printf("port %u\n", ports[i]);
+        if (server.fromFile) {
+            server.port = sockets[i].LocalPort();
+            std::printf("server %s:%u\n", IPv4ToText(server.address).c_str(), server.port);
+        } else if (server.port == 0) {
+            server.port = sockets[i].LocalPort();
+            std::printf("port %u\n", server.port);
         }
-        VexaServerState state = o.state;
-        state.name = NameFor(o.name, ports[i]);
-        answers[i] = EncodeVexaAnswer(state, ports[i]);
+        VexaServerState state = server.state;
+        state.name = NameFor(server.name, server.port);
+        answers[i] = EncodeVexaAnswer(state, server.port);
         answers[i].resize(o.answerSize, 0);
     }
     UdpSocket replySocket;
@@ -210,41 +313,44 @@ int main(int argc, char** argv) {
 
     const std::vector<uint8_t>& query = VexaQueryDatagram();
     const uint64_t ticksPerMs = kCounterFrequency / 1000;
+    const bool forever = o.lifetimeS == 0;
     const uint64_t end = CounterTicks() + uint64_t(o.lifetimeS) * 1000 * ticksPerMs;
-    std::deque<PendingAnswer> pending;  // constant delay: already in due order
+    // Servers answer after delays of their own: the earliest answer is always due first.
+    std::priority_queue<PendingAnswer, std::vector<PendingAnswer>, std::greater<>> pending;
     std::vector<uint64_t> ready;
     uint8_t buffer[kVexaAnswerSize];
-    uint64_t queries = 0;
-    for (uint64_t now = CounterTicks(); !g_stop && now < end; now = CounterTicks()) {
+    for (uint64_t now = CounterTicks(); !g_stop && (forever || now < end); now = CounterTicks()) {
         int waitMs = 100;
         if (!pending.empty())
-            waitMs = pending.front().due <= now ? 0 : int((pending.front().due - now + ticksPerMs - 1) / ticksPerMs);
+            waitMs = pending.top().due <= now ? 0 : int((pending.top().due - now + ticksPerMs - 1) / ticksPerMs);
         readiness.Wait(std::min(waitMs, 100), ready);
         now = CounterTicks();
-        for (const uint64_t server : ready) {
+        for (const uint64_t index : ready) {
+            const ServerSpec& server = servers[index];
             uint32_t from = 0;
             uint16_t fromPort = 0;
-            for (long size; (size = sockets[server].ReceiveFrom(buffer, sizeof buffer, from, fromPort)) >= 0;) {
+            for (long size; (size = sockets[index].ReceiveFrom(buffer, sizeof buffer, from, fromPort)) >= 0;) {
                 if (size_t(size) != query.size() || std::memcmp(buffer, query.data(), query.size()) != 0) {
                     if (o.verbose)
-                        std::printf("ignored %ld bytes on %u from %s:%u\n", size, ports[server],
+                        std::printf("ignored %ld bytes on %u from %s:%u\n", size, server.port,
                                     IPv4ToText(from).c_str(), fromPort);
                     continue;
                 }
-                ++queries;
-                const bool drop = o.dropEvery && queries % o.dropEvery == 0;
+                uint64_t& count = server.fromFile ? queries[index] : sharedQueries;
+                ++count;
+                const bool drop = server.dropEvery && count % server.dropEvery == 0;
                 if (o.verbose)
-                    std::printf("query %llu on %u from %s:%u%s\n", static_cast<unsigned long long>(queries),
-                                ports[server], IPv4ToText(from).c_str(), fromPort, drop ? " dropped" : "");
+                    std::printf("query %llu on %u from %s:%u%s\n", static_cast<unsigned long long>(count),
+                                server.port, IPv4ToText(from).c_str(), fromPort, drop ? " dropped" : "");
                 if (!drop)
-                    pending.push_back({now + uint64_t(o.delayMs) * ticksPerMs, server, from, fromPort});
+                    pending.push({now + uint64_t(server.delayMs) * ticksPerMs, index, from, fromPort});
             }
         }
-        while (!pending.empty() && pending.front().due <= now) {
-            const PendingAnswer& p = pending.front();
+        while (!pending.empty() && pending.top().due <= now) {
+            const PendingAnswer p = pending.top();
+            pending.pop();
             UdpSocket& out = replySocket.IsOpen() ? replySocket : sockets[p.server];
             out.SendTo(answers[p.server].data(), answers[p.server].size(), p.address, p.port);
-            pending.pop_front();
         }
         if (o.verbose)
             std::fflush(stdout);
