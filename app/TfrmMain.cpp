@@ -7,7 +7,9 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmIntro.h"
 #include "config/IConfig.h"
+#include "icmp/ICMPPingRaw.h"
 #include "icmp/SocketLayer.h"
+#include "platform/IcmpSocket.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/QtServerViews.h"
 #include "serverlists/ServerLists.h"
@@ -137,7 +139,14 @@ void TfrmMain::FormCreate() {
             return;
         }
 
-        m_pServerLists = std::make_unique<ServerLists>(m_pSelector.get(), m_pView.get(), AnswerPoster());
+        // Without an ICMP socket the window starts all the same, with Ping,
+        // Ping All and Trace off; its first activation says what to do.
+        const int icmpRefused = ProbeIcmpSocket();
+        if (icmpRefused != 0)
+            m_sIcmpUnavailable = IcmpSocketErrorMessage(icmpRefused);
+        m_pServerLists = std::make_unique<ServerLists>(
+            m_pSelector.get(), m_pView.get(), AnswerPoster(),
+            icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly);
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
         m_pSelector->Select(0);
         LoadWhenShown(www, HomePageUrl());
@@ -183,6 +192,9 @@ void TfrmMain::FormActivate() {
         if (IConfig::Instance().GetInt("Maximized") == 1)
             setWindowState(windowState() | Qt::WindowMaximized);
         m_bFirstActivation = false;
+        // Once, over the shown window, after its activation has completed.
+        if (!m_sIcmpUnavailable.empty())
+            QTimer::singleShot(0, this, [this] { ShowError(m_sIcmpUnavailable); });
     });
 }
 

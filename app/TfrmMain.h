@@ -64,6 +64,10 @@ public:
     bool m_bUpdating = false;
     // Null until start-up creates it (and after a failed start-up).
     std::unique_ptr<ServerLists> m_pServerLists;
+    // Why no ICMP socket could be had at start-up (the message shown once at
+    // the first activation), or empty. Ping, Ping All and Trace are then off;
+    // the game query, the lists and the browsers work as ever.
+    std::string m_sIcmpUnavailable;
     // SortState of the server list view.
     int m_nSortState = kInitialSortState;
     // True while the timer handler refreshes servers; one pass at a time in the process.

@@ -24,7 +24,8 @@ void TfrmMain::m_pTimerRefreshTimer() {
                 ServerItem* server = TreeWidgetServerView::ItemOf(row);
                 if (server) {
                     // Read for every row, so a change in the options dialog counts within the pass.
-                    if (IConfig::Instance().GetInt("AutoRefreshMode") == 1)
+                    // Without an ICMP socket the game query alone measures the row.
+                    if (IConfig::Instance().GetInt("AutoRefreshMode") == 1 || !m_sIcmpUnavailable.empty())
                         server->VexaPing();
                     else
                         server->QuickPing();

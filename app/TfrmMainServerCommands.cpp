@@ -41,6 +41,14 @@ void ApplyServerRule(std::initializer_list<QAction*> needSelection, std::initial
     add->setEnabled(true);
 }
 
+// Without an ICMP socket the commands that send echo requests stay off.
+void DisableWithoutIcmp(const std::string& icmpUnavailable, std::initializer_list<QAction*> icmpCommands) {
+    if (icmpUnavailable.empty())
+        return;
+    for (QAction* command : icmpCommands)
+        command->setEnabled(false);
+}
+
 void SetAllChecks(QTreeWidget* view, Qt::CheckState state) {
     for (int i = 0, n = view->topLevelItemCount(); i < n; ++i)
         view->topLevelItem(i)->setCheckState(0, state);
@@ -63,6 +71,7 @@ void TfrmMain::UpdateServerButtons() {
     ApplyServerRule({m_ptbPing, m_ptbVexaPing, m_ptbTrace, m_ptbRemove, m_ptbCopyIP, m_ptbCopyVexaIP},
                     {m_ptbPingAll, m_ptbVexaPingAll, m_ptbRemoveAll, m_ptbCheckAll, m_ptbUncheckAll}, m_ptbAddServer,
                     m_plvServers);
+    DisableWithoutIcmp(m_sIcmpUnavailable, {m_ptbPing, m_ptbPingAll, m_ptbTrace});
     if (m_vPasses.empty())
         return;
     // A running pass keeps its guard: what the rule gives now is what it hands back at its end.
@@ -78,6 +87,7 @@ void TfrmMain::m_ppmnuServersPopup() {
     ApplyServerRule({m_pmnuPingIt, m_pmnuVexaPing, m_pmnuTrace, m_pmnuRemove, m_pmnuCopyIP, m_pmnuCopyVexaIP},
                     {m_pmnuPingAll, m_pmnuVexaPingAll, m_pmnuRemoveAll, m_pmnuCheckAll, m_pmnuUnCheckAll}, m_pmnuAdd,
                     m_plvServers);
+    DisableWithoutIcmp(m_sIcmpUnavailable, {m_pmnuPingIt, m_pmnuPingAll, m_pmnuTrace});
     // The same guard as the buttons': no removing, and no second start of a pass, while one runs.
     if (!m_vPasses.empty()) {
         m_pmnuRemove->setEnabled(false);
@@ -118,8 +128,12 @@ void TfrmMain::m_pmnuPingItClick() {
         ServerItem* server = SelectedServer();
         if (!server)
             return;
+        const bool vexa = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+        // A double-click asks for the echo series even when Ping is off.
+        if (!vexa && !m_sIcmpUnavailable.empty())
+            return;
         WaitCursor wait;
-        if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
+        if (vexa)
             server->VexaPing();
         else
             server->FullPing();

@@ -2,6 +2,7 @@
 // window and ends at once, without a window of its own.
 #include "app/BrowserEngine.h"
 #include "app/TfrmMain.h"
+#include "platform/IcmpSocket.h"
 #include "platform/SingleInstance.h"
 #include "util/PendingMessages.h"
 
@@ -9,7 +10,16 @@
 #include <QMessageBox>
 #include <exception>
 
+namespace {
+// The ICMP sockets the window holds at once: the server lists' engine and a trace's.
+constexpr int kIcmpSocketsHeld = 2;
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    // Where only raw ICMP sockets will do, they are opened now, and every
+    // capability is dropped before Qt, the browser or any peer is touched.
+    // A refusal only turns Ping and Trace off (the window says so).
+    PrepareIcmpSockets(kIcmpSocketsHeld);
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     const QString title = QString::fromLatin1(TfrmMain::kApplicationTitle);

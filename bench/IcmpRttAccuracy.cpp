@@ -1,5 +1,6 @@
 // RTT accuracy: measures a host with a known response time (the echo
-// responder's delay) with both engines and prints measured minus true delay.
+// responder's delay) with both engines and prints measured minus true delay,
+// on the kind of ICMP socket the system gives (datagram or raw).
 //
 //   bench_icmp_rtt HOST DELAY_MS [COUNT]
 //
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     }
     try {
         ICMPPingRaw ping;
+        // The system decides the kind: icmp_rtt_accuracy.sh runs this once on each.
+        std::printf("%s sockets\n", ping.SocketKind() == IcmpSocketKind::Datagram ? "datagram" : "raw");
         std::vector<int32_t> series;
         ping.ResetSocket();
         for (int32_t i = 0; i < count; ++i)

@@ -1,23 +1,48 @@
-// The reply reader and the wait's verdict over any bytes the raw socket could
-// hand us, and the request builder for any payload size the input names.
+// The reply reader and the wait's verdict over any bytes a raw or a datagram
+// socket could hand us, and the request builder for any payload size the
+// input names.
 #include "icmp/EchoPacket.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
+namespace {
+IcmpReceipt Receipt(IcmpSocketKind kind, uint32_t from, bool errorReport = false) {
+    IcmpReceipt r;
+    r.kind = kind;
+    r.from = from;
+    r.errorReport = errorReport;
+    r.destination = from;
+    return r;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    IcmpDatagram d;
-    if (ReadIcmpDatagram(data, size, d)) {
-        // The reader never claims more than the datagram holds.
-        if (d.headerLength + 12 > size || d.headerLength > 60)
+    const uint32_t target = 0x0100007F;
+    for (const IcmpSocketKind kind : {IcmpSocketKind::Raw, IcmpSocketKind::Datagram}) {
+        IcmpDatagram d;
+        if (ReadIcmpDatagram(data, size, kind, d)) {
+            // The reader never claims more than the message holds.
+            if (d.headerLength + 12 > size || d.headerLength > 60)
+                std::abort();
+            if (kind == IcmpSocketKind::Datagram && d.headerLength != 0)
+                std::abort();
+        }
+        const DatagramVerdict verdict = JudgeDatagram(data, size, Receipt(kind, target), target, d.identifier,
+                                                      d.sequence);
+        if (verdict != DatagramVerdict::Ignore && size < 12)
+            std::abort();
+        // Nothing from another sender ends the wait, not even an error report.
+        if (JudgeDatagram(data, size, Receipt(kind, 0x0200007F, kind == IcmpSocketKind::Datagram), target, 1, 1) !=
+            DatagramVerdict::Ignore)
             std::abort();
     }
-    const uint32_t target = 0x0100007F;
-    const DatagramVerdict verdict = JudgeDatagram(data, size, target, target, d.identifier, d.sequence);
-    if (verdict != DatagramVerdict::Ignore && size < 12)
+    // An error the target reported ends the wait whatever the quote holds.
+    if (JudgeDatagram(data, size, Receipt(IcmpSocketKind::Datagram, target, true), target, 1, 1) !=
+        DatagramVerdict::EndsWait)
         std::abort();
-    JudgeDatagram(data, size, 0x0200007F, target, 1, 1);
 
     // A request built and stamped from the input's first bytes always carries a valid checksum.
     if (size >= 2) {

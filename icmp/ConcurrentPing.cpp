@@ -43,19 +43,24 @@ ConcurrentPing::ConcurrentPing(int64_t sendGapUs, int64_t hostPeriodUs)
       m_vReceiveBuffer(2000) {}
 
 ConcurrentPing::~ConcurrentPing() {
-    if (m_nSocket != -1)
-        CloseSocket(m_nSocket);
+    if (m_Socket.fd != -1)
+        CloseIcmpSocket(m_Socket);
 }
 
 void ConcurrentPing::OpenSocket() {
     // A fresh socket per run: nothing queued from an earlier run can be read as an answer.
-    if (m_nSocket != -1)
-        CloseSocket(m_nSocket);
-    m_nSocket = OpenIcmpSocket();
-    if (m_nSocket == -1)
-        throw KordaxError(SocketErrorMessage("Unable to create WSA socket !", errno));
+    if (m_Socket.fd != -1)
+        CloseIcmpSocket(m_Socket);
+    m_Socket = OpenIcmpSocket();
+    if (m_Socket.fd == -1)
+        throw KordaxError(IcmpSocketErrorMessage(errno));
+    if (m_Socket.kind == IcmpSocketKind::Datagram) {
+        m_nIdentifier = m_Socket.kernelIdentifier;
+        return;
+    }
+    m_nIdentifier = static_cast<uint16_t>(::getpid());
     // Our own requests (seen on loopback) and everything but echo replies stay in the kernel.
-    if (SetIcmpTypeFilter(m_nSocket, ~(1u << kIcmpEchoReply)) != 0)
+    if (SetIcmpTypeFilter(m_Socket.fd, ~(1u << kIcmpEchoReply)) != 0)
         throw KordaxError(SocketErrorMessage("Unable to set socket option, ICMP filter !", errno));
 }
 
@@ -102,7 +107,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
                 request.stamp = PerformanceCount();
                 StampEchoRequest(packet, static_cast<uint16_t>(1000 + round), request.stamp);
                 request.sentAt = static_cast<int64_t>(CounterTicks());
-                if (SendDatagram(m_nSocket, run.hosts[host], packet.data(), packet.size()) < 0)
+                if (SendIcmp(m_Socket, run.hosts[host], packet.data(), packet.size()) < 0)
                     throw KordaxError(SocketErrorMessage("Unable to send to socket !", errno));
                 lastSend = request.sentAt;
                 ++next;
@@ -115,7 +120,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
                 break;
             wakeAt = lastSend + run.timeoutTicks;
         }
-        if (WaitReadable(m_nSocket, (wakeAt - now + kTicksPerUs - 1) / kTicksPerUs) > 0)
+        if (WaitReadable(m_Socket.fd, (wakeAt - now + kTicksPerUs - 1) / kTicksPerUs) > 0)
             Drain(run);
     }
 
@@ -133,17 +138,18 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
 
 void ConcurrentPing::Drain(Round& run) {
     for (;;) {
-        uint32_t from = 0;
-        const long length = ReceiveDatagramNow(m_nSocket, m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), from);
+        IcmpReceipt receipt;
+        const long length = ReceiveIcmpNow(m_Socket, m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), receipt);
         if (length < 0)
             return;
         const uint32_t arrival = PerformanceCount();
         const int64_t arrivalTicks = static_cast<int64_t>(CounterTicks());
         IcmpDatagram d;
-        if (!ReadIcmpDatagram(m_vReceiveBuffer.data(), static_cast<size_t>(length), d) ||
+        if (receipt.errorReport ||
+            !ReadIcmpDatagram(m_vReceiveBuffer.data(), static_cast<size_t>(length), receipt.kind, d) ||
             d.type != kIcmpEchoReply || d.identifier != m_nIdentifier)
             continue;
-        const auto host = run.hostIndex.find(from);
+        const auto host = run.hostIndex.find(receipt.from);
         const size_t round = static_cast<uint16_t>(d.sequence - 1000);
         if (host == run.hostIndex.end() || round >= static_cast<size_t>(run.count))
             continue;

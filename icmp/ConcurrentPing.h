@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "platform/IcmpSocket.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,12 +11,13 @@
 constexpr int32_t kMaxPingCount = 65536;
 
 // Measures many hosts at once for the command line: every host's series is in
-// flight together over one raw socket. Requests go out round by round (one
+// flight together over one ICMP socket (datagram or raw, see
+// platform/IcmpSocket.h). Requests go out round by round (one
 // per host per round) with a short gap between any two sends and a minimum
 // period between two requests to the same host, so no host and no link is
-// flooded. Only echo replies reach the socket; one counts when its sender,
-// identifier, sequence number and stamp are those of a request still inside
-// its time-out, so other programs' traffic and late replies never count.
+// flooded. A reply counts when its sender, identifier, sequence number and
+// stamp are those of a request still inside its time-out, so other
+// programs' traffic and late replies never count.
 // (The window keeps ICMPPingRaw's sequential series.)
 class ConcurrentPing {
 public:
@@ -26,7 +28,7 @@ public:
     ConcurrentPing(const ConcurrentPing&) = delete;
     ConcurrentPing& operator=(const ConcurrentPing&) = delete;
 
-    // Opens a raw socket (needs cap_net_raw) and sends count requests to every
+    // Opens an ICMP socket and sends count requests to every
     // address (network byte order), sequence 1000, 1001, ...; answers the
     // statistics per address, in the order given. The same address given
     // twice is measured once and reported for both.
@@ -44,7 +46,7 @@ private:
     // Reads every datagram waiting on the socket and records the answers among them.
     void Drain(Round& run);
 
-    int m_nSocket = -1;
+    IcmpSocketHandle m_Socket;
     int64_t m_nSendGapTicks;
     int64_t m_nHostPeriodTicks;
     uint16_t m_nIdentifier;

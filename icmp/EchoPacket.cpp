@@ -57,10 +57,10 @@ uint16_t InternetChecksum(const uint8_t* data, size_t size) {
     return static_cast<uint16_t>(~sum);
 }
 
-bool ReadIcmpDatagram(const uint8_t* data, size_t size, IcmpDatagram& out) {
+bool ReadIcmpDatagram(const uint8_t* data, size_t size, IcmpSocketKind kind, IcmpDatagram& out) {
     if (size < 1)
         return false;
-    const size_t h = static_cast<size_t>(data[0] & 0x0F) * 4;
+    const size_t h = kind == IcmpSocketKind::Raw ? static_cast<size_t>(data[0] & 0x0F) * 4 : 0;
     if (size < h + 12)
         return false;
     const uint8_t* icmp = data + h;
@@ -73,10 +73,14 @@ bool ReadIcmpDatagram(const uint8_t* data, size_t size, IcmpDatagram& out) {
     return true;
 }
 
-DatagramVerdict JudgeDatagram(const uint8_t* data, size_t size, uint32_t from, uint32_t target,
+DatagramVerdict JudgeDatagram(const uint8_t* data, size_t size, const IcmpReceipt& receipt, uint32_t target,
                               uint16_t identifier, uint16_t sequence) {
+    if (receipt.from != target)
+        return DatagramVerdict::Ignore;
+    if (receipt.errorReport)
+        return DatagramVerdict::EndsWait;
     IcmpDatagram d;
-    if (!ReadIcmpDatagram(data, size, d) || from != target)
+    if (!ReadIcmpDatagram(data, size, receipt.kind, d))
         return DatagramVerdict::Ignore;
     if (d.type == kIcmpEchoRequest)
         return DatagramVerdict::Ignore;

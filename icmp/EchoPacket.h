@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IcmpSocket.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,9 +33,10 @@ void StampEchoRequest(std::vector<uint8_t>& buffer, uint16_t sequence, uint32_t 
 // its own value), folded and complemented; store it low byte first.
 uint16_t InternetChecksum(const uint8_t* data, size_t size);
 
-// The ICMP fields of a received IPv4 datagram (header included).
+// The ICMP fields of a received message: an IPv4 datagram with its header
+// from a raw socket, the ICMP message alone from a datagram socket.
 struct IcmpDatagram {
-    size_t headerLength = 0;  // H: (first byte & 0x0F) * 4
+    size_t headerLength = 0;  // H: (first byte & 0x0F) * 4 from a raw socket, else 0
     uint8_t type = 0;
     uint8_t code = 0;
     uint16_t identifier = 0;
@@ -41,8 +44,8 @@ struct IcmpDatagram {
     uint32_t stamp = 0;       // offset H + 8: our counter stamp when it is our echo
 };
 
-// False when the datagram is shorter than H + 12 bytes: too short to judge.
-bool ReadIcmpDatagram(const uint8_t* data, size_t size, IcmpDatagram& out);
+// False when the message is shorter than H + 12 bytes: too short to judge.
+bool ReadIcmpDatagram(const uint8_t* data, size_t size, IcmpSocketKind kind, IcmpDatagram& out);
 
 // What a datagram means to the wait for one echo request.
 enum class DatagramVerdict {
@@ -51,13 +54,14 @@ enum class DatagramVerdict {
     MatchingReply,  // the echo reply to this request: the wait ends, then the short pause
 };
 
-// Judges a datagram received from `from` while waiting for the request
-// (identifier, sequence) sent to `target`. A raw socket on Linux gets every
-// ICMP message reaching the host, so besides short datagrams and other
-// senders, echo requests (our own request looped back on loopback, or the
-// target pinging us) and echo replies that answer something else (another
-// program's ping, a late reply to an earlier request) are ignored too: taking
-// them as the answer would report a time that belongs to another packet.
-// Any other ICMP message from the target ends the wait.
-DatagramVerdict JudgeDatagram(const uint8_t* data, size_t size, uint32_t from, uint32_t target,
+// Judges a message received while waiting for the request (identifier,
+// sequence) sent to `target`. A raw socket on Linux gets every ICMP message
+// reaching the host, so besides short datagrams and other senders, echo
+// requests (our own request looped back on loopback, or the target pinging
+// us) and echo replies that answer something else (another program's ping, a
+// late reply to an earlier request) are ignored too: taking them as the
+// answer would report a time that belongs to another packet. Any other ICMP
+// message from the target ends the wait; on a datagram socket those come as
+// error reports, and one that the target sent ends the wait the same way.
+DatagramVerdict JudgeDatagram(const uint8_t* data, size_t size, const IcmpReceipt& receipt, uint32_t target,
                               uint16_t identifier, uint16_t sequence);

@@ -2,8 +2,8 @@
 
 #include "icmp/EchoPacket.h"
 #include "icmp/PerformanceCounter.h"
+#include "platform/AppDir.h"
 #include "platform/Clock.h"
-#include "platform/IcmpSocket.h"
 #include "platform/Net.h"
 #include "util/KordaxError.h"
 #include "util/PendingMessages.h"
@@ -20,37 +20,67 @@ constexpr uint32_t kPauseAfterReplyMs = 20;
 [[noreturn]] void RaiseSocketError(const std::string& text, int code) {
     throw KordaxError(SocketErrorMessage(text, code));
 }
+
+// A path as the shell reads it back: quoted when it holds more than plain characters.
+std::string ShellWord(const std::string& path) {
+    if (!path.empty() && path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") ==
+                             std::string::npos)
+        return path;
+    std::string quoted = "'";
+    for (const char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 }  // namespace
 
 std::string SocketErrorMessage(const std::string& text, int code) {
     return text + "\r\nError: " + std::to_string(code);
 }
 
+std::string IcmpSocketErrorMessage(int code) {
+    std::string message = SocketErrorMessage("Unable to create WSA socket !", code);
+    if (code != EPERM && code != EACCES)
+        return message;
+    return message +
+           "\r\nPing and trace need an ICMP socket. Allow ICMP datagram sockets for every group:\r\n"
+           "  sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"\r\n"
+           "(a line in /etc/sysctl.d/ keeps it), or raw ICMP sockets for this program:\r\n"
+           "  sudo setcap cap_net_raw+p " +
+           ShellWord(GetRunningExePath()) + "\r\nand start it again.";
+}
+
 ICMPPingRaw::ICMPPingRaw() : m_nIdentifier(static_cast<int32_t>(::getpid())) {
-    m_nSocket = OpenIcmpSocket();
-    if (m_nSocket == -1)
-        RaiseSocketError("Unable to create WSA socket !", errno);
+    OpenSocket();
     m_vReceiveBuffer.resize(kReceiveBufferSize);
 }
 
 ICMPPingRaw::~ICMPPingRaw() {
     // A destructor cannot raise: the failure is reported with the same text.
-    if (m_nSocket != -1 && CloseSocket(m_nSocket) != 0)
+    if (m_Socket.fd != -1 && CloseIcmpSocket(m_Socket) != 0)
         std::fprintf(stderr, "%s\n", SocketErrorMessage("Unable to close socket !", errno).c_str());
 }
 
+void ICMPPingRaw::OpenSocket() {
+    m_Socket = OpenIcmpSocket();
+    if (m_Socket.fd == -1)
+        throw KordaxError(IcmpSocketErrorMessage(errno));
+}
+
+uint16_t ICMPPingRaw::Identifier() const {
+    return m_Socket.kind == IcmpSocketKind::Datagram ? m_Socket.kernelIdentifier
+                                                     : static_cast<uint16_t>(m_nIdentifier);
+}
+
 void ICMPPingRaw::ResetSocket() {
-    if (m_nSocket != -1) {
-        const int fd = m_nSocket;
+    if (m_Socket.fd != -1) {
+        const IcmpSocketHandle old = m_Socket;
         // Linux releases the descriptor even when close reports an error.
-        m_nSocket = -1;
-        if (CloseSocket(fd) != 0)
+        m_Socket.fd = -1;
+        if (CloseIcmpSocket(old) != 0)
             RaiseSocketError("Unable to close socket !", errno);
     }
     m_nTTL = -1;
-    m_nSocket = OpenIcmpSocket();
-    if (m_nSocket == -1)
-        RaiseSocketError("Unable to create WSA socket !", errno);
+    OpenSocket();
     if (m_nTimeout != -1)
         SetTimeout(m_nTimeout);
 }
@@ -59,9 +89,9 @@ void ICMPPingRaw::SetTimeout(int32_t ms) {
     // Remembered only once both are set, so a refused option is tried again
     // by the next request instead of leaving the socket without a time-out.
     m_nTimeout = -1;
-    if (SetReceiveTimeout(m_nSocket, ms) != 0)
+    if (SetReceiveTimeout(m_Socket.fd, ms) != 0)
         RaiseSocketError("Unable to set socket option, receive timeout !", errno);
-    if (SetSendTimeout(m_nSocket, ms) != 0)
+    if (SetSendTimeout(m_Socket.fd, ms) != 0)
         RaiseSocketError("Unable to set socket option, send timeout !", errno);
     m_nTimeout = ms;
 }
@@ -78,19 +108,19 @@ uint32_t ICMPPingRaw::SendEchoRequest(uint32_t address, int32_t packetSize, int3
         BuildEchoRequest(m_vSendBuffer, packetSize, Identifier());
     }
     if (ttl != -1 && ttl != m_nTTL) {
-        if (SetTimeToLive(m_nSocket, ttl) != 0)
+        if (SetTimeToLive(m_Socket.fd, ttl) != 0)
             RaiseSocketError("Unable to set socket option, TTL !", errno);
         m_nTTL = ttl;
     }
     StampEchoRequest(m_vSendBuffer, static_cast<uint16_t>(sequence), PerformanceCount());
     const uint32_t start = PerformanceCount();
-    if (SendDatagram(m_nSocket, address, m_vSendBuffer.data(), m_vSendBuffer.size()) < 0)
+    if (SendIcmp(m_Socket, address, m_vSendBuffer.data(), m_vSendBuffer.size()) < 0)
         RaiseSocketError("Unable to send to socket !", errno);
     return start;
 }
 
-long ICMPPingRaw::Receive(uint32_t& from) {
-    return ReceiveDatagram(m_nSocket, m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), from);
+long ICMPPingRaw::Receive(IcmpReceipt& receipt) {
+    return ReceiveIcmp(m_Socket, m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), m_nTimeout, receipt);
 }
 
 int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32_t timeoutMs, int32_t sequence) {
@@ -99,12 +129,12 @@ int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32
         throw KordaxError("Invalid IPv4 address: " + host + " !");
     const uint32_t start = SendEchoRequest(address, packetSize, timeoutMs, sequence, -1);
     for (;;) {
-        uint32_t from = 0;
-        const long length = Receive(from);
+        IcmpReceipt receipt;
+        const long length = Receive(receipt);
         const int32_t elapsed = ElapsedMs(start);
         if (length < 0)
             return -1;
-        switch (JudgeDatagram(m_vReceiveBuffer.data(), static_cast<size_t>(length), from, address, Identifier(),
+        switch (JudgeDatagram(m_vReceiveBuffer.data(), static_cast<size_t>(length), receipt, address, Identifier(),
                               static_cast<uint16_t>(sequence))) {
         case DatagramVerdict::MatchingReply:
             SleepMs(kPauseAfterReplyMs);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "platform/IcmpSocket.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Measures response times with ICMP echo requests over one raw socket, one
-// request at a time, blocking the calling thread (the window's).
+// Measures response times with ICMP echo requests over one ICMP socket, one
+// request at a time, blocking the calling thread (the window's). The socket
+// is a datagram socket where the system allows one, else a raw socket (see
+// platform/IcmpSocket.h); both measure the same.
 //
 // A raw ICMP socket on Linux receives every ICMP message that reaches the
 // host, not only the answers to our own requests. So while waiting for an
@@ -16,7 +19,9 @@
 // before its reply and would end the wait at about 0 ms) and echo replies
 // that carry another identifier or sequence number (another program pinging
 // the same host, or a late reply to an earlier request). Any other ICMP
-// message from the target still ends the wait with its arrival time.
+// message from the target still ends the wait with its arrival time. A
+// datagram socket gets only the replies that carry its identifier, and the
+// other messages about its requests as error reports.
 //
 // Each receive after an ignored datagram gets a fresh time-out, but no new
 // receive starts once the time-out has passed since sending: a steady stream
@@ -45,14 +50,19 @@ public:
     // processes its pending messages between them.
     ICMPPingStatistics PingSeries(const std::string& host, int32_t count, int32_t packetSize, int32_t timeoutMs);
 
-    // One datagram into the receive buffer, waiting up to the socket's
-    // time-out: its length, or -1 on time-out or error.
-    long Receive(uint32_t& from);
+    // One message into the receive buffer, waiting up to the time-out: its
+    // length, or -1 on time-out or error.
+    long Receive(IcmpReceipt& receipt);
     const std::vector<uint8_t>& ReceiveBuffer() const { return m_vReceiveBuffer; }
-    uint16_t Identifier() const { return static_cast<uint16_t>(m_nIdentifier); }
+    // The identifier the requests carry: the process id's low 16 bits, or on
+    // a datagram socket the one its kernel writes.
+    uint16_t Identifier() const;
+    IcmpSocketKind SocketKind() const { return m_Socket.kind; }
 
 private:
-    int m_nSocket = -1;
+    void OpenSocket();
+
+    IcmpSocketHandle m_Socket;
     int32_t m_nTimeout = -1;
     int32_t m_nPacketSize = -1;
     int32_t m_nTTL = -1;
@@ -63,3 +73,8 @@ private:
 
 // The program's message for a failed system call: text, CR LF, "Error: " and errno.
 std::string SocketErrorMessage(const std::string& text, int code);
+
+// "Unable to create WSA socket !" with the code; when the system refused
+// the socket (EPERM, EACCES), followed by the two ways to allow it: ICMP
+// datagram sockets for the user's groups, or cap_net_raw for the program.
+std::string IcmpSocketErrorMessage(int code);

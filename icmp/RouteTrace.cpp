@@ -59,16 +59,16 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
         const auto sequence = static_cast<uint16_t>(kTraceFirstSequence + k);
         const uint32_t start = engine.SendEchoRequest(address, packetSize, timeoutMs, sequence, ttl);
         for (;;) {
-            uint32_t from = 0;
-            const long length = engine.Receive(from);
+            IcmpReceipt receipt;
+            const long length = engine.Receive(receipt);
             const int32_t elapsed = ElapsedMs(start);
             if (length < 0)
                 break;
-            const TraceReply reply = ReadTraceReply(engine.ReceiveBuffer().data(), static_cast<size_t>(length), from,
-                                                    address, engine.Identifier(), sequence);
+            const TraceReply reply = ReadTraceReply(engine.ReceiveBuffer().data(), static_cast<size_t>(length),
+                                                    receipt, address, engine.Identifier(), sequence);
             if (reply != TraceReply::Ignore) {
                 results[static_cast<size_t>(k)] = elapsed;
-                hop = from;
+                hop = receipt.from;
                 reached = reached || reply == TraceReply::Reached;
                 SleepMs(kPauseAfterAnswerMs);
                 ProcessPendingMessages();

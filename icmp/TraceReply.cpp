@@ -21,19 +21,31 @@ uint32_t GetAddress(const uint8_t* p) {
 bool CarriesRequest(const uint8_t* icmp, uint16_t identifier, uint16_t sequence) {
     return GetLE16(icmp + 4) == identifier && GetLE16(icmp + 6) == sequence;
 }
+
+// The quoted ICMP header of an error report: it holds at least the 8 bytes up to the sequence.
+TraceReply ReadErrorReport(const uint8_t* quoted, size_t size, const IcmpReceipt& receipt, uint32_t target,
+                           uint16_t identifier, uint16_t sequence) {
+    if (receipt.errorType != kIcmpTimeExceeded || receipt.destination != target || receipt.from == 0 || size < 8)
+        return TraceReply::Ignore;
+    if (quoted[0] != kIcmpEchoRequest || !CarriesRequest(quoted, identifier, sequence))
+        return TraceReply::Ignore;
+    return TraceReply::Answered;
+}
 }  // namespace
 
-TraceReply ReadTraceReply(const uint8_t* data, size_t size, uint32_t from, uint32_t target, uint16_t identifier,
-                          uint16_t sequence) {
+TraceReply ReadTraceReply(const uint8_t* data, size_t size, const IcmpReceipt& receipt, uint32_t target,
+                          uint16_t identifier, uint16_t sequence) {
+    if (receipt.errorReport)
+        return ReadErrorReport(data, size, receipt, target, identifier, sequence);
     if (size < 1)
         return TraceReply::Ignore;
-    const size_t h = static_cast<size_t>(data[0] & 0x0F) * 4;
+    const size_t h = receipt.kind == IcmpSocketKind::Raw ? static_cast<size_t>(data[0] & 0x0F) * 4 : 0;
     if (size < h + 12)
         return TraceReply::Ignore;
     const uint8_t* icmp = data + h;
 
     if (icmp[0] == kIcmpEchoReply) {
-        if (from != target || !CarriesRequest(icmp, identifier, sequence))
+        if (receipt.from != target || !CarriesRequest(icmp, identifier, sequence))
             return TraceReply::Ignore;
         return TraceReply::Reached;
     }

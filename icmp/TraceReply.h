@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/IcmpSocket.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// How a route trace reads a received IPv4 datagram (header included): a pure
-// function over bytes, with no socket, so it can be tested and fuzzed alone.
+// How a route trace reads a received message: a pure function over bytes,
+// with no socket, so it can be tested and fuzzed alone.
 
 constexpr uint8_t kIcmpTimeExceeded = 11;
 
@@ -14,19 +16,23 @@ enum class TraceReply {
     Reached,   // the target's echo reply to the request
 };
 
-// Judges a datagram from `from` while waiting for the echo request
-// (identifier, sequence) sent to `target` (addresses in network byte order;
-// identifier and sequence as stored in the request, low byte first).
+// Judges a message while waiting for the echo request (identifier,
+// sequence) sent to `target` (addresses in network byte order; identifier
+// and sequence as stored in the request, low byte first).
 //
 // A time-exceeded message answers the request when its quoted IP header is
 // an ICMP datagram to the target and the quoted ICMP header is an echo
 // request with this identifier and sequence. An echo reply answers it when
 // it comes from the target and carries the same pair. Everything else is
-// ignored: short datagrams, quotes too short to hold the headers they claim
-// (the bytes beyond the datagram belong to no one), other ICMP types, and
+// ignored: short messages, quotes too short to hold the headers they claim
+// (the bytes beyond the message belong to no one), other ICMP types, and
 // messages about the target that belong to another request. A raw socket on
 // Linux sees every ICMP message reaching the host, so another program's
 // trace to the same server, or a late answer to one of our earlier requests,
 // would otherwise count this request as lost while its own answer is on the way.
-TraceReply ReadTraceReply(const uint8_t* data, size_t size, uint32_t from, uint32_t target, uint16_t identifier,
-                          uint16_t sequence);
+//
+// A datagram socket hands over the time-exceeded message as an error report:
+// the bytes are then the quoted ICMP header, the report names the router and
+// the destination of the quoted request.
+TraceReply ReadTraceReply(const uint8_t* data, size_t size, const IcmpReceipt& receipt, uint32_t target,
+                          uint16_t identifier, uint16_t sequence);

@@ -23,3 +23,9 @@ std::string GetRunningExeName() {
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.filename().string();
 }
+
+std::string GetRunningExePath() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}

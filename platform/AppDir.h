@@ -9,3 +9,6 @@ std::string GetAppDir();
 
 // The file name (no directory) of the running executable.
 std::string GetRunningExeName();
+
+// The full path of the running executable, or the empty text.
+std::string GetRunningExePath();

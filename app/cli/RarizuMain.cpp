@@ -1,5 +1,7 @@
 // rarizu: the measurement engines of Kordax Rarizu on the command line.
 #include "app/cli/CliSupport.h"
+#include "platform/Capabilities.h"
+#include "platform/IcmpSocket.h"
 #include "util/KordaxError.h"
 
 #include <cstdio>
@@ -18,8 +20,8 @@ const char* const kHelp =
     "      65507, MS from 1 to 3600000 for each request.\n"
     "      --json prints one object per host per line with the keys host, min,\n"
     "      max, avg, count, received, lost, loss_percent, all_lost.\n"
-    "      Needs the cap_net_raw capability (or root). A host that does not\n"
-    "      resolve is reported on standard error; the others are measured.\n"
+    "      Needs an ICMP socket (see below). A host that does not resolve is\n"
+    "      reported on standard error; the others are measured.\n"
     "\n"
     "  trace [--max-hops N] [--count N] [--size BYTES] [--timeout MS] [--no-resolve]\n"
     "        [--skip-first] [--json] HOST\n"
@@ -35,8 +37,8 @@ const char* const kHelp =
     "      TraceTimeOutPing, TraceResolveNames and TraceDontResolveFirstHop of\n"
     "      KordaxVuraza.cfg, else 30 hops, 4 pings of 32 bytes, 1000 ms, names\n"
     "      looked up. Exit status 0 when the host answered, 1 when it did not\n"
-    "      within the hop limit, 2 for a host that does not resolve. Needs\n"
-    "      cap_net_raw (or root).\n"
+    "      within the hop limit, 2 for a host that does not resolve. Needs an\n"
+    "      ICMP socket (see below).\n"
     "\n"
     "  query [--timeout MS] [--local-port PORT] [--json] HOST:PORT...\n"
     "  query [--timeout MS] [--local-port PORT] [--json] --file FILE --list NAME\n"
@@ -82,12 +84,25 @@ const char* const kHelp =
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
     "KORDAX_APP_DIR names another application directory.\n"
     "\n"
+    "ICMP sockets (ping, trace): an ICMP datagram socket where one of the user's\n"
+    "groups lies in net.ipv4.ping_group_range (most desktop systems allow every\n"
+    "group; 'sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"' does),\n"
+    "else a raw socket, which needs cap_net_raw: 'sudo setcap cap_net_raw+p\n"
+    "rarizu' lets rarizu raise it just to open the socket; every capability is\n"
+    "dropped before anything is sent or read.\n"
+    "\n"
     "Exit status: 0 when every target answered, 1 when some did not or an error\n"
     "stopped the command, 2 for a wrong command line.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // ping and trace open their ICMP socket now; every capability goes
+    // before any argument is read. A refused socket is reported by the engine.
+    if (!args.empty() && (args.front() == "ping" || args.front() == "trace"))
+        PrepareIcmpSockets(1);
+    else
+        DropAllCapabilities();
     if (args.empty()) {
         std::fputs(kHelp, stderr);
         return 2;

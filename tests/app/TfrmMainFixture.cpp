@@ -177,8 +177,8 @@ TfrmMainTest::TfrmMainTest() {
 }
 
 void TfrmMainTest::SetUp() {
-    if (!RawSocketsAllowed())
-        GTEST_SKIP() << "needs root or cap_net_raw: the window's ICMP engine opens a raw socket at start-up";
+    if (!IcmpSocketsAllowed())
+        GTEST_SKIP() << "needs an ICMP socket (ping_group_range or cap_net_raw): the window pings servers";
 }
 
 void TfrmMainTest::TearDown() {

@@ -79,9 +79,8 @@ std::string ListFileText(const std::vector<TestList>& lists);
 // Waits for a condition while the event loop runs; false after timeoutMs.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-// The main window over a temporary application directory. The window's ICMP
-// engine opens a raw socket at start-up, so without root or cap_net_raw the
-// tests skip themselves.
+// The main window over a temporary application directory. The tests ping
+// servers, so where no ICMP socket can be had they skip themselves.
 class TfrmMainTest : public ::testing::Test {
 protected:
     TfrmMainTest();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <tuple>
 
 namespace {
 uint32_t Ip(const char* text) {
@@ -22,6 +23,28 @@ std::vector<uint8_t> Datagram(uint8_t type, uint16_t identifier, uint16_t sequen
     icmp[6] = static_cast<uint8_t>(sequence);
     icmp[7] = static_cast<uint8_t>(sequence >> 8);
     return d;
+}
+
+// The ICMP message alone, as a datagram socket hands it over.
+std::vector<uint8_t> Message(uint8_t type, uint16_t identifier, uint16_t sequence, size_t icmpLength = 40) {
+    const std::vector<uint8_t> d = Datagram(type, identifier, sequence, 5, icmpLength);
+    return {d.begin() + 20, d.end()};
+}
+
+IcmpReceipt Received(IcmpSocketKind kind, uint32_t from) {
+    IcmpReceipt r;
+    r.kind = kind;
+    r.from = from;
+    return r;
+}
+
+// A datagram socket's error report: an ICMP error that `from` sent about our request to `destination`.
+IcmpReceipt ErrorReport(uint32_t from, uint8_t type, uint32_t destination) {
+    IcmpReceipt r = Received(IcmpSocketKind::Datagram, from);
+    r.errorReport = true;
+    r.errorType = type;
+    r.destination = destination;
+    return r;
 }
 }  // namespace
 
@@ -91,39 +114,64 @@ TEST(EchoPacketTest, ReaderUsesTheHeaderLengthAndNeedsTwelveIcmpBytes) {
     auto reply = Datagram(0, 0x1234, 1000, 6);  // a 24-byte header with options
     reply[24 + 8] = 0x78;
     reply[24 + 11] = 0x12;
-    IcmpDatagram d;
-    ASSERT_TRUE(ReadIcmpDatagram(reply.data(), reply.size(), d));
-    EXPECT_EQ(d.headerLength, 24u);
-    EXPECT_EQ(d.type, 0);
-    EXPECT_EQ(d.identifier, 0x1234);
-    EXPECT_EQ(d.sequence, 1000);
-    EXPECT_EQ(d.stamp, 0x12000078u);
+    // A datagram socket hands over the same ICMP message without the IP header.
+    const std::vector<uint8_t> message(reply.begin() + 24, reply.end());
+    for (const auto& [kind, bytes, header] : {std::tuple(IcmpSocketKind::Raw, reply, size_t{24}),
+                                              std::tuple(IcmpSocketKind::Datagram, message, size_t{0})}) {
+        IcmpDatagram d;
+        ASSERT_TRUE(ReadIcmpDatagram(bytes.data(), bytes.size(), kind, d)) << header;
+        EXPECT_EQ(d.headerLength, header);
+        EXPECT_EQ(d.type, 0);
+        EXPECT_EQ(d.identifier, 0x1234);
+        EXPECT_EQ(d.sequence, 1000);
+        EXPECT_EQ(d.stamp, 0x12000078u);
+    }
 
+    IcmpDatagram d;
     const auto shortOne = Datagram(0, 1, 1, 5, 12);
-    EXPECT_TRUE(ReadIcmpDatagram(shortOne.data(), 32, d));
-    EXPECT_FALSE(ReadIcmpDatagram(shortOne.data(), 31, d));
-    EXPECT_FALSE(ReadIcmpDatagram(shortOne.data(), 0, d));
+    EXPECT_TRUE(ReadIcmpDatagram(shortOne.data(), 32, IcmpSocketKind::Raw, d));
+    EXPECT_FALSE(ReadIcmpDatagram(shortOne.data(), 31, IcmpSocketKind::Raw, d));
+    EXPECT_FALSE(ReadIcmpDatagram(shortOne.data(), 0, IcmpSocketKind::Raw, d));
+    // The first byte of a bare ICMP message is its type, not a header length.
+    EXPECT_TRUE(ReadIcmpDatagram(shortOne.data() + 20, 12, IcmpSocketKind::Datagram, d));
+    EXPECT_FALSE(ReadIcmpDatagram(shortOne.data() + 20, 11, IcmpSocketKind::Datagram, d));
 }
 
 TEST(EchoPacketTest, OnlyTheTargetsAnswersEndTheWait) {
     const uint32_t target = Ip("10.1.0.2");
     const uint32_t other = Ip("10.1.0.3");
+    const IcmpSocketKind raw = IcmpSocketKind::Raw;
+    const IcmpSocketKind datagram = IcmpSocketKind::Datagram;
     const struct {
         const char* what;
-        std::vector<uint8_t> datagram;
-        uint32_t from;
+        std::vector<uint8_t> bytes;
+        IcmpReceipt receipt;
         DatagramVerdict verdict;
     } cases[] = {
-        {"matching echo reply", Datagram(0, 77, 1005), target, DatagramVerdict::MatchingReply},
-        {"same reply from another address", Datagram(0, 77, 1005), other, DatagramVerdict::Ignore},
-        {"own request looped back", Datagram(8, 77, 1005), target, DatagramVerdict::Ignore},
-        {"reply to another program", Datagram(0, 78, 1005), target, DatagramVerdict::Ignore},
-        {"late reply to an earlier request", Datagram(0, 77, 1004), target, DatagramVerdict::Ignore},
-        {"unreachable from the target", Datagram(3, 0, 0), target, DatagramVerdict::EndsWait},
-        {"time exceeded from the target", Datagram(11, 0, 0), target, DatagramVerdict::EndsWait},
-        {"too short for its header", Datagram(0, 77, 1005, 5, 11), target, DatagramVerdict::Ignore},
+        {"matching echo reply", Datagram(0, 77, 1005), Received(raw, target), DatagramVerdict::MatchingReply},
+        {"same reply from another address", Datagram(0, 77, 1005), Received(raw, other), DatagramVerdict::Ignore},
+        {"own request looped back", Datagram(8, 77, 1005), Received(raw, target), DatagramVerdict::Ignore},
+        {"reply to another program", Datagram(0, 78, 1005), Received(raw, target), DatagramVerdict::Ignore},
+        {"late reply to an earlier request", Datagram(0, 77, 1004), Received(raw, target), DatagramVerdict::Ignore},
+        {"unreachable from the target", Datagram(3, 0, 0), Received(raw, target), DatagramVerdict::EndsWait},
+        {"time exceeded from the target", Datagram(11, 0, 0), Received(raw, target), DatagramVerdict::EndsWait},
+        {"too short for its header", Datagram(0, 77, 1005, 5, 11), Received(raw, target), DatagramVerdict::Ignore},
+        // A datagram socket: the message alone; ICMP errors about our requests as error reports.
+        {"datagram socket, matching reply", Message(0, 77, 1005), Received(datagram, target),
+         DatagramVerdict::MatchingReply},
+        {"datagram socket, reply of 12 bytes", Message(0, 77, 1005, 12), Received(datagram, target),
+         DatagramVerdict::MatchingReply},
+        {"datagram socket, reply of 11 bytes", Message(0, 77, 1005, 11), Received(datagram, target),
+         DatagramVerdict::Ignore},
+        {"datagram socket, late reply", Message(0, 77, 1004), Received(datagram, target), DatagramVerdict::Ignore},
+        {"datagram socket, reply from another address", Message(0, 77, 1005), Received(datagram, other),
+         DatagramVerdict::Ignore},
+        {"unreachable reported by the target", Message(8, 77, 1005), ErrorReport(target, 3, target),
+         DatagramVerdict::EndsWait},
+        {"unreachable reported by a router", Message(8, 77, 1005), ErrorReport(other, 3, target),
+         DatagramVerdict::Ignore},
+        {"a local error names no sender", Message(8, 77, 1005), ErrorReport(0, 0, target), DatagramVerdict::Ignore},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(JudgeDatagram(c.datagram.data(), c.datagram.size(), c.from, target, 77, 1005), c.verdict)
-            << c.what;
+        EXPECT_EQ(JudgeDatagram(c.bytes.data(), c.bytes.size(), c.receipt, target, 77, 1005), c.verdict) << c.what;
 }

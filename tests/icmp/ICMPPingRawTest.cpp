@@ -18,7 +18,7 @@ const uint32_t kLoopback = ::inet_addr("127.0.0.1");
 }  // namespace
 
 TEST(ICMPPingRawTest, SeriesOnLoopbackIsAnsweredAndProcessesMessagesBetweenRequests) {
-    SKIP_WITHOUT_RAW_SOCKETS();
+    SKIP_WITHOUT_ICMP_SOCKETS();
     ICMPPingRaw ping;
     int pending = 0;
     SetPendingMessagesHandler([&] { ++pending; });
@@ -35,7 +35,7 @@ TEST(ICMPPingRawTest, SeriesOnLoopbackIsAnsweredAndProcessesMessagesBetweenReque
 }
 
 TEST(ICMPPingRawTest, EveryPayloadSizeIsAnswered) {
-    SKIP_WITHOUT_RAW_SOCKETS();
+    SKIP_WITHOUT_ICMP_SOCKETS();
     ICMPPingRaw ping;
     // 4000 bytes: the reply is larger than the 2000-byte receive buffer and
     // arrives cut short, which must still count as the answer.
@@ -44,7 +44,7 @@ TEST(ICMPPingRawTest, EveryPayloadSizeIsAnswered) {
 }
 
 TEST(ICMPPingRawTest, OptionsAreSetOnlyWhenTheyChange) {
-    SKIP_WITHOUT_RAW_SOCKETS();
+    SKIP_WITHOUT_ICMP_SOCKETS();
     ICMPPingRaw ping;
     const struct {
         const char* step;
@@ -71,7 +71,7 @@ TEST(ICMPPingRawTest, OptionsAreSetOnlyWhenTheyChange) {
 }
 
 TEST(ICMPPingRawTest, FailuresCarryTheProgramsMessages) {
-    SKIP_WITHOUT_RAW_SOCKETS();
+    SKIP_WITHOUT_ICMP_SOCKETS();
     ICMPPingRaw ping;
     // The kernel refuses a broadcast without SO_BROADCAST (EACCES) and a TTL above 255 (EINVAL).
     EXPECT_EQ(ErrorOf([&] { ping.PingOnce("255.255.255.255", 32, 500, 1000); }),

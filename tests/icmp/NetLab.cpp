@@ -125,6 +125,11 @@ void NetLab::Inside(const std::string& ns, const std::function<void()>& fn) {
         std::rethrow_exception(error);
 }
 
+void NetLab::UseIcmpSockets(const std::string& ns, IcmpSocketKind kind) {
+    Exec(ns, std::string("sysctl -qw net.ipv4.ping_group_range='") +
+                 (kind == IcmpSocketKind::Datagram ? "0 2147483647" : "1 0") + "'");
+}
+
 PairLab::PairLab() : client(lab.AddNamespace("c")), server(lab.AddNamespace("s")) {
     lab.Link(client, "eth0", "10.1.0.1/24", server, "eth0", "10.1.0.2/24");
     lab.Exec(server, "ip addr add 10.1.0.3/24 dev eth0");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IcmpSocket.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     void StartResponder(const std::string& ns, const std::string& options);
     // Runs fn on a thread that has entered the namespace: sockets it opens live there.
     void Inside(const std::string& ns, const std::function<void()>& fn);
+    // Which ICMP sockets the program gets in the namespace: datagram sockets
+    // allowed for every group, or refused (so root falls back to raw ones).
+    void UseIcmpSockets(const std::string& ns, IcmpSocketKind kind);
 
 private:
     std::string m_prefix;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -48,7 +47,7 @@ CommandRun Rarizu(const std::string& arguments, const std::string& prefix = "",
 }  // namespace
 
 TEST(PingCommandTest, JsonLinesInArgumentOrder) {
-    SKIP_WITHOUT_RAW_SOCKETS();
+    SKIP_WITHOUT_ICMP_SOCKETS();
     TempAppDir dir;  // no configuration: the built-in defaults
     const CommandRun r = Rarizu("ping --json --count 3 127.0.0.3 localhost 127.0.0.1");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -65,7 +64,7 @@ TEST(PingCommandTest, JsonLinesInArgumentOrder) {
 }
 
 TEST(PingCommandTest, DefaultsComeFromTheConfiguration) {
-    SKIP_WITHOUT_RAW_SOCKETS();
+    SKIP_WITHOUT_ICMP_SOCKETS();
     TempAppDir dir;
     dir.Write("KordaxVuraza.cfg",
               "<CONFIGURATION>\r\n"
@@ -114,7 +113,7 @@ TEST(PingCommandTest, WrongCommandLinesAndUnknownHosts) {
 }
 
 TEST(PingCommandTest, AnUnknownHostLeavesTheOthersMeasured) {
-    SKIP_WITHOUT_RAW_SOCKETS();
+    SKIP_WITHOUT_ICMP_SOCKETS();
     TempAppDir dir;
     const CommandRun r = Rarizu("ping --count 2 127.0.0.1 no.such.host.invalid 127.0.0.2");
     EXPECT_EQ(r.status, 1);
@@ -122,23 +121,6 @@ TEST(PingCommandTest, AnUnknownHostLeavesTheOthersMeasured) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
     EXPECT_EQ(r.out.rfind("127.0.0.1: min ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\n127.0.0.2: min "), std::string::npos) << r.out;
-}
-
-TEST(PingCommandTest, WithoutCapNetRawTheSocketErrorIsShown) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run rarizu as another user without capabilities";
-    TempAppDir dir;
-    // The build grants the binary cap_net_raw as a file capability: a plain
-    // copy, which has none, is run by an ordinary user.
-    const std::string copy = dir.Path() + "rarizu-without-caps";
-    std::filesystem::copy_file(KORDAX_BIN_DIR "/rarizu", copy);
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
-    std::filesystem::permissions(copy, std::filesystem::perms::all);
-    const CommandRun r =
-        Rarizu("ping 127.0.0.1", "setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all", copy);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Unable to create WSA socket !\nError: 1\n");
-    EXPECT_EQ(r.out, "");
 }
 
 TEST(PingCommandTest, HostsAreMeasuredTogetherAndASilentOneFails) {

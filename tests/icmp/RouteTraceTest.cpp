@@ -1,6 +1,7 @@
 // The hop measurement against the real kernel: messages about other requests
 // to the same server, already waiting on the socket when a request goes out,
 // must not decide its fate.
+#include "RawSockets.h"
 #include "TraceLab.h"
 #include "icmp/EchoPacket.h"
 #include "icmp/ICMPPingRaw.h"
@@ -44,13 +45,16 @@ std::vector<uint8_t> ForgedTimeExceeded(const char* destination, uint16_t identi
 TEST(RouteTraceTest, MessagesAboutOtherRequestsDoNotLoseTheAnswer) {
     SKIP_WITHOUT_NAMESPACES();
     TraceLab net;
+    // A raw socket reads the forged messages below as they are sent.
+    net.lab.UseIcmpSockets(net.client, IcmpSocketKind::Raw);
     net.lab.Inside(net.client, [] {
         ICMPPingRaw engine;
+        ASSERT_EQ(engine.SocketKind(), IcmpSocketKind::Raw);
         // Sent to ourselves, so they queue on the engine's socket ahead of
         // the router's true answer: another program's trace to the same
         // server, a late answer to an earlier request of ours, and one about
         // another server.
-        const int sender = OpenIcmpSocket();
+        const int sender = OpenRawIcmpSocket();
         ASSERT_GE(sender, 0);
         uint32_t self = 0;
         ParseIPv4("10.1.0.1", self);
@@ -67,4 +71,37 @@ TEST(RouteTraceTest, MessagesAboutOtherRequestsDoNotLoseTheAnswer) {
         EXPECT_EQ(hop.IpText, "10.1.0.2");
         EXPECT_FALSE(hop.Reached);
     });
+}
+
+TEST(RouteTraceTest, LateAnswersToEarlierRequestsDoNotCountOnEitherSocket) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    for (const IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
+        SCOPED_TRACE(KindName(kind));
+        net.lab.UseIcmpSockets(net.client, kind);
+        net.lab.Inside(net.client, [&] {
+            ICMPPingRaw engine;
+            ASSERT_EQ(engine.SocketKind(), kind);
+            // Left unread: the first router's time-exceeded for an earlier
+            // request to the server, and for a request of the hop's own
+            // sequence to another address. Both reach the socket before the
+            // second router's answers, which come from farther away and later.
+            uint32_t server = 0, router2 = 0;
+            ParseIPv4("10.3.0.2", server);
+            ParseIPv4("10.2.0.2", router2);
+            engine.SendEchoRequest(server, 32, 1000, kTraceFirstSequence - 1, 1);
+            engine.SendEchoRequest(router2, 32, 1000, kTraceFirstSequence, 1);
+
+            // One request: either early message taken for its answer would name the first router.
+            const ICMPTraceStatistics hop = TraceHop(engine, "10.3.0.2", 32, 1000, 2, 1);
+            EXPECT_EQ(hop.Received, 1);
+            EXPECT_EQ(hop.IpText, "10.2.0.2");
+            EXPECT_FALSE(hop.Reached);
+            // The target's own reply reaches it on the next hop.
+            const ICMPTraceStatistics last = TraceHop(engine, "10.3.0.2", 32, 1000, 3, 2);
+            EXPECT_EQ(last.Received, 2);
+            EXPECT_EQ(last.IpText, "10.3.0.2");
+            EXPECT_TRUE(last.Reached);
+        });
+    }
 }

@@ -1,4 +1,5 @@
-// The trace's reply reader over hand-made datagrams: a table of what each one means.
+// The trace's reply reader over hand-made messages: a table of what each one
+// means, as a raw socket and as a datagram socket hand them over.
 #include "icmp/EchoPacket.h"
 #include "icmp/TraceReply.h"
 
@@ -79,6 +80,27 @@ std::vector<uint8_t> EchoFrom(uint32_t from, uint8_t type, uint16_t identifier, 
     d.resize(std::min(d.size(), keep));
     return d;
 }
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t keep) {
+    bytes.resize(std::min(bytes.size(), keep));
+    return bytes;
+}
+
+IcmpReceipt Received(uint32_t from, IcmpSocketKind kind = IcmpSocketKind::Raw) {
+    IcmpReceipt r;
+    r.kind = kind;
+    r.from = from;
+    return r;
+}
+
+// What a datagram socket's error queue tells of an ICMP error about one of our requests.
+IcmpReceipt Reported(uint32_t from, uint8_t type = kIcmpTimeExceeded, uint32_t destination = kTarget) {
+    IcmpReceipt r = Received(from, IcmpSocketKind::Datagram);
+    r.errorReport = true;
+    r.errorType = type;
+    r.destination = destination;
+    return r;
+}
 }  // namespace
 
 TEST(TraceReplyTest, WhatEachDatagramMeansToTheWait) {
@@ -117,6 +139,45 @@ TEST(TraceReplyTest, WhatEachDatagramMeansToTheWait) {
         {"empty", {}, kTarget, TraceReply::Ignore},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadTraceReply(c.datagram.data(), c.datagram.size(), c.from, kTarget, kId, kSeq), c.expected)
+        EXPECT_EQ(ReadTraceReply(c.datagram.data(), c.datagram.size(), Received(c.from), kTarget, kId, kSeq),
+                  c.expected)
+            << c.what;
+}
+
+TEST(TraceReplyTest, WhatADatagramSocketsMessagesMeanToTheWait) {
+    // Replies come without their IP header; time-exceeded messages as error
+    // reports, whose bytes are the quoted ICMP header of our request.
+    const std::vector<uint8_t> request = Icmp(kIcmpEchoRequest, kId, kSeq);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        IcmpReceipt receipt;
+        TraceReply expected;
+    } cases[] = {
+        {"echo reply from the target", Icmp(kIcmpEchoReply, kId, kSeq), Received(kTarget, IcmpSocketKind::Datagram),
+         TraceReply::Reached},
+        {"echo reply of 12 bytes", Cut(Icmp(kIcmpEchoReply, kId, kSeq), 12),
+         Received(kTarget, IcmpSocketKind::Datagram), TraceReply::Reached},
+        {"echo reply of 11 bytes", Cut(Icmp(kIcmpEchoReply, kId, kSeq), 11),
+         Received(kTarget, IcmpSocketKind::Datagram), TraceReply::Ignore},
+        {"echo reply from a router", Icmp(kIcmpEchoReply, kId, kSeq), Received(kRouter, IcmpSocketKind::Datagram),
+         TraceReply::Ignore},
+        {"target's reply to another sequence", Icmp(kIcmpEchoReply, kId, 201),
+         Received(kTarget, IcmpSocketKind::Datagram), TraceReply::Ignore},
+        {"time exceeded about this request", request, Reported(kRouter), TraceReply::Answered},
+        {"quote of the first 8 bytes only", Cut(request, 8), Reported(kRouter), TraceReply::Answered},
+        {"quote cut before the sequence ends", Cut(request, 7), Reported(kRouter), TraceReply::Ignore},
+        {"an earlier request's sequence", Icmp(kIcmpEchoRequest, kId, 199), Reported(kRouter), TraceReply::Ignore},
+        {"another socket's identifier", Icmp(kIcmpEchoRequest, 0x4321, kSeq), Reported(kRouter),
+         TraceReply::Ignore},
+        {"a request to another destination", request, Reported(kRouter, kIcmpTimeExceeded, Ip("10.9.9.9")),
+         TraceReply::Ignore},
+        {"destination unreachable", request, Reported(kRouter, 3), TraceReply::Ignore},
+        {"a local error naming no sender", request, Reported(0), TraceReply::Ignore},
+        {"a quoted echo reply", Icmp(kIcmpEchoReply, kId, kSeq), Reported(kRouter), TraceReply::Ignore},
+        {"empty report", {}, Reported(kRouter), TraceReply::Ignore},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadTraceReply(c.bytes.data(), c.bytes.size(), c.receipt, kTarget, kId, kSeq), c.expected)
             << c.what;
 }

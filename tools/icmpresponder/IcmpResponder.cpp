@@ -106,7 +106,7 @@ public:
     void Send(uint32_t from, uint32_t to, const std::vector<uint8_t>& message) {
         auto it = m_sockets.find(from);
         if (it == m_sockets.end()) {
-            const int fd = OpenIcmpSocket();
+            const int fd = OpenRawIcmpSocket();
             if (fd < 0 || BindIPv4(fd, from) != 0)
                 Fail("cannot send from " + IPv4ToText(from) + ": " + std::strerror(errno));
             it = m_sockets.emplace(from, fd).first;
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     // delay out of the known delay; without it the answers are merely later.
     const sched_param priority{sched_get_priority_min(SCHED_FIFO)};
     sched_setscheduler(0, SCHED_FIFO, &priority);
-    const int fd = OpenIcmpSocket();
+    const int fd = OpenRawIcmpSocket();
     if (fd < 0)
         Fail(std::string("cannot open a raw ICMP socket: ") + std::strerror(errno));
     if (SetIcmpTypeFilter(fd, ~(1u << kIcmpEchoRequest)) != 0 || EnableReceiveStamps(fd) != 0)
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         timespec arrival{};
         const long n = ReceiveDatagramStamped(fd, buffer.data(), buffer.size(), source, arrival);
         IcmpDatagram request;
-        if (n < 0 || !ReadIcmpDatagram(buffer.data(), static_cast<size_t>(n), request) ||
+        if (n < 0 || !ReadIcmpDatagram(buffer.data(), static_cast<size_t>(n), IcmpSocketKind::Raw, request) ||
             request.type != kIcmpEchoRequest || request.headerLength < 20)
             continue;
         uint32_t destination = 0;
