@@ -1,6 +1,7 @@
 // Program entry: one instance per user. A second start restores the running
 // window and ends at once, without a window of its own.
 #include "app/BrowserEngine.h"
+#include "app/StartOptions.h"
 #include "app/TfrmMain.h"
 #include "platform/IcmpSocket.h"
 #include "platform/SingleInstance.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -16,6 +18,11 @@ constexpr int kIcmpSocketsHeld = 2;
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const StartOptions options = ReadStartOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.bEnd) {
+        std::fputs(options.sOutput.c_str(), options.nExitCode == 0 ? stdout : stderr);
+        return options.nExitCode;
+    }
     // Where only raw ICMP sockets will do, they are opened now, and every
     // capability is dropped before Qt, the browser or any peer is touched.
     // A refusal only turns Ping and Trace off (the window says so).
@@ -31,11 +38,15 @@ int main(int argc, char* argv[]) {
         if (!instance.TryBecomePrimary() && (instance.RestorePrimary() || !instance.TryBecomePrimary()))
             return 0;
         SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
+        if (!options.sNewsPage.empty())
+            TfrmMain::s_sNewsPage = options.sNewsPage;
         TfrmMain window;
         // The start-up update check may already have handed over to the updater.
         if (window.m_bUpdating)
             return 0;
         instance.SetWindow(&window);
+        if (options.bCheckAll)
+            window.m_pmnuCheckAllClick();
         window.show();
         app.exec();
     } catch (const std::exception& e) {

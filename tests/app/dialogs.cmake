@@ -9,6 +9,7 @@ kordax_test(dialog_tests LIBS gui Qt6::Test SOURCES
   app/TfrmAboutTest.cpp
   app/TfrmIntroTest.cpp
   app/SingleInstanceTest.cpp
+  app/StartOptionsTest.cpp
   query/ChildProcess.cpp
   TempAppDir.cpp)
 add_dependencies(dialog_tests SingleInstanceProbe)

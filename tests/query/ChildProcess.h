@@ -20,6 +20,7 @@ public:
     // Waits up to ms for the end; collects what is left of both outputs.
     bool Wait(uint32_t ms, int& exitCode);
 
+    int Pid() const { return m_pid; }
     const std::string& Out() const { return m_out; }  // all standard output read so far
     const std::string& Err() const { return m_err; }
 
