@@ -9,6 +9,8 @@ kordax_test(main_window_tests LIBS gui Qt6::Test SOURCES
   app/TfrmMainRefreshTest.cpp
   app/TfrmMainProcessTest.cpp
   app/TfrmMainLaunchTest.cpp
+  app/TfrmMainWithoutIcmpTest.cpp
+  icmp/NetLab.cpp
   query/ChildProcess.cpp
   RefusedPort.cpp
   TempAppDir.cpp)

@@ -1,0 +1,92 @@
+// The window where no ICMP socket can be had: datagram sockets refused in a
+// network namespace of the test's own and no capability at all. The test
+// runs its own binary again inside such a namespace, through setpriv with
+// every capability gone, and the case itself runs there.
+#include "TfrmMainFixture.h"
+
+#include "icmp/ICMPPingRaw.h"
+#include "icmp/NetLab.h"
+#include "platform/IcmpSocket.h"
+#include "query/ChildProcess.h"
+#include "serverlists/QtServerViews.h"
+#include "util/QtText.h"
+
+#include <QAction>
+#include <QTreeWidget>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+constexpr const char* kInside = "KORDAX_TEST_INSIDE_WITHOUT_ICMP";
+
+// No ICMP socket is the point here: nothing to skip for.
+class TfrmMainWithoutIcmpTest : public TfrmMainTest {
+protected:
+    void SetUp() override {}
+};
+
+// Runs the current case again in a namespace that refuses datagram
+// sockets, as root without a single capability, and expects it to pass there.
+void RunInsideWithoutIcmp() {
+    if (const std::string why = NetLab::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    NetLab lab;
+    const std::string ns = lab.AddNamespace("w");
+    lab.UseIcmpSockets(ns, IcmpSocketKind::Raw);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    int status = -1;
+    const std::string out = lab.Output(ns, std::string("env ") + kInside +
+                                               "=1 setpriv --inh-caps=-all --ambient-caps=-all --bounding-set=-all " +
+                                               self + " --gtest_filter=" + test->test_suite_name() + "." +
+                                               test->name(),
+                                       &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+}
+}  // namespace
+
+TEST_F(TfrmMainWithoutIcmpTest, TheWindowStartsSaysOnceWhatToRunAndTheGameQueryWorks) {
+    if (!std::getenv(kInside)) {
+        RunInsideWithoutIcmp();
+        return;
+    }
+    ASSERT_EQ(ProbeIcmpSocket(), EPERM) << "an ICMP socket could be had after all";
+
+    VexaSimulator sim({"--port", "0", "--port", "0"});
+    const std::string refreshed = std::to_string(sim.Ports()[0]);
+    const std::string queried = std::to_string(sim.Ports()[1]);
+    // The refresh mode that pings: without ICMP the game query measures the row.
+    Set("AutoRefreshMode", "0");
+    WriteLists({{"Main", {{"127.0.0.1", refreshed, "Refreshed", ""}, {"127.0.0.1", queried, "Queried", ""}}}});
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    TfrmMain& window = Start();
+    ASSERT_FALSE(window.m_bAbortStart);
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; })) << "the message never came";
+    EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{IcmpSocketErrorMessage(EPERM)});
+
+    // Ping, Ping All and Trace are off, in the tool bar and the popup menu; the game query is on.
+    QTreeWidgetItem* refreshedRow = window.m_plvServers->topLevelItem(0);
+    QTreeWidgetItem* queriedRow = window.m_plvServers->topLevelItem(1);
+    window.m_plvServers->setCurrentItem(queriedRow);
+    window.m_ppmnuServersPopup();
+    for (const QAction* off : {window.m_ptbPing, window.m_ptbPingAll, window.m_ptbTrace, window.m_pmnuPingIt,
+                               window.m_pmnuPingAll, window.m_pmnuTrace})
+        EXPECT_FALSE(off->isEnabled()) << FromQString(off->toolTip());
+    for (const QAction* on : {window.m_ptbVexaPing, window.m_ptbVexaPingAll, window.m_pmnuVexaPing})
+        EXPECT_TRUE(on->isEnabled()) << FromQString(on->toolTip());
+    // A double-click, which pings, does nothing.
+    window.m_pmnuPingItClick();
+    EXPECT_EQ(queriedRow->text(1), "Queried");
+
+    window.m_pmnuVexaPingClick();
+    EXPECT_TRUE(WaitFor([&] { return queriedRow->text(1) == ToQString("Sim " + queried); }));
+    refreshedRow->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(WaitFor([&] { return refreshedRow->text(1) == ToQString("Sim " + refreshed); }, 6000));
+
+    // Refresh passes and commands have run since: none brought the message back.
+    EXPECT_EQ(m_modals.Seen().size(), 1u) << m_modals.Seen().back();
+}
