@@ -1,7 +1,9 @@
 #!/bin/sh
 # RTT accuracy of both ICMP engines against a responder with a known delay,
-# inside a network namespace of its own (needs root). Prints measured minus
-# true delay over COUNT pings, and ping's own figures on the same setup.
+# inside a network namespace of its own (needs root), on an ICMP datagram
+# socket and on a raw one in turn (the namespace's ping_group_range allows,
+# then refuses datagram sockets). Prints measured minus true delay over COUNT
+# pings, and ping's own figures on the same setup.
 #   bench/icmp_rtt_accuracy.sh [BUILD_DIR] [DELAY_MS] [COUNT]
 set -eu
 BUILD=${1:-build}
@@ -28,6 +30,9 @@ i=0
 while [ ! -e "$READY" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
 
 echo "true delay $DELAY ms, $COUNT pings to 127.0.0.1 in namespace $NS"
-ip netns exec "$NS" "$BUILD/bin/bench_icmp_rtt" 127.0.0.1 "$DELAY" "$COUNT"
+for range in "0 2147483647" "1 0"; do
+    ip netns exec "$NS" sysctl -qw net.ipv4.ping_group_range="$range"
+    ip netns exec "$NS" "$BUILD/bin/bench_icmp_rtt" 127.0.0.1 "$DELAY" "$COUNT"
+done
 printf 'ping (reference)  '
 ip netns exec "$NS" ping -n -q -c "$COUNT" -i 0.05 127.0.0.1 | tail -1
