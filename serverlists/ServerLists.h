@@ -20,8 +20,8 @@ struct VexaAnswer;
 class ServerLists {
 public:
     // Tools that only read and write list files run without the engines, and
-    // tools that only query game servers without the ICMP one (it needs
-    // the raw-socket privilege).
+    // tools that only query game servers without the ICMP one; so does the
+    // window where no ICMP socket can be had.
     enum class Engines { Create, QueryOnly, None };
 
     ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner,
