@@ -15,8 +15,9 @@ const char* const kUsage =
     "  --help             print this text and end\n"
     "\n"
     "Settings (KordaxVuraza.cfg) and server lists (KordaxServers.cfg) live in the\n"
-    "program's folder; KORDAX_APP_DIR names another folder. One instance runs per\n"
-    "user: a second start brings the running window to the front.\n";
+    "program's folder, or in ~/.config/kordax-rarizu when that folder is not\n"
+    "yours to write (an installed program); KORDAX_APP_DIR names another folder.\n"
+    "One instance runs per user: a second start brings its window to the front.\n";
 }  // namespace
 
 StartOptions ReadStartOptions(const std::vector<std::string>& args) {

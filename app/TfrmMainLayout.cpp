@@ -2,6 +2,7 @@
 // row, server tool bar, server list view, news strip.
 #include "app/TfrmMain.h"
 
+#include "app/AppIcon.h"
 #include "app/MainIcons.h"
 #include "serverlists/QtServerViews.h"
 
@@ -60,6 +61,7 @@ QVBoxLayout* Column(QWidget* owner) {
 
 void TfrmMain::CreateControls() {
     setWindowTitle(QStringLiteral("Kordax Rarizu v3.0 - made by players, for players"));
+    setWindowIcon(AppIcon());
     QFont font = QApplication::font();
     font.setPointSize(8);
     setFont(font);

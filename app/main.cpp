@@ -1,5 +1,6 @@
 // Program entry: one instance per user. A second start restores the running
 // window and ends at once, without a window of its own.
+#include "app/AppIcon.h"
 #include "app/BrowserEngine.h"
 #include "app/StartOptions.h"
 #include "app/TfrmMain.h"
@@ -31,6 +32,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString title = QString::fromLatin1(TfrmMain::kApplicationTitle);
     QApplication::setApplicationName(title);
+    // Dialogs shown without the window (an error at start) carry the icon as well;
+    // the desktop matches the windows with the installed desktop entry.
+    QApplication::setWindowIcon(AppIcon());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     try {
         SingleInstance instance(title);
         // A running instance that does not answer may just be ending: then

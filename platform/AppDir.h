@@ -2,10 +2,23 @@
 
 #include <string>
 
-// The application directory, always ending with "/": the directory of the
-// running executable, or KORDAX_APP_DIR when that variable is set (tests and
-// portable installs). Every file the program names without a path lives here.
+// The application directory, always ending with "/". Every file the program
+// names without a path lives here: its settings, server lists, Servers/ and
+// the update's staging folder. It is KORDAX_APP_DIR when that variable is set
+// (tests and portable installs), else the directory of the running executable
+// when the user may write to it (a build, or a program unpacked in the user's
+// own folder), else the folder kordax-rarizu in the user's config folder
+// ($XDG_CONFIG_HOME, else ~/.config): a program installed by root. At an
+// installed program's first start, the settings installed with it are copied
+// into the last two (only readable by the user: they may hold a proxy
+// password).
 std::string GetAppDir();
+
+// The choice GetAppDir makes, from what it found: KORDAX_APP_DIR (empty when
+// unset), the executable's directory, whether the user may write to it, and
+// the user's config folder (empty when unknown).
+std::string ChooseAppDir(const std::string& envDir, const std::string& exeDir, bool exeDirWritable,
+                         const std::string& configHome);
 
 // The file name (no directory) of the running executable.
 std::string GetRunningExeName();

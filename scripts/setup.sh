@@ -9,7 +9,7 @@ BUILD="${KORDAX_BUILD_DIR:-$ROOT/build}"
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev
                 libjpeg62-turbo-dev libcap-dev libcap2-bin)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables iputils-ping traceroute
-               mtr-tiny fping python3 dante-server tinyproxy openssh-server curl)
+               mtr-tiny fping python3 dante-server tinyproxy openssh-server curl desktop-file-utils appstream)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
