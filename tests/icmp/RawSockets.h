@@ -2,6 +2,7 @@
 
 #include "platform/IcmpSocket.h"
 
+#include <ostream>
 #include <string>
 
 // Whether this process may open a raw ICMP socket (cap_net_raw or root).
@@ -20,6 +21,11 @@ inline bool IcmpSocketsAllowed() {
 
 inline const char* KindName(IcmpSocketKind kind) {
     return kind == IcmpSocketKind::Datagram ? "Datagram" : "Raw";
+}
+
+// How GoogleTest names the kind in a parameterised case.
+inline void PrintTo(IcmpSocketKind kind, std::ostream* out) {
+    *out << KindName(kind);
 }
 
 #define SKIP_WITHOUT_RAW_SOCKETS() \
