@@ -101,7 +101,9 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     m_pcmdPayPal->setIconSize(kGlyphSize);
     m_pcmdPayPal->setToolTip("Make a donation (opens the donation page)");
     m_pcmdPayPal->setAccessibleName("Donate");
-    m_pcmdPayPal->setDefault(true);
+    // Enter must never open a payment page: Enter closes the note once Ok is
+    // enabled, and does nothing before.
+    m_pcmdPayPal->setAutoDefault(false);
     connect(m_pcmdPayPal, &QPushButton::clicked, this, &TfrmIntro::m_pcmdPayPalClick);
 
     m_pProgress = new QProgressBar(this);
@@ -112,15 +114,17 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     m_pcmdOk = new QPushButton("&Ok", this);
     m_pcmdOk->setGeometry(167, 345, 75, 24);
     m_pcmdOk->setEnabled(false);
+    m_pcmdOk->setDefault(true);
+    m_pcmdOk->setToolTip("Close this note (after the countdown)");
     connect(m_pcmdOk, &QPushButton::clicked, this, &TfrmIntro::m_pcmdOkClick);
 
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTickMs);
     connect(m_pTimer, &QTimer::timeout, this, &TfrmIntro::m_pTimerTimer);
 
+    setTabOrder(m_ptxtUpdateDetails, m_pcmdPayPal);
     setTabOrder(m_pcmdPayPal, m_pcmdOk);
-    setTabOrder(m_pcmdOk, m_ptxtUpdateDetails);
-    m_pcmdPayPal->setFocus();
+    m_ptxtUpdateDetails->setFocus();
 }
 
 void TfrmIntro::showEvent(QShowEvent* event) {

@@ -66,7 +66,8 @@ TEST(IntroTest, NoteWordForWord) {
     EXPECT_TRUE(note.m_ptxtUpdateDetails->isReadOnly());
     EXPECT_EQ(note.m_ptxtUpdateDetails->palette().color(QPalette::Text), QColor(Qt::blue));
     EXPECT_EQ(note.m_pcmdOk->text(), "&Ok");
-    EXPECT_TRUE(note.m_pcmdPayPal->isDefault());
+    EXPECT_TRUE(note.m_pcmdOk->isDefault());
+    EXPECT_FALSE(note.m_pcmdPayPal->isDefault() || note.m_pcmdPayPal->autoDefault());
     EXPECT_FALSE(note.m_pcmdPayPal->icon().isNull());
 }
 
@@ -131,6 +132,28 @@ TEST(IntroTest, DonateDuringCountdownThenOk) {
     EXPECT_EQ(opened.urls, std::vector<QString>{kDonationPage});
 }
 
+// Enter never opens the donation page, wherever the focus is: during the
+// countdown it does nothing, and once Ok is enabled it closes the note.
+TEST(IntroTest, EnterClosesOnlyAfterTheCountdownAndNeverDonates) {
+    OpenedUrls opened;
+    TfrmIntro note;
+    bool pressedEarly = false;
+    const int result = RunModal(note, [&] {
+        if (!pressedEarly && note.m_pProgress->value() >= 3) {
+            pressedEarly = true;
+            for (QWidget* focus : {static_cast<QWidget*>(note.m_ptxtUpdateDetails),
+                                   static_cast<QWidget*>(note.m_pcmdPayPal), static_cast<QWidget*>(&note)})
+                QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(note.isVisible());
+        } else if (note.m_pcmdOk->isEnabled()) {
+            QTest::keyClick(note.m_pcmdPayPal, Qt::Key_Return);
+        }
+    });
+    EXPECT_TRUE(pressedEarly);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(opened.urls.empty());
+}
+
 // The donation page failing to open is reported in an error box with one OK
 // button; the note stays open with its countdown running.
 TEST(IntroTest, DonationFailureIsShown) {
@@ -157,8 +180,7 @@ TEST(IntroTest, DonationFailureIsShown) {
     });
     watchdog.start(5000);
 
-    // The donation button is the default one: Enter presses it.
-    QTest::keyClick(&note, Qt::Key_Return);
+    QTest::mouseClick(note.m_pcmdPayPal, Qt::LeftButton);
     EXPECT_EQ(opened.urls, std::vector<QString>{kDonationPage});
     EXPECT_EQ(boxText, "Unable to open " + kDonationPage + " !");
     EXPECT_EQ(boxButtons, 1);
