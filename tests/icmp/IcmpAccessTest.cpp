@@ -23,6 +23,7 @@
 #include <regex>
 #include <sched.h>
 #include <sstream>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +39,14 @@ std::string RarizuCopy(const TempAppDir& dir, const std::string& name, bool rawC
     if (rawCapability && std::system(("setcap cap_net_raw+p " + copy).c_str()) != 0)
         throw std::runtime_error("setcap failed on " + copy);
     return copy;
+}
+
+// Why a file capability would not take effect in the directory, or the empty text.
+std::string FileCapabilitiesIgnored(const TempAppDir& dir) {
+    struct statvfs fs {};
+    if (::statvfs(dir.Path().c_str(), &fs) == 0 && (fs.f_flag & ST_NOSUID))
+        return dir.Path() + " is on a nosuid mount, where file capabilities are ignored";
+    return {};
 }
 
 const std::string kAsNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
@@ -85,6 +94,8 @@ TEST(IcmpAccessTest, AnOrdinaryUserPingsAndTracesOnEitherSocketWithTheSameResult
     SKIP_WITHOUT_NAMESPACES();
     TraceLab net;
     TempAppDir dir;
+    if (const std::string why = FileCapabilitiesIgnored(dir); !why.empty())
+        GTEST_SKIP() << why;
     const std::string plain = RarizuCopy(dir, "rarizu-plain", false);
     const std::string capable = RarizuCopy(dir, "rarizu-capable", true);
     const std::string ping = " ping --json --count 4 --timeout 500 127.0.0.1 10.1.0.2 10.3.0.2";
@@ -135,6 +146,8 @@ TEST(IcmpAccessTest, EveryCapabilityIsGoneOnceTheRawSocketIsOpen) {
     // Loopback stays silent, so the ping waits out its time-out while the test looks.
     lab.Exec(ns, "sysctl -qw net.ipv4.icmp_echo_ignore_all=1");
     TempAppDir dir;
+    if (const std::string why = FileCapabilitiesIgnored(dir); !why.empty())
+        GTEST_SKIP() << why;
     const std::string capable = RarizuCopy(dir, "rarizu-capable", true);
     int pid = -1;
     ASSERT_EQ(StartProcess("ip netns exec " + ns + " " + kAsNobody + capable + " ping --count 1 --timeout 10000 127.0.0.1",
