@@ -2,7 +2,6 @@
 #include "app/LaunchBar.h"
 #include "app/TfrmMain.h"
 #include "config/IConfig.h"
-#include "util/KordaxError.h"
 #include "util/Utils.h"
 
 #include <QAction>
@@ -19,9 +18,7 @@ void TfrmMain::LaunchButtonClick(int n) {
         config.GetString("LaunchName" + std::to_string(n));
         const std::string path = config.GetString("LaunchPath" + std::to_string(n));
         // A program that did not start is said so, and the window stays open.
-        if (const int error = StartProgram(path); error != 0)
-            throw KordaxError("Unable to start the application !\r\nPath: " + path + "\r\nError: " +
-                              std::to_string(error));
+        StartProgram(path, config.GetString("WindowsRunner"));
         if (m_ptbSave->isEnabled())
             SaveLists();
         if (path.find("kordax.exe") != std::string::npos && config.GetInt("CloseVurazaOnJoin") == 1)

@@ -8,10 +8,33 @@
 #include "util/StringSearchPair.h"
 #include "util/Utils.h"
 
+#include <algorithm>
+
 namespace {
 std::unique_ptr<IConfig>& Slot() {
     static std::unique_ptr<IConfig> instance;
     return instance;
+}
+
+// Keys that came after the first settings files, with the value a file
+// without them loads with.
+const IConfig::Entry kDefaults[] = {
+    {"WindowsRunner", "wine"},
+};
+
+// A missing key goes in before the launch entries, which must stay last: the
+// options dialog cuts the list at the first of them.
+std::vector<IConfig::Entry> WithDefaults(std::vector<IConfig::Entry> entries) {
+    for (const IConfig::Entry& entry : kDefaults) {
+        const auto has = [&](const IConfig::Entry& e) { return e.first == entry.first; };
+        if (std::any_of(entries.begin(), entries.end(), has))
+            continue;
+        const auto launch = std::find_if(entries.begin(), entries.end(), [](const IConfig::Entry& e) {
+            return e.first.find("Launch") != std::string::npos;
+        });
+        entries.insert(launch, entry);
+    }
+    return entries;
 }
 }  // namespace
 
@@ -56,7 +79,7 @@ std::string IConfig::Serialize(const std::vector<Entry>& entries) {
     return out;
 }
 
-IConfig::IConfig() : m_vEntries(Parse(ReadTextFile(FilePath()))) {
+IConfig::IConfig() : m_vEntries(WithDefaults(Parse(ReadTextFile(FilePath())))) {
     const std::string servers = GetAppDir() + "Servers/";
     if (!PathExists(servers))
         MakeDirectory(servers);

@@ -7,9 +7,11 @@
 #include <vector>
 
 // Every user setting as an ordered list of named text values, read once from
-// KordaxVuraza.cfg in the application directory and written back whole. There
-// are no built-in defaults: a key exists only when the file holds it. Names
-// compare exactly; with duplicates the first entry answers, and all are saved.
+// KordaxVuraza.cfg in the application directory and written back whole. A key
+// exists only when the file holds it, except the few keys added after the
+// first files: a file without one of them loads with its default, put before
+// the launch entries, and saves it. Names compare exactly; with duplicates the
+// first entry answers, and all are saved.
 class IConfig {
 public:
     using Entry = std::pair<std::string, std::string>;

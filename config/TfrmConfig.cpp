@@ -35,7 +35,7 @@ constexpr int kProxyTypeCount = 5;
 // separately, once the remembered ports exist.
 const char* const kTextKeys[] = {
     "KordaxFolder", "HomePageBrowser", "PlayStatsLink", "BrowseVexaLink", "BrowsePublicLink", "BrowsePrivateLink",
-    "JoinLink", "PingNumberOfPings", "PingNumberOfBytesInPing", "PingTimeOutPing", "PingGreenMaxPing",
+    "JoinLink", "WindowsRunner", "PingNumberOfPings", "PingNumberOfBytesInPing", "PingTimeOutPing", "PingGreenMaxPing",
     "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
     "TraceTimeOutPing", "TraceGreenMaxRange", "TraceGreenMaxLoss", "TraceYellowMaxRange", "TraceYellowMaxLoss",
     "TraceMaxHops", "DefaultPort", "DefaultVexaPort", "RetrieveTimeout", "ProxyServer", "ProxyUserName",
@@ -50,7 +50,7 @@ const char* const kFlagKeys[] = {
 // What Ok writes before the launch entries, in this order.
 const char* const kOkKeysBeforeLaunch[] = {
     "KordaxFolder", "HomePageBrowser", "PlayStatsLink", "BrowseVexaLink", "BrowsePublicLink", "BrowsePrivateLink",
-    "JoinLink", "PingGreenMaxPing", "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss",
+    "JoinLink", "WindowsRunner", "PingGreenMaxPing", "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss",
     "PingNumberOfPings", "PingNumberOfBytesInPing", "PingTimeOutPing", "TraceGreenMaxRange", "TraceGreenMaxLoss",
     "TraceYellowMaxRange", "TraceYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
     "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
@@ -233,10 +233,8 @@ void TfrmConfig::m_ptxtKordaxFolderChange() {
         const std::string path = m_config.GetStringOrEmpty(key);
         if (path.empty())
             break;
-        const std::string lower = StringUtils::ToLower(path);
-        const size_t exe = lower.find("kordax.exe");
-        if (exe != std::string::npos)
-            m_config.SetString(key, folder + lower.substr(exe));
+        if (const std::string moved = GamePathInFolder(folder, path); !moved.empty())
+            m_config.SetString(key, moved);
     }
     RewriteLaunchRows(folder);
 }

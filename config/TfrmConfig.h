@@ -47,6 +47,7 @@ public:
     QLineEdit* m_ptxtBrowsePublicLink = nullptr;
     QLineEdit* m_ptxtBrowsePrivateLink = nullptr;
     QLineEdit* m_ptxtJoinLink = nullptr;
+    QLineEdit* m_ptxtWindowsRunner = nullptr;
 
     // "Ping Options"
     QLineEdit* m_ptxtPingNumberOfPings = nullptr;
@@ -119,6 +120,12 @@ public:
 
     // The port a proxy type falls back to when its port box is emptied.
     static int32_t DefaultProxyPort(int proxyType);
+
+    // A launch path that starts the game, moved into the game folder (ending
+    // with "/"): the folder's kordax.exe, quoted where the folder needs it,
+    // followed by the path's arguments in lower case. Empty for a path that
+    // does not name kordax.exe.
+    static std::string GamePathInFolder(const std::string& folder, const std::string& path);
 
 protected:
     // The one place a file is chosen; answers the full path, or an empty text

@@ -3,6 +3,7 @@
 // exactly what the store held for rows the user did not change.
 #include "config/LaunchIcon.h"
 #include "config/TfrmConfig.h"
+#include "platform/Process.h"
 
 #include "util/ControlUtils.h"
 #include "util/QtText.h"
@@ -25,6 +26,19 @@ void SetCell(QTreeWidgetItem* item, int column, const std::string& value) {
     item->setData(column, Qt::UserRole, QByteArray::fromStdString(value));
 }
 }  // namespace
+
+std::string TfrmConfig::GamePathInFolder(const std::string& folder, const std::string& path) {
+    static const std::string game = "kordax.exe";
+    const std::string lower = StringUtils::ToLower(path);
+    const size_t exe = lower.find(game);
+    if (exe == std::string::npos)
+        return std::string();
+    std::string arguments = lower.substr(exe + game.size());
+    // The quote that closed a quoted program path goes with the old path.
+    if (!arguments.empty() && arguments.front() == '"')
+        arguments.erase(0, 1);
+    return QuoteCommandArgument(folder + game) + arguments;
+}
 
 void TfrmConfig::FillLaunchList() {
     m_plvLaunch->clear();
@@ -55,11 +69,9 @@ void TfrmConfig::RewriteLaunchRows(const std::string& folder) {
         QTreeWidgetItem* item = m_plvLaunch->topLevelItem(row);
         if (CellBytes(item, 1).empty())
             break;
-        const std::string lower = StringUtils::ToLower(CellBytes(item, 1));
-        const size_t exe = lower.find("kordax.exe");
-        if (exe == std::string::npos)
+        const std::string path = GamePathInFolder(folder, CellBytes(item, 1));
+        if (path.empty())
             continue;
-        const std::string path = folder + lower.substr(exe);
         SetCell(item, 1, path);
         item->setIcon(0, LaunchProgramIcon(path));
     }
@@ -79,12 +91,15 @@ void TfrmConfig::UpdateLaunchMoveButtons() {
 }
 
 void TfrmConfig::m_pcmdLocateLaunchClick() {
-    const QString current = m_ptxtLaunchPath->text();
+    const std::vector<std::string> current = SplitCommandLine(FromQString(m_ptxtLaunchPath->text()));
     // Linux programs carry no ".exe", so every file can be chosen too.
-    const QString file = ChooseOpenFile("Locate apllication to launch", {"*.exe (*.[Ee][Xx][Ee])", "All files (*)"},
-                                        current.isEmpty() ? QString() : QFileInfo(current).absolutePath());
+    const QString file =
+        ChooseOpenFile("Locate apllication to launch", {"*.exe (*.[Ee][Xx][Ee])", "All files (*)"},
+                       current.empty() ? QString() : QFileInfo(ToQString(current.front())).absolutePath());
+    // The path edit holds a command line: a file name with spaces is quoted,
+    // so arguments can follow it.
     if (!file.isEmpty())
-        m_ptxtLaunchPath->setText(file);
+        m_ptxtLaunchPath->setText(ToQString(QuoteCommandArgument(FromQString(file))));
 }
 
 void TfrmConfig::m_pcmdLaunchAddClick() {

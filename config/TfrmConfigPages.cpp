@@ -129,6 +129,7 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
         {" Browse Public Link:", "BrowsePublicLink", &m_ptxtBrowsePublicLink},
         {" Browse Private Link:", "BrowsePrivateLink", &m_ptxtBrowsePrivateLink},
         {" Join Link:", "JoinLink", &m_ptxtJoinLink},
+        {" Run Windows programs with:", "WindowsRunner", &m_ptxtWindowsRunner},
     };
     int row = 1;
     for (const auto& r : rows) {
@@ -137,6 +138,9 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
         grid->addWidget(*r.edit, row, 1, 1, 2);
         ++row;
     }
+    m_ptxtWindowsRunner->setAccessibleName("Run Windows programs with");
+    m_ptxtWindowsRunner->setToolTip("The command that starts Windows programs such as kordax.exe, for example wine; "
+                                    "empty: start them directly");
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
     return page;
@@ -330,8 +334,8 @@ QWidget* TfrmConfig::CreateLaunchPage() {
 
     grid->addWidget(NewPanel(" Path:", page), 2, 0);
     m_ptxtLaunchPath = NewEdit(page, "", false, false);
-    m_ptxtLaunchPath->setReadOnly(true);
     m_ptxtLaunchPath->setAccessibleName("Path");
+    m_ptxtLaunchPath->setToolTip("A command line: the program, then its arguments; quote a part that holds spaces");
     m_pcmdLocateLaunch = new QPushButton("...", page);
     m_pcmdLocateLaunch->setAccessibleName("Locate apllication to launch");
     m_pcmdLocateLaunch->setFixedWidth(CharsWide(m_pcmdLocateLaunch, 4));

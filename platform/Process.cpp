@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -55,9 +56,67 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     return args;
 }
 
+std::string QuoteCommandArgument(const std::string& argument) {
+    const bool plain = !argument.empty() && std::none_of(argument.begin(), argument.end(), [](char c) {
+        return c == '"' || std::isspace(static_cast<unsigned char>(c));
+    });
+    if (plain)
+        return argument;
+    std::string quoted(1, '"');
+    for (const char c : argument)
+        quoted.append(c == '"' ? 3 : 1, c);
+    quoted.push_back('"');
+    return quoted;
+}
+
+namespace {
+bool IsExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+}  // namespace
+
+std::string FindProgram(const std::string& name) {
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos)
+        return IsExecutableFile(name) ? name : std::string();
+    // The search posix_spawnp makes; an empty PATH entry is the current directory.
+    const char* env = std::getenv("PATH");
+    const std::string path = env ? env : "/bin:/usr/bin";
+    for (size_t start = 0;;) {
+        const size_t colon = path.find(':', start);
+        const size_t length = colon == std::string::npos ? path.size() - start : colon - start;
+        std::string candidate = length == 0 ? std::string(".") : path.substr(start, length);
+        candidate.push_back('/');
+        candidate.append(name);
+        if (IsExecutableFile(candidate))
+            return candidate;
+        if (colon == std::string::npos)
+            return {};
+        start = colon + 1;
+    }
+}
+
+bool IsWindowsExecutable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    char magic[2] = {};
+    // Only a regular file is read: a FIFO or device would block or never end.
+    const bool mz = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, magic, 2) == 2 && magic[0] == 'M' &&
+                    magic[1] == 'Z';
+    ::close(fd);
+    return mz;
+}
+
 int StartProcess(const std::string& commandLine, const std::string& workingDir, int& pid) {
+    return StartProcess(SplitCommandLine(commandLine), workingDir, pid);
+}
+
+int StartProcess(const std::vector<std::string>& args, const std::string& workingDir, int& pid) {
     pid = 0;
-    const std::vector<std::string> args = SplitCommandLine(commandLine);
     if (args.empty() || args[0].empty())
         return ENOENT;
     std::vector<char*> argv;

@@ -135,9 +135,7 @@ void HandOverUpdate(const AutoUpdateCfg& descriptor, UpdatePrompts& prompts) {
     MakeExecutable(updater);
     // Started without waiting. A start that fails is reported, so the program
     // does not end believing an update is under way.
-    if (const int error = StartProgram(updater); error != 0)
-        throw KordaxError("Unable to start the application !\r\nPath: " + updater + "\r\nError: " +
-                          std::to_string(error));
+    StartProgram(updater);
 }
 
 std::vector<const AutoUpdateVersion*> NewerVersions(const AutoUpdateCfg& descriptor, const std::string& installed) {

@@ -9,34 +9,82 @@
 #include "util/StringUtils.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
-// The directory part of a command line: everything up to and including its last "/".
-std::string DirectoryOf(const std::string& commandLine) {
-    const size_t slash = commandLine.find_last_of('/');
-    return slash == std::string::npos ? std::string() : commandLine.substr(0, slash + 1);
+// A program and its arguments, and the directory it starts in.
+struct Command {
+    std::vector<std::string> args;
+    std::string workingDir;
+};
+
+// A relative path would lead elsewhere once the program has changed directory.
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path.find('/') == std::string::npos)
+        return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+// The working directory is the program's own, not that of a later argument
+// with a "/" in it, nor one with a shell's quotes around it.
+Command CommandOf(const std::string& commandLine) {
+    Command command{SplitCommandLine(commandLine), {}};
+    if (command.args.empty())
+        return command;
+    std::string& program = command.args[0];
+    program = Absolute(program);
+    if (const size_t slash = program.find_last_of('/'); slash != std::string::npos)
+        command.workingDir = program.substr(0, slash + 1);
+    return command;
+}
+
+std::string StartFailure(const std::string& commandLine, int error) {
+    return "Unable to start the application !\r\nPath: " + commandLine + "\r\nError: " + std::to_string(error);
+}
+
+// Puts the runner in front of a Windows program; anything else stays as it is.
+void RunWindowsProgramWith(const std::string& runnerLine, Command& command, const std::string& commandLine) {
+    std::vector<std::string> runner = SplitCommandLine(runnerLine);
+    if (runner.empty() || command.args.empty())
+        return;
+    const std::string& program = command.args[0];
+    const std::string file = program.find('/') == std::string::npos ? FindProgram(program) : program;
+    if (file.empty() || !IsWindowsExecutable(file))
+        return;
+    const std::string name = runner[0];
+    runner[0] = Absolute(name);
+    if (FindProgram(runner[0]).empty())
+        throw KordaxError("Windows programs are started with \"" + name + "\", which was not found !\r\n" +
+                          "Install it, or name the program to use in Options, Game Setup, \"Run Windows programs " +
+                          "with\".\r\nPath: " + commandLine);
+    command.args[0] = file;
+    command.args.insert(command.args.begin(), runner.begin(), runner.end());
 }
 }  // namespace
 
-int StartProgram(const std::string& commandLine) {
+void StartProgram(const std::string& commandLine, const std::string& windowsRunner) {
+    Command command = CommandOf(commandLine);
+    RunWindowsProgramWith(windowsRunner, command, commandLine);
     int pid = 0;
-    const int error = StartProcess(commandLine, DirectoryOf(commandLine), pid);
-    if (error == 0)
-        ReapInBackground(pid);
-    return error;
+    if (const int error = StartProcess(command.args, command.workingDir, pid); error != 0)
+        throw KordaxError(StartFailure(commandLine, error));
+    ReapInBackground(pid);
 }
 
 int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate) {
+    const Command command = CommandOf(commandLine);
+    int pid = 0;
+    const int error = StartProcess(command.args, command.workingDir, pid);
     if (!wait) {
-        StartProgram(commandLine);
+        if (error == 0)
+            ReapInBackground(pid);
         return 0;
     }
-    int pid = 0;
-    const int error = StartProcess(commandLine, DirectoryOf(commandLine), pid);
     if (error != 0)
-        throw KordaxError("Unable to start the application !\r\nPath: " + commandLine + "\r\nError: " +
-                          std::to_string(error));
+        throw KordaxError(StartFailure(commandLine, error));
 
     ProcessPendingMessages();
     uint32_t elapsed = 0;

@@ -5,19 +5,24 @@
 
 // Process, file and version routines over the platform layer. They keep no
 // state between calls. The waiting routines let the window process its
-// pending messages while they wait.
+// pending messages while they wait. A command line is split into program and
+// arguments as a shell would (SplitCommandLine), and the program starts in its
+// own directory; a bare program name, found in PATH, keeps ours.
 
-// Starts a command line in the directory part of its program path. Without
-// wait it answers 0 at once. With wait it polls once a second and answers the
-// exit code; once the elapsed whole seconds reach the time-out (0xFFFFFFFF:
-// never) it terminates the program when asked to and fails with "The
-// executed application did not terminate in time !". A program that cannot
-// be started makes a waiting call fail at once.
+// Starts a command line. Without wait it answers 0 at once. With wait it polls
+// once a second and answers the exit code; once the elapsed whole seconds
+// reach the time-out (0xFFFFFFFF: never) it terminates the program when asked
+// to and fails with "The executed application did not terminate in time !".
+// A program that cannot be started makes a waiting call fail at once.
 int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate);
 
-// Starts a command line in the directory part of its program path without
-// waiting for it. Answers 0, or the system error code of a failed start.
-int StartProgram(const std::string& commandLine);
+// Starts a command line without waiting for it. A Windows executable (a file
+// that begins with "MZ") is started through windowsRunner, a command line of
+// its own put in front of the program's; an empty runner starts it directly,
+// as every other program is. Fails with "Unable to start the application !"
+// and the system error code when the program cannot be started, and with a
+// message that names the runner and the setting when the runner is not found.
+void StartProgram(const std::string& commandLine, const std::string& windowsRunner = std::string());
 
 // The file version of the running program, or "Not Available".
 std::string GetAppFileVersion();

@@ -1,5 +1,6 @@
 // The launch bar of the main window: buttons from the settings, starting a
 // real program, and closing the window after starting the game.
+#include "FakeRunner.h"
 #include "TfrmMainFixture.h"
 
 #include <QAction>
@@ -77,5 +78,37 @@ TEST_F(TfrmMainLaunchTest, AProgramThatCannotStartIsReportedAndTheWindowStays) {
                                            "missing/kordax.exe\r\nError: ",
                                        0),
               0u);
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(TfrmMainLaunchTest, JoiningWithAWindowsGameGoesThroughTheRunnerAndStillCloses) {
+    // The shipped settings name "wine"; the stand-in runner of that name comes first on PATH.
+    const fake_runner::OnPath wine(m_dir, "wine");
+    const fake_runner::ScopedEnv prefix("WINEPREFIX", m_dir.Path() + "prefix");  // passed on as it is
+    const std::string game = fake_runner::WriteWindowsProgram(m_dir, "game/kordax.exe");
+    StartWithEntries({{"CloseVurazaOnJoin", "1"}, {"LaunchName0", "Kordax"},
+                      {"LaunchPath0", game + " +connect 127.0.0.1:27888"}});
+    Click(0);
+    EXPECT_EQ(wine.Started(), "wine\n" + fs::canonical(m_dir.Path() + "game").string() + "\n" + m_dir.Path() + "prefix\n[" + game +
+                                  "]\n[+connect]\n[127.0.0.1:27888]\n");
+    // The command line names kordax.exe, with the runner in front or not.
+    EXPECT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
+    EXPECT_TRUE(m_modals.Seen().empty());
+}
+
+TEST_F(TfrmMainLaunchTest, AMissingRunnerIsNamedAndNothingElseHappens) {
+    const std::string game = fake_runner::WriteWindowsProgram(m_dir, "game/kordax.exe");
+    WriteLists({{"L", {{"10.0.0.1", "27888", "A", ""}}}});
+    StartWithEntries({{"CloseVurazaOnJoin", "1"}, {"WindowsRunner", "kordax-no-such-runner"},
+                      {"LaunchName0", "Kordax"}, {"LaunchPath0", game}});
+    m_window->m_ptbSave->setEnabled(true);
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    Click(0);
+    ASSERT_EQ(m_modals.Seen().size(), 1u);
+    EXPECT_EQ(m_modals.Seen()[0], "Windows programs are started with \"kordax-no-such-runner\", which was not "
+                                  "found !\r\nInstall it, or name the program to use in Options, Game Setup, \"Run "
+                                  "Windows programs with\".\r\nPath: " + game);
+    // The later steps are skipped: the lists wait for their save, the window stays.
+    EXPECT_TRUE(m_window->m_ptbSave->isEnabled());
     EXPECT_TRUE(m_window->isVisible());
 }

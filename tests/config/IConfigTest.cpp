@@ -31,6 +31,7 @@ TEST(IConfigTest, SaveWritesExactLayout) {
     config.Save();
     EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
               "<CONFIGURATION>\r\n"
+              "\t<CONFIG NAME = \"WindowsRunner\">\"wine\"<\\CONFIG>\r\n"  // the default of a key the file lacked
               "\t<CONFIG NAME = \"Width\">\"1024\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Empty\">\"\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Quoted\">\"say \"hi\"\"<\\CONFIG>\r\n"
@@ -40,7 +41,8 @@ TEST(IConfigTest, SaveWritesExactLayout) {
 TEST(IConfigTest, RoundTripKeepsOrderAndDuplicates) {
     TempAppDir dir;
     const std::vector<IConfig::Entry> entries = {
-        {"A", "1"}, {"B", ""}, {"A", "second"}, {"Q", "a \"quoted\" value"}, {"LaunchName0", "Game"},
+        {"A", "1"}, {"B", ""}, {"A", "second"}, {"Q", "a \"quoted\" value"}, {"WindowsRunner", "wine64"},
+        {"LaunchName0", "Game"},
     };
     dir.Write("KordaxVuraza.cfg", ConfigText(entries));
     IConfig& config = IConfig::Instance();
@@ -78,12 +80,38 @@ TEST(IConfigTest, LookupsAndTheirErrors) {
     EXPECT_EQ(config.GetStringOrEmpty("Missing"), "");  // SetString never creates an entry
 
     config.TruncateFrom("NoSuchKey");
-    EXPECT_EQ(config.Entries().size(), 9u);
+    EXPECT_EQ(config.Entries().size(), 10u);  // with the runner's default
     config.TruncateFrom("Launch");
-    ASSERT_EQ(config.Entries().size(), 3u);
-    EXPECT_EQ(config.Entries().back().first, "Text");
+    ASSERT_EQ(config.Entries().size(), 4u);
+    EXPECT_EQ(config.Entries().back().first, "WindowsRunner");
     config.AddEntry("LaunchName0", "New");
     EXPECT_EQ(config.Entries().back(), IConfig::Entry("LaunchName0", "New"));
+}
+
+TEST(IConfigTest, AnOlderFileLoadsTheRunnerDefaultBeforeItsLaunchEntries) {
+    using Entries = std::vector<IConfig::Entry>;
+    const IConfig::Entry wine = {"WindowsRunner", "wine"};
+    const std::pair<Entries, Entries> cases[] = {
+        {{{"A", "1"}}, {{"A", "1"}, wine}},
+        {{{"A", "1"}, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}},
+         {{"A", "1"}, wine, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
+        // A value of its own stays, also an empty one (start Windows programs directly).
+        {{{"WindowsRunner", ""}, {"A", "1"}}, {{"WindowsRunner", ""}, {"A", "1"}}},
+        {{{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}, {{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
+    };
+    for (const auto& [file, loaded] : cases) {
+        TempAppDir dir;
+        dir.Write("KordaxVuraza.cfg", ConfigText(file));
+        IConfig& config = IConfig::Instance();
+        EXPECT_EQ(config.Entries(), loaded) << ConfigText(file);
+        config.Save();
+        EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), ConfigText(loaded));
+    }
+    // Cutting the launch entries keeps it.
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", ConfigText({{"LaunchName0", "Game"}, {"LaunchPath0", "/g"}}));
+    IConfig::Instance().TruncateFrom("Launch");
+    EXPECT_EQ(IConfig::Instance().GetString("WindowsRunner"), "wine");
 }
 
 TEST(IConfigTest, LoadFailuresLeaveNoInstanceAndAreRetried) {
@@ -153,7 +181,7 @@ TEST(IConfigTest, SaveKeepsTheModeAndMakesANewFilePrivate) {
     fs::remove(path);
     EXPECT_EQ(modeAfterSave(), 0600u);
     ::umask(oldMask);
-    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), ConfigText({{"ProxyPassword", "secret"}}));
+    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), ConfigText({{"ProxyPassword", "secret"}, {"WindowsRunner", "wine"}}));
 }
 
 TEST(IConfigTest, ShippedFileHoldsEveryKey) {
@@ -173,11 +201,13 @@ TEST(IConfigTest, ShippedFileHoldsEveryKey) {
           "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "ProxyType",
           "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "AutoRefreshMode",
           "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink", "UpdateURL",
-          "UpdateTimeout", "Width", "Height", "Maximized", "PageHeight", "BrowserHeight", "LastServerList"})
+          "UpdateTimeout", "Width", "Height", "Maximized", "PageHeight", "BrowserHeight", "LastServerList",
+          "WindowsRunner"})
         EXPECT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(keys["PingNumberOfPings"], "4");
     EXPECT_EQ(keys["AutoRefreshMode"], "1");
     EXPECT_EQ(keys["KordaxFolder"], "");
+    EXPECT_EQ(keys["WindowsRunner"], "wine");
     for (const char* url : {"HomePageBrowser", "UpdateURL", "JoinLink", "LoginStatsLink"})
         EXPECT_EQ(keys[url].rfind("http://127.0.0.1", 0), 0u) << url;
 }

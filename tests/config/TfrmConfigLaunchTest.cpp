@@ -1,8 +1,12 @@
 // The game folder rule, the file choosers and the launch list of the options dialog.
 #include "TfrmConfigTestSupport.h"
 
+#include "WindowsExe.h"
 #include "config/LaunchIcon.h"
+#include "platform/Process.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -127,7 +131,8 @@ TEST_F(OptionsTest, LocateButtonsTakeTheChosenFile) {
     d.answer = "/games/Kordax Game/kordax.exe";
     d.m_pcmdLocateKordax->click();
     EXPECT_EQ(d.m_ptxtKordaxFolder->text(), "/games/Kordax Game/");
-    EXPECT_EQ(Stored("LaunchPath0"), "/games/Kordax Game/kordax.exe -x");
+    // Quoted, or the space would end the program's name before its argument.
+    EXPECT_EQ(Stored("LaunchPath0"), "\"/games/Kordax Game/kordax.exe\" -x");
     ASSERT_EQ(d.calls.size(), 2u);
     EXPECT_EQ(d.calls[0].title, "Locate Kordax.exe");
     ASSERT_EQ(d.calls[0].filters.size(), 1);
@@ -149,6 +154,42 @@ TEST_F(OptionsTest, LocateButtonsTakeTheChosenFile) {
     d.answer.clear();
     d.m_pcmdLocateLaunch->click();
     EXPECT_EQ(d.m_ptxtLaunchPath->text(), "/usr/bin/env");
+    // A chosen name with spaces is quoted, so arguments can be typed after it.
+    d.answer = "/wine/drive_c/Program Files/Tool/tool.exe";
+    d.m_pcmdLocateLaunch->click();
+    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "\"/wine/drive_c/Program Files/Tool/tool.exe\"");
+}
+
+TEST_F(OptionsTest, TheGamesPathFollowsTheFolderAsACommandLine) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"/new/", "/old/Kordax.exe -X", "/new/kordax.exe -x"},
+        {"/new/", "kordax.exe", "/new/kordax.exe"},
+        {"/my games/", "/old/kordax.exe +connect 1.2.3.4", "\"/my games/kordax.exe\" +connect 1.2.3.4"},
+        {"/new/", "\"/old dir/Kordax.exe\" -x", "/new/kordax.exe -x"},
+        {"/my \"q\"/", "\"/old/kordax.exe\"", "\"/my \"\"\"q\"\"\"/kordax.exe\""},
+        {"/new/", "/bin/sh", ""},
+    };
+    for (const auto& [folder, path, moved] : cases) {
+        EXPECT_EQ(TfrmConfig::GamePathInFolder(folder, path), moved) << folder << " | " << path;
+        if (!moved.empty()) {
+            EXPECT_EQ(SplitCommandLine(moved).front(), folder + "kordax.exe") << moved;
+        }
+    }
+}
+
+TEST_F(OptionsTest, ALaunchPathIsACommandLineTypedWithItsArguments) {
+    auto dialog = Open(FixtureEntries());
+    TestDialog& d = *dialog;
+    ShowPageOf(d, d.m_ptxtLaunchPath);
+    d.m_ptxtLaunchName->setText("Tool");
+    d.m_ptxtLaunchPath->setFocus();
+    QTest::keyClicks(d.m_ptxtLaunchPath, "\"/opt/my tool/run\" --fast \"a b\"");
+    d.m_pcmdLaunchAdd->click();
+    d.m_ptxtKordaxFolder->setText("/games/");
+    d.m_pcmdOk->click();
+    EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+    EXPECT_EQ(Stored("LaunchName3"), "Tool");
+    EXPECT_EQ(Stored("LaunchPath3"), "\"/opt/my tool/run\" --fast \"a b\"");
 }
 
 TEST_F(OptionsTest, AddIsEnabledForANameAndAPath) {
@@ -286,4 +327,48 @@ TEST(LaunchIconTest, IconFileIsTheProgramOfTheLaunchPath) {
         EXPECT_EQ(LaunchIconFile(path), file) << path;
         EXPECT_FALSE(LaunchProgramIcon(path).isNull()) << path;
     }
+}
+
+TEST(LaunchIconTest, AWindowsProgramShowsItsOwnIconAndAnythingElseAGameIcon) {
+    TempAppDir dir;
+    auto png = [](QColor color) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    // The classic form of an icon image: a bitmap of twice the height (the
+    // colours, bottom row first, then the transparency mask).
+    auto bitmap = [](QColor color) {
+        std::string dib(40, '\0');
+        windows_exe::Put32(dib, 0, 40);
+        windows_exe::Put32(dib, 4, 16);
+        windows_exe::Put32(dib, 8, 32);
+        windows_exe::Put16(dib, 12, 1);
+        windows_exe::Put16(dib, 14, 32);
+        for (int pixel = 0; pixel < 16 * 16; ++pixel)
+            dib += {char(color.blue()), char(color.green()), char(color.red()), char(0xFF)};
+        return dib + std::string(16 * 4, '\0');
+    };
+    dir.Write("game/Kordax.exe", windows_exe::Executable({{16, 16, png(Qt::red)}}));
+    dir.Write("game/classic.exe", windows_exe::Executable({{16, 16, bitmap(Qt::green)}}));
+    dir.Write("game/wide.exe", windows_exe::Executable({{16, 16, png(Qt::blue)}}, true));
+    dir.Write("game/plain.exe", windows_exe::Executable({}));
+    dir.Write("tool", "#!/bin/sh\n");
+    auto centre = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixelColor(8, 8); };
+    const QColor game = centre(GenericGameIcon());
+    const std::vector<std::pair<std::string, QColor>> cases = {
+        {dir.Path() + "game/Kordax.exe +connect 1.2.3.4", Qt::red},
+        {"\"" + dir.Path() + "game/wide.exe\"", Qt::blue},
+        {dir.Path() + "game/classic.exe", Qt::green},
+        {dir.Path() + "game/plain.exe", game},  // a Windows program without an icon
+        {dir.Path() + "tool -x", game},
+        {dir.Path() + "missing.exe", game},
+    };
+    EXPECT_NE(game, QColor(Qt::red));
+    for (const auto& [path, colour] : cases)
+        EXPECT_EQ(centre(LaunchProgramIcon(path)), colour) << path;
 }

@@ -158,7 +158,8 @@ TEST_F(OptionsTest, CaptionsHintsAndLayout) {
 
     const QStringList captions = {
         " Kordax Folder:", "...", " Homepage Browser:", " Play Stats Link:", " Browse Vexa Link:",
-        " Browse Public Link:", " Browse Private Link:", " Join Link:", " Number of pings:",
+        " Browse Public Link:", " Browse Private Link:", " Join Link:", " Run Windows programs with:",
+        " Number of pings:",
         " Number of bytes in ping:", " Ping timeout (ms):", "Max Ping (ms)", "Max Loss (%)", " Green:", " Yellow:",
         " Red:", "Above Yellow", " Number of pings pr hop:", "Max Range (ms)", " Resolve names:", "Skip First Hop",
         " Max number of hops:", "Close pinger on join:", " Autorefresh mode:", "One ICMP Ping and one Vexa Ping",
@@ -184,7 +185,7 @@ TEST_F(OptionsTest, CaptionsHintsAndLayout) {
         EXPECT_FALSE(tool->icon().isNull());
     }
     EXPECT_FALSE(dialog->m_pcmdLaunchAdd->isEnabled());
-    EXPECT_TRUE(dialog->m_ptxtLaunchPath->isReadOnly());
+    EXPECT_FALSE(dialog->m_ptxtLaunchPath->isReadOnly());  // a command line, typed or chosen
     const QStringList types = {"No Proxy", "Socks 4", "Socks 4a", "Socks 5", "HTTP Proxy"};
     ASSERT_EQ(dialog->m_pcboProxyType->count(), types.size());
     for (int i = 0; i < types.size(); ++i)
@@ -216,7 +217,8 @@ TEST_F(OptionsTest, TabVisitsEveryControlOfAPageInReadingOrder) {
     TestDialog& d = *dialog;
     const std::vector<std::vector<QWidget*>> chains = {
         {d.m_ptxtKordaxFolder, d.m_pcmdLocateKordax, d.m_ptxtHomePageBrowser, d.m_ptxtPlayStatsLink,
-         d.m_ptxtBrowseVexaLink, d.m_ptxtBrowsePublicLink, d.m_ptxtBrowsePrivateLink, d.m_ptxtJoinLink},
+         d.m_ptxtBrowseVexaLink, d.m_ptxtBrowsePublicLink, d.m_ptxtBrowsePrivateLink, d.m_ptxtJoinLink,
+         d.m_ptxtWindowsRunner},
         {d.m_ptxtPingNumberOfPings, d.m_ptxtPingNumberOfBytesInPing, d.m_ptxtPingTimeOutPing, d.m_ptxtPingGreenMaxPing,
          d.m_ptxtPingGreenMaxLoss, d.m_ptxtPingYellowMaxPing, d.m_ptxtPingYellowMaxLoss},
         {d.m_ptxtTraceNumberOfPings, d.m_ptxtTraceNumberOfBytesInPing, d.m_ptxtTraceTimeOutPing,
@@ -270,7 +272,8 @@ TEST_F(OptionsTest, EnterMovesOnInTheSettingEditsAndConfirmsElsewhere) {
     const std::vector<std::pair<QLineEdit*, QWidget*>> movesOn = {
         {d.m_ptxtKordaxFolder, d.m_pcmdLocateKordax},
         {d.m_ptxtHomePageBrowser, d.m_ptxtPlayStatsLink},
-        {d.m_ptxtJoinLink, d.m_pcmdOk},
+        {d.m_ptxtJoinLink, d.m_ptxtWindowsRunner},
+        {d.m_ptxtWindowsRunner, d.m_pcmdOk},
         {d.m_ptxtPingTimeOutPing, d.m_ptxtPingGreenMaxPing},
         {d.m_ptxtTraceYellowMaxLoss, d.m_pchkTraceResolveNames},
         {d.m_ptxtDefaultPort, d.m_ptxtDefaultVexaPort},

@@ -72,6 +72,7 @@ inline const std::vector<std::pair<std::string, Edit>> kTextEdits = {
     {"BrowsePublicLink", &TfrmConfig::m_ptxtBrowsePublicLink},
     {"BrowsePrivateLink", &TfrmConfig::m_ptxtBrowsePrivateLink},
     {"JoinLink", &TfrmConfig::m_ptxtJoinLink},
+    {"WindowsRunner", &TfrmConfig::m_ptxtWindowsRunner},
     {"ProxyServer", &TfrmConfig::m_ptxtProxyServer},
     {"ProxyUserName", &TfrmConfig::m_ptxtProxyUserName},
     {"ProxyPassword", &TfrmConfig::m_ptxtProxyPassword},

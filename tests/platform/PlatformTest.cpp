@@ -33,6 +33,57 @@ TEST(PlatformTest, SplitCommandLineLikeAShell) {
         EXPECT_EQ(SplitCommandLine(line), args) << line;
 }
 
+TEST(PlatformTest, QuotedArgumentsSplitBackUnchanged) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/games/kordax.exe", "/games/kordax.exe"},
+        {"/home/me/.wine/drive_c/Program Files (x86)/Kordax/kordax.exe",
+         "\"/home/me/.wine/drive_c/Program Files (x86)/Kordax/kordax.exe\""},
+        {"", "\"\""},
+        {"tab\there", "\"tab\there\""},
+        {"say \"hi\"", "\"say \"\"\"hi\"\"\"\""},
+        {"\"", "\"\"\"\"\""},
+        {"it's $HOME \\", "\"it's $HOME \\\""},
+    };
+    for (const auto& [argument, quoted] : cases) {
+        EXPECT_EQ(QuoteCommandArgument(argument), quoted) << argument;
+        const std::string line = "prog " + QuoteCommandArgument(argument) + " " + QuoteCommandArgument(argument) + " x";
+        EXPECT_EQ(SplitCommandLine(line), (std::vector<std::string>{"prog", argument, argument, "x"})) << line;
+    }
+}
+
+TEST(PlatformTest, FindProgramAndWindowsExecutables) {
+    TempAppDir dir;
+    dir.Write("bin/runner", "#!/bin/sh\n");
+    dir.Write("bin/plain", "");
+    dir.Write("other/runner", "#!/bin/sh\n");
+    dir.Write("game.exe", "MZ\x90\0rest");
+    dir.Write("short", "M");
+    dir.Write("script.exe", "#!/bin/sh\nMZ\n");
+    fs::create_directory(dir.Path() + "bin/dir");
+    for (const char* exe : {"bin/runner", "other/runner", "bin/dir"})
+        fs::permissions(dir.Path() + exe, fs::perms::owner_all);
+    const std::string oldPath = ::getenv("PATH");
+    ::setenv("PATH", (dir.Path() + "bin/dir:" + dir.Path() + "bin:" + dir.Path() + "other").c_str(), 1);
+    const std::pair<std::string, std::string> programs[] = {
+        {"runner", dir.Path() + "bin/runner"},  // the first PATH entry that has it
+        {"plain", ""},                          // not executable
+        {"dir", ""},                            // a directory
+        {"missing", ""},
+        {"", ""},
+        {dir.Path() + "other/runner", dir.Path() + "other/runner"},
+        {dir.Path() + "bin/plain", ""},
+    };
+    for (const auto& [name, file] : programs)
+        EXPECT_EQ(FindProgram(name), file) << name;
+    ::setenv("PATH", oldPath.c_str(), 1);
+
+    const std::pair<std::string, bool> files[] = {
+        {"game.exe", true}, {"short", false}, {"script.exe", false}, {"missing.exe", false}, {"bin/dir", false},
+    };
+    for (const auto& [name, windows] : files)
+        EXPECT_EQ(IsWindowsExecutable(dir.Path() + name), windows) << name;
+}
+
 TEST(PlatformTest, CounterRunsAtTenMegahertz) {
     const uint64_t a = CounterTicks();
     SleepMs(20);

@@ -1,3 +1,4 @@
+#include "FakeRunner.h"
 #include "TempAppDir.h"
 #include "platform/FileSystem.h"
 #include "util/KordaxError.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <signal.h>
@@ -116,6 +118,79 @@ TEST(RunProgramTest, LongCommandLinesAreNotCut) {
     dir.Write(script.substr(dir.Path().size()), "#!/bin/sh\n[ \"$1\" = \"" + std::string(600, 'x') + "\" ] && exit 5\n");
     fs::permissions(script, fs::perms::owner_all);
     EXPECT_EQ(RunProgram(script + " " + std::string(600, 'x'), true, 10000, true), 5);
+}
+
+TEST(StartProgramTest, WindowsProgramsStartThroughTheRunner) {
+    TempAppDir dir;
+    const fake_runner::OnPath wine(dir, "wine");
+    const std::string game = fake_runner::WriteWindowsProgram(dir, "games/kordax.exe");
+    const std::string spaced = fake_runner::WriteWindowsProgram(dir, "Program Files (x86)/Kordax/Kordax Game.EXE");
+    const std::string script = fake_runner::WriteRecorder(dir, "games/tool.sh");
+    const std::string games = fs::canonical(dir.Path() + "games").string();
+    const std::string spacedDir = fs::canonical(dir.Path() + "Program Files (x86)/Kordax").string();
+    const std::string oldDir = fs::current_path().string();
+    fs::current_path(dir.Path());
+    const fake_runner::ScopedEnv winePrefix("WINEPREFIX", dir.Path() + "prefix");
+    const std::string prefix = dir.Path() + "prefix\n";
+    struct Case {
+        std::string commandLine, runner, started;
+    } cases[] = {
+        // The runner gets the program and its arguments, in the program's folder.
+        {game + " +connect 127.0.0.1:27888", "wine",
+         "wine\n" + games + "\n" + prefix + "[" + game + "]\n[+connect]\n[127.0.0.1:27888]\n"},
+        // A quoted path with spaces; an argument with a "/" leaves the folder alone.
+        {"\"" + spaced + "\" -log /tmp/kordax.log", "wine",
+         "wine\n" + spacedDir + "\n" + prefix + "[" + spaced + "]\n[-log]\n[/tmp/kordax.log]\n"},
+        // The runner is a command line of its own, by path or by name.
+        {game, "wine --debug \"a b\"", "wine\n" + games + "\n" + prefix + "[--debug]\n[a b]\n[" + game + "]\n"},
+        {game, dir.Path() + "bin/wine", "wine\n" + games + "\n" + prefix + "[" + game + "]\n"},
+        // A path relative to ours still names the program once it runs in its folder.
+        {"games/kordax.exe -x", "wine",
+         "wine\n" + games + "\n" + prefix + "[" + (fs::current_path() / "games/kordax.exe").string() + "]\n[-x]\n"},
+        // Anything that is not a Windows program starts directly.
+        {script + " one \"t w o\"", "wine", "tool.sh\n" + games + "\n" + prefix + "[one]\n[t w o]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine + " | " + c.runner);
+        wine.Forget();
+        StartProgram(c.commandLine, c.runner);
+        EXPECT_EQ(wine.Started(), c.started);
+    }
+    fs::current_path(oldDir);
+}
+
+TEST(StartProgramTest, WhatCannotStartIsReportedAndNothingRuns) {
+    TempAppDir dir;
+    const fake_runner::OnPath wine(dir, "wine");
+    const std::string game = fake_runner::WriteWindowsProgram(dir, "games/kordax.exe");
+    auto missingRunner = [&](const std::string& name) {
+        return "Windows programs are started with \"" + name + "\", which was not found !\r\nInstall it, or name "
+               "the program to use in Options, Game Setup, \"Run Windows programs with\".\r\nPath: " + game + " -x";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"kordax-no-such-runner --flag", missingRunner("kordax-no-such-runner")},
+        {dir.Path() + "bin/missing", missingRunner(dir.Path() + "bin/missing")},
+        // Without a runner the system is asked to run the file itself, and refuses its format.
+        {" ", "Unable to start the application !\r\nPath: " + game + " -x\r\nError: " + std::to_string(ENOEXEC)},
+    };
+    for (const auto& [runner, message] : cases) {
+        try {
+            StartProgram(game + " -x", runner);
+            ADD_FAILURE() << runner << " started";
+        } catch (const KordaxError& e) {
+            EXPECT_EQ(e.Message(), message) << runner;
+        }
+    }
+    const std::string missing = dir.Path() + "games/missing.exe";
+    try {
+        StartProgram(missing, "wine");
+        ADD_FAILURE() << "a missing program started";
+    } catch (const KordaxError& e) {
+        EXPECT_EQ(e.Message(), "Unable to start the application !\r\nPath: " + missing + "\r\nError: " +
+                                   std::to_string(ENOENT));
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() + "started.txt"));
+    EXPECT_FALSE(fs::exists(dir.Path() + "started.tmp"));
 }
 
 TEST(ProcessTest, FindProcessByNameIgnoresCase) {
