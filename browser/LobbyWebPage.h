@@ -8,7 +8,9 @@
 // The lobby browser's page: every navigation, in any frame and whatever
 // started it (a click, a form, the page's own script), is offered to the
 // window's filter before the engine follows it. The filter must answer at
-// once: while it runs, the page's script cannot.
+// once: while it runs, the page's script cannot. A page that cannot be
+// loaded is replaced by our own page saying what the lobby is and where its
+// address is set (UnreachableLobbyPage), not the engine's error page.
 class LobbyWebPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -24,6 +26,9 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private slots:
+    void LoadingChanged(const QWebEngineLoadingInfo& info);
 
 private:
     NavigationFilter m_filter;

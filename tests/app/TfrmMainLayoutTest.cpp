@@ -100,7 +100,9 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
                                            "UnCheck All"}));
     EXPECT_EQ(window.m_plblServerLists->text(), " Server List:");
     // Both browsers are on their way to their pages.
-    EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == "http://127.0.0.1:8080/"; }));
+    // Nothing answers there: the address stays that of the page about the lobby, which
+    // comes once the engine has failed and started a page of its own.
+    EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == "http://127.0.0.1:8080/"; }, 15000));
     EXPECT_TRUE(WaitFor([&] { return window.wwwNews->url().toString() == TfrmMain::kNewsPage; }));
     // The keyboard goes from the list selector to the list.
     window.activateWindow();

@@ -1,5 +1,6 @@
 #include "ErrorOf.h"
 #include "browser/LobbyPage.h"
+#include "browser/UnreachableLobbyPage.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,16 @@ TEST(LobbyPageTest, KeyOfTheJoinPage) {
     };
     for (const auto& [body, key] : cases)
         EXPECT_EQ(ExtractKeyValue(body), key) << body;
+}
+
+// The page shown when the lobby cannot be loaded says what failed, as text.
+TEST(LobbyPageTest, UnreachableLobbyPageShowsAddressAndErrorAsText) {
+    const std::string page =
+        UnreachableLobbyPage("http://127.0.0.1:1/?a=<b>&c=\"d\"", "Connection refused <ERR_CONNECTION_REFUSED>");
+    EXPECT_NE(page.find("<title>Lobby not reached</title>"), std::string::npos);
+    EXPECT_NE(page.find("http://127.0.0.1:1/?a=&lt;b&gt;&amp;c=&quot;d&quot;"), std::string::npos) << page;
+    EXPECT_NE(page.find("Connection refused &lt;ERR_CONNECTION_REFUSED&gt;"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<b>&"), std::string::npos);
+    for (const char* where : {"<b>Options</b>", "<b>Game Setup</b>", "<b>Homepage Browser</b>"})
+        EXPECT_NE(page.find(where), std::string::npos) << where;
 }

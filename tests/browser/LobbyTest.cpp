@@ -4,6 +4,7 @@
 #include "../app/TfrmMainFixture.h"
 #include "HttpSite.h"
 #include "browser/TfrmGetServerInfo.h"
+#include "browser/WebUtils.h"
 #include "query/ChildProcess.h"
 #include "serverlists/ServerKey.h"
 #include "serverlists/ServerList.h"
@@ -287,4 +288,21 @@ TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
     IConfig::Instance().SetString("HomePageBrowser", longHome);
     window.m_ptbHomeClick();
     EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == ToQString(longHome); }, 10000));
+}
+
+// A home page nobody answers (a fresh install's shipped address) shows our
+// page about the lobby, and a working address set later is reached by Home.
+TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
+    const RefusedPort nobody;
+    const std::string home = nobody.Url();
+    Set("HomePageBrowser", home);
+    TfrmMain& window = Start();
+    ASSERT_TRUE(WaitFor([&] { return window.www->title() == "Lobby not reached"; }, 15000)) << FromQString(window.www->title());
+    const std::string body = WebUtils::GetBodyHtml(window.www);
+    EXPECT_NE(body.find(home), std::string::npos) << body;
+    EXPECT_NE(body.find("Homepage Browser"), std::string::npos) << body;
+
+    IConfig::Instance().SetString("HomePageBrowser", m_site.Url("lobby.htm"));
+    window.m_ptbHomeClick();
+    EXPECT_TRUE(WaitFor([&] { return window.www->title() == "Kordax lobby"; }, 15000));
 }
