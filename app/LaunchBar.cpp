@@ -5,6 +5,7 @@
 #include "util/QtText.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QToolBar>
 
 LaunchBar::LaunchBar(QToolBar* bar, std::function<void(int)> onLaunch, QObject* parent)
@@ -23,6 +24,9 @@ void LaunchBar::Build() {
         const std::string path = config.GetStringOrEmpty("LaunchPath" + std::to_string(n));
         QAction* action = m_pBar->addAction(LaunchProgramIcon(path), ToQString(name));
         action->setToolTip(ToQString(name));
+        // The first nine start from the keyboard too.
+        if (n < 9)
+            action->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + n)));
         connect(action, &QAction::triggered, this, [this, n] { m_onLaunch(n); });
     }
 }

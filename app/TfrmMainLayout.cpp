@@ -143,15 +143,18 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     m_pToolLarge->setFloatable(false);
     m_ptbBack = AddButton(m_pToolLarge, MainIcon::Back, "Back", "Go Back", QKeySequence::Back);
     m_ptbForward = AddButton(m_pToolLarge, MainIcon::Forward, "Forward", "Go Forward", QKeySequence::Forward);
-    m_ptbStop = AddButton(m_pToolLarge, MainIcon::Stop, "Stop", "Stop Loading Page");
+    m_ptbStop = AddButton(m_pToolLarge, MainIcon::Stop, "Stop", "Stop Loading Page", QKeySequence(Qt::Key_Escape));
     m_ptbRefresh = AddButton(m_pToolLarge, MainIcon::Refresh, "Refresh", "Refresh Current Page", QKeySequence::Refresh);
     m_ptbHome = AddButton(m_pToolLarge, MainIcon::Home, "Home", "Go Home", QKeySequence(Qt::ALT | Qt::Key_Home));
     m_pToolLarge->addSeparator();
     m_ptbOptions = AddButton(m_pToolLarge, MainIcon::Options, "Options", "Options", QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_ptbDonate = AddButton(m_pToolLarge, MainIcon::Donate, "Donate", "Donate through PayPal (Secure)");
-    m_ptbUpdate = AddButton(m_pToolLarge, MainIcon::Update, "Update", "Check for updates");
+    m_ptbDonate = AddButton(m_pToolLarge, MainIcon::Donate, "Donate", "Donate through PayPal (Secure)",
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    m_ptbUpdate = AddButton(m_pToolLarge, MainIcon::Update, "Update", "Check for updates",
+                            QKeySequence(Qt::CTRL | Qt::Key_U));
     m_ptbAbout = AddButton(m_pToolLarge, MainIcon::About, "About", "About", QKeySequence::HelpContents);
-    m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, "Exit", "Exit", QKeySequence::Quit);
+    // Written out: not every platform theme gives Quit a key.
+    m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, "Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     row->addWidget(m_pToolLarge, 1);
 
     m_pImage = new QLabel(m_ppnlHeader);
@@ -182,14 +185,14 @@ void TfrmMain::CreateListRow(QWidget* parent) {
     m_ptbNew = AddButton(m_pToolList, MainIcon::NewList, "Add New Server List", "Add New Server List",
                          QKeySequence::New);
     m_ptbDelete = AddButton(m_pToolList, MainIcon::DeleteList, "Delete Current Server List",
-                            "Delete Current Server List");
+                            "Delete Current Server List", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
     m_ptbRename = AddButton(m_pToolList, MainIcon::RenameList, "Rename Current Server List",
                             "Rename Current Server List", QKeySequence(Qt::Key_F2));
     m_ptbSave = AddButton(m_pToolList, MainIcon::Save, "Save Changes", "Save Changes", QKeySequence::Save);
     m_ptbSave->setEnabled(false);
     m_pToolList->addSeparator();
     m_ptbCreatePlayList = AddButton(m_pToolList, MainIcon::Playlist, "Create Playlist (startup.htm)",
-                                    "Create Playlist (startup.htm)");
+                                    "Create Playlist (startup.htm)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     row->addWidget(m_pToolList);
 
     m_pToolLaunch = SmallBar(m_ppnlServerLists, "m_pToolLaunch");
@@ -205,19 +208,22 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
                           QKeySequence(Qt::CTRL | Qt::Key_P));
     m_ptbVexaPing = AddButton(bar, MainIcon::VexaPing, "Vexa Ping", "Vexa Ping Selected And Refresh GameInfo",
                               QKeySequence(Qt::CTRL | Qt::Key_G));
-    m_ptbRemove = AddButton(bar, MainIcon::Remove, "Remove", "Remove Selected");
+    m_ptbRemove = AddButton(bar, MainIcon::Remove, "Remove", "Remove Selected", QKeySequence(Qt::Key_Delete));
     m_ptbCopyIP = AddButton(bar, MainIcon::CopyIP, "Copy IP", "Copy IP to Clipboard", QKeySequence::Copy);
     m_ptbCopyVexaIP = AddButton(bar, MainIcon::CopyKey, "Copy Vexa Key", "Copy Vexa IP to Clipboard",
                                 QKeySequence(Qt::CTRL | Qt::Key_K));
-    m_ptbTrace = AddButton(bar, MainIcon::Trace, "Trace", "Trace Selected");
+    m_ptbTrace = AddButton(bar, MainIcon::Trace, "Trace", "Trace Selected", QKeySequence(Qt::CTRL | Qt::Key_T));
     bar->addSeparator();
     m_ptbPingAll = AddButton(bar, MainIcon::PingAll, "Ping All", "ICMP Ping All And Refresh GameInfo",
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     m_ptbVexaPingAll = AddButton(bar, MainIcon::VexaPingAll, "Vexa Ping All", "Vexa Ping All And Refresh GameInfo",
                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    m_ptbRemoveAll = AddButton(bar, MainIcon::RemoveAll, "Remove All", "Remove All");
-    m_ptbCheckAll = AddButton(bar, MainIcon::CheckAll, "Check All", "Check All for Autorefresh");
-    m_ptbUncheckAll = AddButton(bar, MainIcon::UncheckAll, "UnCheck All", "Uncheck all");
+    m_ptbRemoveAll = AddButton(bar, MainIcon::RemoveAll, "Remove All", "Remove All",
+                               QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_ptbCheckAll = AddButton(bar, MainIcon::CheckAll, "Check All", "Check All for Autorefresh",
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    m_ptbUncheckAll = AddButton(bar, MainIcon::UncheckAll, "UnCheck All", "Uncheck all",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     m_ptbAddServer = AddButton(bar, MainIcon::AddServer, "Add", "Add Server", QKeySequence(Qt::Key_Insert));
     // The server commands' keys act while the list has the focus, so Ctrl+C
     // still copies text in the browser.

@@ -30,6 +30,19 @@ QLabel* NewPanel(const QString& caption, QWidget* parent) {
     return panel;
 }
 
+// A note of two lines under a page's fields. Its height is fixed: a height
+// that follows the width would make its page, and so the fixed-size dialog,
+// shorter than the others.
+QLabel* NewNote(const QString& text, QWidget* page) {
+    auto* note = new QLabel(text, page);
+    note->setWordWrap(true);
+    QSizePolicy policy = note->sizePolicy();
+    policy.setHeightForWidth(false);
+    note->setSizePolicy(policy);
+    note->setMinimumHeight(2 * note->fontMetrics().lineSpacing() + 4);
+    return note;
+}
+
 // The width of n average characters of the widget's font.
 int CharsWide(const QWidget* widget, int n) {
     return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('x')) * n;
@@ -84,6 +97,8 @@ void TfrmConfig::CreateControls() {
     m_pcmdCancel = new QPushButton("&Cancel", this);
     // Enter confirms from the controls that do not move on with it.
     m_pcmdOk->setDefault(true);
+    m_pcmdOk->setToolTip("Keep these settings and save them");
+    m_pcmdCancel->setToolTip("Close without changing any setting");
     buttons->addWidget(m_pcmdOk);
     buttons->addWidget(m_pcmdCancel);
     main->addLayout(buttons);
@@ -113,6 +128,7 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
     m_ptxtKordaxFolder->setAccessibleName("Kordax Folder");
     m_pcmdLocateKordax = new QPushButton("...", page);
     m_pcmdLocateKordax->setAccessibleName("Locate Kordax.exe");
+    m_pcmdLocateKordax->setToolTip("Locate kordax.exe");
     m_pcmdLocateKordax->setFixedWidth(CharsWide(m_pcmdLocateKordax, 4));
     grid->addWidget(folder, 0, 0);
     grid->addWidget(m_ptxtKordaxFolder, 0, 1);
@@ -141,6 +157,13 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
     m_ptxtWindowsRunner->setAccessibleName("Run Windows programs with");
     m_ptxtWindowsRunner->setToolTip("The command that starts Windows programs such as kordax.exe, for example wine; "
                                     "empty: start them directly");
+
+    // What the folder is, where the game is a Windows program.
+    QLabel* note = NewNote("The Kordax folder is the folder that holds the game's kordax.exe. On Linux the game "
+                           "runs under Wine, so it lies in a Wine prefix, for example ~/.wine/drive_c/Games/Kordax/.",
+                           page);
+    note->setObjectName("m_plblKordaxFolderNote");
+    grid->addWidget(note, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
     return page;
@@ -338,6 +361,7 @@ QWidget* TfrmConfig::CreateLaunchPage() {
     m_ptxtLaunchPath->setToolTip("A command line: the program, then its arguments; quote a part that holds spaces");
     m_pcmdLocateLaunch = new QPushButton("...", page);
     m_pcmdLocateLaunch->setAccessibleName("Locate apllication to launch");
+    m_pcmdLocateLaunch->setToolTip("Locate the program to launch");
     m_pcmdLocateLaunch->setFixedWidth(CharsWide(m_pcmdLocateLaunch, 4));
     grid->addWidget(m_ptxtLaunchPath, 2, 1);
     grid->addWidget(m_pcmdLocateLaunch, 2, 2);
@@ -375,18 +399,10 @@ QWidget* TfrmConfig::CreateStatGamesPage() {
     m_ptxtLoginStatsLink = NewEdit(page, "LoginStatsLink", false, true);
     grid->addWidget(m_ptxtLoginStatsLink, 4, 1);
 
-    auto* note = new QLabel(
-        "Note: If you enable express login, it will expose your login information readable in startup.htm and in "
-        "the cfg file.",
-        page);
-    note->setWordWrap(true);
-    // A fixed two-line height: a height that follows the width would make this
-    // page, and so the fixed-size dialog, shorter than the others.
-    QSizePolicy policy = note->sizePolicy();
-    policy.setHeightForWidth(false);
-    note->setSizePolicy(policy);
-    note->setMinimumHeight(2 * note->fontMetrics().lineSpacing() + 4);
-    grid->addWidget(note, 5, 0, 1, 2);
+    grid->addWidget(NewNote("Note: If you enable express login, it will expose your login information readable in "
+                            "startup.htm and in the cfg file.",
+                            page),
+                    5, 0, 1, 2);
     grid->setRowStretch(6, 1);
     return page;
 }

@@ -81,8 +81,10 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
 
     m_pcmdOk = new QPushButton("&Ok", this);
     m_pcmdOk->setGeometry(256, 68, 75, 25);
+    m_pcmdOk->setToolTip("Add this server to the current list");
     m_pcmdCancel = new QPushButton("&Cancel", this);
     m_pcmdCancel->setGeometry(336, 68, 75, 25);
+    m_pcmdCancel->setToolTip("Close without adding a server");
 
     // The radio buttons carry no caption of their own: their labels' words name
     // them for screen readers, and Alt+I / Alt+V pick a mode from the keyboard.

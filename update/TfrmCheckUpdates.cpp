@@ -83,9 +83,11 @@ void TfrmCheckUpdates::CreateControls() {
 
     m_pcmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_pcmdCancel->setGeometry(453, 337, 75, 25);
+    m_pcmdCancel->setToolTip(QStringLiteral("Close without updating"));
     connect(m_pcmdCancel, &QPushButton::clicked, this, &TfrmCheckUpdates::m_pcmdCancelClick);
     m_pcmdUpdate = new QPushButton(QStringLiteral("&Update"), this);
     m_pcmdUpdate->setGeometry(365, 337, 75, 25);
+    m_pcmdUpdate->setToolTip(QStringLiteral("Download this version and hand over to the updater"));
     connect(m_pcmdUpdate, &QPushButton::clicked, this, &TfrmCheckUpdates::m_pcmdUpdateClick);
 
     m_ptxtUpdateDetails = new QTextEdit(this);
@@ -111,6 +113,9 @@ void TfrmCheckUpdates::CreateControls() {
     Image1->setAttribute(Qt::WA_TranslucentBackground);
     Image1->setPixmap(UpdatePicture(devicePixelRatioF()));
 
+    // Tab goes the way the window reads; the focus starts on the button that changes nothing.
+    setTabOrder(m_ptxtUpdateDetails, m_pcmdUpdate);
+    setTabOrder(m_pcmdUpdate, m_pcmdCancel);
     m_pcmdCancel->setFocus();
 }
 
@@ -125,6 +130,7 @@ void TfrmCheckUpdates::FormCreate() {
             AddDetailsLine("No updates available", kHeadingColour, kHeadingPoints, true);
             m_pcmdUpdate->hide();
             m_pcmdCancel->setText(QStringLiteral("&Ok"));
+            m_pcmdCancel->setToolTip(QStringLiteral("Close"));
         } else {
             setWindowTitle(ToQString("New version of " + m_pAutoUpdate->GetName() + " available"));
             FillDetails();

@@ -10,6 +10,7 @@ kordax_test(dialog_tests LIBS gui Qt6::Test SOURCES
   app/TfrmIntroTest.cpp
   app/SingleInstanceTest.cpp
   app/StartOptionsTest.cpp
+  app/KeyboardTest.cpp
   query/ChildProcess.cpp
   TempAppDir.cpp)
 add_dependencies(dialog_tests SingleInstanceProbe)

@@ -3,6 +3,7 @@ kordax_test(main_window_tests LIBS gui Qt6::Test SOURCES
   app/TfrmMainTestMain.cpp
   app/TfrmMainFixture.cpp
   app/TfrmMainLayoutTest.cpp
+  app/TfrmMainKeysTest.cpp
   app/TfrmMainLifecycleTest.cpp
   app/TfrmMainCommandsTest.cpp
   app/TfrmMainSortingTest.cpp

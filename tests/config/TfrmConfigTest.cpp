@@ -176,6 +176,10 @@ TEST_F(OptionsTest, CaptionsHintsAndLayout) {
 
     EXPECT_EQ(dialog->m_ptxtKordaxFolder->toolTip(),
               "If this is empty, you have to locate Kordax.exe by pressing the ... button");
+    // The first page says what the folder is where the game is a Windows program.
+    EXPECT_TRUE(texts.contains("The Kordax folder is the folder that holds the game's kordax.exe. On Linux the game "
+                               "runs under Wine, so it lies in a Wine prefix, for example "
+                               "~/.wine/drive_c/Games/Kordax/."));
     EXPECT_EQ(dialog->m_pcmdLaunchAdd->toolTip(), "Add application to launch bar");
     EXPECT_EQ(dialog->m_ptbLaunchRemove->toolTip(), "Remove application from launch bar");
     EXPECT_EQ(dialog->m_ptbLaunchUp->toolTip(), "Move application up");

@@ -127,12 +127,10 @@ TEST_F(TfrmCheckUpdatesTest, LayoutFontsAndTabOrder) {
     EXPECT_EQ(dialog.m_ptxtUpdateDetails->palette().color(QPalette::Text), QColor(Qt::blue));
     EXPECT_EQ(dialog.font().pointSize(), 8);
 
-    // The focus chain from Panel40 round to it again, as far as these controls go.
-    const std::vector<QWidget*> order = {dialog.Panel40,       dialog.m_plblThisVersion, dialog.Panel2,
-                                         dialog.m_plblNewVersion, dialog.m_pcmdCancel,   dialog.m_pcmdUpdate,
-                                         dialog.m_ptxtUpdateDetails, dialog.Panel1,     dialog.m_plblApplication};
-    std::vector<QWidget*> chain = {dialog.Panel40};
-    for (QWidget* w = dialog.Panel40->nextInFocusChain(); w != dialog.Panel40 && chain.size() < 50;
+    // Tab goes the way the window reads: the details, Update, Cancel, and round again.
+    const std::vector<QWidget*> order = {dialog.m_ptxtUpdateDetails, dialog.m_pcmdUpdate, dialog.m_pcmdCancel};
+    std::vector<QWidget*> chain = {dialog.m_ptxtUpdateDetails};
+    for (QWidget* w = dialog.m_ptxtUpdateDetails->nextInFocusChain(); w != dialog.m_ptxtUpdateDetails && chain.size() < 50;
          w = w->nextInFocusChain())
         if (std::find(order.begin(), order.end(), w) != order.end())
             chain.push_back(w);

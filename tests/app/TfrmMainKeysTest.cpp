@@ -1,0 +1,66 @@
+// The main window without a mouse: every command has a key of its own, the
+// keys reach their commands, and the window carries the program's icon.
+#include "TfrmMainFixture.h"
+
+#include "util/QtText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <map>
+
+TEST_F(TfrmMainTest, EveryCommandHasAKeyOfItsOwnAndTheWindowItsIcon) {
+    Set("LaunchName0", "Tool");
+    Set("LaunchPath0", "/bin/true");
+    Set("LaunchName1", "Other");
+    Set("LaunchPath1", "/bin/true");
+    TfrmMain& window = Start();
+    std::map<QString, std::string> owners;
+    for (QToolBar* bar : {window.m_pToolLarge, window.m_pToolList, window.m_pToolSmall, window.m_pToolLaunch})
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            const std::string name = FromQString(action->toolTip());
+            const QString key = action->shortcut().toString();
+            EXPECT_FALSE(key.isEmpty()) << name << " has no key";
+            if (key.isEmpty())
+                continue;
+            const auto [it, added] = owners.emplace(key, name);
+            EXPECT_TRUE(added) << FromQString(key) << " serves " << it->second << " and " << name;
+        }
+    EXPECT_EQ(owners.size(), 29u);
+    EXPECT_FALSE(window.windowIcon().isNull());
+}
+
+TEST_F(TfrmMainTest, KeysReachTheirCommands) {
+    WriteLists({{"Main", {{"10.0.0.1", "27888", "One", ""}}}});
+    TfrmMain& window = Start();
+    // Keys go to the active window; without a window manager nobody gives it back after a dialog.
+    auto focusList = [&window] {
+        QApplication::setActiveWindow(&window);
+        window.m_plvServers->setFocus();
+    };
+
+    // Ctrl+O anywhere in the window: the options dialog.
+    focusList();
+    m_modals.Expect(ModalAnswerer::CancelOptions());
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_modals.Unanswered(), 0u);
+
+    // The server keys act while the list has the focus: Ctrl+Shift+A checks every row.
+    focusList();
+    QTest::keyClick(window.m_plvServers, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(window.m_plvServers->topLevelItemCount(), 1);
+    EXPECT_EQ(window.m_plvServers->topLevelItem(0)->checkState(0), Qt::Checked);
+
+    // F2 renames the list: the input box comes, and its cancel changes nothing.
+    focusList();
+    m_modals.Expect(ModalAnswerer::Cancel());
+    QTest::keyClick(window.m_plvServers, Qt::Key_F2);
+    EXPECT_EQ(m_modals.Unanswered(), 0u);
+    EXPECT_TRUE(m_modals.Problems().empty());
+}
