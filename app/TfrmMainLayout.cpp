@@ -204,8 +204,9 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
     m_pToolSmall = SmallBar(parent, "m_pToolSmall");
     m_pToolSmall->setFixedHeight(kServerBarHeight);
     QToolBar* bar = m_pToolSmall;
-    m_ptbPing = AddButton(bar, MainIcon::Ping, "Ping", "ICMP Ping Selected And Refresh GameInfo",
-                          QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Enter, as a double-click: a key with Control held would ask Ping for the game query only.
+    m_ptbPing = AddButton(bar, MainIcon::Ping, "Ping", "ICMP Ping Selected And Refresh GameInfo");
+    m_ptbPing->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     m_ptbVexaPing = AddButton(bar, MainIcon::VexaPing, "Vexa Ping", "Vexa Ping Selected And Refresh GameInfo",
                               QKeySequence(Qt::CTRL | Qt::Key_G));
     m_ptbRemove = AddButton(bar, MainIcon::Remove, "Remove", "Remove Selected", QKeySequence(Qt::Key_Delete));

@@ -37,7 +37,7 @@ TEST_F(TfrmMainTest, EveryCommandHasAKeyOfItsOwnAndTheWindowItsIcon) {
 }
 
 TEST_F(TfrmMainTest, KeysReachTheirCommands) {
-    WriteLists({{"Main", {{"10.0.0.1", "27888", "One", ""}}}});
+    WriteLists({{"Main", {{"127.0.0.1", std::to_string(m_noUpdateSite.Port()), "One", ""}}}});
     TfrmMain& window = Start();
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     auto focusList = [&window] {
@@ -56,6 +56,15 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     QTest::keyClick(window.m_plvServers, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(window.m_plvServers->topLevelItemCount(), 1);
     EXPECT_EQ(window.m_plvServers->topLevelItem(0)->checkState(0), Qt::Checked);
+
+    // Enter pings the selected server by ICMP (the game query alone would leave Min empty).
+    focusList();
+    window.m_plvServers->setCurrentItem(window.m_plvServers->topLevelItem(0));
+    QTest::keyClick(window.m_plvServers, Qt::Key_Return);
+    ASSERT_EQ(Column(8).size(), 1u);
+    EXPECT_FALSE(Column(8)[0].empty());
+    EXPECT_EQ(Column(8)[0].find_first_not_of("0123456789"), std::string::npos) << Column(8)[0];
+    EXPECT_EQ(Column(11), std::vector<std::string>{"0%"});
 
     // F2 renames the list: the input box comes, and its cancel changes nothing.
     focusList();
