@@ -121,10 +121,13 @@ void TfrmCheckUpdates::CreateControls() {
 
 void TfrmCheckUpdates::FormCreate() {
     RunGuarded(this, [&] {
-        m_plblApplication->setText(ToQString(" " + m_pAutoUpdate->GetName()));
+        // Each text after a blank. Joined as QStrings: GCC 12 at -O3 reports a false
+        // overlap (-Wrestrict) for a literal followed by a returned std::string.
+        const QString blank = QStringLiteral(" ");
+        m_plblApplication->setText(blank + ToQString(m_pAutoUpdate->GetName()));
         m_plblThisVersion->setText(
-            ToQString(" " + GetInstalledVersionText(GetAppFileVersion(), m_pAutoUpdate->GetVersion())));
-        m_plblNewVersion->setText(ToQString(" " + m_pAutoUpdate->GetVersion()));
+            blank + ToQString(GetInstalledVersionText(GetAppFileVersion(), m_pAutoUpdate->GetVersion())));
+        m_plblNewVersion->setText(blank + ToQString(m_pAutoUpdate->GetVersion()));
         if (m_bUpToDate) {
             setWindowTitle(ToQString(m_pAutoUpdate->GetName() + " is up to date"));
             AddDetailsLine("No updates available", kHeadingColour, kHeadingPoints, true);
