@@ -2,25 +2,65 @@
 // launcher starts this in place of the program (same options, same
 // application folder); it answers every modal window the start opens with
 // Escape, waits until each row has shown a game server's answer, prints
-// the rows, and closes the window the way the user does.
+// the rows, follows the lobby's join link of a server the lists do not
+// hold, prints its new row once it has answered, and closes the window the
+// way the user does.
 //
 // Output lines (tab-separated):
 //   modal  TITLE
 //   list   NAME                       (the list selector's items)
 //   row    ADDRESS NAME PLAYERS TYPE VERSION MIN MAX LOSS ICON
 //                                     (ICON 14 green, 15 yellow, 16 red)
+//   joined ADDRESS NAME PLAYERS TYPE VERSION MIN MAX LOSS ICON
 //   closed
 #include "app/BrowserEngine.h"
 #include "tools/demo/DemoWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
-constexpr int kWaitMs = 90000;  // a safety net only: the rows normally fill within seconds
+constexpr int kWaitMs = 90000;  // safety nets only: the rows normally fill within seconds
 constexpr int kColumns[] = {0, 1, 2, 3, 4, 8, 9, 11};
+constexpr char kLobbyOnly[] = "Copper Mine";  // in the demo's lobby, in neither list
+
+void Print(const char* kind, const QStringList& cells) {
+    std::string line = kind;
+    for (const int column : kColumns)
+        line += "\t" + cells[column].toStdString();
+    std::printf("%s\t%s\n", line.c_str(), cells.back().toStdString().c_str());
+    std::fflush(stdout);
+}
+
+// Calls `then` once the condition holds, or after maxMs.
+void When(QObject* owner, std::function<bool()> condition, std::function<void()> then, int maxMs = kWaitMs) {
+    auto* poll = new QTimer(owner);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, maxMs, condition, then] {
+        *waited += poll->interval();
+        if (!condition() && *waited < maxMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(100);
+}
+
+const QTreeWidgetItem* RowNamed(QTreeWidget* view, const QString& name) {
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        if (view->topLevelItem(i)->text(1) == name)
+            return view->topLevelItem(i);
+    return nullptr;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -34,15 +74,24 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < window->m_pcboLists->count(); ++i)
         std::printf("list\t%s\n", window->m_pcboLists->itemText(i).toStdString().c_str());
 
-    WhenRowsAnswered(*window, kWaitMs, [&window](const std::vector<QStringList>& rows) {
-        for (const QStringList& cells : rows) {
-            std::string line = "row";
-            for (const int column : kColumns)
-                line += "\t" + cells[column].toStdString();
-            std::printf("%s\t%s\n", line.c_str(), cells.back().toStdString().c_str());
-        }
-        std::fflush(stdout);
-        window->close();
+    TfrmMain* main = window.get();
+    WhenRowsAnswered(*main, kWaitMs, [main](const std::vector<QStringList>& rows) {
+        for (const QStringList& cells : rows)
+            Print("row", cells);
+        // A click on the lobby's join link, once the lobby is there.
+        When(main, [main] { return main->www->title().contains("lobby"); }, [main] {
+            main->www->page()->runJavaScript(QStringLiteral(
+                "for (const a of document.querySelectorAll('a')) if (a.textContent === '%1') a.click();")
+                                                 .arg(kLobbyOnly));
+            When(main, [main] {
+                const QTreeWidgetItem* row = RowNamed(main->m_plvServers, kLobbyOnly);
+                return row && !row->text(2).isEmpty();
+            }, [main] {
+                if (const QTreeWidgetItem* row = RowNamed(main->m_plvServers, kLobbyOnly))
+                    Print("joined", RowCells(row));
+                main->close();
+            });
+        });
     });
     app.exec();
     std::printf("closed\n");

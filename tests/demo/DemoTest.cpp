@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -21,11 +20,13 @@ namespace {
 const std::string kLauncher = KORDAX_SOURCE_DIR "/tools/demo/kordax_demo.py";
 constexpr uint32_t kLongMs = 120000;  // safety nets only
 
+// The tab-separated fields of a line, empty ones included (an untitled window's).
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string f; std::getline(in, f, '\t');)
-        fields.push_back(f);
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
     return fields;
 }
 
@@ -110,7 +111,7 @@ TEST_F(DemoTest, RowsFillWithTheSimulatorsAnswersAndClosingTheWindowStopsTheDemo
     const auto served = ServedTable(start.folder);
     ASSERT_EQ(served.size(), 30u);
 
-    std::vector<std::string> lists, modals;
+    std::vector<std::string> lists, modals, joined;
     std::vector<std::vector<std::string>> rows;
     bool closed = false;
     for (std::string line; !closed && demo.ReadLine(line, kLongMs);) {
@@ -121,12 +122,15 @@ TEST_F(DemoTest, RowsFillWithTheSimulatorsAnswersAndClosingTheWindowStopsTheDemo
             modals.push_back(f[1]);
         else if (f[0] == "row")
             rows.push_back(f);
+        else if (f[0] == "joined")
+            joined = f;
         closed = f[0] == "closed";
     }
     ASSERT_TRUE(closed) << demo.Out() << demo.Err();
     EXPECT_EQ(lists, (std::vector<std::string>{"Favourites", "Late Night"}));
-    // The demo's update site offers a newer version at start.
-    EXPECT_EQ(modals, (std::vector<std::string>{"New version of Kordax Rarizu available"}));
+    // The demo's update site offers a newer version at start; the join link later brings the
+    // server info window, which has no caption.
+    EXPECT_EQ(modals, (std::vector<std::string>{"New version of Kordax Rarizu available", ""}));
 
     const std::vector<std::string> kTypes{"COOP", "DM", "TDM", "KOTH", "TKOTH", "CTF", "SD", "AD", "FB"};
     int answered = 0;
@@ -157,6 +161,14 @@ TEST_F(DemoTest, RowsFillWithTheSimulatorsAnswersAndClosingTheWindowStopsTheDemo
         EXPECT_EQ(row[9], ms <= 100 ? "14" : ms <= 200 ? "15" : "16") << row[2] << " " << ms << " ms";
     }
     EXPECT_EQ(answered, 12);
+
+    // The lobby's join link of a server in neither list: the server info window reads its
+    // key from the lobby's join page, and the new row shows that server's answer.
+    ASSERT_EQ(joined.size(), 10u) << demo.Out();
+    const auto& copper = served.at("Copper Mine");
+    EXPECT_EQ(joined[1].rfind(copper[0] + ":", 0), 0u) << joined[1];
+    EXPECT_EQ(joined[3], copper[2]);
+    EXPECT_EQ(joined[4], "CTF");
 
     int code = -1;
     EXPECT_TRUE(demo.Wait(kLongMs, code));

@@ -14,14 +14,15 @@ constexpr int kIconRole = Qt::UserRole + 1;  // the row's icon index, as the ser
 constexpr int kPlayersColumn = 2;
 constexpr int kPollMs = 100;
 
-QStringList Cells(const QTreeWidgetItem* row) {
+}  // namespace
+
+QStringList RowCells(const QTreeWidgetItem* row) {
     QStringList cells;
     for (int column = 0; column < row->columnCount(); ++column)
         cells << row->text(column);
     cells << QString::number(row->data(0, kIconRole).toInt());
     return cells;
 }
-}  // namespace
 
 std::unique_ptr<TfrmMain> OpenDemoWindow(const StartOptions& options, std::function<void(const QString&)> onModal) {
     SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
@@ -56,7 +57,7 @@ void WhenRowsAnswered(TfrmMain& window, int maxMs, std::function<void(const std:
         for (int i = 0; i < view->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = view->topLevelItem(i);
             if (!row->text(kPlayersColumn).isEmpty() && !seen->count(row->text(0)))
-                (*seen)[row->text(0)] = Cells(row);
+                (*seen)[row->text(0)] = RowCells(row);
         }
         *waited += kPollMs;
         const int rows = view->topLevelItemCount();
@@ -68,7 +69,7 @@ void WhenRowsAnswered(TfrmMain& window, int maxMs, std::function<void(const std:
         for (int i = 0; i < rows; ++i) {
             const QTreeWidgetItem* row = view->topLevelItem(i);
             const auto it = seen->find(row->text(0));
-            result.push_back(it != seen->end() ? it->second : Cells(row));
+            result.push_back(it != seen->end() ? it->second : RowCells(row));
         }
         then(result);
     });
