@@ -34,13 +34,15 @@ constexpr int kRowTolerance = 8;
 
 std::string Name(const QWidget* w) {
     std::string name = w->metaObject()->className();
+    // Built as QStrings: GCC 12 at -O3 takes a literal followed by a returned string for an overlap.
+    QString more;
     if (!w->objectName().isEmpty())
-        name += " " + FromQString(w->objectName());
+        more += " " + w->objectName();
     if (auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
-        name += " \"" + FromQString(button->text()) + "\"";
+        more += " \"" + button->text() + "\"";
     if (!w->accessibleName().isEmpty())
-        name += " [" + FromQString(w->accessibleName()) + "]";
-    return name;
+        more += " [" + w->accessibleName() + "]";
+    return name + FromQString(more);
 }
 
 // Tab stops at it: of a set of radio buttons only at the selected one.
