@@ -34,8 +34,10 @@ constexpr char kLobbyOnly[] = "Copper Mine";  // in the demo's lobby, in neither
 
 void Print(const char* kind, const QStringList& cells) {
     std::string line = kind;
-    for (const int column : kColumns)
-        line += "\t" + cells[column].toStdString();
+    for (const int column : kColumns) {
+        line += '\t';
+        line += cells[column].toStdString();
+    }
     std::printf("%s\t%s\n", line.c_str(), cells.back().toStdString().c_str());
     std::fflush(stdout);
 }
