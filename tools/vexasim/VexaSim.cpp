@@ -51,7 +51,7 @@ void OnSignal(int) {
 }
 
 // One served port: what it answers, and how late or how often not at all.
-struct ServerSpec {
+struct SimulatedServer {
     uint32_t address = 0;
     uint16_t port = 0;
     std::string name;
@@ -63,7 +63,7 @@ struct ServerSpec {
 
 struct Options {
     std::vector<uint16_t> ports;
-    std::vector<ServerSpec> fileServers;
+    std::vector<SimulatedServer> fileServers;
     uint32_t bindAddress = 0;
     std::string name = "Sim %p";
     VexaServerState state;
@@ -108,11 +108,11 @@ bool IsLoopback(uint32_t address) {
 }
 
 // The --servers file: one server a line, its fields separated by tabs.
-std::vector<ServerSpec> ReadServers(const std::string& path) {
+std::vector<SimulatedServer> ReadServers(const std::string& path) {
     std::ifstream in(path);
     if (!in)
         Fail("cannot read the servers file " + path);
-    std::vector<ServerSpec> servers;
+    std::vector<SimulatedServer> servers;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r')
@@ -126,23 +126,23 @@ std::vector<ServerSpec> ReadServers(const std::string& path) {
         const std::string where = path + " line " + std::to_string(number);
         if (f.size() != 8)
             Fail(where + ": wants 8 fields separated by tabs, not " + std::to_string(f.size()));
-        ServerSpec spec;
-        spec.fromFile = true;
-        if (!ParseIPv4(f[0], spec.address) || !IsLoopback(spec.address))
+        SimulatedServer server;
+        server.fromFile = true;
+        if (!ParseIPv4(f[0], server.address) || !IsLoopback(server.address))
             Fail(where + ": the address must be in 127.0.0.0/8");
-        spec.name = f[1];
+        server.name = f[1];
         const size_t slash = f[2].find('/');
         if (slash == std::string::npos)
             Fail(where + ": players are written PLAYERS/MAX");
-        spec.state.players = Byte(where + " players", f[2].substr(0, slash));
-        spec.state.maxPlayers = Byte(where + " max", f[2].substr(slash + 1));
-        spec.state.gameType = Byte(where + " type", f[3]);
-        spec.state.dedicated = Number(where + " dedicated", f[4], 1) != 0;
-        if (!ParseVersion(f[5], spec.state))
+        server.state.players = Byte(where + " players", f[2].substr(0, slash));
+        server.state.maxPlayers = Byte(where + " max", f[2].substr(slash + 1));
+        server.state.gameType = Byte(where + " type", f[3]);
+        server.state.dedicated = Number(where + " dedicated", f[4], 1) != 0;
+        if (!ParseVersion(f[5], server.state))
             Fail(where + ": the version is A.B.C, each 0 to 255");
-        spec.delayMs = static_cast<uint32_t>(Number(where + " delay", f[6], 600000));
-        spec.dropEvery = Number(where + " drop-every", f[7], 1000000);
-        servers.push_back(spec);
+        server.delayMs = static_cast<uint32_t>(Number(where + " delay", f[6], 600000));
+        server.dropEvery = Number(where + " drop-every", f[7], 1000000);
+        servers.push_back(server);
     }
     return servers;
 }
@@ -199,7 +199,7 @@ Options Parse(int argc, char** argv) {
             if (!ParseVersion(v, o.state))
                 Fail("--version wants A.B.C, each 0 to 255");
         } else if (opt == "--servers") {
-            const std::vector<ServerSpec> more = ReadServers(v);
+            const std::vector<SimulatedServer> more = ReadServers(v);
             o.fileServers.insert(o.fileServers.end(), more.begin(), more.end());
         } else if (opt == "--delay") {
             o.delayMs = static_cast<uint32_t>(Number(opt, v, 600000));
@@ -228,17 +228,17 @@ std::string NameFor(const std::string& pattern, uint16_t port) {
 }
 
 // The servers of the command line's ports, then those of the servers file.
-std::vector<ServerSpec> ServersOf(const Options& o) {
-    std::vector<ServerSpec> servers;
+std::vector<SimulatedServer> ServersOf(const Options& o) {
+    std::vector<SimulatedServer> servers;
     for (const uint16_t port : o.ports) {
-        ServerSpec spec;
-        spec.address = o.bindAddress;
-        spec.port = port;
-        spec.name = o.name;
-        spec.state = o.state;
-        spec.delayMs = o.delayMs;
-        spec.dropEvery = o.dropEvery;
-        servers.push_back(spec);
+        SimulatedServer server;
+        server.address = o.bindAddress;
+        server.port = port;
+        server.name = o.name;
+        server.state = o.state;
+        server.delayMs = o.delayMs;
+        server.dropEvery = o.dropEvery;
+        servers.push_back(server);
     }
     servers.insert(servers.end(), o.fileServers.begin(), o.fileServers.end());
     return servers;
@@ -255,7 +255,7 @@ struct PendingAnswer {
 
 int main(int argc, char** argv) {
     const Options o = Parse(argc, argv);
-    std::vector<ServerSpec> servers = ServersOf(o);
+    std::vector<SimulatedServer> servers = ServersOf(o);
 
     struct sigaction sa{};
     sa.sa_handler = OnSignal;  // no SA_RESTART: the wait returns at once
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     uint64_t sharedQueries = 0;
     ReadinessSet readiness;
     for (size_t i = 0; i < servers.size(); ++i) {
-        ServerSpec& server = servers[i];
+        SimulatedServer& server = servers[i];
         int error = sockets[i].Open();
         if (!error)
             error = sockets[i].Bind(server.address, server.port);
@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
         readiness.Wait(std::min(waitMs, 100), ready);
         now = CounterTicks();
         for (const uint64_t index : ready) {
-            const ServerSpec& server = servers[index];
+            const SimulatedServer& server = servers[index];
             uint32_t from = 0;
             uint16_t fromPort = 0;
             for (long size; (size = sockets[index].ReceiveFrom(buffer, sizeof buffer, from, fromPort)) >= 0;) {
