@@ -1,8 +1,6 @@
 // rarizu update check and rarizu fetch: the update check and the HTTP client
 // without a window.
 #include "app/cli/CliSupport.h"
-#include "config/IConfig.h"
-#include "platform/FileSystem.h"
 #include "update/HTTP.h"
 #include "update/UpdateCheck.h"
 #include "util/IntParse.h"
