@@ -1,8 +1,8 @@
 #include "app/Donate.h"
-#include "util/ErrorBox.h"
+#include "util/widgets/ErrorBox.h"
 
-#include "util/KordaxError.h"
-#include "util/QtText.h"
+#include "platform/KordaxError.h"
+#include "util/widgets/QtText.h"
 
 #include <QApplication>
 #include <QDesktopServices>

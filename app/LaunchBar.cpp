@@ -1,8 +1,8 @@
 #include "app/LaunchBar.h"
 
 #include "config/IConfig.h"
-#include "config/LaunchIcon.h"
-#include "util/QtText.h"
+#include "config/widgets/LaunchIcon.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QKeySequence>

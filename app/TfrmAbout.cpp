@@ -1,9 +1,9 @@
 #include "app/TfrmAbout.h"
-#include "util/ErrorBox.h"
+#include "util/widgets/ErrorBox.h"
 
 #include "app/Donate.h"
-#include "util/KordaxError.h"
-#include "util/QtText.h"
+#include "platform/KordaxError.h"
+#include "util/widgets/QtText.h"
 
 #include <QApplication>
 #include <QKeyEvent>

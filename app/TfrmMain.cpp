@@ -1,7 +1,7 @@
 // The main window's life cycle (creation, first activation, close and
 // destruction) and the header commands that re-apply settings or end the program.
 #include "app/TfrmMain.h"
-#include "util/ErrorBox.h"
+#include "util/widgets/ErrorBox.h"
 
 #include "app/Donate.h"
 #include "app/TfrmAbout.h"
@@ -10,16 +10,16 @@
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/SocketLayer.h"
 #include "platform/IcmpSocket.h"
+#include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
-#include "serverlists/QtServerViews.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/widgets/QtServerViews.h"
 #include "update/HTTP.h"
-#include "update/QtUpdatePrompts.h"
 #include "update/UpdateCheck.h"
-#include "util/KordaxError.h"
-#include "util/QtPoster.h"
-#include "util/QtText.h"
-#include "util/WaitCursor.h"
+#include "update/widgets/QtUpdatePrompts.h"
+#include "util/widgets/QtPoster.h"
+#include "util/widgets/QtText.h"
+#include "util/widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>

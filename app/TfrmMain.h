@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query/OwnerQueue.h"
+#include "util/OwnerQueue.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

@@ -3,16 +3,16 @@
 #include "app/TfrmMain.h"
 
 #include "browser/LobbyPage.h"
-#include "browser/LobbyWebPage.h"
-#include "browser/TfrmGetServerInfo.h"
-#include "browser/WebUtils.h"
+#include "browser/widgets/LobbyWebPage.h"
+#include "browser/widgets/TfrmGetServerInfo.h"
+#include "browser/widgets/WebUtils.h"
 #include "config/IConfig.h"
-#include "serverlists/QtServerViews.h"
+#include "platform/KordaxError.h"
 #include "serverlists/ServerLists.h"
-#include "util/KordaxError.h"
-#include "util/QtText.h"
+#include "serverlists/widgets/QtServerViews.h"
 #include "util/StringUtils.h"
-#include "util/WaitCursor.h"
+#include "util/widgets/QtText.h"
+#include "util/widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QEvent>

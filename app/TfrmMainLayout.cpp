@@ -4,7 +4,7 @@
 
 #include "app/AppIcon.h"
 #include "app/MainIcons.h"
-#include "serverlists/QtServerViews.h"
+#include "serverlists/widgets/QtServerViews.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The list selector row: choosing, adding, deleting, renaming and saving server lists.
 #include "app/TfrmMain.h"
 
-#include "serverlists/QtServerViews.h"
 #include "serverlists/ServerLists.h"
-#include "util/QtText.h"
+#include "serverlists/widgets/QtServerViews.h"
 #include "util/StringUtils.h"
-#include "util/WaitCursor.h"
+#include "util/widgets/QtText.h"
+#include "util/widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>

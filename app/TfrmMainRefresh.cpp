@@ -2,8 +2,8 @@
 #include "app/TfrmMain.h"
 
 #include "config/IConfig.h"
-#include "serverlists/QtServerViews.h"
 #include "serverlists/ServerItem.h"
+#include "serverlists/widgets/QtServerViews.h"
 
 #include <QAction>
 #include <QCoreApplication>

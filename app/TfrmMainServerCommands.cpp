@@ -3,14 +3,14 @@
 #include "app/TfrmMain.h"
 
 #include "icmp/SocketLayer.h"
-#include "icmp/TfrmTrace.h"
-#include "serverlists/QtServerViews.h"
+#include "icmp/widgets/TfrmTrace.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/TfrmAddServer.h"
-#include "util/QtText.h"
-#include "util/WaitCursor.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/TfrmAddServer.h"
+#include "util/widgets/QtText.h"
+#include "util/widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QClipboard>

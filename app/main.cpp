@@ -2,10 +2,10 @@
 // window and ends at once, without a window of its own.
 #include "app/AppIcon.h"
 #include "app/BrowserEngine.h"
+#include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/TfrmMain.h"
 #include "platform/IcmpSocket.h"
-#include "platform/SingleInstance.h"
 #include "util/PendingMessages.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 // that up in a network namespace.
 #include "icmp/ConcurrentPing.h"
 #include "icmp/ICMPPingRaw.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/KordaxError.h"
 
 #include <algorithm>
 #include <cstdio>

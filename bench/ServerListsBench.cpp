@@ -5,9 +5,9 @@
 #include "TempBenchDir.h"
 #include "config/IConfig.h"
 #include "serverlists/MemoryViews.h"
-#include "serverlists/QtServerViews.h"
 #include "serverlists/ServerLists.h"
-#include "util/QtPoster.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "util/widgets/QtPoster.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "browser/LobbyPage.h"
 
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 #include "util/StringUtils.h"
 
 #include <cctype>

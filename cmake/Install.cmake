@@ -13,8 +13,7 @@ set(KORDAX_SETTINGS_FOLDER share/kordax-rarizu)
 
 # Where the program finds its shipped settings, from its own folder.
 file(RELATIVE_PATH _kordax_shipped "/prefix/${KORDAX_PROGRAM_FOLDER}" "/prefix/${KORDAX_SETTINGS_FOLDER}")
-set_property(SOURCE platform/AppDir.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             KORDAX_SHIPPED_SETTINGS="${_kordax_shipped}/KordaxVuraza.cfg")
+target_compile_definitions(platform PRIVATE KORDAX_SHIPPED_SETTINGS="${_kordax_shipped}/KordaxVuraza.cfg")
 
 # The icon is drawn by the same code as the window icon, at every size a theme holds.
 add_executable(make_app_icons tools/appicon/MakeAppIcons.cpp app/AppIcon.cpp)

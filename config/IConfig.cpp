@@ -2,8 +2,8 @@
 
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
 #include "util/IntParse.h"
-#include "util/KordaxError.h"
 #include "util/ScriptUtils.h"
 #include "util/StringSearchPair.h"
 #include "util/Utils.h"

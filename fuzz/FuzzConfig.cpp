@@ -1,7 +1,7 @@
 // The settings loader over arbitrary file content, and a write/read round trip
 // of whatever it accepted.
 #include "config/IConfig.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <cstdint>
 #include <cstdlib>

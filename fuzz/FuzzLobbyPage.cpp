@@ -1,6 +1,6 @@
 // The lobby readers over arbitrary pages and links.
 #include "browser/LobbyPage.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // The server list reader over arbitrary file content, and a write/read round
 // trip of whatever it accepted.
+#include "platform/KordaxError.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
-#include "util/KordaxError.h"
 
 #include "config/IConfig.h"
 

@@ -1,6 +1,6 @@
 // The tagged text reader as every file reader drives it: a root, its named
 // children, their values and the attribute parser over each opening tag.
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 #include "util/ScriptUtils.h"
 #include "util/StringSearchPair.h"
 #include "util/StringUtils.h"

@@ -1,8 +1,8 @@
 // The readers of an update site's two files over arbitrary content, and the
 // guard that keeps downloads inside the staging folder: whatever it lets
 // through must really stay there.
+#include "platform/KordaxError.h"
 #include "update/AutoUpdate.h"
-#include "util/KordaxError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 
 #include "icmp/EchoPacket.h"
 #include "icmp/ICMPPingRaw.h"
-#include "icmp/PerformanceCounter.h"
 #include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
+#include "util/PerformanceCounter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +61,7 @@ void ConcurrentPing::OpenSocket() {
     m_nIdentifier = static_cast<uint16_t>(::getpid());
     // Our own requests (seen on loopback) and everything but echo replies stay in the kernel.
     if (SetIcmpTypeFilter(m_Socket.fd, ~(1u << kIcmpEchoReply)) != 0)
-        throw KordaxError(SocketErrorMessage("Unable to set socket option, ICMP filter !", errno));
+        throw KordaxError(SystemErrorMessage("Unable to set socket option, ICMP filter !", errno));
 }
 
 std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>& addresses, int32_t count,
@@ -73,7 +73,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
     if (timeoutMs < 1)
         throw KordaxError("The time-out must be at least 1 ms !");
     if (packetSize > kMaxEchoPayload)
-        throw KordaxError(SocketErrorMessage("Unable to send to socket !", EMSGSIZE));
+        throw KordaxError(SystemErrorMessage("Unable to send to socket !", EMSGSIZE));
     OpenSocket();
 
     Round run;
@@ -108,7 +108,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
                 StampEchoRequest(packet, static_cast<uint16_t>(1000 + round), request.stamp);
                 request.sentAt = static_cast<int64_t>(CounterTicks());
                 if (SendIcmp(m_Socket, run.hosts[host], packet.data(), packet.size()) < 0)
-                    throw KordaxError(SocketErrorMessage("Unable to send to socket !", errno));
+                    throw KordaxError(SystemErrorMessage("Unable to send to socket !", errno));
                 lastSend = request.sentAt;
                 ++next;
                 Drain(run);

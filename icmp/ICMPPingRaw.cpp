@@ -1,12 +1,12 @@
 #include "icmp/ICMPPingRaw.h"
 
 #include "icmp/EchoPacket.h"
-#include "icmp/PerformanceCounter.h"
 #include "platform/AppDir.h"
 #include "platform/Clock.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/KordaxError.h"
 #include "util/PendingMessages.h"
+#include "util/PerformanceCounter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +18,7 @@ constexpr size_t kReceiveBufferSize = 2000;
 constexpr uint32_t kPauseAfterReplyMs = 20;
 
 [[noreturn]] void RaiseSocketError(const std::string& text, int code) {
-    throw KordaxError(SocketErrorMessage(text, code));
+    throw KordaxError(SystemErrorMessage(text, code));
 }
 
 // A path as the shell reads it back: quoted when it holds more than plain characters.
@@ -33,12 +33,8 @@ std::string ShellWord(const std::string& path) {
 }
 }  // namespace
 
-std::string SocketErrorMessage(const std::string& text, int code) {
-    return text + "\r\nError: " + std::to_string(code);
-}
-
 std::string IcmpSocketErrorMessage(int code) {
-    std::string message = SocketErrorMessage("Unable to create WSA socket !", code);
+    std::string message = SystemErrorMessage("Unable to create WSA socket !", code);
     if (code != EPERM && code != EACCES)
         return message;
     return message +
@@ -57,7 +53,7 @@ ICMPPingRaw::ICMPPingRaw() : m_nIdentifier(static_cast<int32_t>(::getpid())) {
 ICMPPingRaw::~ICMPPingRaw() {
     // A destructor cannot raise: the failure is reported with the same text.
     if (m_Socket.fd != -1 && CloseIcmpSocket(m_Socket) != 0)
-        std::fprintf(stderr, "%s\n", SocketErrorMessage("Unable to close socket !", errno).c_str());
+        std::fprintf(stderr, "%s\n", SystemErrorMessage("Unable to close socket !", errno).c_str());
 }
 
 void ICMPPingRaw::OpenSocket() {

@@ -71,9 +71,6 @@ private:
     std::vector<uint8_t> m_vReceiveBuffer;
 };
 
-// The program's message for a failed system call: text, CR LF, "Error: " and errno.
-std::string SocketErrorMessage(const std::string& text, int code);
-
 // "Unable to create WSA socket !" with the code; when the system refused
 // the socket (EPERM, EACCES), followed by the two ways to allow it: ICMP
 // datagram sockets for the user's groups, or cap_net_raw for the program.

@@ -1,6 +1,6 @@
 #include "icmp/ICMPPingStatistics.h"
 
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "icmp/JpegWriter.h"
 
 #include "platform/FileSystem.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <csetjmp>
 #include <cstdio>

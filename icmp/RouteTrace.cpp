@@ -2,14 +2,14 @@
 
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/ICMPPingStatistics.h"
-#include "icmp/PerformanceCounter.h"
 #include "icmp/SocketLayer.h"
 #include "icmp/TraceReply.h"
 #include "icmp/TraceReport.h"
 #include "platform/Clock.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/KordaxError.h"
 #include "util/PendingMessages.h"
+#include "util/PerformanceCounter.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "platform/FileSystem.h"
 
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <algorithm>
 #include <cctype>

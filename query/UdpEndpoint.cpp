@@ -1,12 +1,13 @@
 #include "query/UdpEndpoint.h"
 
 #include "platform/Clock.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/KordaxError.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -29,6 +30,11 @@ struct Applied {
     std::condition_variable cv;
     bool done = false;
 };
+
+// A datagram whose handling failed is noted on stderr and dropped; the next one is taken as usual.
+void LogDroppedDatagram(const std::string& ip, uint16_t port, const char* what) {
+    std::fprintf(stderr, "Kordax Rarizu: the datagram from %s:%u was dropped: %s\n", ip.c_str(), unsigned(port), what);
+}
 }  // namespace
 
 UdpEndpoint::UdpEndpoint(int32_t localPort, PostToOwner postToOwner, ReceiveHandler onReceive)
@@ -57,18 +63,18 @@ void UdpEndpoint::Send(const std::string& host, int32_t port, const std::vector<
     if (!IsActive())
         Activate();
     if (const int error = m_socket.SendTo(datagram.data(), datagram.size(), address, static_cast<uint16_t>(port)))
-        throw KordaxError("Unable to send to socket !\r\nError: " + std::to_string(error));
+        throw KordaxError(SystemErrorMessage("Unable to send to socket !", error));
 }
 
 void UdpEndpoint::Activate() {
     const std::string portText = std::to_string(m_nLocalPort);
     if (m_nLocalPort < 0 || m_nLocalPort > 65535)
-        throw KordaxError("Unable to bind the local port " + portText + " !\r\nError: " + std::to_string(EINVAL));
+        throw KordaxError(SystemErrorMessage("Unable to bind the local port " + portText + " !", EINVAL));
     if (const int error = m_socket.Open())
-        throw KordaxError("Unable to create UDP socket !\r\nError: " + std::to_string(error));
+        throw KordaxError(SystemErrorMessage("Unable to create UDP socket !", error));
     if (const int error = m_socket.Bind(0, static_cast<uint16_t>(m_nLocalPort))) {
         m_socket.Close();
-        throw KordaxError("Unable to bind the local port " + portText + " !\r\nError: " + std::to_string(error));
+        throw KordaxError(SystemErrorMessage("Unable to bind the local port " + portText + " !", error));
     }
     m_nReceiveBuffer = m_socket.EnlargeReceiveBuffer(kReceiveBufferBytes);
     m_bStopping = false;
@@ -76,7 +82,7 @@ void UdpEndpoint::Activate() {
         m_receiver = std::thread(&UdpEndpoint::ReceiveLoop, this);
     } catch (const std::system_error& e) {
         m_socket.Close();
-        throw KordaxError("Unable to start the receiver thread !\r\nError: " + std::to_string(e.code().value()));
+        throw KordaxError(SystemErrorMessage("Unable to start the receiver thread !", e.code().value()));
     }
 }
 
@@ -120,10 +126,14 @@ void UdpEndpoint::HandOver(std::vector<Received> batch) {
             // The handler may have destroyed the endpoint on this very thread.
             if (alive.expired())
                 break;
+            // The one place an answer's failure is caught: one bad datagram must
+            // neither stop the others nor escape into the owner's event loop.
             try {
                 m_onReceive(d.bytes, d.ip, d.port, d.receivedAt);
+            } catch (const std::exception& e) {
+                LogDroppedDatagram(d.ip, d.port, e.what());
             } catch (...) {
-                // One bad datagram must neither stop the others nor escape into the owner's event loop.
+                LogDroppedDatagram(d.ip, d.port, "unknown exception");
             }
         }
         {

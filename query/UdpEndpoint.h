@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UdpSocket.h"
-#include "query/OwnerQueue.h"
+#include "util/OwnerQueue.h"
 
 #include <atomic>
 #include <cstdint>

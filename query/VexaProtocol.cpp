@@ -20,12 +20,9 @@ void VexaProtocol::SendQuery(const std::string& host, int32_t port) {
 
 void VexaProtocol::OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,
                            uint32_t receivedAt) {
-    // Whatever goes wrong while an answer is applied is dropped: the entry
-    // stays as far as it got, and the next answer is taken as usual.
-    try {
-        const auto answer = DecodeVexaAnswer(datagram);
-        if (answer && m_onAnswer)
-            m_onAnswer(*answer, senderIp, senderPort, receivedAt);
-    } catch (...) {
-    }
+    // A failure while an answer is applied goes back to the endpoint, which
+    // logs it and goes on with the next datagram.
+    const auto answer = DecodeVexaAnswer(datagram);
+    if (answer && m_onAnswer)
+        m_onAnswer(*answer, senderIp, senderPort, receivedAt);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "query/OwnerQueue.h"
 #include "query/UdpEndpoint.h"
 #include "query/VexaAnswer.h"
+#include "util/OwnerQueue.h"
 
 #include <cstdint>
 #include <functional>

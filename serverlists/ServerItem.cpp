@@ -2,7 +2,6 @@
 
 #include "config/IConfig.h"
 #include "icmp/ICMPPingRaw.h"
-#include "icmp/PerformanceCounter.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/GameInfoText.h"
 #include "serverlists/ServerKey.h"
@@ -11,6 +10,7 @@
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
 #include "util/PendingMessages.h"
+#include "util/PerformanceCounter.h"
 
 namespace {
 // Cell n of the row is column n + 1; column 0 holds the caption.

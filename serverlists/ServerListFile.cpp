@@ -3,10 +3,10 @@
 #include "config/IConfig.h"
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
 #include "serverlists/ServerListView.h"
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
-#include "util/KordaxError.h"
 #include "util/ScriptUtils.h"
 #include "util/StringSearchPair.h"
 

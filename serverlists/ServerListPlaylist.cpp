@@ -3,8 +3,8 @@
 #include "config/IConfig.h"
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
 #include "serverlists/ServerLists.h"
-#include "util/KordaxError.h"
 #include "util/Utils.h"
 
 namespace {

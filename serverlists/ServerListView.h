@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/StateImages.h"
+
 #include <string>
 #include <vector>
 
@@ -19,10 +21,10 @@ class IServerListView {
 public:
     static constexpr int kColumns = 12;
     // Icon indexes of the small image list.
-    static constexpr int kIconNeutral = 4;
-    static constexpr int kIconGreen = 14;
-    static constexpr int kIconYellow = 15;
-    static constexpr int kIconRed = 16;
+    static constexpr int kIconNeutral = StateImage::kNeutral;
+    static constexpr int kIconGreen = StateImage::kGreen;
+    static constexpr int kIconYellow = StateImage::kYellow;
+    static constexpr int kIconRed = StateImage::kRed;
 
     virtual ~IServerListView() = default;
 

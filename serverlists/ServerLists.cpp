@@ -2,9 +2,9 @@
 
 #include "config/IConfig.h"
 #include "icmp/ICMPPingRaw.h"
+#include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/ServerListView.h"
-#include "util/KordaxError.h"
 
 #include <algorithm>
 
@@ -131,21 +131,19 @@ void ServerLists::ShowCurrentList() {
 
 void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort,
                                uint32_t receivedAt) {
-    // Any failure while an answer is applied is dropped: the entry stays as far as it got.
-    try {
-        ServerList* list = GetCurrentList();
-        if (!list)
-            return;
-        ServerItem* server = list->FindByAddress(senderIp, senderPort);
-        if (!server)
-            return;
-        server->OnVexaReply(receivedAt);
-        server->SetGameName(answer.gameName);
-        server->m_sPlayers = answer.players;
-        server->SetGameType(answer.gameType);
-        server->SetDedicated(answer.dedicated);
-        server->m_sVersion = answer.version;
-        server->ShowGameInfo();
-    } catch (...) {
-    }
+    // A failure part-way leaves the entry as far as it got; the endpoint that
+    // handed the answer over logs it and goes on.
+    ServerList* list = GetCurrentList();
+    if (!list)
+        return;
+    ServerItem* server = list->FindByAddress(senderIp, senderPort);
+    if (!server)
+        return;
+    server->OnVexaReply(receivedAt);
+    server->SetGameName(answer.gameName);
+    server->m_sPlayers = answer.players;
+    server->SetGameType(answer.gameType);
+    server->SetDedicated(answer.dedicated);
+    server->m_sVersion = answer.version;
+    server->ShowGameInfo();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "query/OwnerQueue.h"
 #include "serverlists/ServerList.h"
+#include "util/OwnerQueue.h"
 
 #include <functional>
 #include <memory>

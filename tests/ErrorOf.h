@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "update/AutoUpdate.h"
 
 #include "platform/AppDir.h"
+#include "platform/KordaxError.h"
 #include "util/IntParse.h"
-#include "util/KordaxError.h"
 #include "util/ScriptUtils.h"
 #include "util/StringSearchPair.h"
 #include "util/StringUtils.h"

@@ -5,7 +5,7 @@
 #include "update/HTTP.h"
 
 #include "platform/FileSystem.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <curl/curl.h>
 

@@ -2,8 +2,8 @@
 
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
 #include "update/HTTP.h"
-#include "util/KordaxError.h"
 #include "util/StringUtils.h"
 #include "util/Utils.h"
 

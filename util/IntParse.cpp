@@ -1,6 +1,6 @@
 #include "util/IntParse.h"
 
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 bool TryStrToInt(const std::string& text, int32_t& value) {
     size_t i = 0;

@@ -1,6 +1,6 @@
 #include "util/ScriptUtils.h"
 
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 #include "util/StringUtils.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
 #include "platform/Process.h"
 #include "platform/Version.h"
-#include "util/KordaxError.h"
 #include "util/PendingMessages.h"
 #include "util/StringUtils.h"
 
@@ -42,7 +42,7 @@ Command CommandOf(const std::string& commandLine) {
 }
 
 std::string StartFailure(const std::string& commandLine, int error) {
-    return "Unable to start the application !\r\nPath: " + commandLine + "\r\nError: " + std::to_string(error);
+    return SystemErrorMessage("Unable to start the application !\r\nPath: " + commandLine, error);
 }
 
 // Puts the runner in front of a Windows program; anything else stays as it is.

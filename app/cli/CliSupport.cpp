@@ -2,10 +2,10 @@
 
 #include "config/IConfig.h"
 #include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
-#include "util/KordaxError.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // rarizu key: conversions between a server address and its server key.
 #include "app/cli/CliSupport.h"
+#include "platform/KordaxError.h"
 #include "serverlists/ServerKey.h"
-#include "util/KordaxError.h"
 
 #include <cstdio>
 #include <string>

@@ -1,12 +1,12 @@
 // rarizu query: the game's UDP query to many servers at once.
 #include "app/cli/CliSupport.h"
 #include "platform/Clock.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "query/OwnerQueue.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/GameInfoText.h"
 #include "util/IntParse.h"
-#include "util/KordaxError.h"
+#include "util/OwnerQueue.h"
 
 #include <algorithm>
 #include <cstdio>

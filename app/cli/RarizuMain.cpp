@@ -2,7 +2,7 @@
 #include "app/cli/CliSupport.h"
 #include "platform/Capabilities.h"
 #include "platform/IcmpSocket.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
 // rarizu update check and rarizu fetch: the update check and the HTTP client
 // without a window.
 #include "app/cli/CliSupport.h"
+#include "platform/KordaxError.h"
 #include "update/HTTP.h"
 #include "update/UpdateCheck.h"
 #include "util/IntParse.h"
-#include "util/KordaxError.h"
 #include "util/Utils.h"
 
 #include <cstdio>

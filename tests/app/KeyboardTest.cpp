@@ -6,14 +6,14 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmIntro.h"
 #include "config/IConfig.h"
-#include "config/TfrmConfig.h"
-#include "icmp/TfrmTrace.h"
-#include "serverlists/TfrmAddServer.h"
+#include "config/widgets/TfrmConfig.h"
+#include "icmp/widgets/TfrmTrace.h"
+#include "serverlists/widgets/TfrmAddServer.h"
 #include "update/AutoUpdate.h"
-#include "update/TfrmCheckUpdates.h"
-#include "update/TfrmDownloadUpdates.h"
 #include "update/UpdateSiteFiles.h"
-#include "util/QtText.h"
+#include "update/widgets/TfrmCheckUpdates.h"
+#include "update/widgets/TfrmDownloadUpdates.h"
+#include "util/widgets/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>

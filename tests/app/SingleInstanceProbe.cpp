@@ -8,7 +8,7 @@
 // normal, minimized, maximized or maximized+minimized) and "ready" after the
 // first. It ends by itself after LIFETIME_S seconds (default 20). A later
 // process asks it to restore, prints "second restored=R windows=N" and ends 0.
-#include "platform/SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QString>

@@ -3,12 +3,12 @@
 
 #include "platform/UdpSocket.h"
 #include "query/ChildProcess.h"
-#include "serverlists/QtServerViews.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerKey.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/TfrmAddServer.h"
-#include "util/QtText.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/TfrmAddServer.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QClipboard>

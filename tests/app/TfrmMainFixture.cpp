@@ -1,12 +1,12 @@
 #include "TfrmMainFixture.h"
 
 #include "app/TfrmIntro.h"
-#include "config/TfrmConfig.h"
+#include "config/widgets/TfrmConfig.h"
 #include "icmp/RawSockets.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/TfrmAddServer.h"
-#include "util/QtText.h"
+#include "serverlists/widgets/TfrmAddServer.h"
+#include "util/widgets/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // keys reach their commands, and the window carries the program's icon.
 #include "TfrmMainFixture.h"
 
-#include "util/QtText.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The main window's controls: captions, hints, pictures, columns and menu.
 #include "TfrmMainFixture.h"
 
-#include "util/QtText.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Start-up and shutdown of the main window on real files.
 #include "TfrmMainFixture.h"
 
-#include "config/TfrmConfig.h"
+#include "config/widgets/TfrmConfig.h"
 #include "query/ChildProcess.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/ServerLists.h"
-#include "util/QtText.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 #include "TfrmMainFixture.h"
 
 #include "query/ChildProcess.h"
-#include "serverlists/QtServerViews.h"
 #include "serverlists/ServerItem.h"
-#include "util/QtText.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QTest>

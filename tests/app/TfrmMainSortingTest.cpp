@@ -1,9 +1,9 @@
 // Sorting the server list view: the comparison rules, the markers and the re-sort points.
 #include "TfrmMainFixture.h"
 
-#include "serverlists/QtServerViews.h"
 #include "serverlists/ServerItem.h"
-#include "util/QtText.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "util/widgets/QtText.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -8,8 +8,8 @@
 #include "icmp/NetLab.h"
 #include "platform/IcmpSocket.h"
 #include "query/ChildProcess.h"
-#include "serverlists/QtServerViews.h"
-#include "util/QtText.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QTreeWidget>

@@ -3,14 +3,14 @@
 // the room's join page and a first game query answered by the simulator.
 #include "../app/TfrmMainFixture.h"
 #include "HttpSite.h"
-#include "browser/TfrmGetServerInfo.h"
-#include "browser/WebUtils.h"
+#include "browser/widgets/TfrmGetServerInfo.h"
+#include "browser/widgets/WebUtils.h"
 #include "query/ChildProcess.h"
 #include "serverlists/ServerKey.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 #include "update/HTTP.h"
-#include "util/QtText.h"
+#include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "TempAppDir.h"
 #include "config/IConfig.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include "ErrorOf.h"
 #include "FileSizeLimit.h"

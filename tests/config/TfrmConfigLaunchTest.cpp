@@ -2,7 +2,7 @@
 #include "TfrmConfigTestSupport.h"
 
 #include "WindowsExe.h"
-#include "config/LaunchIcon.h"
+#include "config/widgets/LaunchIcon.h"
 #include "platform/Process.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "TempAppDir.h"
 #include "config/IConfig.h"
-#include "config/TfrmConfig.h"
+#include "config/widgets/TfrmConfig.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "util/ControlUtils.h"
+#include "util/widgets/ControlUtils.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "../serverlists/ModelFixture.h"
-#include "serverlists/QtServerViews.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
+#include "serverlists/widgets/QtServerViews.h"
 
 #include <QComboBox>
 #include <QTreeWidget>

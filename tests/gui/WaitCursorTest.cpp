@@ -1,4 +1,4 @@
-#include "util/WaitCursor.h"
+#include "util/widgets/WaitCursor.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The engine against the kernel's own echo on loopback.
-#include "icmp/ICMPPingRaw.h"
 #include "RawSockets.h"
+#include "icmp/ICMPPingRaw.h"
 #include "platform/IcmpSocket.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/KordaxError.h"
 #include "util/PendingMessages.h"
 
 #include "../ErrorOf.h"

@@ -8,9 +8,9 @@
 #include "icmp/ICMPPingRaw.h"
 #include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
 #include "platform/Process.h"
-#include "util/KordaxError.h"
 
 #include <gtest/gtest.h>
 

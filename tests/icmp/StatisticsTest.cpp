@@ -1,9 +1,9 @@
-#include "icmp/HighResTimer.h"
 #include "icmp/ICMPPingStatistics.h"
-#include "icmp/PerformanceCounter.h"
 #include "icmp/SocketLayer.h"
 #include "platform/Clock.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
+#include "util/HighResTimer.h"
+#include "util/PerformanceCounter.h"
 
 #include <gtest/gtest.h>
 

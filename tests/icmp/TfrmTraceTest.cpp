@@ -5,7 +5,7 @@
 #include "JpegDecode.h"
 #include "TraceLab.h"
 #include "config/IConfig.h"
-#include "icmp/TfrmTrace.h"
+#include "icmp/widgets/TfrmTrace.h"
 #include "util/PendingMessages.h"
 
 #include <QAbstractButton>

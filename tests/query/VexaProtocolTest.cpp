@@ -1,10 +1,10 @@
 // The engine against the simulator and plain sockets on loopback.
 #include "ChildProcess.h"
 #include "platform/Clock.h"
+#include "platform/KordaxError.h"
 #include "platform/UdpSocket.h"
-#include "query/OwnerQueue.h"
 #include "query/VexaProtocol.h"
-#include "util/KordaxError.h"
+#include "util/OwnerQueue.h"
 
 #include "../ErrorOf.h"
 

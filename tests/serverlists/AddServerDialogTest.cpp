@@ -1,6 +1,6 @@
-#include "tests/TempAppDir.h"
 #include "config/IConfig.h"
-#include "serverlists/TfrmAddServer.h"
+#include "serverlists/widgets/TfrmAddServer.h"
+#include "tests/TempAppDir.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "TempAppDir.h"
 #include "config/IConfig.h"
-#include "query/OwnerQueue.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
+#include "util/OwnerQueue.h"
 
 #include <memory>
 #include <string>

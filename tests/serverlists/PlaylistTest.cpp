@@ -1,5 +1,5 @@
 #include "ModelFixture.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ErrorOf.h"
 #include "FileSizeLimit.h"
 #include "ModelFixture.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 
 #include <gtest/gtest.h>
 

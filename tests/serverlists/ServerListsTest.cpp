@@ -1,9 +1,9 @@
 #include "ModelFixture.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
 #include "platform/UdpSocket.h"
 #include "query/VexaAnswer.h"
 #include "serverlists/ServerKey.h"
-#include "util/KordaxError.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "UpdateDialogTesting.h"
 
 #include "ErrorOf.h"
-#include "config/TfrmConfig.h"
+#include "config/widgets/TfrmConfig.h"
 #include "platform/AppDir.h"
 #include "update/HTTP.h"
-#include "update/QtUpdatePrompts.h"
-#include "update/TfrmCheckUpdates.h"
 #include "update/UpdateCheck.h"
-#include "util/QtText.h"
+#include "update/widgets/QtUpdatePrompts.h"
+#include "update/widgets/TfrmCheckUpdates.h"
+#include "util/widgets/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "UpdateDialogTesting.h"
 
 #include "update/AutoUpdate.h"
-#include "update/TfrmCheckUpdates.h"
-#include "util/QtText.h"
+#include "update/widgets/TfrmCheckUpdates.h"
+#include "util/widgets/QtText.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include "ErrorOf.h"
 #include "update/AutoUpdate.h"
 #include "update/HTTP.h"
-#include "update/TfrmDownloadUpdates.h"
-#include "util/QtText.h"
+#include "update/widgets/TfrmDownloadUpdates.h"
+#include "util/widgets/QtText.h"
 
 #include <QGroupBox>
 #include <QLabel>

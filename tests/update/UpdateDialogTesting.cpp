@@ -1,8 +1,8 @@
 #include "UpdateDialogTesting.h"
 
 #include "update/HTTP.h"
-#include "update/TfrmCheckUpdates.h"
-#include "util/QtText.h"
+#include "update/widgets/TfrmCheckUpdates.h"
+#include "util/widgets/QtText.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 #include "util/ScriptUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "platform/KordaxError.h"
 #include "util/IntParse.h"
-#include "util/KordaxError.h"
 #include "util/StringSearchPair.h"
 #include "util/StringUtils.h"
 

@@ -1,7 +1,7 @@
 #include "FakeRunner.h"
 #include "TempAppDir.h"
 #include "platform/FileSystem.h"
-#include "util/KordaxError.h"
+#include "platform/KordaxError.h"
 #include "util/PendingMessages.h"
 #include "util/Utils.h"
 

@@ -5,8 +5,8 @@
 //   readme_pictures --check-all --news-page URL OUTPUT_FOLDER
 #include "app/BrowserEngine.h"
 #include "config/IConfig.h"
-#include "config/TfrmConfig.h"
-#include "icmp/TfrmTrace.h"
+#include "config/widgets/TfrmConfig.h"
+#include "icmp/widgets/TfrmTrace.h"
 #include "tools/demo/DemoWindow.h"
 
 #include <QApplication>

@@ -1,0 +1,41 @@
+#include "browser/widgets/LobbyWebPage.h"
+
+#include "browser/UnreachableLobbyPage.h"
+#include "util/widgets/QtText.h"
+
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
+
+namespace {
+// The engine's code for a load given up for another one (a click during a load).
+constexpr int kAborted = -3;
+}  // namespace
+
+LobbyWebPage::LobbyWebPage(QObject* parent) : QWebEnginePage(parent) {
+    settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    connect(this, &QWebEnginePage::loadingChanged, this, &LobbyWebPage::LoadingChanged);
+}
+
+void LobbyWebPage::LoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kAborted)
+        return;
+    // Shown under the address that failed, so the window still knows where the browser stands;
+    // after the engine's report has returned, which a load from inside it would disturb.
+    const QString page =
+        ToQString(UnreachableLobbyPage(FromQString(info.url().toString()), FromQString(info.errorString())));
+    QTimer::singleShot(0, this, [this, page, failed = info.url()] { setHtml(page, failed); });
+}
+
+bool LobbyWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // Our own pages come as data: they are no lobby links, whatever address they mention.
+    if (url.scheme() == QLatin1String("data"))
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (!m_passOnce.isEmpty() && url == m_passOnce) {
+        m_passOnce.clear();
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    if (m_filter && !m_filter(url))
+        return false;
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}

@@ -1,0 +1,14 @@
+#include "update/widgets/LabelPanel.h"
+
+#include <QLabel>
+
+QLabel* NewLoweredPanel(QWidget* parent, const QString& caption, const QRect& geometry, int pointSize) {
+    auto* panel = new QLabel(caption, parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setGeometry(geometry);
+    QFont font = panel->font();
+    font.setPointSize(pointSize);
+    panel->setFont(font);
+    return panel;
+}

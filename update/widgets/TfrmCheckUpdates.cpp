@@ -1,0 +1,190 @@
+#include "update/widgets/TfrmCheckUpdates.h"
+
+#include "platform/KordaxError.h"
+#include "update/AutoUpdate.h"
+#include "update/UpdateCheck.h"
+#include "update/widgets/LabelPanel.h"
+#include "util/Utils.h"
+#include "util/widgets/ErrorBox.h"
+#include "util/widgets/QtText.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <exception>
+
+namespace {
+constexpr int kWidth = 547;
+constexpr int kHeight = 376;
+constexpr int kPanelPoints = 9;
+constexpr int kDetailsPoints = 8;
+constexpr int kHeadingPoints = 11;
+constexpr int kNotePoints = 9;
+const QColor kHeadingColour(0, 0, 255);
+const QColor kNoteColour(0, 0, 128);
+
+// Our own 32 x 32 picture: a blue disc with a white arrow coming down into a tray.
+QPixmap UpdatePicture(qreal pixelRatio) {
+    QPixmap pixmap(QSize(32, 32) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 128), 1.5));
+    painter.setBrush(QColor(40, 90, 220));
+    painter.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+
+    QPainterPath arrow;
+    arrow.moveTo(13, 6);
+    arrow.lineTo(19, 6);
+    arrow.lineTo(19, 14);
+    arrow.lineTo(23, 14);
+    arrow.lineTo(16, 21);
+    arrow.lineTo(9, 14);
+    arrow.lineTo(13, 14);
+    arrow.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(arrow);
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPolyline(QPolygonF({QPointF(9, 21), QPointF(9, 25), QPointF(23, 25), QPointF(23, 21)}));
+    return pixmap;
+}
+}  // namespace
+
+TfrmCheckUpdates::TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate, QWidget* parent)
+    : QDialog(parent), m_pAutoUpdate(&autoUpdate), m_bUpToDate(upToDate) {
+    CreateControls();
+    FormCreate();
+}
+
+void TfrmCheckUpdates::CreateControls() {
+    setWindowTitle(QStringLiteral("New Version Available"));
+    // A fixed frame whose only button is the close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kWidth, kHeight);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    // Made in tab order: the panels take no focus but keep their places in it.
+    Panel40 = NewLoweredPanel(this, QStringLiteral(" Your Version:"), QRect(17, 34, 96, 23), kPanelPoints);
+    m_plblThisVersion = NewLoweredPanel(this, QString(), QRect(113, 34, 112, 23), kPanelPoints);
+    Panel2 = NewLoweredPanel(this, QStringLiteral(" Latest Version:"), QRect(17, 58, 96, 23), kPanelPoints);
+    m_plblNewVersion = NewLoweredPanel(this, QString(), QRect(113, 58, 112, 23), kPanelPoints);
+
+    m_pcmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_pcmdCancel->setGeometry(453, 337, 75, 25);
+    m_pcmdCancel->setToolTip(QStringLiteral("Close without updating"));
+    connect(m_pcmdCancel, &QPushButton::clicked, this, &TfrmCheckUpdates::m_pcmdCancelClick);
+    m_pcmdUpdate = new QPushButton(QStringLiteral("&Update"), this);
+    m_pcmdUpdate->setGeometry(365, 337, 75, 25);
+    m_pcmdUpdate->setToolTip(QStringLiteral("Download this version and hand over to the updater"));
+    connect(m_pcmdUpdate, &QPushButton::clicked, this, &TfrmCheckUpdates::m_pcmdUpdateClick);
+
+    m_ptxtUpdateDetails = new QTextEdit(this);
+    m_ptxtUpdateDetails->setGeometry(16, 88, 513, 235);
+    m_ptxtUpdateDetails->setReadOnly(true);
+    // Read-only, but reached with Tab, and its text can be selected and copied from the keyboard.
+    m_ptxtUpdateDetails->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_ptxtUpdateDetails->setFocusPolicy(Qt::StrongFocus);
+    m_ptxtUpdateDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ptxtUpdateDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont details = m_ptxtUpdateDetails->font();
+    details.setPointSize(kDetailsPoints);
+    m_ptxtUpdateDetails->setFont(details);
+    QPalette palette = m_ptxtUpdateDetails->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    m_ptxtUpdateDetails->setPalette(palette);
+
+    Panel1 = NewLoweredPanel(this, QStringLiteral(" Application:"), QRect(17, 10, 96, 23), kPanelPoints);
+    m_plblApplication = NewLoweredPanel(this, QString(), QRect(113, 10, 376, 23), kPanelPoints);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(496, 8, 32, 32);
+    Image1->setAttribute(Qt::WA_TranslucentBackground);
+    Image1->setPixmap(UpdatePicture(devicePixelRatioF()));
+
+    // Tab goes the way the window reads; the focus starts on the button that changes nothing.
+    setTabOrder(m_ptxtUpdateDetails, m_pcmdUpdate);
+    setTabOrder(m_pcmdUpdate, m_pcmdCancel);
+    m_pcmdCancel->setFocus();
+}
+
+void TfrmCheckUpdates::FormCreate() {
+    RunGuarded(this, [&] {
+        // Each text after a blank. Joined as QStrings: GCC 12 at -O3 reports a false
+        // overlap (-Wrestrict) for a literal followed by a returned std::string.
+        const QString blank = QStringLiteral(" ");
+        m_plblApplication->setText(blank + ToQString(m_pAutoUpdate->GetName()));
+        m_plblThisVersion->setText(
+            blank + ToQString(GetInstalledVersionText(GetAppFileVersion(), m_pAutoUpdate->GetVersion())));
+        m_plblNewVersion->setText(blank + ToQString(m_pAutoUpdate->GetVersion()));
+        if (m_bUpToDate) {
+            setWindowTitle(ToQString(m_pAutoUpdate->GetName() + " is up to date"));
+            AddDetailsLine("No updates available", kHeadingColour, kHeadingPoints, true);
+            m_pcmdUpdate->hide();
+            m_pcmdCancel->setText(QStringLiteral("&Ok"));
+            m_pcmdCancel->setToolTip(QStringLiteral("Close"));
+        } else {
+            setWindowTitle(ToQString("New version of " + m_pAutoUpdate->GetName() + " available"));
+            FillDetails();
+        }
+    });
+}
+
+void TfrmCheckUpdates::FillDetails() {
+    const auto* descriptor = dynamic_cast<const AutoUpdateCfg*>(m_pAutoUpdate);
+    if (!descriptor)
+        return;
+    const std::string installed = GetAppFileVersion();
+    // Release by release, so a version that cannot be compared still leaves the newer ones shown.
+    for (const auto& version : descriptor->m_vVersions) {
+        if (VersionAtLeast(installed, version->m_sName))
+            continue;
+        AddDetailsLine("Version: " + version->m_sName + ", Released: " + version->m_sReleaseDate, kHeadingColour,
+                       kHeadingPoints, true);
+        for (const std::string& info : version->m_vInfo)
+            AddDetailsLine(info, kNoteColour, kNotePoints, false);
+        AddDetailsLine("", kNoteColour, kNotePoints, false);
+    }
+}
+
+void TfrmCheckUpdates::AddDetailsLine(const std::string& text, const QColor& color, int pointSize,
+                                      bool boldUnderlined) {
+    QTextDocument* document = m_ptxtUpdateDetails->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    // A new line starts from the box's own look, not from the line above it.
+    const QTextCharFormat plain;
+    if (m_nDetailsLines++ > 0)
+        cursor.insertBlock(QTextBlockFormat(), plain);
+    const int start = cursor.position();
+    cursor.insertText(ToQString(text), plain);
+
+    cursor.setPosition(start);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QTextCharFormat look;
+    look.setForeground(color);
+    look.setFontPointSize(pointSize);
+    look.setFontWeight(boldUnderlined ? QFont::Bold : QFont::Normal);
+    look.setFontUnderline(boldUnderlined);
+    cursor.mergeCharFormat(look);
+}
+
+void TfrmCheckUpdates::m_pcmdUpdateClick() {
+    m_bCancelled = false;
+    accept();
+}
+
+void TfrmCheckUpdates::m_pcmdCancelClick() {
+    reject();
+}
