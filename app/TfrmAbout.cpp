@@ -1,4 +1,5 @@
 #include "app/TfrmAbout.h"
+#include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
 
 #include "app/Donate.h"
@@ -70,12 +71,7 @@ QPixmap Background(qreal pixelRatio) {
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle("About");
     // A dialog frame with the system menu only: no minimise, maximise or help button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kWidth, kHeight);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    SetFixedDialogFrame(this, kWidth, kHeight);
 
     m_pImage = new QLabel(this);
     m_pImage->setGeometry(0, 0, kWidth, kHeight);

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "icmp/ICMPPingStatistics.h"
+
 #include <cstdint>
 #include <string>
 
 // The result for one hop of a route trace: the statistics of the hop's
 // requests, the time-to-live used, and who answered.
-struct ICMPTraceStatistics {
-    int32_t Min = -1;
-    int32_t Max = -1;
-    int32_t Avg = -1;
-    int32_t Count = 0;
-    int32_t Received = 0;
-    int32_t Lost = 0;
-    int32_t LossPercent = 0;
-    int32_t AllLost = 0;
+struct ICMPTraceStatistics : ICMPPingStatistics {
     int32_t Ttl = 0;
     std::string IpText;    // dotted address of the hop; empty when nothing answered
     uint32_t Ip = 0;       // network byte order; 0 when nothing answered

@@ -17,16 +17,6 @@ namespace {
 // Spaces the requests out after an answer, so a router is not sent requests back to back.
 constexpr uint32_t kPauseAfterAnswerMs = 20;
 
-void CopyStatistics(const ICMPPingStatistics& from, ICMPTraceStatistics& to) {
-    to.Min = from.Min;
-    to.Max = from.Max;
-    to.Avg = from.Avg;
-    to.Count = from.Count;
-    to.Received = from.Received;
-    to.Lost = from.Lost;
-    to.LossPercent = from.LossPercent;
-    to.AllLost = from.AllLost;
-}
 }  // namespace
 
 TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>& getInt) {
@@ -80,7 +70,7 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
     }
 
     ICMPTraceStatistics s;
-    CopyStatistics(ComputeStatistics(results), s);
+    static_cast<ICMPPingStatistics&>(s) = ComputeStatistics(results);
     s.Ttl = ttl;
     s.Ip = hop;
     if (hop != 0)

@@ -5,6 +5,7 @@
 #include "update/UpdateCheck.h"
 #include "update/widgets/LabelPanel.h"
 #include "util/Utils.h"
+#include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 
@@ -67,13 +68,7 @@ TfrmCheckUpdates::TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate,
 
 void TfrmCheckUpdates::CreateControls() {
     setWindowTitle(QStringLiteral("New Version Available"));
-    // A fixed frame whose only button is the close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kWidth, kHeight);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    SetFixedDialogFrame(this, kWidth, kHeight);
 
     // Made in tab order: the panels take no focus but keep their places in it.
     Panel40 = NewLoweredPanel(this, QStringLiteral(" Your Version:"), QRect(17, 34, 96, 23), kPanelPoints);

@@ -7,6 +7,7 @@
 #include "update/widgets/LabelPanel.h"
 #include "util/HighResTimer.h"
 #include "util/Utils.h"
+#include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 
@@ -55,13 +56,7 @@ TfrmDownloadUpdates::~TfrmDownloadUpdates() {
 
 void TfrmDownloadUpdates::CreateControls() {
     setWindowTitle(QStringLiteral("Downloading updates"));
-    // A fixed frame whose only button is the close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(487, 225);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    SetFixedDialogFrame(this, 487, 225);
 
     GroupBox2 = NewGroupBox(this, QStringLiteral("Current File"), QRect(16, 13, 457, 101));
     m_plblAction = NewLoweredPanel(GroupBox2, QStringLiteral(" Downloading file:"), QRect(8, 18, 129, 21), kPanelPoints);

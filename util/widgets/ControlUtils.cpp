@@ -1,6 +1,7 @@
 #include "util/widgets/ControlUtils.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -24,6 +25,15 @@ void SetPanelEnabledLook(QLabel* label, bool enabled) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, enabled ? kBlack : kGrey);
     label->setPalette(p);
+}
+
+void SetFixedDialogFrame(QDialog* dialog, int width, int height) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setFixedSize(width, height);
+    QFont small = dialog->font();
+    small.setPointSize(8);
+    dialog->setFont(small);
 }
 
 void SwapListViewItems(QTreeWidget* view, int a, int b) {

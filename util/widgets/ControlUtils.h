@@ -1,5 +1,6 @@
 #pragma once
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -10,6 +11,10 @@ void SetEditEnabledLook(QLineEdit* edit, bool enabled);
 
 // Black caption text when enabled, grey (0x808080) when not.
 void SetPanelEnabledLook(QLabel* label, bool enabled);
+
+// The program's small fixed dialogs: a frame whose only button is the close
+// box, the given client size, and the 8-point font.
+void SetFixedDialogFrame(QDialog* dialog, int width, int height);
 
 // Exchanges the contents of two top-level rows (every column, role and flag);
 // row order and count stay.
