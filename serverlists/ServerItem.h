@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "serverlists/ServerColumns.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,8 +81,10 @@ private:
     // A new measurement forgets the last answer's game texts and times.
     void ClearGameInfo();
     void SetCaption();
-    void SetCells(int first, int last, const std::string& text);
-    void SetCell(int cell, const std::string& text);
+    void SetCells(ServerColumn first, ServerColumn last, const std::string& text);
+    void SetCell(ServerColumn column, const std::string& text);
+    // The cells of the columns first to last as CellText makes them.
+    void ShowCells(ServerColumn first, ServerColumn last);
 
     ServerRow* m_pRow = nullptr;
     // Dies with the entry, so a measurement that let the window run other
