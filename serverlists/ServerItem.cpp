@@ -3,6 +3,7 @@
 #include "config/IConfig.h"
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/PerformanceCounter.h"
+#include "query/VexaAnswer.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/GameInfoText.h"
 #include "serverlists/ServerKey.h"
@@ -166,6 +167,26 @@ void ServerItem::OnVexaReply(uint32_t receivedAt) {
     ShowCells(ServerColumn::Min, ServerColumn::Loss);
     UpdateStateIcon();
     m_bQueryPending = false;
+}
+
+ServerItem::AnswerFields ServerItem::CurrentAnswerFields() const {
+    return {m_sGameName, m_sPlayers, m_sGameType, m_sDedicated, m_sVersion, m_Stats.Min, m_Stats.Max, m_Stats.Avg,
+            m_Stats.LossPercent, m_nQueryTime, m_bQueryPending};
+}
+
+void ServerItem::ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt) {
+    // An answer that repeats what the entry holds, to a query that no longer
+    // waits, changes nothing.
+    const AnswerFields before = CurrentAnswerFields();
+    OnVexaReply(receivedAt);
+    SetGameName(answer.gameName);
+    m_sPlayers = answer.players;
+    SetGameType(answer.gameType);
+    SetDedicated(answer.dedicated);
+    m_sVersion = answer.version;
+    ShowGameInfo();
+    if (CurrentAnswerFields() != before && m_pList && m_pList->m_pOwner)
+        m_pList->m_pOwner->EntryChanged(*this);
 }
 
 void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs) {

@@ -10,6 +10,7 @@
 class IServerListView;
 class ServerList;
 struct ServerRow;
+struct VexaAnswer;
 
 // One game server and everything the program knows about it. The members
 // are shared with the file, the playlist pages and the lobby code; only the
@@ -56,6 +57,10 @@ public:
     void VexaPing();
     // receivedAt: the performance count when the answer came off the socket.
     void OnVexaReply(uint32_t receivedAt);
+    // A game answer from this server: its texts, and its time when a query
+    // waits for it. One that changes what the entry holds is reported to the
+    // lists' entry-changed handler.
+    void ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt);
     void IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs);
     void QuickPing();
     void FullPing();
@@ -78,6 +83,15 @@ public:
     bool m_bQueryPending = false;
 
 private:
+    // What a game answer writes into the entry.
+    struct AnswerFields {
+        std::string gameName, players, gameType, dedicated, version;
+        int32_t min, max, avg, loss, queryTime;
+        bool queryPending;
+        bool operator==(const AnswerFields&) const = default;
+    };
+    AnswerFields CurrentAnswerFields() const;
+
     // A new measurement forgets the last answer's game texts and times.
     void ClearGameInfo();
     void SetCaption();
