@@ -27,7 +27,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -65,23 +64,6 @@ void TfrmMain::ShowError(const std::string& message) {
 
 void TfrmMain::Guarded(const std::function<void()>& body) {
     RunGuarded(this, body);
-}
-
-PostToOwner TfrmMain::AnswerPoster() {
-    PostToOwner post = QtPoster();
-    QPointer<TfrmMain> self(this);
-    return [post, self](std::function<void()> task) {
-        post([self, task = std::move(task)] {
-            if (!self) {
-                task();
-                return;
-            }
-            self->m_bApplyingAnswers = true;
-            task();
-            if (self)
-                self->m_bApplyingAnswers = false;
-        });
-    };
 }
 
 void TfrmMain::LetMessagesThrough() {
@@ -145,9 +127,11 @@ void TfrmMain::FormCreate() {
         if (icmpRefused != 0)
             m_sIcmpUnavailable = IcmpSocketErrorMessage(icmpRefused);
         m_pServerLists = std::make_unique<ServerLists>(
-            m_pSelector.get(), m_pView.get(), AnswerPoster(),
+            m_pSelector.get(), m_pView.get(), QtPoster(),
             icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly);
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
+        // A game answer that changes an entry leaves the lists unsaved.
+        m_pServerLists->SetEntryChangedHandler([this](ServerItem&) { m_ptbSave->setEnabled(true); });
         m_pSelector->Select(0);
         LoadWhenShown(www, HomePageUrl());
         m_pServerLists->LoadFromFile();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "util/OwnerQueue.h"
-
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
@@ -266,9 +264,6 @@ private:
     // window with its browsers, so thousands of rows must not wait for
     // thousands of repaints.
     void LetMessagesThrough();
-    // The engines' hand-over to this thread; an answer that changes a shown
-    // row marks the lists unsaved.
-    PostToOwner AnswerPoster();
     void ShowError(const std::string& message);
     // Runs a command body and shows the program's failure in an error box.
     void Guarded(const std::function<void()>& body);
@@ -276,7 +271,6 @@ private:
     std::unique_ptr<ComboBoxListSelector> m_pSelector;
     std::unique_ptr<TreeWidgetServerView> m_pView;
     std::vector<PassGuard> m_vPasses;
-    bool m_bApplyingAnswers = false;
     bool m_bShownOnce = false;
     LobbyWebPage* m_pLobbyPage = nullptr;
     bool m_bIntercepting = false;

@@ -340,10 +340,6 @@ void TfrmMain::ConnectCommands() {
     connect(m_plvServers, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_ppmnuServers->popup(m_plvServers->viewport()->mapToGlobal(at)); });
     connect(m_ppmnuServers, &QMenu::aboutToShow, this, &TfrmMain::m_ppmnuServersPopup);
-    connect(m_plvServers, &QTreeWidget::itemChanged, this, [this] {
-        if (m_bApplyingAnswers)
-            m_ptbSave->setEnabled(true);
-    });
     connect(m_pTimerRefresh, &QTimer::timeout, this, &TfrmMain::m_pTimerRefreshTimer);
     connect(www, &QWebEngineView::urlChanged, this, &TfrmMain::wwwCommandStateChange);
     connect(www, &QWebEngineView::loadFinished, this, &TfrmMain::wwwCommandStateChange);

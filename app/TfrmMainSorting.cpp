@@ -3,6 +3,8 @@
 // them where they are.
 #include "app/TfrmMain.h"
 
+#include "serverlists/ServerColumns.h"
+
 #include <QCollator>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -15,7 +17,6 @@
 namespace {
 constexpr int kColumnMask = 0xFFFF;
 constexpr int kDirectionShift = 16;
-constexpr int kIPColumn = 0, kPlayersColumn = 2, kFirstTimeColumn = 8, kLossColumn = 11;
 
 // The C library's atol over the text: leading blanks, an optional sign, then
 // decimal digits up to the first other character; no digits give 0.
@@ -39,23 +40,16 @@ struct SortKey {
     std::optional<QCollatorSortKey> text;
 };
 
-enum class Rule { Address, Players, Number, Text };
-
-Rule RuleOf(int column) {
-    if (column == kIPColumn)
-        return Rule::Address;
-    if (column == kPlayersColumn)
-        return Rule::Players;
-    if (column >= kFirstTimeColumn && column <= kLossColumn)
-        return Rule::Number;
-    return Rule::Text;
+ColumnOrder OrderOf(int column) {
+    const ServerColumnInfo* info = ColumnAt(column);
+    return info ? info->order : ColumnOrder::Text;
 }
 
-SortKey KeyOf(const QTreeWidgetItem* row, int column, Rule rule, const QCollator& collator) {
+SortKey KeyOf(const QTreeWidgetItem* row, int column, ColumnOrder order, const QCollator& collator) {
     SortKey key;
     const QString text = row->text(column);
-    switch (rule) {
-    case Rule::Address: {
+    switch (order) {
+    case ColumnOrder::Address: {
         // The address pieces between the dots; the port after ":" stops the
         // fourth piece's number and never takes part.
         qsizetype start = 0;
@@ -68,7 +62,7 @@ SortKey KeyOf(const QTreeWidgetItem* row, int column, Rule rule, const QCollator
         }
         break;
     }
-    case Rule::Players: {
+    case ColumnOrder::Players: {
         const qsizetype slash = text.indexOf(u'/');
         if (slash < 0) {
             key.numbers[1] = AtoL(text);
@@ -78,10 +72,10 @@ SortKey KeyOf(const QTreeWidgetItem* row, int column, Rule rule, const QCollator
         }
         break;
     }
-    case Rule::Number:
+    case ColumnOrder::Number:
         key.numbers[0] = AtoL(text);
         break;
-    case Rule::Text:
+    case ColumnOrder::Text:
         key.text = collator.sortKey(text);
         break;
     }
@@ -115,9 +109,9 @@ int ApplySortDirection(int result, bool descending) {
 
 int TfrmMain::m_plvServersCompare(const QTreeWidgetItem* row1, const QTreeWidgetItem* row2) const {
     const int column = m_nSortState & kColumnMask;
-    const Rule rule = RuleOf(column);
+    const ColumnOrder order = OrderOf(column);
     const QCollator collator = TextCollator();
-    return ApplySortDirection(CompareKeys(KeyOf(row1, column, rule, collator), KeyOf(row2, column, rule, collator)),
+    return ApplySortDirection(CompareKeys(KeyOf(row1, column, order, collator), KeyOf(row2, column, order, collator)),
                               (m_nSortState >> kDirectionShift) != 0);
 }
 
@@ -148,7 +142,7 @@ void TfrmMain::ResortServers() {
         return;
     const int column = m_nSortState & kColumnMask;
     const bool descending = (m_nSortState >> kDirectionShift) != 0;
-    const Rule rule = RuleOf(column);
+    const ColumnOrder order = OrderOf(column);
     const QCollator collator = TextCollator();
 
     QTreeWidgetItem* current = m_plvServers->currentItem();
@@ -158,7 +152,7 @@ void TfrmMain::ResortServers() {
     std::vector<std::pair<SortKey, QTreeWidgetItem*>> keyed;
     keyed.reserve(size_t(rows.size()));
     for (QTreeWidgetItem* row : rows)
-        keyed.emplace_back(KeyOf(row, column, rule, collator), row);
+        keyed.emplace_back(KeyOf(row, column, order, collator), row);
     // Stable: rows that compare equal keep their order, in both directions.
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
         return ApplySortDirection(CompareKeys(a.first, b.first), descending) < 0;

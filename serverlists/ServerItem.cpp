@@ -2,6 +2,7 @@
 
 #include "config/IConfig.h"
 #include "icmp/ICMPPingRaw.h"
+#include "query/VexaAnswer.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/GameInfoText.h"
 #include "serverlists/ServerKey.h"
@@ -13,12 +14,10 @@
 #include "util/PerformanceCounter.h"
 
 namespace {
-// Cell n of the row is column n + 1; column 0 holds the caption.
-constexpr int kCellGameName = 0, kCellPlayers = 1, kCellGameType = 2, kCellVersion = 3, kCellDedicated = 4,
-              kCellSkins = 5, kCellCountry = 6, kCellMin = 7, kCellMax = 8, kCellAvg = 9, kCellLoss = 10;
-
-std::string Percent(int32_t value) {
-    return std::to_string(value) + "%";
+template <typename Body>
+void ForColumns(ServerColumn first, ServerColumn last, const Body& body) {
+    for (int column = ColumnNumber(first); column <= ColumnNumber(last); ++column)
+        body(static_cast<ServerColumn>(column));
 }
 }  // namespace
 
@@ -59,29 +58,29 @@ void ServerItem::SetDedicated(bool dedicated) {
     m_sDedicated = GameInfoText::DedicatedText(dedicated);
 }
 
-void ServerItem::SetCell(int cell, const std::string& text) {
-    m_pListView->SetText(m_pRow, cell + 1, text);
+void ServerItem::SetCell(ServerColumn column, const std::string& text) {
+    m_pListView->SetText(m_pRow, ColumnNumber(column), text);
 }
 
-void ServerItem::SetCells(int first, int last, const std::string& text) {
-    for (int cell = first; cell <= last; ++cell)
-        SetCell(cell, text);
+void ServerItem::SetCells(ServerColumn first, ServerColumn last, const std::string& text) {
+    ForColumns(first, last, [&](ServerColumn column) { SetCell(column, text); });
 }
 
+void ServerItem::ShowCells(ServerColumn first, ServerColumn last) {
+    ForColumns(first, last, [&](ServerColumn column) { SetCell(column, CellText(*this, column)); });
+}
+
+// A row being filled in shows that it waits for its address.
 void ServerItem::SetCaption() {
-    m_pListView->SetText(m_pRow, 0, m_sIP.empty() ? "Retrieving.." : GetAddress());
+    SetCell(ServerColumn::Address, m_sIP.empty() ? "Retrieving.." : GetAddress());
 }
 
 void ServerItem::ShowGameInfo() {
     if (!m_pRow)
         m_pRow = m_pListView->AddRow();
-    SetCell(kCellGameName, m_sGameName);
-    SetCell(kCellPlayers, m_sPlayers);
-    SetCell(kCellGameType, m_sGameType);
-    SetCell(kCellVersion, m_sVersion);
-    SetCell(kCellDedicated, m_sDedicated);
-    SetCell(kCellSkins, m_sAllowSkins);
-    SetCell(kCellCountry, m_sCountry);
+    // The answer's texts, and the skins and country the entry keeps from the lobby.
+    ForColumns(ServerColumn::GameName, ServerColumn::Country,
+               [&](ServerColumn column) { SetCell(column, StoredText(*this, column)); });
     SetCaption();
     m_pListView->SetItem(m_pRow, this);
     m_pListView->ScrollTo(m_pRow);
@@ -91,8 +90,8 @@ void ServerItem::ShowGameInfo() {
 void ServerItem::ResetRow() {
     if (!m_pRow)
         m_pRow = m_pListView->AddRow();
-    SetCell(kCellGameName, m_sGameName);
-    SetCells(kCellPlayers, kCellLoss, "");
+    SetCell(ServerColumn::GameName, m_sGameName);
+    SetCells(ServerColumn::Players, ServerColumn::Loss, "");
     SetCaption();
     m_pListView->SetItem(m_pRow, this);
     m_pListView->SetIcon(m_pRow, IServerListView::kIconNeutral);
@@ -103,20 +102,8 @@ void ServerItem::ResetRow() {
 
 void ServerItem::AddRow() {
     m_pRow = m_pListView->AddRow();
-    const bool answered = !m_sPlayers.empty();
-    SetCell(kCellGameName, m_sGameName);
-    SetCell(kCellPlayers, m_sPlayers);
-    SetCell(kCellGameType, m_sGameType);
-    SetCell(kCellVersion, m_sVersion);
-    SetCell(kCellDedicated, m_sDedicated);
-    SetCell(kCellSkins, answered ? m_sAllowSkins : "");
-    SetCell(kCellCountry, answered ? m_sCountry : "");
-    auto time = [&](int32_t ms) { return ms != -1 ? std::to_string(ms) : answered ? "?" : ""; };
-    SetCell(kCellMin, time(m_Stats.Min));
-    SetCell(kCellMax, time(m_Stats.Max));
-    SetCell(kCellAvg, time(m_Stats.Avg));
-    SetCell(kCellLoss, Percent(m_Stats.LossPercent));
-    m_pListView->SetText(m_pRow, 0, GetAddress());
+    ShowCells(ServerColumn::GameName, ServerColumn::Loss);
+    SetCell(ServerColumn::Address, CellText(*this, ServerColumn::Address));
     m_pListView->SetItem(m_pRow, this);
     UpdateStateIcon();
     m_pListView->ScrollTo(m_pRow);
@@ -158,8 +145,8 @@ void ServerItem::VexaPing() {
     if (m_bQueryPending && ElapsedMs(m_nQueryStart) <= 1000)
         return;
     m_bQueryPending = true;
-    SetCells(kCellPlayers, kCellAvg, "");
-    SetCell(kCellLoss, "100%");
+    SetCells(ServerColumn::Players, ServerColumn::Avg, "");
+    SetCell(ServerColumn::Loss, LossText(100));
     m_pListView->Repaint(m_pRow);
     ClearGameInfo();
     m_nQueryTime = -1;
@@ -175,12 +162,31 @@ void ServerItem::OnVexaReply(uint32_t receivedAt) {
     // Timed to the answer's arrival, not to when this thread got round to it.
     const int32_t t = ElapsedMsBetween(m_nQueryStart, receivedAt);
     m_nQueryTime = t;
-    SetCells(kCellMin, kCellAvg, std::to_string(t));
-    SetCell(kCellLoss, "0%");
     m_Stats.Min = m_Stats.Max = m_Stats.Avg = t;
     m_Stats.LossPercent = 0;
+    ShowCells(ServerColumn::Min, ServerColumn::Loss);
     UpdateStateIcon();
     m_bQueryPending = false;
+}
+
+ServerItem::AnswerFields ServerItem::CurrentAnswerFields() const {
+    return {m_sGameName, m_sPlayers, m_sGameType, m_sDedicated, m_sVersion, m_Stats.Min, m_Stats.Max, m_Stats.Avg,
+            m_Stats.LossPercent, m_nQueryTime, m_bQueryPending};
+}
+
+void ServerItem::ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt) {
+    // An answer that repeats what the entry holds, to a query that no longer
+    // waits, changes nothing.
+    const AnswerFields before = CurrentAnswerFields();
+    OnVexaReply(receivedAt);
+    SetGameName(answer.gameName);
+    m_sPlayers = answer.players;
+    SetGameType(answer.gameType);
+    SetDedicated(answer.dedicated);
+    m_sVersion = answer.version;
+    ShowGameInfo();
+    if (CurrentAnswerFields() != before && m_pList && m_pList->m_pOwner)
+        m_pList->m_pOwner->EntryChanged(*this);
 }
 
 void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs) {
@@ -188,7 +194,7 @@ void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs)
         return;
     m_pListView->Select(m_pRow);
     m_pListView->ScrollTo(m_pRow);
-    SetCells(kCellPlayers, kCellLoss, "");
+    SetCells(ServerColumn::Players, ServerColumn::Loss, "");
     m_pListView->Repaint(m_pRow);
     ClearGameInfo();
 
@@ -210,16 +216,14 @@ void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs)
         return;
     const bool noEcho = m_Stats.Min == -1 && m_Stats.Max == -1;
     if (noEcho && m_nQueryTime == -1) {
-        SetCells(kCellMin, kCellAvg, "");
-        SetCell(kCellLoss, Percent(m_Stats.LossPercent));
+        SetCells(ServerColumn::Min, ServerColumn::Avg, "");
+        SetCell(ServerColumn::Loss, LossText(m_Stats.LossPercent));
     } else if (noEcho) {
-        SetCells(kCellMin, kCellAvg, "?");
-        SetCell(kCellLoss, "100%");
+        // No echo from a server whose game query was answered: it is there, its times are unknown.
+        SetCells(ServerColumn::Min, ServerColumn::Avg, "?");
+        SetCell(ServerColumn::Loss, LossText(100));
     } else {
-        SetCell(kCellMin, std::to_string(m_Stats.Min));
-        SetCell(kCellMax, std::to_string(m_Stats.Max));
-        SetCell(kCellAvg, std::to_string(m_Stats.Avg));
-        SetCell(kCellLoss, Percent(m_Stats.LossPercent));
+        ShowCells(ServerColumn::Min, ServerColumn::Loss);
     }
     UpdateStateIcon();
     m_pListView->Repaint(m_pRow);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "serverlists/ServerColumns.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 class IServerListView;
 class ServerList;
 struct ServerRow;
+struct VexaAnswer;
 
 // One game server and everything the program knows about it. The members
 // are shared with the file, the playlist pages and the lobby code; only the
@@ -55,6 +57,10 @@ public:
     void VexaPing();
     // receivedAt: the performance count when the answer came off the socket.
     void OnVexaReply(uint32_t receivedAt);
+    // A game answer from this server: its texts, and its time when a query
+    // waits for it. One that changes what the entry holds is reported to the
+    // lists' entry-changed handler.
+    void ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt);
     void IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs);
     void QuickPing();
     void FullPing();
@@ -77,11 +83,22 @@ public:
     bool m_bQueryPending = false;
 
 private:
+    // What a game answer writes into the entry.
+    struct AnswerFields {
+        std::string gameName, players, gameType, dedicated, version;
+        int32_t min, max, avg, loss, queryTime;
+        bool queryPending;
+        bool operator==(const AnswerFields&) const = default;
+    };
+    AnswerFields CurrentAnswerFields() const;
+
     // A new measurement forgets the last answer's game texts and times.
     void ClearGameInfo();
     void SetCaption();
-    void SetCells(int first, int last, const std::string& text);
-    void SetCell(int cell, const std::string& text);
+    void SetCells(ServerColumn first, ServerColumn last, const std::string& text);
+    void SetCell(ServerColumn column, const std::string& text);
+    // The cells of the columns first to last as CellText makes them.
+    void ShowCells(ServerColumn first, ServerColumn last);
 
     ServerRow* m_pRow = nullptr;
     // Dies with the entry, so a measurement that let the window run other

@@ -4,6 +4,7 @@
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
+#include "serverlists/ServerColumns.h"
 #include "serverlists/ServerLists.h"
 #include "util/Utils.h"
 
@@ -13,9 +14,30 @@ std::string TextCell(const char* width, const std::string& value) {
            value + "</font></font></center></TD>\r\n";
 }
 
-std::string NumberCell(const std::string& value) {
-    return "  <TD width=\"100\" height=\"19\"> <center><font color=\"#008080\"><font size=-1>" + value +
-           "</font></font></center></TD>\r\n";
+std::string NumberCell(const char* width, const std::string& value) {
+    return std::string("  <TD width=\"") + width + "\" height=\"19\"> <center><font color=\"#008080\"><font size=-1>" +
+           value + "</font></font></center></TD>\r\n";
+}
+
+// The page's columns after the game name, which links to the server: the
+// view's captions and cells, but the dedicated column is spelled out a little
+// more, and the loss keeps a blank before its "%".
+struct PageColumn {
+    ServerColumn column;
+    const char* width;
+    const char* caption = ColumnInfo(column).caption;
+};
+const PageColumn kPageColumns[] = {
+    {ServerColumn::GameType, "100"}, {ServerColumn::Dedicated, "130", "Dedic."}, {ServerColumn::Skins, "100"},
+    {ServerColumn::Players, "110"},  {ServerColumn::Min, "100"},                 {ServerColumn::Max, "100"},
+    {ServerColumn::Avg, "100"},      {ServerColumn::Loss, "100"},
+};
+
+std::string PageCell(const ServerItem& server, const PageColumn& c) {
+    if (c.column == ServerColumn::Loss)
+        return NumberCell(c.width, std::to_string(StoredNumber(server, c.column)) + " %");
+    const std::string text = CellText(server, c.column);
+    return IsMeasurement(c.column) ? NumberCell(c.width, text) : TextCell(c.width, text);
 }
 
 std::string HeaderCell(const char* width, const char* caption) {
@@ -35,17 +57,12 @@ void ServerItem::WriteHtmlRow(std::string& page, int index) const {
     const std::string pagePath = GetAppDir() + "Servers/KordaxVuraza" + std::to_string(index) + ".htm";
     const std::string link = m_bIsStat ? IConfig::Instance().GetString("JoinStatsLink") + std::to_string(m_nRid)
                                        : "file://" + pagePath;
-    const bool answered = !m_sPlayers.empty();
     page += "<TR>\r\n";
     page += "  <TD width=\"200\" height=\"19\"><font color=\"#0000FF\"><a href=\"" + link +
-            "\"><font color=\"#008080\"><font size=-1>" + m_sGameName + "</font></font></a></font></TD>\r\n";
-    page += TextCell("100", m_sGameType);
-    page += TextCell("130", m_sDedicated);
-    page += TextCell("100", answered ? m_sAllowSkins : "");
-    page += TextCell("110", m_sPlayers);
-    for (const int32_t ms : {m_Stats.Min, m_Stats.Max, m_Stats.Avg})
-        page += NumberCell(ms != -1 ? std::to_string(ms) : answered ? "?" : "");
-    page += NumberCell(std::to_string(m_Stats.LossPercent) + " %");
+            "\"><font color=\"#008080\"><font size=-1>" + CellText(*this, ServerColumn::GameName) +
+            "</font></font></a></font></TD>\r\n";
+    for (const PageColumn& column : kPageColumns)
+        page += PageCell(*this, column);
     page += "</TR>\r\n";
 
     WriteFileReplacing(pagePath,
@@ -81,12 +98,11 @@ void ServerList::WritePlaylist() const {
     page += BrowseLink(browsePrivate, "Browse Private Games", false);
     page += "<TABLE width=\"500\" height=\"50\" style=\"border-collapse: collapse\" cellpadding=\"0\" "
             "cellspacing=\"0\">\r\n</center>\r\n";
-    page += "<TR>\r\n  <TH ALIGN=\"LEFT\" WIDTH=\"200\" height=\"19\"><font color=\"#00FF00\"><u><font size=-1>Game "
-            "Name</font></u></font></TH>\r\n";
-    for (const auto& [width, caption] : {std::pair{"100", "Type"}, {"130", "Dedic."}, {"100", "Skins"},
-                                         {"110", "Players"}, {"100", "Min"}, {"100", "Max"}, {"100", "Avg"},
-                                         {"100", "Loss"}})
-        page += HeaderCell(width, caption);
+    page += std::string("<TR>\r\n  <TH ALIGN=\"LEFT\" WIDTH=\"200\" height=\"19\"><font color=\"#00FF00\"><u><font "
+                        "size=-1>") +
+            ColumnInfo(ServerColumn::GameName).caption + "</font></u></font></TH>\r\n";
+    for (const PageColumn& column : kPageColumns)
+        page += HeaderCell(column.width, column.caption);
     page += "</TR>\r\n</b>\r\n";
 
     DeleteFilesByMask(GetAppDir() + "Servers/", "KordaxVuraza*.htm");

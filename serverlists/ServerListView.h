@@ -1,5 +1,6 @@
 #pragma once
 
+#include "serverlists/ServerColumns.h"
 #include "util/StateImages.h"
 
 #include <string>
@@ -15,11 +16,10 @@ class ServerItem;
 // A row of the server list view; what it points at is the view's business.
 struct ServerRow;
 
-// Columns: 0 is the caption ("IP/Port"), 1 to 11 are the cells 0 to 10
-// ("Game Name" ... "Loss").
+// The columns are those of ServerColumn, numbered in its order.
 class IServerListView {
 public:
-    static constexpr int kColumns = 12;
+    static constexpr int kColumns = kServerColumnCount;
     // Icon indexes of the small image list.
     static constexpr int kIconNeutral = StateImage::kNeutral;
     static constexpr int kIconGreen = StateImage::kGreen;

@@ -129,6 +129,11 @@ void ServerLists::ShowCurrentList() {
         list->ShowAll();
 }
 
+void ServerLists::EntryChanged(ServerItem& entry) const {
+    if (m_onEntryChanged)
+        m_onEntryChanged(entry);
+}
+
 void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort,
                                uint32_t receivedAt) {
     // A failure part-way leaves the entry as far as it got; the endpoint that
@@ -139,11 +144,5 @@ void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& send
     ServerItem* server = list->FindByAddress(senderIp, senderPort);
     if (!server)
         return;
-    server->OnVexaReply(receivedAt);
-    server->SetGameName(answer.gameName);
-    server->m_sPlayers = answer.players;
-    server->SetGameType(answer.gameType);
-    server->SetDedicated(answer.dedicated);
-    server->m_sVersion = answer.version;
-    server->ShowGameInfo();
+    server->ApplyAnswer(answer, receivedAt);
 }

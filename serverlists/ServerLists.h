@@ -55,6 +55,12 @@ public:
     // installs its own handler, the default shows the current list.
     void SetSelectorClickHandler(std::function<void()> handler) { m_onSelectorClick = std::move(handler); }
 
+    // Called when a game answer changes what an entry holds: its game texts,
+    // or its time once a query waited for the answer. The window marks its
+    // lists unsaved.
+    void SetEntryChangedHandler(std::function<void(ServerItem&)> handler) { m_onEntryChanged = std::move(handler); }
+    void EntryChanged(ServerItem& entry) const;
+
     // A decoded game answer: applied to the matching entry of the current list only.
     void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort, uint32_t receivedAt);
 
@@ -77,4 +83,5 @@ private:
     // Name -> the lists with it, in creation order (a rename can make two).
     std::unordered_map<std::string, std::vector<ServerList*>> m_ListsByName;
     std::function<void()> m_onSelectorClick;
+    std::function<void(ServerItem&)> m_onEntryChanged;
 };

@@ -3,6 +3,7 @@
 #include "app/cli/CliSupport.h"
 #include "platform/FileSystem.h"
 #include "serverlists/MemoryViews.h"
+#include "serverlists/ServerColumns.h"
 #include "serverlists/ServerLists.h"
 
 #include <cstdio>
@@ -11,16 +12,33 @@ namespace {
 std::string ServerJson(const std::string& list, const ServerItem& s) {
     auto text = [](const char* key, const std::string& value) { return std::string("\"") + key + "\":" + JsonString(value); };
     auto number = [](const char* key, int32_t value) { return std::string("\"") + key + "\":" + std::to_string(value); };
-    // Built from a string, not from "{" + a temporary: GCC 12 at -O3 reports a
-    // false overlap (-Wrestrict) for a literal followed by a moved string.
-    return std::string("{") + text("list", list) + "," + text("name", s.m_sGameName) + "," + text("ip", s.IP()) + "," +
-           text("port", s.Port()) + "," + text("key", s.m_sVexaIP) + "," + text("players", s.m_sPlayers) + "," +
-           text("type", s.m_sGameType) + "," + text("version", s.m_sVersion) + "," +
-           text("dedicated", s.m_sDedicated) + "," + text("skins", s.m_sAllowSkins) + "," +
-           text("country", s.m_sCountry) + "," + number("rid", s.m_nRid) + "," +
-           "\"is_stat\":" + (s.m_bIsStat ? "true" : "false") + "," + number("min", s.m_Stats.Min) + "," +
-           number("max", s.m_Stats.Max) + "," + number("avg", s.m_Stats.Avg) + "," +
-           number("loss", s.m_Stats.LossPercent) + "}";
+    // A column's value under its field name: the entry's text, or its number for a measurement.
+    auto column = [&](ServerColumn c) {
+        const char* field = ColumnInfo(c).field;
+        return IsMeasurement(c) ? number(field, StoredNumber(s, c)) : text(field, StoredText(s, c));
+    };
+    // Appended piece by piece, never as a literal followed by a temporary:
+    // GCC 12 at -O3 reports a false overlap (-Wrestrict) for that.
+    std::string json = "{";
+    auto add = [&](const std::string& member) {
+        if (json.size() > 1)
+            json += ',';
+        json += member;
+    };
+    add(text("list", list));
+    add(column(ServerColumn::GameName));
+    add(text("ip", s.IP()));
+    add(text("port", s.Port()));
+    add(text("key", s.m_sVexaIP));
+    for (const ServerColumn c : {ServerColumn::Players, ServerColumn::GameType, ServerColumn::Version,
+                                 ServerColumn::Dedicated, ServerColumn::Skins, ServerColumn::Country})
+        add(column(c));
+    add(number("rid", s.m_nRid));
+    add(std::string("\"is_stat\":") + (s.m_bIsStat ? "true" : "false"));
+    for (const ServerColumn c : {ServerColumn::Min, ServerColumn::Max, ServerColumn::Avg, ServerColumn::Loss})
+        add(column(c));
+    json += '}';
+    return json;
 }
 
 std::string Cell(const std::string& text) {
@@ -51,10 +69,14 @@ int RunLists(const std::vector<std::string>& args) {
                 std::printf("%s\n", ServerJson(list->m_sName, *s).c_str());
                 continue;
             }
+            auto cell = [&](ServerColumn c) { return Cell(StoredText(*s, c)); };
+            auto value = [&](ServerColumn c) { return StoredNumber(*s, c); };
             std::printf("  %-21s %-15s %-7s %-5s %-8s %-3s min %d max %d avg %d loss %d%%\n",
-                        Cell(s->GetAddress()).c_str(), Cell(s->m_sGameName).c_str(), Cell(s->m_sPlayers).c_str(),
-                        Cell(s->m_sGameType).c_str(), Cell(s->m_sVersion).c_str(), Cell(s->m_sDedicated).c_str(),
-                        s->m_Stats.Min, s->m_Stats.Max, s->m_Stats.Avg, s->m_Stats.LossPercent);
+                        cell(ServerColumn::Address).c_str(), cell(ServerColumn::GameName).c_str(),
+                        cell(ServerColumn::Players).c_str(), cell(ServerColumn::GameType).c_str(),
+                        cell(ServerColumn::Version).c_str(), cell(ServerColumn::Dedicated).c_str(),
+                        value(ServerColumn::Min), value(ServerColumn::Max), value(ServerColumn::Avg),
+                        value(ServerColumn::Loss));
         }
     }
     if (save)

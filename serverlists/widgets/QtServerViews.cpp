@@ -35,17 +35,13 @@ void TreeWidgetServerView::ScrollLater(QTreeWidgetItem* row) {
 }
 
 void TreeWidgetServerView::SetUpColumns(QTreeWidget* tree) {
-    static const std::pair<const char*, int> columns[kColumns] = {
-        {"IP/Port", 160}, {"Game Name", 120}, {"Players", 62}, {"Type", 62}, {"Version", 62}, {"Ded", 62},
-        {"Skins", 62},    {"Country", 62},    {"Min", 45},     {"Max", 45},  {"Avg", 45},     {"Loss", 45},
-    };
     tree->setColumnCount(kColumns);
     QStringList captions;
-    for (const auto& [caption, width] : columns)
-        captions << caption;
+    for (const ServerColumnInfo& column : kServerColumns)
+        captions << QString::fromLatin1(column.caption);
     tree->setHeaderLabels(captions);
-    for (int c = 0; c < kColumns; ++c)
-        tree->setColumnWidth(c, columns[c].second);
+    for (const ServerColumnInfo& column : kServerColumns)
+        tree->setColumnWidth(ColumnNumber(column.column), column.width);
     tree->setSortingEnabled(false);
     tree->setRootIsDecorated(false);
     tree->setUniformRowHeights(true);

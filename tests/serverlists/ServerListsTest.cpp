@@ -199,6 +199,48 @@ TEST(ServerListsTest, GameAnswerReachesOnlyTheCurrentList) {
     EXPECT_EQ(hidden->m_sPlayers, "");  // the same server in another list is left alone
 }
 
+// The window marks its lists unsaved from this report: an answer that leaves
+// the entry as it was must not make it.
+TEST(ServerListsTest, AGameAnswerIsReportedOnlyWhenItChangesTheEntry) {
+    ModelFixture m(ServerLists::Engines::None);
+    ServerItem* hidden = m.lists->AddList("Hidden")->FindOrAddByRid(0, false);
+    hidden->SetAddress("127.0.0.1", "27888");
+    ServerList& list = *m.lists->AddList("Shown");
+    ServerItem* server = list.FindOrAddByRid(0, false);
+    server->SetAddress("127.0.0.1", "27888");
+    list.ShowAll();
+    std::vector<ServerItem*> reported;
+    m.lists->SetEntryChangedHandler([&](ServerItem& entry) { reported.push_back(&entry); });
+
+    VexaAnswer answer{"Arena", "", 5, true, "01.02.03"};
+    struct Step {
+        const char* what;
+        const char* players;
+        bool queryWaits;
+        bool reported;
+    } steps[] = {
+        {"the first answer", "3/16", false, true},
+        {"the same answer again", "3/16", false, false},
+        {"a player joined", "4/16", false, true},
+        {"the same texts to a waiting query: its time is new", "4/16", true, true},
+        {"a late second answer to that query", "4/16", false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        reported.clear();
+        answer.players = step.players;
+        server->m_bQueryPending = step.queryWaits;
+        m.lists->OnVexaAnswer(answer, "127.0.0.1", 27888, server->m_nQueryStart);
+        EXPECT_EQ(reported, step.reported ? std::vector<ServerItem*>{server} : std::vector<ServerItem*>{});
+    }
+    EXPECT_EQ(m.RowTexts(0)[2], "4/16");
+    EXPECT_EQ(hidden->m_sPlayers, "");
+
+    reported.clear();
+    m.lists->OnVexaAnswer(answer, "127.0.0.2", 27888, 0);  // no such server
+    EXPECT_TRUE(reported.empty());
+}
+
 // The time runs from the query to the answer's arrival: a window thread that
 // is busy for a second before it applies the answer must not add that second.
 TEST(ServerListsTest, AnswerTimeEndsWhenTheAnswerArrives) {

@@ -1,5 +1,6 @@
 #include "tools/demo/DemoWindow.h"
 
+#include "serverlists/ServerColumns.h"
 #include "util/PendingMessages.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 
 namespace {
 constexpr int kIconRole = Qt::UserRole + 1;  // the row's icon index, as the server view keeps it
-constexpr int kPlayersColumn = 2;
+constexpr int kPlayersColumn = ColumnNumber(ServerColumn::Players);
 constexpr int kPollMs = 100;
 
 }  // namespace
