@@ -61,6 +61,11 @@ std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor() {
     return descriptor;
 }
 
+std::string CheckFailedMessage(const std::string& error) {
+    return "Failed when checking for updates !\r\nError: " + error +
+           "\r\nUpdate server could be down, please try again later !";
+}
+
 bool UpdateCheck::Check(bool silent) {
     std::string text;
     try {
@@ -68,8 +73,7 @@ bool UpdateCheck::Check(bool silent) {
         text = FetchCurrentText();
     } catch (const KordaxError& e) {
         if (!silent)
-            m_prompts.ShowError("Failed when checking for updates !\r\nError: " + e.Message() +
-                                "\r\nUpdate server could be down, please try again later !");
+            m_prompts.ShowError(CheckFailedMessage(e.Message()));
         return false;
     } catch (...) {
         if (!silent)

@@ -69,6 +69,10 @@ private:
     IHTTP& m_http;
 };
 
+// What the user is told when the update site's first file cannot be had,
+// around the client's message.
+std::string CheckFailedMessage(const std::string& error);
+
 // Waits up to about ten seconds for a leftover updater to end (then kills
 // it) and deletes the staging folder.
 void CleanStagingFolder();

@@ -82,8 +82,7 @@ int RunUpdate(const std::vector<std::string>& args) {
     try {
         currentText = check.FetchCurrentText();
     } catch (const KordaxError& e) {
-        throw KordaxError("Failed when checking for updates !\r\nError: " + e.Message() +
-                          "\r\nUpdate server could be down, please try again later !");
+        throw KordaxError(CheckFailedMessage(e.Message()));
     }
     const std::string installed = GetAppFileVersion();
     std::vector<std::string> releaseLines, releasesJson, downloadsJson, downloadLines;
