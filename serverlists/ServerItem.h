@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class IServerListView;
 class ServerList;
@@ -32,7 +33,7 @@ public:
     void SetIPAndPort(const std::string& ip, const std::string& port);
 
     // Game information setters.
-    void SetGameName(const std::string& name);
+    void SetGameName(std::string_view name);
     void SetGameType(int32_t code);
     void SetDedicated(bool dedicated);
 
@@ -46,8 +47,6 @@ public:
     // The view was cleared: the row is gone.
     void ForgetRow() { m_pRow = nullptr; }
 
-    // One SERVER element of the list file.
-    void WriteTo(std::string& out) const;
     // Its row of the playlist page (appended to page), and its own server page.
     void WriteHtmlRow(std::string& page, int index) const;
 
@@ -77,6 +76,7 @@ public:
     bool m_bQueryPending = false;
 
 private:
+    friend class ServerList;
     // A new measurement forgets the last answer's game texts and times.
     void ClearGameInfo();
     void SetCaption();
@@ -89,4 +89,7 @@ private:
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
     std::string m_sIP;
     std::string m_sPort;
+    // Its place in the owning list's address index, once it has one.
+    bool m_bIndexed = false;
+    uint64_t m_nInsertionNumber = 0;
 };
