@@ -218,7 +218,8 @@ constexpr std::string_view kValueMiddle = "\">\"";
 constexpr std::string_view kValueTail = "\"<\\VALUE>\r\n";
 
 char* Put(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
+    if (!text.empty())  // a value never read has no data at all
+        std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }
 
