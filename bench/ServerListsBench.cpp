@@ -68,6 +68,15 @@ struct ListFileDir {
     TempBenchDir dir;
     std::string text;
 };
+// The list file of 100,000 servers read into a model without a display, for saving.
+struct LoadedLists {
+    LoadedLists() { lists.LoadFromFile(); }
+    ListFileDir files{20, 5000};
+    MemoryListSelector selector;
+    MemoryServerView view;
+    ServerLists lists{&selector, &view, nullptr, ServerLists::Engines::None};
+};
+
 // The application directory's list file read into a model without a display.
 void LoadWithoutDisplay() {
     MemoryListSelector selector;
@@ -132,14 +141,10 @@ static void BM_EncodeListFile100k(benchmark::State& state) {
 BENCHMARK(BM_EncodeListFile100k)->Unit(benchmark::kMillisecond);
 
 static void BM_SerializeListFile100k(benchmark::State& state) {
-    ListFileDir files(20, 5000);
-    MemoryListSelector selector;
-    MemoryServerView view;
-    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
-    lists.LoadFromFile();
+    LoadedLists loaded;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lists.Serialize().size());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+        benchmark::DoNotOptimize(loaded.lists.Serialize().size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(loaded.files.text.size()));
 }
 BENCHMARK(BM_SerializeListFile100k)->Unit(benchmark::kMillisecond);
 
@@ -188,14 +193,10 @@ static void BM_Load100kLists(benchmark::State& state) {
 BENCHMARK(BM_Load100kLists)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveListFile100k(benchmark::State& state) {
-    ListFileDir files(20, 5000);
-    MemoryListSelector selector;
-    MemoryServerView view;
-    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
-    lists.LoadFromFile();
+    LoadedLists loaded;
     for (auto _ : state)
-        lists.SaveToFile();
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+        loaded.lists.SaveToFile();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(loaded.files.text.size()));
 }
 BENCHMARK(BM_SaveListFile100k)->Unit(benchmark::kMillisecond);
 
