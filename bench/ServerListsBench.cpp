@@ -4,6 +4,7 @@
 #include "../tests/query/ChildProcess.h"
 #include "TempBenchDir.h"
 #include "config/IConfig.h"
+#include "serverlists/ListFileCodec.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
@@ -20,9 +21,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <random>
+#include <unistd.h>
 
 namespace {
 // Lists of servers as the program writes them: 20 lists of 5,000 by default.
@@ -65,6 +68,15 @@ struct ListFileDir {
     TempBenchDir dir;
     std::string text;
 };
+// The list file of 100,000 servers read into a model without a display, for saving.
+struct LoadedLists {
+    LoadedLists() { lists.LoadFromFile(); }
+    ListFileDir files{20, 5000};
+    MemoryListSelector selector;
+    MemoryServerView view;
+    ServerLists lists{&selector, &view, nullptr, ServerLists::Engines::None};
+};
+
 // The application directory's list file read into a model without a display.
 void LoadWithoutDisplay() {
     MemoryListSelector selector;
@@ -83,6 +95,74 @@ static void BM_LoadListFile100k(benchmark::State& state) {
     state.counters["MB"] = double(files.text.size()) / 1e6;
 }
 BENCHMARK(BM_LoadListFile100k)->Unit(benchmark::kMillisecond);
+
+// The pieces of a load and a save, each alone: the text into records, the
+// text into the model (no file, no display), records back into text, and one
+// fwrite of the same bytes, which a save cannot beat.
+static void BM_DecodeListFile100k(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    size_t servers = 0;
+    for (auto _ : state) {
+        const ListFileCodec::ListFile file = ListFileCodec::Decode(files.text);
+        servers = 0;
+        for (const auto& list : file.lists)
+            servers += list.servers.size();
+        benchmark::DoNotOptimize(servers);
+    }
+    state.counters["servers"] = double(servers);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+}
+BENCHMARK(BM_DecodeListFile100k)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadListText100k(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    for (auto _ : state) {
+        MemoryListSelector selector;
+        MemoryServerView view;
+        ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+        lists.LoadFromText(files.text, [] { return std::string("List 0"); });
+        benchmark::DoNotOptimize(lists.Lists().size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+}
+BENCHMARK(BM_LoadListText100k)->Unit(benchmark::kMillisecond);
+
+static void BM_EncodeListFile100k(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    const ListFileCodec::ListFile file = ListFileCodec::Decode(files.text);
+    for (auto _ : state) {
+        const std::string text = ListFileCodec::Encode(file.lists);
+        if (text.size() != files.text.size())
+            state.SkipWithError("the encoded text differs in length");
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+}
+BENCHMARK(BM_EncodeListFile100k)->Unit(benchmark::kMillisecond);
+
+static void BM_SerializeListFile100k(benchmark::State& state) {
+    LoadedLists loaded;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loaded.lists.Serialize().size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(loaded.files.text.size()));
+}
+BENCHMARK(BM_SerializeListFile100k)->Unit(benchmark::kMillisecond);
+
+// Arg 1 syncs the file to disk as the save does.
+static void BM_FwriteSameBytes100k(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    const std::string path = files.dir.Path() + "fwrite.cfg";
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(files.text.data(), 1, files.text.size(), f) != files.text.size() ||
+            std::fflush(f) != 0 || (state.range(0) && ::fsync(::fileno(f)) != 0))
+            state.SkipWithError("fwrite failed");
+        if (f)
+            std::fclose(f);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+}
+BENCHMARK(BM_FwriteSameBytes100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 // 100,000 empty lists whose names come in no order: the selector must not
@@ -113,14 +193,10 @@ static void BM_Load100kLists(benchmark::State& state) {
 BENCHMARK(BM_Load100kLists)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveListFile100k(benchmark::State& state) {
-    ListFileDir files(20, 5000);
-    MemoryListSelector selector;
-    MemoryServerView view;
-    ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
-    lists.LoadFromFile();
+    LoadedLists loaded;
     for (auto _ : state)
-        lists.SaveToFile();
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+        loaded.lists.SaveToFile();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(loaded.files.text.size()));
 }
 BENCHMARK(BM_SaveListFile100k)->Unit(benchmark::kMillisecond);
 

@@ -2,10 +2,18 @@
 
 #include "util/StringUtils.h"
 
+#include <algorithm>
+
 namespace GameInfoText {
 
-std::string CleanGameName(const std::string& name) {
-    std::string text = name;
+std::string CleanGameName(std::string_view name) {
+    // Most names have nothing to clean and come back as they are.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool plain = std::none_of(name.begin(), name.end(),
+                                    [](char c) { return c == '<' || c == '>' || c == '"' || c == '~'; });
+    if (plain && (name.empty() || (!blank(name.front()) && !blank(name.back()))))
+        return std::string(name);
+    std::string text(name);
 
     // An opening tag without its ">" runs to the end of the name: it is markup
     // cut short (answers carry only 15 bytes), never part of the name itself.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The texts a server entry shows in its game cells. Pure functions, so the
 // list view and the command-line tool print the same thing.
@@ -10,7 +11,7 @@ namespace GameInfoText {
 // The game name as the "Game Name" cell shows it: FONT tags removed, "~" plus
 // digit colour codes removed (except a pair that ends the name), quotes and
 // angle brackets turned into spaces, trimmed.
-std::string CleanGameName(const std::string& name);
+std::string CleanGameName(std::string_view name);
 
 // The "Type" cell: "COOP", "DM", "TDM", "KOTH", "TKOTH", "CTF", "SD", "AD",
 // "FB" for codes 0 to 8, "?" for anything else.

@@ -46,7 +46,7 @@ void ServerItem::SetFromKey(const std::string& key) {
     SetIPAndPort(ip, port);
 }
 
-void ServerItem::SetGameName(const std::string& name) {
+void ServerItem::SetGameName(std::string_view name) {
     m_sGameName = GameInfoText::CleanGameName(name);
 }
 

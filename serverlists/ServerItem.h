@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class IServerListView;
 class ServerList;
@@ -34,7 +35,7 @@ public:
     void SetIPAndPort(const std::string& ip, const std::string& port);
 
     // Game information setters.
-    void SetGameName(const std::string& name);
+    void SetGameName(std::string_view name);
     void SetGameType(int32_t code);
     void SetDedicated(bool dedicated);
 
@@ -48,8 +49,6 @@ public:
     // The view was cleared: the row is gone.
     void ForgetRow() { m_pRow = nullptr; }
 
-    // One SERVER element of the list file.
-    void WriteTo(std::string& out) const;
     // Its row of the playlist page (appended to page), and its own server page.
     void WriteHtmlRow(std::string& page, int index) const;
 
@@ -83,6 +82,7 @@ public:
     bool m_bQueryPending = false;
 
 private:
+    friend class ServerList;
     // What a game answer writes into the entry.
     struct AnswerFields {
         std::string gameName, players, gameType, dedicated, version;
@@ -106,4 +106,7 @@ private:
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
     std::string m_sIP;
     std::string m_sPort;
+    // Its place in the owning list's address index, once it has one.
+    bool m_bIndexed = false;
+    uint64_t m_nInsertionNumber = 0;
 };

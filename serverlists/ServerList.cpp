@@ -21,41 +21,47 @@ ServerList::~ServerList() {
 }
 
 std::string ServerList::IndexKey(const std::string& ip, const std::string& port) {
-    return std::to_string(ip.size()) + ":" + ip + port;
+    std::string key = std::to_string(ip.size());
+    key.reserve(key.size() + 1 + ip.size() + port.size());
+    key += ':';
+    key += ip;
+    key += port;
+    return key;
 }
 
 ServerItem* ServerList::Append() {
-    m_Items.push_back(std::make_unique<ServerItem>(this, m_pListView));
-    ServerItem* item = m_Items.back().get();
-    const uint64_t number = m_nNextNumber++;
-    m_InsertionNumber[item] = number;
-    m_AddressIndex[IndexKey(item->IP(), item->Port())].emplace(number, item);
+    return Adopt(std::make_unique<ServerItem>(this, m_pListView));
+}
+
+ServerItem* ServerList::Adopt(std::unique_ptr<ServerItem> entry) {
+    ServerItem* item = entry.get();
+    m_Items.push_back(std::move(entry));
+    item->m_nInsertionNumber = m_nNextNumber++;
+    item->m_bIndexed = true;
+    m_AddressIndex[IndexKey(item->IP(), item->Port())].emplace(item->m_nInsertionNumber, item);
     return item;
 }
 
-void ServerList::AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort) {
-    const auto number = m_InsertionNumber.find(server);
-    if (number == m_InsertionNumber.end())
-        return;
-    const auto old = m_AddressIndex.find(IndexKey(oldIP, oldPort));
-    if (old != m_AddressIndex.end()) {
-        old->second.erase(number->second);
-        if (old->second.empty())
-            m_AddressIndex.erase(old);
+void ServerList::Unindex(ServerItem* server, const std::string& ip, const std::string& port) {
+    const auto entry = m_AddressIndex.find(IndexKey(ip, port));
+    if (entry != m_AddressIndex.end()) {
+        entry->second.erase(server->m_nInsertionNumber);
+        if (entry->second.empty())
+            m_AddressIndex.erase(entry);
     }
-    m_AddressIndex[IndexKey(server->IP(), server->Port())].emplace(number->second, server);
+}
+
+void ServerList::AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort) {
+    if (!server->m_bIndexed)
+        return;
+    Unindex(server, oldIP, oldPort);
+    m_AddressIndex[IndexKey(server->IP(), server->Port())].emplace(server->m_nInsertionNumber, server);
 }
 
 void ServerList::Destroy(ServerItem* server) {
-    const auto number = m_InsertionNumber.find(server);
-    if (number != m_InsertionNumber.end()) {
-        const auto entry = m_AddressIndex.find(IndexKey(server->IP(), server->Port()));
-        if (entry != m_AddressIndex.end()) {
-            entry->second.erase(number->second);
-            if (entry->second.empty())
-                m_AddressIndex.erase(entry);
-        }
-        m_InsertionNumber.erase(number);
+    if (server->m_bIndexed) {
+        Unindex(server, server->IP(), server->Port());
+        server->m_bIndexed = false;
     }
     const auto it = std::find_if(m_Items.begin(), m_Items.end(), [&](const auto& p) { return p.get() == server; });
     if (it != m_Items.end())
@@ -127,7 +133,6 @@ void ServerList::Clear() {
     ClearServerRows(*m_pListView);
     m_Items.clear();
     m_AddressIndex.clear();
-    m_InsertionNumber.clear();
 }
 
 void ServerList::ShowAll() {

@@ -14,6 +14,9 @@
 class IServerListView;
 class ServerLists;
 struct ServerRow;
+namespace ListFileCodec {
+struct ServerRecord;
+}
 
 // Clears the view and tells every entry that had a row there that it is gone.
 void ClearServerRows(IServerListView& view);
@@ -36,9 +39,9 @@ public:
     void Clear();
     void ShowAll();
 
-    // One SERVERLIST element of the list file, and the servers of one read back.
-    void WriteTo(std::string& out) const;
-    void ReadFrom(std::string_view content);
+    // The servers of a SERVERLIST element of the list file, appended. A bad
+    // number fails there, with the entries before it (and the one it is in) kept.
+    void ReadRecords(const std::vector<ListFileCodec::ServerRecord>& servers);
     // The playlist pages: startup.htm in the game folder and one page per server.
     void WritePlaylist() const;
 
@@ -51,15 +54,17 @@ public:
 private:
     friend class ServerItem;
     ServerItem* Append();
+    // Takes in an entry made apart, with the address it has.
+    ServerItem* Adopt(std::unique_ptr<ServerItem> entry);
     ServerItem* AddNew(const std::function<void(ServerItem&)>& setAddress);
     void Destroy(ServerItem* server);
     // Keeps the address index in step when an entry's IP or port text changes.
     void AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort);
+    void Unindex(ServerItem* server, const std::string& ip, const std::string& port);
     static std::string IndexKey(const std::string& ip, const std::string& port);
 
     std::vector<std::unique_ptr<ServerItem>> m_Items;
     // Address text -> entries with it, by insertion number (list order).
     std::unordered_map<std::string, std::map<uint64_t, ServerItem*>> m_AddressIndex;
-    std::unordered_map<const ServerItem*, uint64_t> m_InsertionNumber;
     uint64_t m_nNextNumber = 0;
 };

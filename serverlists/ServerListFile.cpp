@@ -4,83 +4,98 @@
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
+#include "serverlists/ListFileCodec.h"
 #include "serverlists/ServerListView.h"
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
-#include "util/ScriptUtils.h"
-#include "util/StringSearchPair.h"
+
+#include <array>
+#include <charconv>
 
 namespace {
-void AppendValue(std::string& out, const char* name, const std::string& value) {
-    out += "\t\t\t<VALUE NAME = \"";
-    out += name;
-    out += "\">\"";
-    out += value;
-    out += "\"<\\VALUE>\r\n";
+using ListFileCodec::Field;
+using ListFileCodec::ServerRecord;
+
+// One VALUE into the entry; the address waits in ip and port, which the
+// entry takes once its element was read whole.
+void ReadField(ServerItem& item, Field field, std::string_view text, std::string& ip, std::string& port) {
+    switch (field) {
+    case Field::VexaIP: item.m_sVexaIP = text; break;
+    case Field::IP: ip = text; break;
+    case Field::Port: port = text; break;
+    case Field::Players: item.m_sPlayers = text; break;
+    case Field::GameType: item.m_sGameType = text; break;
+    case Field::Version: item.m_sVersion = text; break;
+    case Field::Dedicated: item.m_sDedicated = text; break;
+    case Field::AllowSkins: item.m_sAllowSkins = text; break;
+    case Field::Country: item.m_sCountry = text; break;
+    case Field::Rid: item.m_nRid = StrToInt(std::string(text)); break;
+    case Field::IsStat: item.m_bIsStat = StrToInt(std::string(text)) != 0; break;
+    case Field::Min: item.m_Stats.Min = StrToInt(std::string(text)); break;
+    case Field::Max: item.m_Stats.Max = StrToInt(std::string(text)); break;
+    case Field::Avg: item.m_Stats.Avg = StrToInt(std::string(text)); break;
+    case Field::Loss: item.m_Stats.LossPercent = StrToInt(std::string(text)); break;
+    }
+}
+
+void ReadServer(ServerItem& item, const ServerRecord& record) {
+    if (!record.named)
+        return;
+    item.SetGameName(record.name);
+    std::string ip = item.IP(), port = item.Port();
+    if (!record.inFileOrder.empty()) {
+        for (const ListFileCodec::FieldValue& value : record.inFileOrder)
+            ReadField(item, value.field, value.text, ip, port);
+    } else {
+        for (size_t i = 0; i < ListFileCodec::kFieldCount; ++i)
+            if (record.Has(Field(i)))
+                ReadField(item, Field(i), record.values[i], ip, port);
+    }
+    if (record.complete)
+        item.SetIPAndPort(ip, port);
+}
+
+// An entry as the file has it. Its numbers are written into `digits`, which
+// the record points into.
+using NumberTexts = std::array<std::array<char, 12>, 5>;
+void RecordOf(const ServerItem& item, ServerRecord& record, NumberTexts& digits) {
+    record.name = item.m_sGameName;
+    auto set = [&](Field field, std::string_view text) { record.values[size_t(field)] = text; };
+    auto setNumber = [&](Field field, int32_t value, std::array<char, 12>& buffer) {
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        set(field, std::string_view(buffer.data(), size_t(result.ptr - buffer.data())));
+    };
+    set(Field::VexaIP, item.m_sVexaIP);
+    set(Field::IP, item.IP());
+    set(Field::Port, item.Port());
+    set(Field::Players, item.m_sPlayers);
+    set(Field::GameType, item.m_sGameType);
+    set(Field::Version, item.m_sVersion);
+    set(Field::Dedicated, item.m_sDedicated);
+    set(Field::AllowSkins, item.m_sAllowSkins);
+    set(Field::Country, item.m_sCountry);
+    setNumber(Field::Rid, item.m_nRid, digits[0]);
+    set(Field::IsStat, item.m_bIsStat ? "1" : "0");
+    setNumber(Field::Min, item.m_Stats.Min, digits[1]);
+    setNumber(Field::Max, item.m_Stats.Max, digits[2]);
+    setNumber(Field::Avg, item.m_Stats.Avg, digits[3]);
+    setNumber(Field::Loss, item.m_Stats.LossPercent, digits[4]);
 }
 }  // namespace
 
-void ServerItem::WriteTo(std::string& out) const {
-    out += "\t\t<SERVER NAME = \"";
-    out += m_sGameName;
-    out += "\">\r\n";
-    AppendValue(out, "VexaIP", m_sVexaIP);
-    AppendValue(out, "IP", m_sIP);
-    AppendValue(out, "Port", m_sPort);
-    AppendValue(out, "Players", m_sPlayers);
-    AppendValue(out, "GameType", m_sGameType);
-    AppendValue(out, "Version", m_sVersion);
-    AppendValue(out, "Dedicated", m_sDedicated);
-    AppendValue(out, "AllowSkins", m_sAllowSkins);
-    AppendValue(out, "Country", m_sCountry);
-    AppendValue(out, "Rid", std::to_string(m_nRid));
-    AppendValue(out, "IsStat", m_bIsStat ? "1" : "0");
-    AppendValue(out, "Min", std::to_string(m_Stats.Min));
-    AppendValue(out, "Max", std::to_string(m_Stats.Max));
-    AppendValue(out, "Avg", std::to_string(m_Stats.Avg));
-    AppendValue(out, "Loss", std::to_string(m_Stats.LossPercent));
-    out += "\t\t<\\SERVER>\r\n";
-}
-
-void ServerList::WriteTo(std::string& out) const {
-    out += "\t<SERVERLIST NAME = \"";
-    out += m_sName;
-    out += "\">\r\n";
-    for (const auto& item : m_Items)
-        item->WriteTo(out);
-    out += "\t<\\SERVERLIST>\r\n";
-}
-
-void ServerList::ReadFrom(std::string_view content) {
-    StringUtils::StringSearchPair server(content, "<SERVER*>", "<\\SERVER>", true);
-    while (server.FindNext()) {
-        ServerItem* item = Append();
-        item->SetGameName(ScriptUtils::GetNameAttribute(server.OuterView()));
-        // The writer puts a line break first and indentation last, so cutting
-        // one character at each end loses nothing of a value element.
-        const std::string_view values = ScriptUtils::StripQuotesView(server.InnerView());
-        std::string ip = item->IP(), port = item->Port();
-        StringUtils::StringSearchPair value(values, "<VALUE*>", "<\\VALUE>", true);
-        while (value.FindNext()) {
-            const std::string name = ScriptUtils::GetNameAttribute(value.OuterView());
-            std::string text = ScriptUtils::StripQuotes(value.InnerView());
-            if (name == "VexaIP") item->m_sVexaIP = std::move(text);
-            else if (name == "IP") ip = std::move(text);
-            else if (name == "Port") port = std::move(text);
-            else if (name == "Players") item->m_sPlayers = text;
-            else if (name == "GameType") item->m_sGameType = text;
-            else if (name == "Version") item->m_sVersion = text;
-            else if (name == "Dedicated") item->m_sDedicated = text;
-            else if (name == "AllowSkins") item->m_sAllowSkins = text;
-            else if (name == "Country") item->m_sCountry = text;
-            else if (name == "Rid") item->m_nRid = StrToInt(text);
-            else if (name == "IsStat") item->m_bIsStat = StrToInt(text) != 0;
-            else if (name == "Min") item->m_Stats.Min = StrToInt(text);
-            else if (name == "Max") item->m_Stats.Max = StrToInt(text);
-            else if (name == "Avg") item->m_Stats.Avg = StrToInt(text);
-            else if (name == "Loss") item->m_Stats.LossPercent = StrToInt(text);
+void ServerList::ReadRecords(const std::vector<ServerRecord>& servers) {
+    m_Items.reserve(m_Items.size() + servers.size());
+    m_AddressIndex.reserve(m_AddressIndex.size() + servers.size());
+    for (const ServerRecord& record : servers) {
+        // Made apart and taken in with its address, so that the index sees it once.
+        auto item = std::make_unique<ServerItem>(this, m_pListView);
+        try {
+            ReadServer(*item, record);
+        } catch (...) {
+            Adopt(std::move(item));
+            throw;
         }
-        item->SetIPAndPort(ip, port);
+        Adopt(std::move(item));
     }
 }
 
@@ -89,10 +104,28 @@ std::string ServerLists::FilePath() {
 }
 
 std::string ServerLists::Serialize() const {
-    std::string out = "<SERVERLISTS>\r\n";
-    for (const auto& list : m_Lists)
-        list->WriteTo(out);
-    out += "<\\SERVERLISTS>\r\n";
+    ServerRecord record;
+    NumberTexts digits;
+    size_t size = 64;
+    for (const auto& list : m_Lists) {
+        size += 64 + list->m_sName.size();
+        for (const auto& item : list->Items()) {
+            RecordOf(*item, record, digits);
+            size += ListFileCodec::ServerSize(record);
+        }
+    }
+    std::string out;
+    out.reserve(size);
+    ListFileCodec::AppendFileHead(out);
+    for (const auto& list : m_Lists) {
+        ListFileCodec::AppendListHead(out, list->m_sName);
+        for (const auto& item : list->Items()) {
+            RecordOf(*item, record, digits);
+            ListFileCodec::AppendServer(out, record);
+        }
+        ListFileCodec::AppendListTail(out);
+    }
+    ListFileCodec::AppendFileTail(out);
     return out;
 }
 
@@ -110,9 +143,7 @@ void ServerLists::LoadFromFile() {
 }
 
 void ServerLists::LoadFromText(const std::string& text, const std::function<std::string()>& lastListName) {
-    StringUtils::StringSearchPair root(text, "<SERVERLISTS>", "<\\SERVERLISTS>", true);
-    if (!root.FindNext())
-        throw KordaxError("Invalid line in KordaxServers.cfg !");
+    const ListFileCodec::ListFile file = ListFileCodec::Decode(text);
     // Each new list joins the selector and is selected, as AddList does, but
     // the selector takes all names in one step, also when reading fails part-way.
     std::vector<std::string> added;
@@ -124,17 +155,19 @@ void ServerLists::LoadFromText(const std::string& text, const std::function<std:
         m_pComboBox->Select(m_pComboBox->IndexOf(added.back()));
         added.clear();
     };
-    StringUtils::StringSearchPair list(root.InnerView(), "<SERVERLIST*>", "<\\SERVERLIST>", true);
     try {
-        while (list.FindNext()) {
-            std::string name = ScriptUtils::GetNameAttribute(list.OuterView());
+        for (const ListFileCodec::ListRecord& record : file.lists) {
+            std::string name(record.name);
             ServerList* target = FindList(name);
             if (!target) {
                 target = CreateList(name);
                 added.push_back(std::move(name));
             }
-            target->ReadFrom(list.InnerView());
+            target->ReadRecords(record.servers);
         }
+        // A text that broke off fails after what came before the break.
+        if (!file.error.empty())
+            throw KordaxError(file.error);
     } catch (...) {
         addToSelector();
         throw;

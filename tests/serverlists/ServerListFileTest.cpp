@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 #include "ModelFixture.h"
 #include "platform/KordaxError.h"
+#include "serverlists/ListFileCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,19 @@ std::string LoadError(ModelFixture& m, const std::string& text) {
         return e.Message();
     }
     return "(no error)";
+}
+
+// Lists and entries in one line: "list{name@ip:port rRid|...} ...".
+std::string Summary(const ServerLists& lists) {
+    std::string out;
+    for (const auto& list : lists.Lists()) {
+        out += (out.empty() ? "" : " ") + list->m_sName + "{";
+        for (const auto& item : list->Items())
+            out += (out.back() == '{' ? "" : "|") + item->m_sGameName + "@" + item->GetAddress() + " r" +
+                   std::to_string(item->m_nRid);
+        out += "}";
+    }
+    return out;
 }
 
 const char* const kServerLine =
@@ -128,6 +142,61 @@ TEST(ServerListFileTest, FailureMessagesKeepWhatWasRead) {
     ASSERT_NE(m.lists->FindList("A"), nullptr);
     EXPECT_EQ(m.lists->FindList("A")->Items().size(), 1u);
     EXPECT_EQ(m.lists->FindList("A")->FindByAddress("10.0.0.9", 0), nullptr);
+}
+
+// Texts the writer never makes: they read as the tagged text search always
+// read them, elements ending at the first closing tag after them, values met
+// in file order and a failure keeping what was read before it.
+TEST(ServerListFileTest, OddTextsReadAsTheTaggedTextSearchReadsThem) {
+    auto file = [](const std::string& lists) { return "<SERVERLISTS>" + lists + "<\\SERVERLISTS>"; };
+    auto list = [](const std::string& servers) { return "<SERVERLIST NAME = \"A\">" + servers + "<\\SERVERLIST>"; };
+    auto server = [](const std::string& values) { return "<SERVER NAME = \"s\">\r\n" + values + "\r\n<\\SERVER>"; };
+    auto value = [](const std::string& name, const std::string& text) {
+        return "<VALUE NAME = \"" + name + "\">\"" + text + "\"<\\VALUE>";
+    };
+    const struct {
+        std::string text, error, lists;
+    } cases[] = {
+        // The first bad number in file order fails, also one a later value of its name would replace.
+        {file(list(server(value("Min", "m") + value("Rid", "r")))), "'m' is not a valid integer value", "A{s@: r0}"},
+        {file(list(server(value("Rid", "x") + value("Rid", "5")))), "'x' is not a valid integer value", "A{s@: r0}"},
+        {file(list(server(value("Rid", "3") + value("IP", "1.2.3.4") + value("Rid", "4")))), "", "A{s@1.2.3.4: r4}"},
+        // Values before a failure stay; the address is taken only from a whole element.
+        {file(list(server(value("IP", "1.2.3.4") + value("Rid", "9") + "<VALUE>\"x\"<\\VALUE>"))),
+         "Invalid string in script file !", "A{s@: r9}"},
+        {file(list("<SERVER>x<\\SERVER>")), "Invalid string in script file !", "A{@: r0}"},
+        // A closing tag inside a value ends the server there, and one inside a list's content the list.
+        {file(list(server(value("IP", "x<\\SERVER>")) + server(value("Rid", "2")))), "", "A{s@: r0|s@: r2}"},
+        // "<SERVERLISTS>" inside the file is a list to the search; the file ends at its first closing tag.
+        {"<SERVERLISTS><SERVERLIST NAME = \"A\"><\\SERVERLIST><SERVERLISTS><SERVERLIST NAME = \"B\"><\\SERVERLIST>"
+         "<\\SERVERLISTS><SERVERLIST NAME = \"C\"><\\SERVERLIST><\\SERVERLISTS>",
+         "", "A{} B{}"},
+        // A list without a name in its opening tag has the first NAME of its content.
+        {file("<SERVERLIST>" + server("") + "<\\SERVERLIST>"), "", "s{s@: r0}"},
+    };
+    for (const auto& c : cases) {
+        ModelFixture m(ServerLists::Engines::None);
+        std::string error;
+        try {
+            m.lists->LoadFromText(c.text, [] { return std::string(); });
+        } catch (const KordaxError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(Summary(*m.lists), c.lists) << c.text;
+    }
+}
+
+TEST(ServerListFileTest, CodecWritesWhatItReadByteForByte) {
+    const std::string text = Fixture("two_lists.cfg");
+    const ListFileCodec::ListFile file = ListFileCodec::Decode(text);
+    ASSERT_EQ(file.error, "");
+    ASSERT_EQ(file.lists.size(), 2u);
+    const ListFileCodec::ServerRecord& arena = file.lists[0].servers.at(0);
+    EXPECT_EQ(arena.name, "Arena");
+    EXPECT_EQ(arena.Value(ListFileCodec::Field::Port), "27888");
+    EXPECT_TRUE(arena.inFileOrder.empty());
+    EXPECT_EQ(ListFileCodec::Encode(file.lists), text);
 }
 
 TEST(ServerListFileTest, FailedSaveKeepsOldFileAndSaysSo) {

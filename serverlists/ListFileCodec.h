@@ -1,0 +1,94 @@
+#pragma once
+
+// The list file KordaxServers.cfg as plain records: reading its text into
+// lists of server records and writing records back as text. Nothing here
+// knows the model, the settings or files.
+//
+// The reader finds elements the way the program always has: an element is an
+// opening tag (its prefix up to the first ">") and the first closing tag after
+// it, searched left to right inside the parent's content, and a NAME is the
+// quoted text right before the first "\">" of the whole element. Values stay
+// text, exactly as the file has them without their quotes: converting numbers
+// is the model's business, so a bad number fails where the model meets it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ListFileCodec {
+
+// The VALUE names a server element knows, in the order the writer puts them.
+enum class Field : uint8_t {
+    VexaIP, IP, Port, Players, GameType, Version, Dedicated, AllowSkins, Country,
+    Rid, IsStat, Min, Max, Avg, Loss,
+};
+inline constexpr size_t kFieldCount = 15;
+inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
+    "VexaIP", "IP", "Port", "Players", "GameType", "Version", "Dedicated", "AllowSkins", "Country",
+    "Rid", "IsStat", "Min", "Max", "Avg", "Loss",
+};
+
+// A VALUE element the reader kept: its field and its text without the quotes.
+struct FieldValue {
+    Field field;
+    std::string_view text;
+};
+
+// One SERVER element. Decoded records point into the decoded text and are
+// valid while it lives; records to encode point wherever their owner likes.
+struct ServerRecord {
+    std::string_view name;
+    // The text of each field's last VALUE, where present says there was one.
+    std::array<std::string_view, kFieldCount> values{};
+    uint16_t present = 0;
+    // Filled only when the VALUEs did not come once each in the writer's
+    // order: every known VALUE in file order, so that a reader applying them
+    // one by one meets them (and a bad number among them) as the file has them.
+    std::vector<FieldValue> inFileOrder;
+    // A reading that failed inside this element leaves it without its name
+    // (failed at the name) or incomplete (failed after it, values so far kept).
+    bool named = true;
+    bool complete = true;
+
+    bool Has(Field f) const { return (present >> unsigned(f)) & 1u; }
+    std::string_view Value(Field f) const { return values[size_t(f)]; }
+    void Set(Field f, std::string_view text) {
+        values[size_t(f)] = text;
+        present = uint16_t(present | (1u << unsigned(f)));
+    }
+};
+
+// One SERVERLIST element; two with one name are two records.
+struct ListRecord {
+    std::string_view name;
+    std::vector<ServerRecord> servers;
+};
+
+struct ListFile {
+    std::vector<ListRecord> lists;
+    // Empty when the whole text read; otherwise the message of the failure,
+    // which came after everything in lists (the last list's last server may
+    // be the one it broke off in, see ServerRecord).
+    std::string error;
+};
+
+// The records of a list file's text, valid while the text lives.
+ListFile Decode(std::string_view text);
+
+// The text of these lists as the program writes its list file.
+std::string Encode(const std::vector<ListRecord>& lists);
+
+// The same piece by piece, for a writer that makes its records one at a time.
+// A server record is written with all its fields, present or not; ServerSize
+// is the length of its text, for reserving the output.
+size_t ServerSize(const ServerRecord& server);
+void AppendFileHead(std::string& out);
+void AppendListHead(std::string& out, std::string_view name);
+void AppendServer(std::string& out, const ServerRecord& server);
+void AppendListTail(std::string& out);
+void AppendFileTail(std::string& out);
+
+}  // namespace ListFileCodec
