@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -316,25 +317,50 @@ std::string AsXml(const std::string& tagged) {
     return xml;
 }
 
+// Every list, server and value of the parsed document visited, as a loader
+// would: the names and the values' texts are touched.
+size_t WalkXml(const pugi::xml_document& doc) {
+    size_t bytes = 0;
+    for (pugi::xml_node list : doc.child("SERVERLISTS").children("SERVERLIST")) {
+        bytes += std::strlen(list.attribute("NAME").value());
+        for (pugi::xml_node server : list.children("SERVER")) {
+            bytes += std::strlen(server.attribute("NAME").value());
+            for (pugi::xml_node value : server.children("VALUE"))
+                bytes += std::strlen(value.attribute("NAME").value()) + std::strlen(value.child_value());
+        }
+    }
+    return bytes;
+}
+
+// The same content as XML in memory, beside BM_LoadListText100k.
 static void BM_PugixmlParseSameContent(benchmark::State& state) {
     ListFileDir files(20, 5000);
     const std::string xml = AsXml(files.text);
-    size_t servers = 0;
     for (auto _ : state) {
         pugi::xml_document doc;
         const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
         if (!r)
             state.SkipWithError(r.description());
-        servers = 0;
-        for (pugi::xml_node list : doc.child("SERVERLISTS").children("SERVERLIST"))
-            for (pugi::xml_node server : list.children("SERVER"))
-                servers += server.child("VALUE") ? 1 : 0;
-        benchmark::DoNotOptimize(servers);
+        benchmark::DoNotOptimize(WalkXml(doc));
     }
-    state.counters["servers"] = double(servers);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
 }
 BENCHMARK(BM_PugixmlParseSameContent)->Unit(benchmark::kMillisecond);
+
+// The same content as an XML file, beside BM_LoadListFile100k.
+static void BM_PugixmlLoadFileSameContent(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    const std::string path = files.dir.Path() + "KordaxServers.xml";
+    std::ofstream(path, std::ios::binary) << AsXml(files.text);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result r = doc.load_file(path.c_str());
+        if (!r)
+            state.SkipWithError(r.description());
+        benchmark::DoNotOptimize(WalkXml(doc));
+    }
+}
+BENCHMARK(BM_PugixmlLoadFileSameContent)->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char** argv) {

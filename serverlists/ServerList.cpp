@@ -38,11 +38,27 @@ ServerItem* ServerList::Adopt(std::unique_ptr<ServerItem> entry) {
     m_Items.push_back(std::move(entry));
     item->m_nInsertionNumber = m_nNextNumber++;
     item->m_bIndexed = true;
-    m_AddressIndex[IndexKey(item->IP(), item->Port())].emplace(item->m_nInsertionNumber, item);
+    if (m_bIndexBuilt)
+        Index(item);
     return item;
 }
 
+void ServerList::Index(ServerItem* server) const {
+    m_AddressIndex[IndexKey(server->IP(), server->Port())].emplace(server->m_nInsertionNumber, server);
+}
+
+void ServerList::BuildIndex() const {
+    if (m_bIndexBuilt)
+        return;
+    m_AddressIndex.reserve(m_Items.size());
+    for (const auto& item : m_Items)
+        Index(item.get());
+    m_bIndexBuilt = true;
+}
+
 void ServerList::Unindex(ServerItem* server, const std::string& ip, const std::string& port) {
+    if (!m_bIndexBuilt)
+        return;
     const auto entry = m_AddressIndex.find(IndexKey(ip, port));
     if (entry != m_AddressIndex.end()) {
         entry->second.erase(server->m_nInsertionNumber);
@@ -54,8 +70,10 @@ void ServerList::Unindex(ServerItem* server, const std::string& ip, const std::s
 void ServerList::AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort) {
     if (!server->m_bIndexed)
         return;
+    if (!m_bIndexBuilt)
+        return;
     Unindex(server, oldIP, oldPort);
-    m_AddressIndex[IndexKey(server->IP(), server->Port())].emplace(server->m_nInsertionNumber, server);
+    Index(server);
 }
 
 void ServerList::Destroy(ServerItem* server) {
@@ -82,6 +100,7 @@ ServerItem* ServerList::FindOrAddByRid(int32_t rid, bool isStat) {
 }
 
 void ServerList::RemoveDuplicate(ServerItem* server) {
+    BuildIndex();
     const auto entry = m_AddressIndex.find(IndexKey(server->IP(), server->Port()));
     if (entry == m_AddressIndex.end())
         return;
@@ -95,6 +114,7 @@ void ServerList::RemoveDuplicate(ServerItem* server) {
 }
 
 ServerItem* ServerList::FindByAddress(const std::string& ip, int32_t port) const {
+    BuildIndex();
     const auto entry = m_AddressIndex.find(IndexKey(ip, std::to_string(port)));
     return entry == m_AddressIndex.end() || entry->second.empty() ? nullptr : entry->second.begin()->second;
 }
@@ -133,6 +153,7 @@ void ServerList::Clear() {
     ClearServerRows(*m_pListView);
     m_Items.clear();
     m_AddressIndex.clear();
+    m_bIndexBuilt = false;
 }
 
 void ServerList::ShowAll() {

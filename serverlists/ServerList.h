@@ -60,11 +60,17 @@ private:
     void Destroy(ServerItem* server);
     // Keeps the address index in step when an entry's IP or port text changes.
     void AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort);
+    void Index(ServerItem* server) const;
     void Unindex(ServerItem* server, const std::string& ip, const std::string& port);
+    // The address index is made on the first lookup and kept in step from
+    // then on: loading many lists makes none, and only a list that is looked
+    // into (the shown one, as answers come in) pays for its own.
+    void BuildIndex() const;
     static std::string IndexKey(const std::string& ip, const std::string& port);
 
     std::vector<std::unique_ptr<ServerItem>> m_Items;
     // Address text -> entries with it, by insertion number (list order).
-    std::unordered_map<std::string, std::map<uint64_t, ServerItem*>> m_AddressIndex;
+    mutable std::unordered_map<std::string, std::map<uint64_t, ServerItem*>> m_AddressIndex;
+    mutable bool m_bIndexBuilt = false;
     uint64_t m_nNextNumber = 0;
 };
