@@ -93,8 +93,6 @@ bool UpdateCheck::Check(bool silent) {
         }
         const std::unique_ptr<AutoUpdateCfg> descriptor = FetchDescriptor();
         return OfferUpdate(*descriptor);
-    } catch (const KordaxError& e) {
-        m_prompts.ShowError(e.Message() + "\r\nUpdate will abort !");
     } catch (const std::exception& e) {
         m_prompts.ShowError(std::string(e.what()) + "\r\nUpdate will abort !");
     } catch (...) {

@@ -90,8 +90,6 @@ void TfrmDownloadUpdates::FormActivate() {
     try {
         DownloadAll();
         m_bFailed = false;
-    } catch (const KordaxError& e) {
-        ShowErrorBox(this, "Unable to download update details !\r\nError: " + e.Message());
     } catch (const std::exception& e) {
         ShowErrorBox(this, "Unable to download update details !\r\nError: " + std::string(e.what()));
     } catch (...) {
