@@ -200,6 +200,8 @@ void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs)
 
     // Other commands may run while the series lets messages through, and may
     // even delete this entry: everything after them checks that it lives.
+    if (!m_pAlive)
+        m_pAlive = std::make_shared<bool>(true);
     const std::weak_ptr<bool> alive = m_pAlive;
     ServerLists* owner = m_pList->m_pOwner;
     ProcessPendingMessages();

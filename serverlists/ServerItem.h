@@ -102,8 +102,9 @@ private:
 
     ServerRow* m_pRow = nullptr;
     // Dies with the entry, so a measurement that let the window run other
-    // commands can tell whether its entry is still there.
-    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
+    // commands can tell whether its entry is still there. Made by the first
+    // such measurement: a loaded list of thousands has no use for it yet.
+    std::shared_ptr<bool> m_pAlive;
     std::string m_sIP;
     std::string m_sPort;
     // Its place in the owning list's address index, once it has one.
