@@ -102,8 +102,7 @@ void ServerItem::ResetRow() {
 
 void ServerItem::AddRow() {
     m_pRow = m_pListView->AddRow();
-    ShowCells(ServerColumn::GameName, ServerColumn::Loss);
-    SetCell(ServerColumn::Address, CellText(*this, ServerColumn::Address));
+    ShowCells(ServerColumn::Address, ServerColumn::Loss);
     m_pListView->SetItem(m_pRow, this);
     UpdateStateIcon();
     m_pListView->ScrollTo(m_pRow);

@@ -107,7 +107,6 @@ private:
     std::shared_ptr<bool> m_pAlive;
     std::string m_sIP;
     std::string m_sPort;
-    // Its place in the owning list's address index, once it has one.
-    bool m_bIndexed = false;
+    // Its place in the owning list's order, which the address index sorts by.
     uint64_t m_nInsertionNumber = 0;
 };

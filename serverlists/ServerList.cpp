@@ -30,14 +30,8 @@ std::string ServerList::IndexKey(const std::string& ip, const std::string& port)
 }
 
 ServerItem* ServerList::Append() {
-    return Adopt(std::make_unique<ServerItem>(this, m_pListView));
-}
-
-ServerItem* ServerList::Adopt(std::unique_ptr<ServerItem> entry) {
-    ServerItem* item = entry.get();
-    m_Items.push_back(std::move(entry));
+    ServerItem* item = m_Items.emplace_back(std::make_unique<ServerItem>(this, m_pListView)).get();
     item->m_nInsertionNumber = m_nNextNumber++;
-    item->m_bIndexed = true;
     if (m_bIndexBuilt)
         Index(item);
     return item;
@@ -68,8 +62,6 @@ void ServerList::Unindex(ServerItem* server, const std::string& ip, const std::s
 }
 
 void ServerList::AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort) {
-    if (!server->m_bIndexed)
-        return;
     if (!m_bIndexBuilt)
         return;
     Unindex(server, oldIP, oldPort);
@@ -77,10 +69,7 @@ void ServerList::AddressChanged(ServerItem* server, const std::string& oldIP, co
 }
 
 void ServerList::Destroy(ServerItem* server) {
-    if (server->m_bIndexed) {
-        Unindex(server, server->IP(), server->Port());
-        server->m_bIndexed = false;
-    }
+    Unindex(server, server->IP(), server->Port());
     const auto it = std::find_if(m_Items.begin(), m_Items.end(), [&](const auto& p) { return p.get() == server; });
     if (it != m_Items.end())
         m_Items.erase(it);

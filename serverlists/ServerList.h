@@ -54,8 +54,6 @@ public:
 private:
     friend class ServerItem;
     ServerItem* Append();
-    // Takes in an entry made apart, with the address it has.
-    ServerItem* Adopt(std::unique_ptr<ServerItem> entry);
     ServerItem* AddNew(const std::function<void(ServerItem&)>& setAddress);
     void Destroy(ServerItem* server);
     // Keeps the address index in step when an entry's IP or port text changes.

@@ -85,17 +85,8 @@ void RecordOf(const ServerItem& item, ServerRecord& record, NumberTexts& digits)
 
 void ServerList::ReadRecords(const std::vector<ServerRecord>& servers) {
     m_Items.reserve(m_Items.size() + servers.size());
-    for (const ServerRecord& record : servers) {
-        // Made apart and taken in with its address, so that the index sees it once.
-        auto item = std::make_unique<ServerItem>(this, m_pListView);
-        try {
-            ReadServer(*item, record);
-        } catch (...) {
-            Adopt(std::move(item));
-            throw;
-        }
-        Adopt(std::move(item));
-    }
+    for (const ServerRecord& record : servers)
+        ReadServer(*Append(), record);
 }
 
 std::string ServerLists::FilePath() {
