@@ -2,6 +2,7 @@
 // the printed report, its JSON, names from the namespace's hosts file, and
 // the exit status; compared with traceroute on the same chain.
 #include "../TempAppDir.h"
+#include "../TextLines.h"
 #include "TraceLab.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@
 
 namespace {
 const std::string kRarizu = KORDAX_BIN_DIR "/rarizu";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The fixed-width row's cells, blanks removed: Hop, Min, Max, Avg, Range, Loss, IP, Name.
 std::vector<std::string> Cells(const std::string& line) {

@@ -1,5 +1,7 @@
 #include "ProxyPeers.h"
 
+#include "TextLines.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -33,14 +35,6 @@ uint16_t FreeTcpPort() {
     if (!bound)
         throw std::runtime_error("no free TCP port on loopback");
     return ntohs(address.sin_port);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 bool HoldsAll(const std::string& line, const std::vector<std::string>& parts) {
