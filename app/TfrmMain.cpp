@@ -86,11 +86,13 @@ bool TfrmMain::RunUpdateCheck(bool silent) {
     const int32_t proxyType = config.GetInt("ProxyType");
     const int32_t updateTimeout = config.GetInt("UpdateTimeout");
     const std::string updateUrl = config.GetString("UpdateURL");
-    QtUpdatePrompts prompts(this);
+    // Ending for an update loses nothing: the lists are saved as at a normal exit first.
+    QtUpdatePrompts prompts(this, [this] { SaveChangesOnExit(); });
     // The checker lives for this one check. It compares the update site's
     // executable name with the running binary's own file name.
     UpdateCheck check(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort, proxyAuth != 0, proxyUserName,
                       proxyPassword, prompts, HTTP::Instance());
+    check.SetUpdatePublicKey(config.GetString("UpdatePublicKey"));
     return check.Check(silent);
 }
 
@@ -188,13 +190,7 @@ void TfrmMain::FormClose() {
     Guarded([this] {
         m_pTimerRefresh->stop();
         IConfig& config = IConfig::Instance();
-        if (m_ptbSave->isEnabled()) {
-            if (config.GetInt("AutoSaveOnExit") == 1)
-                SaveLists();
-            else if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Save changes ? "),
-                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-                SaveLists();
-        }
+        SaveChangesOnExit();
         config.SetString("LastServerList", m_pSelector->Text());
         config.SetString("PageHeight", HeightText(m_ppnlBrowser->height()));
         config.SetString("BrowserHeight", HeightText(m_ppnlNews->height()));
@@ -205,6 +201,16 @@ void TfrmMain::FormClose() {
         if (config.GetInt("AutoCreateOnExit") == 1)
             m_pServerLists->WriteCurrentPlaylist();
     });
+}
+
+void TfrmMain::SaveChangesOnExit() {
+    if (!m_ptbSave->isEnabled())
+        return;
+    if (IConfig::Instance().GetInt("AutoSaveOnExit") == 1)
+        SaveLists();
+    else if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Save changes ? "),
+                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        SaveLists();
 }
 
 void TfrmMain::FormDestroy() {

@@ -254,6 +254,9 @@ private:
     // One update check with the settings' update and proxy values; true when
     // the external updater has been started and the program must end.
     bool RunUpdateCheck(bool silent);
+    // Unsaved list changes at an exit: saved when AutoSaveOnExit is 1, else
+    // saved if the user says so.
+    void SaveChangesOnExit();
     // Nothing is saved from here on, and the application is asked to quit.
     void EndForUpdate();
     void RunAllServers(QAction* own, const std::function<void(int row)>& perRow);

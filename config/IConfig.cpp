@@ -20,6 +20,8 @@ std::unique_ptr<IConfig>& Slot() {
 // without them loads with.
 const IConfig::Entry kDefaults[] = {
     {"WindowsRunner", "wine"},
+    // No key: only update files fetched over https are trusted.
+    {"UpdatePublicKey", ""},
 };
 
 // A missing key goes in before the launch entries, which must stay last: the

@@ -71,6 +71,10 @@ std::string GetAppDir() {
     return dir;
 }
 
+bool ProgramFolderWritable() {
+    return ::access(ExeDir().c_str(), W_OK) == 0;
+}
+
 std::string GetRunningExeName() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

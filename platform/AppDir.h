@@ -20,6 +20,10 @@ std::string GetAppDir();
 std::string ChooseAppDir(const std::string& envDir, const std::string& exeDir, bool exeDirWritable,
                          const std::string& configHome);
 
+// Whether the user may write to the running executable's folder: a copy
+// installed by root or by a package cannot replace itself.
+bool ProgramFolderWritable();
+
 // The file name (no directory) of the running executable.
 std::string GetRunningExeName();
 

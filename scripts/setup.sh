@@ -7,8 +7,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORDAX_BUILD_DIR:-$ROOT/build}"
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev
-                libjpeg62-turbo-dev libcap-dev libcap2-bin)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables iputils-ping traceroute
+                libjpeg62-turbo-dev libcap-dev libcap2-bin libsodium-dev ca-certificates)
+# The demo signs its update site's files with a key of its own.
+DEMO_PACKAGES=(python3 minisign)
+TEST_PACKAGES=(openssl libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables iputils-ping traceroute
                mtr-tiny fping python3 dante-server tinyproxy openssh-server curl desktop-file-utils appstream)
 
 as_root() {

@@ -1,7 +1,8 @@
 // The HTTP client over libcurl. The read time-out is the longest stretch
 // without data: libcurl's own limits either cover the whole transfer or
-// average the speed over whole seconds, so the transfer's progress callback
-// measures the silence itself.
+// average the speed over whole seconds, so each request drives its transfer
+// through a multi handle of its own and measures the silence, the deadline
+// and a cancel between waits on the socket.
 #include "update/HTTP.h"
 
 #include "platform/FileSystem.h"
@@ -9,6 +10,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -32,41 +35,51 @@ uint32_t ClampSize(curl_off_t size) {
 }  // namespace
 
 struct HTTP::Client {
+    // Holds the shared settings; every request runs on a copy of it, so
+    // requests on other threads never share a handle.
     CURL* curl = nullptr;
-    char errorText[CURL_ERROR_SIZE] = {};
 };
 
 struct HTTP::Transfer {
     HTTP* http = nullptr;
-    const BodySink* sink = nullptr;
+    CURL* curl = nullptr;
+    const HttpBodySink* sink = nullptr;
+    HttpProgressHandler progress;
+    uint64_t maxBytes = 0;
     std::optional<KordaxError> writeError;
-    uint32_t received = 0;
+    uint64_t received = 0;
+    uint32_t workMax = 0;
     bool begun = false;
-    bool timedOut = false;
+    bool tooLarge = false;
     Clock::time_point lastData = Clock::now();
 
     void Report(int code, uint32_t position, uint32_t maximum) const {
-        if (http->m_ProgressHandler)
-            http->m_ProgressHandler(code, position, maximum);
+        if (progress)
+            progress(code, position, maximum);
     }
 
     // Every "begins" event first takes the size the server announced.
     void Begin() {
         begun = true;
         curl_off_t size = -1;
-        curl_easy_getinfo(http->m_pClient->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-        http->m_nWorkMax = ClampSize(size);
-        Report(kHttpReceiveBegin, 0, http->m_nWorkMax);
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+        workMax = ClampSize(size);
+        http->m_nWorkMax = workMax;
+        Report(kHttpReceiveBegin, 0, workMax);
     }
 
     size_t Receive(const char* data, size_t n) {
         lastData = Clock::now();
+        if (maxBytes != 0 && received + n > maxBytes) {
+            tooLarge = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
         try {
             if (!begun)
                 Begin();
             (*sink)(data, n);
-            received += uint32_t(n);
-            Report(kHttpReceived, received, http->m_nWorkMax);
+            received += n;
+            Report(kHttpReceived, ClampSize(curl_off_t(received)), workMax);
         } catch (const KordaxError& e) {
             writeError = e;
             return CURL_WRITEFUNC_ERROR;
@@ -77,19 +90,7 @@ struct HTTP::Transfer {
     void End() {
         if (!begun)
             Begin();
-        Report(kHttpReceiveEnd, http->m_nWorkMax, http->m_nWorkMax);
-    }
-
-    // Non-zero aborts the transfer: no byte for longer than the read time-out.
-    int Tick() {
-        const int32_t limit = http->m_nReadTimeout;
-        if (limit <= 0)
-            return 0;
-        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastData);
-        if (silent.count() < limit)
-            return 0;
-        timedOut = true;
-        return 1;
+        Report(kHttpReceiveEnd, workMax, workMax);
     }
 };
 
@@ -103,10 +104,48 @@ size_t OnHeader(char*, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-int OnTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<HTTP::Transfer*>(user)->Tick();
-}
+struct EasyDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// The longest a wait for the socket lasts before the limits are looked at again.
+constexpr int kPollMs = 200;
 }  // namespace
+
+void HttpCancel::Cancel() {
+    m_bCancelled = true;
+    std::lock_guard lock(m_mutex);
+    if (m_pMulti)
+        curl_multi_wakeup(static_cast<CURLM*>(m_pMulti));
+}
+
+void HttpCancel::Attach(void* multi) {
+    std::lock_guard lock(m_mutex);
+    m_pMulti = multi;
+}
+
+bool IsHttpsUrl(const std::string& url) {
+    static const char kScheme[] = "https://";
+    if (url.size() < sizeof kScheme - 1)
+        return false;
+    for (size_t i = 0; i + 1 < sizeof kScheme; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i])
+            return false;
+    return true;
+}
+
+std::string GetText(IHTTP& http, const std::string& url, const HttpRequest& request) {
+    std::string body;
+    http.Fetch(url, [&body](const char* data, size_t size) { body.append(data, size); }, request);
+    // The body is text: it ends at its first zero byte.
+    const size_t zero = body.find('\0');
+    if (zero != std::string::npos)
+        body.resize(zero);
+    return body;
+}
 
 HTTP& HTTP::Instance() {
     static HTTP instance;
@@ -120,14 +159,15 @@ HTTP::HTTP() : m_pClient(std::make_unique<Client>()) {
         throw KordaxError("Unable to create the HTTP client !");
     CURL* c = m_pClient->curl;
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_pClient->errorText);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnTick);
+    // Only the web: never file:, gopher:, dict: and the like, which an update
+    // descriptor or a redirect could otherwise name.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // Larger reads mean fewer calls into the file for big downloads.
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024L);
     SetProxy(kProxyNone, {}, 0, false, {}, {});
@@ -138,10 +178,12 @@ HTTP::~HTTP() {
 }
 
 void HTTP::SetProgressHandler(HttpProgressHandler handler) {
+    std::lock_guard lock(m_mutex);
     m_ProgressHandler = std::move(handler);
 }
 
 void HTTP::SetReadTimeout(int32_t ms) {
+    std::lock_guard lock(m_mutex);
     m_nReadTimeout = ms;
     // Connecting is waiting too; libcurl reads 0 as its own default, not as "no limit".
     const long connect = ms > 0 ? long(ms) : 0L;
@@ -150,6 +192,7 @@ void HTTP::SetReadTimeout(int32_t ms) {
 
 void HTTP::SetProxy(uint8_t type, const std::string& server, uint32_t port, bool authenticate,
                     const std::string& userName, const std::string& password) {
+    std::lock_guard lock(m_mutex);
     m_nProxyType = type;
     m_sProxyServer = server;
     m_nProxyPort = port;
@@ -192,53 +235,120 @@ void HTTP::SetProxy(uint8_t type, const std::string& server, uint32_t port, bool
     }
 }
 
-void HTTP::Perform(const std::string& url, Transfer& transfer) {
-    CURL* c = m_pClient->curl;
+void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest& request) {
+    int32_t readTimeout = 0;
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    {
+        std::lock_guard lock(m_mutex);
+        easy.reset(curl_easy_duphandle(m_pClient->curl));
+        readTimeout = m_nReadTimeout;
+        transfer.progress = request.progress ? request.progress : m_ProgressHandler;
+    }
+    if (!easy)
+        throw KordaxError("Unable to create the HTTP client !");
+    CURL* c = easy.get();
+    char errorText[CURL_ERROR_SIZE] = {};
     transfer.http = this;
-    m_pClient->errorText[0] = '\0';
+    transfer.curl = c;
+    transfer.maxBytes = request.maxBytes;
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode result = curl_easy_perform(c);
+    // A server that vouched for itself with a certificate may not hand the
+    // request on to one that does not.
+    if (IsHttpsUrl(url))
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    if (request.maxBytes != 0)
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBytes));
+
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
+        throw KordaxError("Unable to create the HTTP client !");
+    if (request.cancel)
+        request.cancel->Attach(multi.get());
+    struct Detach {
+        HttpCancel* cancel;
+        CURLM* multi;
+        CURL* easy;
+        ~Detach() {
+            if (cancel)
+                cancel->Attach(nullptr);
+            curl_multi_remove_handle(multi, easy);
+        }
+    } detach{request.cancel, multi.get(), c};
+
+    using std::chrono::milliseconds;
+    const auto started = Clock::now();
+    const auto deadline = started + milliseconds(request.deadlineMs);
+    transfer.lastData = started;
+    bool cancelled = false, pastDeadline = false, silent = false;
+    for (;;) {
+        int running = 0;
+        curl_multi_perform(multi.get(), &running);
+        if (running == 0)
+            break;
+        const auto now = Clock::now();
+        long waitMs = kPollMs;
+        if (request.cancel && request.cancel->Cancelled()) {
+            cancelled = true;
+            break;
+        }
+        if (request.deadlineMs > 0) {
+            if (now >= deadline) {
+                pastDeadline = true;
+                break;
+            }
+            waitMs = std::min<long>(waitMs, long(std::chrono::duration_cast<milliseconds>(deadline - now).count()) + 1);
+        }
+        if (readTimeout > 0) {
+            const auto quietUntil = transfer.lastData + milliseconds(readTimeout);
+            if (now >= quietUntil) {
+                silent = true;
+                break;
+            }
+            waitMs = std::min<long>(waitMs, long(std::chrono::duration_cast<milliseconds>(quietUntil - now).count()) + 1);
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, int(waitMs), nullptr);
+    }
+
+    if (cancelled)
+        throw HttpCancelled();
+    if (pastDeadline)
+        throw KordaxError("Transfer timed out: not complete after " + std::to_string(request.deadlineMs) + " ms");
+    if (silent)
+        throw KordaxError("Read timed out: no data for " + std::to_string(readTimeout) + " ms");
+    CURLcode result = CURLE_OK;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == c)
+            result = message->data.result;
     if (transfer.writeError)
         throw *transfer.writeError;
-    if (transfer.timedOut)
-        throw KordaxError("Read timed out: no data for " + std::to_string(m_nReadTimeout) + " ms");
-    if (result != CURLE_OK) {
-        const char* text = m_pClient->errorText[0] ? m_pClient->errorText : curl_easy_strerror(result);
-        throw KordaxError(text);
-    }
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        throw KordaxError("Response too large: more than " + std::to_string(request.maxBytes) + " bytes");
+    if (result != CURLE_OK)
+        throw KordaxError(errorText[0] ? errorText : curl_easy_strerror(result));
 }
 
-void HTTP::GetToSink(const std::string& url, const BodySink& sink) {
+void HTTP::Fetch(const std::string& url, const HttpBodySink& sink, const HttpRequest& request) {
     Transfer transfer;
     transfer.sink = &sink;
-    Perform(url, transfer);
+    Perform(url, transfer, request);
     transfer.End();
+}
+
+void HTTP::GetToSink(const std::string& url, const HttpBodySink& sink) {
+    Fetch(url, sink, {});
 }
 
 std::string HTTP::Get(const std::string& url) {
-    std::string body;
-    const BodySink append = [&body](const char* data, size_t size) { body.append(data, size); };
-    Transfer transfer;
-    transfer.sink = &append;
-    Perform(url, transfer);
-    transfer.End();
-    // The body is text: it ends at its first zero byte.
-    const size_t zero = body.find('\0');
-    if (zero != std::string::npos)
-        body.resize(zero);
-    return body;
+    return GetText(*this, url, {});
 }
 
 void HTTP::GetToFile(const std::string& url, const std::string& path) {
     ReplacingFile file(path);
-    const BodySink write = [&file](const char* data, size_t size) { file.Write(data, size); };
-    Transfer transfer;
-    transfer.sink = &write;
-    Perform(url, transfer);
+    Fetch(url, [&file](const char* data, size_t size) { file.Write(data, size); }, {});
     file.Commit();
-    transfer.End();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/KordaxError.h"
+
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // Receiver of transfer progress: event code, position, maximum.
@@ -31,6 +35,46 @@ enum HttpProxyType : uint8_t {
     kProxyHttp = 4,
 };
 
+// Stops a request from any thread: the request ends at once with
+// HttpCancelled, whatever it was waiting for.
+class HttpCancel {
+public:
+    void Cancel();
+    bool Cancelled() const { return m_bCancelled.load(); }
+
+private:
+    friend class HTTP;
+    void Attach(void* multi);  // the running transfer, to wake it
+    std::atomic<bool> m_bCancelled{false};
+    std::mutex m_mutex;
+    void* m_pMulti = nullptr;
+};
+
+// What a cancelled request raises.
+class HttpCancelled : public KordaxError {
+public:
+    HttpCancelled() : KordaxError("Cancelled") {}
+};
+
+// Limits of one request, beyond the client's shared settings.
+struct HttpRequest {
+    // More body bytes fail the request with "Response too large: more than N
+    // bytes"; 0 sets no limit.
+    uint64_t maxBytes = 0;
+    // The whole transfer, connecting included, must end within this many ms,
+    // however steadily data flows; 0 sets no limit. Failing: "Transfer timed
+    // out: not complete after N ms".
+    int32_t deadlineMs = 0;
+    HttpCancel* cancel = nullptr;
+    // Receives this request's progress instead of the client's handler. It is
+    // called on the thread that runs the request.
+    HttpProgressHandler progress;
+};
+
+// Hands a body on piece by piece as it arrives; raising KordaxError stops
+// the transfer with that error.
+using HttpBodySink = std::function<void(const char* data, size_t size)>;
+
 // The program's HTTP client. Its settings are shared state: whoever set the
 // time-out or the proxy last decides them for every later request.
 class IHTTP {
@@ -52,6 +96,12 @@ public:
     // destination that cannot be written fails with "Could not write file: "
     // + path.
     virtual void GetToFile(const std::string& url, const std::string& path) = 0;
+    // GET with limits of its own, the body handed to the sink as it arrives.
+    // Only http and https are spoken, also after a redirect; an https address
+    // is redirected to https only, so its body always comes from a server
+    // whose certificate the system's CA store vouches for. Safe to call from
+    // any thread.
+    virtual void Fetch(const std::string& url, const HttpBodySink& sink, const HttpRequest& request) = 0;
     virtual ~IHTTP() = default;
 };
 
@@ -72,11 +122,10 @@ public:
                   const std::string& userName, const std::string& password) override;
     std::string Get(const std::string& url) override;
     void GetToFile(const std::string& url, const std::string& path) override;
+    void Fetch(const std::string& url, const HttpBodySink& sink, const HttpRequest& request) override;
 
-    // GET handing the body to the sink piece by piece as it arrives; the
-    // sink raises KordaxError to stop the transfer.
-    using BodySink = std::function<void(const char* data, size_t size)>;
-    void GetToSink(const std::string& url, const BodySink& sink);
+    // GET with the client's settings only, the body handed to the sink.
+    void GetToSink(const std::string& url, const HttpBodySink& sink);
 
     int32_t ReadTimeout() const { return m_nReadTimeout; }
     uint8_t ProxyType() const { return m_nProxyType; }
@@ -84,8 +133,10 @@ public:
     struct Transfer;  // one request's state, seen by the library's callbacks
 
 private:
-    void Perform(const std::string& url, Transfer& transfer);
+    void Perform(const std::string& url, Transfer& transfer, const HttpRequest& request);
 
+    // Guards the settings: a request copies them when it starts.
+    mutable std::mutex m_mutex;
     HttpProgressHandler m_ProgressHandler;
     struct Client;
     std::unique_ptr<Client> m_pClient;
@@ -96,5 +147,12 @@ private:
     bool m_bProxyAuth = false;
     std::string m_sProxyUserName;
     std::string m_sProxyPassword;
-    uint32_t m_nWorkMax = 0;
+    std::atomic<uint32_t> m_nWorkMax{0};
 };
+
+// The whole body of a GET with limits, as text up to its first zero byte.
+std::string GetText(IHTTP& http, const std::string& url, const HttpRequest& request);
+
+// True for an address whose body can only come from a server with a
+// certificate the system trusts: it starts with "https://" (any case).
+bool IsHttpsUrl(const std::string& url);

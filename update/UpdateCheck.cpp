@@ -8,6 +8,7 @@
 #include "util/Utils.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 // Executable names compare without letter case and without a trailing
@@ -37,15 +38,42 @@ UpdateCheck::UpdateCheck(std::string updateUrl, int32_t timeoutSec, int32_t prox
       m_sProxyUserName(std::move(proxyUserName)),
       m_sProxyPassword(std::move(proxyPassword)),
       m_prompts(prompts),
-      m_http(http) {
+      m_http(http),
+      m_trust({}, DeadlineMs()),
+      m_bInstallable(ProgramFolderWritable()) {
     m_http.SetReadTimeout(m_nTimeoutSec * 1000);
     m_http.SetProxy(uint8_t(m_nProxyType), m_sProxyServer, uint32_t(m_nProxyPort), m_bProxyAuth, m_sProxyUserName,
                     m_sProxyPassword);
     m_sRunningExeName = StringUtils::ToLower(runningExeName.empty() ? GetRunningExeName() : runningExeName);
 }
 
+void UpdateCheck::SetUpdatePublicKey(const std::string& key) {
+    m_trust = UpdateTrust(key, DeadlineMs());
+}
+
+int32_t UpdateCheck::DeadlineMs() const {
+    return m_nTimeoutSec > 0 && m_nTimeoutSec <= INT32_MAX / 1000 ? m_nTimeoutSec * 1000 : 0;
+}
+
+std::string UpdateCheck::FetchSiteText(const std::string& file) {
+    HttpRequest request;
+    request.maxBytes = kUpdateTextLimit;
+    request.deadlineMs = DeadlineMs();
+    return GetText(m_http, m_sUpdateUrl + file, request);
+}
+
 std::string UpdateCheck::FetchCurrentText() {
-    return m_http.Get(m_sUpdateUrl + CURRENT_CFG_FILE);
+    return FetchSiteText(CURRENT_CFG_FILE);
+}
+
+UpdateProof UpdateCheck::VerifyCurrent(const AutoUpdateCurrent& current, const std::string& text, bool newer) {
+    const std::string url = m_sUpdateUrl + CURRENT_CFG_FILE;
+    // Nothing can vouch for the site: a newer version is still worth telling.
+    if (!m_trust.CanVerify(url))
+        throw KordaxError(
+            (newer ? "Version " + current.GetVersion() + " of " + current.GetName() + " is available.\r\n" : "") +
+            NotSignedMessage());
+    return m_trust.VerifyText(m_http, url, text);
 }
 
 void UpdateCheck::VerifyExeName(const AutoUpdateCurrent& current) const {
@@ -54,10 +82,16 @@ void UpdateCheck::VerifyExeName(const AutoUpdateCurrent& current) const {
 }
 
 std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor() {
-    const std::string text = m_http.Get(m_sUpdateUrl + UPDATE_CFG_FILE);
+    const std::string text = FetchSiteText(UPDATE_CFG_FILE);
+    m_descriptorProof = m_trust.VerifyText(m_http, m_sUpdateUrl + UPDATE_CFG_FILE, text);
     auto descriptor = std::make_unique<AutoUpdateCfg>(m_sUpdateUrl);
     descriptor->Parse(text);
-    CheckDownloadPaths(descriptor->GetLatestVersion().GetDownloadList(), descriptor->StagingDir());
+    const std::vector<AutoUpdateFile> files = descriptor->GetLatestVersion().GetDownloadList();
+    CheckDownloadPaths(files, descriptor->StagingDir());
+    // Refused here, before anything is staged: a file that nothing could vouch for.
+    for (const AutoUpdateFile& f : files)
+        if (!m_trust.CanVerify(f.m_sWwwPath + f.m_sFileName))
+            throw KordaxError(f.m_sFileName + ": " + NotSignedMessage());
     return descriptor;
 }
 
@@ -91,6 +125,7 @@ bool UpdateCheck::Check(bool silent) {
                 m_prompts.ShowUpToDate(current);
             return false;
         }
+        VerifyCurrent(current, text, true);
         const std::unique_ptr<AutoUpdateCfg> descriptor = FetchDescriptor();
         return OfferUpdate(*descriptor);
     } catch (const std::exception& e) {
@@ -102,10 +137,9 @@ bool UpdateCheck::Check(bool silent) {
 }
 
 bool UpdateCheck::OfferUpdate(const AutoUpdateCfg& descriptor) {
-    if (!m_prompts.OfferNewVersion(descriptor))
+    if (!m_prompts.OfferNewVersion(descriptor, {m_descriptorProof, m_bInstallable}) || !m_bInstallable)
         return false;
-    HandOverUpdate(descriptor, m_prompts);
-    return true;
+    return HandOverUpdate(descriptor, m_trust, m_prompts);
 }
 
 void CleanStagingFolder() {
@@ -118,7 +152,7 @@ void CleanStagingFolder() {
     DeleteDirectoryTree(staging);
 }
 
-void HandOverUpdate(const AutoUpdateCfg& descriptor, UpdatePrompts& prompts) {
+bool HandOverUpdate(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, UpdatePrompts& prompts) {
     const std::string staging = StagingDir();
     if (!PathExists(staging)) {
         MakeDirectory(staging);
@@ -131,13 +165,25 @@ void HandOverUpdate(const AutoUpdateCfg& descriptor, UpdatePrompts& prompts) {
         copy.Write(descriptor.m_sText.data(), descriptor.m_sText.size());
         copy.Commit();
     }
-    if (!prompts.DownloadUpdates(descriptor))
-        throw KordaxError("Failed when downloading updates !");
-    const std::string updater = staging + UPDATER_EXE;
-    MakeExecutable(updater);
+    // Nothing half-staged stays behind: the updater is never started from it,
+    // and the next check finds a clean folder.
+    try {
+        const DownloadOutcome outcome = prompts.DownloadUpdates(descriptor, trust);
+        if (outcome == DownloadOutcome::Cancelled) {
+            DeleteDirectoryTree(staging);
+            return false;
+        }
+        if (outcome != DownloadOutcome::Done)
+            throw KordaxError("Failed when downloading updates !");
+        prompts.PrepareToEnd(descriptor.GetVersion());
+    } catch (...) {
+        DeleteDirectoryTree(staging);
+        throw;
+    }
     // Started without waiting. A start that fails is reported, so the program
     // does not end believing an update is under way.
-    StartProgram(updater);
+    StartProgram(staging + UPDATER_EXE);
+    return true;
 }
 
 std::vector<const AutoUpdateVersion*> NewerVersions(const AutoUpdateCfg& descriptor, const std::string& installed) {

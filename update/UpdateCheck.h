@@ -1,11 +1,23 @@
 #pragma once
 
 #include "update/AutoUpdate.h"
+#include "update/UpdateTrust.h"
 
 #include <cstdint>
 #include <string>
 
 class IHTTP;
+
+// What the new-version dialog is told beside the descriptor.
+struct UpdateOffer {
+    UpdateProof proof;  // how the descriptor was verified
+    // False for a program installed where the user cannot write (a package,
+    // a system prefix): the dialog only says what is new and that the update
+    // comes the way the program was installed.
+    bool installable = true;
+};
+
+enum class DownloadOutcome { Done, Failed, Cancelled };
 
 // What an update check shows the user. The window answers with its dialogs;
 // tests record the calls.
@@ -17,10 +29,14 @@ public:
     // The dialog in up-to-date mode.
     virtual void ShowUpToDate(const IAutoUpdate& current) = 0;
     // The new-version dialog; true when the user pressed Update.
-    virtual bool OfferNewVersion(const AutoUpdateCfg& descriptor) = 0;
-    // The download dialog: fetches the latest release into the staging
-    // folder; true when every file arrived.
-    virtual bool DownloadUpdates(const AutoUpdateCfg& descriptor) = 0;
+    virtual bool OfferNewVersion(const AutoUpdateCfg& descriptor, const UpdateOffer& offer) = 0;
+    // The download dialog: fetches and verifies the latest release into the
+    // staging folder (DownloadRelease); the user may cancel it.
+    virtual DownloadOutcome DownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust) = 0;
+    // Everything is staged and the updater is about to start: tell the user
+    // that the program closes now to install the version, and save what a
+    // normal exit saves. A failure raised here stops the hand-over.
+    virtual void PrepareToEnd(const std::string& version) = 0;
 };
 
 class IUpdateCheck {
@@ -45,12 +61,31 @@ public:
     bool OfferUpdate(const AutoUpdateCfg& descriptor);
 
     // The steps of a check that read the update site, shared with the
-    // command-line tool. FetchCurrentText fails with the client's message;
+    // command-line tool. The site's files are bounded in size
+    // (kUpdateTextLimit) and in time (the update time-out for the whole
+    // transfer). FetchCurrentText fails with the client's message;
     // VerifyExeName with "xCurrent.cfg doesnt match the exe file: " + name.
     std::string FetchCurrentText();
     void VerifyExeName(const AutoUpdateCurrent& current) const;
-    // Fetches and parses the descriptor, and checks where its files would go.
+    // Fetches, verifies and parses the descriptor, and checks where its files
+    // would go and that each of them can be verified.
     std::unique_ptr<AutoUpdateCfg> FetchDescriptor();
+
+    // The public key that update files must be signed with (the settings'
+    // UpdatePublicKey); without one only https files count as verified.
+    void SetUpdatePublicKey(const std::string& key);
+    // Whether this copy may install an update itself; by default, whether the
+    // user may write to the program's folder.
+    void SetInstallable(bool installable) { m_bInstallable = installable; }
+    bool Installable() const { return m_bInstallable; }
+
+    // The current-version file checked by the trust, when the check goes on to
+    // an offer. An unverifiable one (no key and plain http) fails with
+    // NotSignedMessage, after "Version X of NAME is available." when newer.
+    UpdateProof VerifyCurrent(const AutoUpdateCurrent& current, const std::string& text, bool newer);
+    // The descriptor's verification from the last FetchDescriptor.
+    const UpdateProof& DescriptorProof() const { return m_descriptorProof; }
+    const UpdateTrust& Trust() const { return m_trust; }
 
     const std::string& RunningExeName() const { return m_sRunningExeName; }
 
@@ -65,8 +100,15 @@ public:
     std::string m_sProxyPassword;
 
 private:
+    // The whole-transfer limit of the site's small files: the update time-out.
+    int32_t DeadlineMs() const;
+    std::string FetchSiteText(const std::string& file);
+
     UpdatePrompts& m_prompts;
     IHTTP& m_http;
+    UpdateTrust m_trust;
+    bool m_bInstallable;
+    UpdateProof m_descriptorProof;
 };
 
 // What the user is told when the update site's first file cannot be had,
@@ -78,9 +120,11 @@ std::string CheckFailedMessage(const std::string& error);
 void CleanStagingFolder();
 
 // Writes the descriptor copy into the staging folder, lets the prompts fetch
-// the files, and starts the updater from there without waiting. Fails with
-// "Failed when downloading updates !" when a file did not arrive.
-void HandOverUpdate(const AutoUpdateCfg& descriptor, UpdatePrompts& prompts);
+// and verify the files, and starts the updater from there without waiting;
+// true then. A download that fails or is cancelled removes the staging folder
+// again: cancelled answers false, failed raises "Failed when downloading
+// updates !".
+bool HandOverUpdate(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, UpdatePrompts& prompts);
 
 // The versions of the descriptor that are newer than the installed one, in
 // file order (newest first).

@@ -3,12 +3,17 @@
 #include "app/cli/CliSupport.h"
 #include "platform/KordaxError.h"
 #include "update/HTTP.h"
+#include "update/Minisign.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateTrust.h"
 #include "util/IntParse.h"
+#include "util/StringUtils.h"
 #include "util/Utils.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 // The HTTP settings of KordaxVuraza.cfg, or the shipped defaults without one.
@@ -22,6 +27,7 @@ struct HttpSettings {
     bool proxyAuth = false;
     std::string proxyUserName;
     std::string proxyPassword;
+    std::string updatePublicKey;
 };
 
 HttpSettings LoadHttpSettings() {
@@ -36,6 +42,7 @@ HttpSettings LoadHttpSettings() {
     settings.Read("ProxyAuth", s.proxyAuth);
     settings.Read("ProxyUserName", s.proxyUserName);
     settings.Read("ProxyPassword", s.proxyPassword);
+    settings.Read("UpdatePublicKey", s.updatePublicKey);
     return s;
 }
 
@@ -44,9 +51,59 @@ class ReportOnly : public UpdatePrompts {
 public:
     void ShowError(const std::string& message) override { throw KordaxError(message); }
     void ShowUpToDate(const IAutoUpdate&) override {}
-    bool OfferNewVersion(const AutoUpdateCfg&) override { return false; }
-    bool DownloadUpdates(const AutoUpdateCfg&) override { return false; }
+    bool OfferNewVersion(const AutoUpdateCfg&, const UpdateOffer&) override { return false; }
+    DownloadOutcome DownloadUpdates(const AutoUpdateCfg&, const UpdateTrust&) override {
+        return DownloadOutcome::Failed;
+    }
+    void PrepareToEnd(const std::string&) override {}
 };
+
+std::string ReadWholeFile(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw UsageError(std::string("cannot read the ") + what + " '" + path + "'");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// --key: a key's base64 line, or a file holding it (a minisign .pub file).
+std::string KeyArgument(const std::string& key) {
+    std::error_code ec;
+    if (!key.empty() && std::filesystem::is_regular_file(key, ec))
+        return ReadWholeFile(key, "key file");
+    return key;
+}
+
+// How a file was found good, as JSON: "signature", "https" or false, and the
+// refusal when it was not.
+struct FileVerdict {
+    std::string file, url;
+    UpdateProof proof;
+    std::string refusal;
+
+    std::string Json() const {
+        const char* how = VerificationName(proof.how);
+        return "{\"file\":" + JsonString(file) + ",\"url\":" + JsonString(url) + ",\"verified\":" +
+               (*how ? JsonString(how) : std::string("false")) +
+               (proof.trustedComment.empty() ? "" : ",\"trusted_comment\":" + JsonString(proof.trustedComment)) +
+               (refusal.empty() ? "" : ",\"refusal\":" + JsonString(refusal)) + "}";
+    }
+    std::string Line() const {
+        if (!refusal.empty())
+            return "  " + file + ": not verified: " + refusal;
+        std::string line = "  " + file + ": verified by " + VerificationName(proof.how);
+        if (!proof.trustedComment.empty())
+            line += " (" + proof.trustedComment + ")";
+        return line;
+    }
+};
+
+std::string OneLine(std::string text) {
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+        text.replace(at, 2, " ");
+    return text;
+}
 
 std::string AbsolutePath(const std::string& path) {
     return std::filesystem::absolute(path).lexically_normal().string();
@@ -63,14 +120,16 @@ std::string JsonList(const std::vector<std::string>& items) {
 }
 }  // namespace
 
-int RunUpdate(const std::vector<std::string>& args) {
-    ArgScanner scan(args);
+namespace {
+int RunUpdateCheck(ArgScanner& scan) {
     const bool json = scan.Flag("--json");
     HttpSettings settings = LoadHttpSettings();
     scan.TextOption("--url", settings.updateUrl);
-    const auto operands = scan.Operands();
-    if (operands.size() != 1 || operands[0] != "check")
-        throw UsageError("update wants 'check'");
+    std::string key;
+    if (scan.TextOption("--key", key))
+        settings.updatePublicKey = KeyArgument(key);
+    if (!scan.Operands().empty())
+        throw UsageError("update check takes no operands");
     if (settings.updateUrl.empty())
         throw UsageError("no update URL: give --url or an UpdateURL in KordaxVuraza.cfg");
 
@@ -78,6 +137,7 @@ int RunUpdate(const std::vector<std::string>& args) {
     UpdateCheck check(settings.updateUrl, settings.updateTimeoutSec, settings.proxyType, settings.proxyServer,
                       settings.proxyPort, settings.proxyAuth, settings.proxyUserName, settings.proxyPassword,
                       prompts, HTTP::Instance(), "KordaxVuraza");
+    check.SetUpdatePublicKey(settings.updatePublicKey);
     std::string currentText;
     try {
         currentText = check.FetchCurrentText();
@@ -86,14 +146,28 @@ int RunUpdate(const std::vector<std::string>& args) {
     }
     const std::string installed = GetAppFileVersion();
     std::vector<std::string> releaseLines, releasesJson, downloadsJson, downloadLines;
+    std::vector<FileVerdict> verdicts;
     bool upToDate = false;
     AutoUpdateCurrent current;
     try {
         current.Parse(currentText);
         check.VerifyExeName(current);
         upToDate = VersionAtLeast(installed, current.GetVersion());
-        if (!upToDate) {
+        // Every file read is verified, also when there is nothing to install.
+        FileVerdict currentVerdict{CURRENT_CFG_FILE, settings.updateUrl + CURRENT_CFG_FILE, {}, {}};
+        try {
+            currentVerdict.proof = check.VerifyCurrent(current, currentText, !upToDate);
+        } catch (const HttpCancelled&) {
+            throw;
+        } catch (const KordaxError& e) {
+            currentVerdict.refusal = e.Message();
+        }
+        verdicts.push_back(currentVerdict);
+        if (!upToDate && currentVerdict.refusal.empty()) {
+            FileVerdict descriptorVerdict{UPDATE_CFG_FILE, settings.updateUrl + UPDATE_CFG_FILE, {}, {}};
             const auto descriptor = check.FetchDescriptor();
+            descriptorVerdict.proof = check.DescriptorProof();
+            verdicts.push_back(descriptorVerdict);
             for (const AutoUpdateVersion* v : NewerVersions(*descriptor, installed)) {
                 releasesJson.push_back("{\"version\":" + JsonString(v->m_sName) + ",\"date\":" +
                                        JsonString(v->m_sReleaseDate) + ",\"info\":" + JsonList(v->m_vInfo) + "}");
@@ -104,14 +178,19 @@ int RunUpdate(const std::vector<std::string>& args) {
             for (const AutoUpdateFile& f : descriptor->GetLatestVersion().GetDownloadList()) {
                 const std::string url = f.m_sWwwPath + f.m_sFileName;
                 const std::string path = AbsolutePath(f.m_sDownloadPath + f.m_sFileName);
+                // How the file must verify when an update fetches it.
+                const char* how = check.Trust().HasKey() ? "signature" : "https";
                 downloadsJson.push_back("{\"file\":" + JsonString(f.m_sFileName) + ",\"url\":" + JsonString(url) +
-                                        ",\"path\":" + JsonString(path) + "}");
-                downloadLines.push_back("  " + url + " -> " + path);
+                                        ",\"path\":" + JsonString(path) + ",\"verified_by\":" + JsonString(how) +
+                                        "}");
+                downloadLines.push_back("  " + url + " -> " + path + " (verified by " + how + ")");
             }
         }
     } catch (const KordaxError& e) {
         throw KordaxError(e.Message() + "\r\nUpdate will abort !");
     }
+    // A newer version whose files cannot be verified is not installable: a script sees it in the status.
+    const bool refused = !upToDate && !verdicts.front().refusal.empty();
 
     if (json) {
         auto join = [](const std::vector<std::string>& items) {
@@ -120,23 +199,100 @@ int RunUpdate(const std::vector<std::string>& args) {
                 out += (i ? "," : "") + items[i];
             return out + "]";
         };
+        std::vector<std::string> filesJson;
+        for (const FileVerdict& v : verdicts)
+            filesJson.push_back(v.Json());
         std::printf("{\"name\":%s,\"exe_name\":%s,\"installed\":%s,\"latest\":%s,\"up_to_date\":%s,\"releases\":%s,"
-                    "\"downloads\":%s}\n",
+                    "\"downloads\":%s,\"files\":%s,\"installable\":%s}\n",
                     JsonString(current.GetName()).c_str(), JsonString(current.GetExeName()).c_str(),
                     JsonString(installed).c_str(), JsonString(current.GetVersion()).c_str(),
-                    upToDate ? "true" : "false", join(releasesJson).c_str(), join(downloadsJson).c_str());
-        return 0;
+                    upToDate ? "true" : "false", join(releasesJson).c_str(), join(downloadsJson).c_str(),
+                    join(filesJson).c_str(), check.Installable() ? "true" : "false");
+        return refused ? 1 : 0;
     }
-    std::printf("%s: installed %s, latest %s: %s\n", current.GetName().c_str(), installed.c_str(),
-                current.GetVersion().c_str(), upToDate ? "up to date" : "a newer version is available");
+    std::printf("%s: installed %s, latest %s: %s\n", PlainText(current.GetName()).c_str(), installed.c_str(),
+                PlainText(current.GetVersion()).c_str(), upToDate ? "up to date" : "a newer version is available");
     for (const std::string& line : releaseLines)
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", PlainText(line).c_str());
     if (!downloadLines.empty()) {
         std::printf("An update would fetch:\n");
         for (const std::string& line : downloadLines)
-            std::printf("%s\n", line.c_str());
+            std::printf("%s\n", PlainText(line).c_str());
     }
-    return 0;
+    if (!upToDate) {
+        std::printf("Files read:\n");
+        for (const FileVerdict& v : verdicts)
+            std::printf("%s\n", PlainText(OneLine(v.Line())).c_str());
+        if (!check.Installable())
+            std::printf("This copy is installed where it cannot update itself: the update comes the way it was "
+                        "installed.\n");
+    }
+    return refused ? 1 : 0;
+}
+
+// rarizu update verify FILE SIGFILE [--key KEY]: the check a downloaded file passes.
+int RunUpdateVerify(ArgScanner& scan) {
+    const bool json = scan.Flag("--json");
+    std::string key;
+    if (scan.TextOption("--key", key))
+        key = KeyArgument(key);
+    else
+        key = LoadHttpSettings().updatePublicKey;
+    const auto operands = scan.Operands();
+    if (operands.size() != 2)
+        throw UsageError("update verify wants FILE SIGFILE");
+    if (StringUtils::Trim(key).empty())
+        throw UsageError("no key: give --key or set UpdatePublicKey in KordaxVuraza.cfg");
+    const MinisignPublicKey publicKey = ParseMinisignPublicKey(key);
+    const std::string& file = operands[0];
+    const std::string signatureText = ReadWholeFile(operands[1], "signature file");
+
+    std::string refusal;
+    MinisignSignature signature;
+    MinisignResult result = MinisignResult::FileChanged;
+    try {
+        signature = ParseMinisignSignature(signatureText);
+        MinisignVerifier verifier(publicKey, signature);
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            throw UsageError("cannot read the file '" + file + "'");
+        std::vector<char> buffer(1 << 20);
+        while (in) {
+            in.read(buffer.data(), std::streamsize(buffer.size()));
+            verifier.Update(buffer.data(), size_t(in.gcount()));
+        }
+        result = verifier.Finish();
+        if (result != MinisignResult::Verified)
+            refusal = MinisignRefusal(UrlFileName(file), result, signature, publicKey);
+    } catch (const UsageError&) {
+        throw;
+    } catch (const KordaxError& e) {
+        refusal = "The signature " + operands[1] + " cannot be read: " + e.Message() + " !";
+    }
+    const bool ok = refusal.empty();
+    if (json) {
+        std::printf("{\"file\":%s,\"verified\":%s,\"key_id\":%s%s%s}\n", JsonString(file).c_str(),
+                    ok ? "true" : "false", JsonString(MinisignKeyIdText(publicKey.keyId)).c_str(),
+                    ok ? (",\"trusted_comment\":" + JsonString(signature.trustedComment)).c_str() : "",
+                    ok ? "" : (",\"refusal\":" + JsonString(refusal)).c_str());
+    } else if (ok) {
+        std::printf("%s: verified with key %s\ntrusted comment: %s\n", PlainText(file).c_str(),
+                    MinisignKeyIdText(publicKey.keyId).c_str(), PlainText(signature.trustedComment).c_str());
+    } else {
+        std::fprintf(stderr, "%s\n", PlainText(refusal).c_str());
+    }
+    return ok ? 0 : 1;
+}
+}  // namespace
+
+int RunUpdate(const std::vector<std::string>& args) {
+    const std::string what = args.empty() ? std::string() : args[0];
+    ArgScanner scan(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
+    if (what == "check")
+        return RunUpdateCheck(scan);
+    if (what == "verify")
+        return RunUpdateVerify(scan);
+    throw UsageError("update wants 'check' or 'verify'");
 }
 
 int RunFetch(const std::vector<std::string>& args) {

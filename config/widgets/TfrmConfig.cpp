@@ -2,6 +2,7 @@
 #include "util/widgets/ErrorBox.h"
 
 #include "platform/KordaxError.h"
+#include "update/Minisign.h"
 #include "util/IntParse.h"
 #include "util/StringUtils.h"
 #include "util/widgets/ControlUtils.h"
@@ -39,7 +40,8 @@ const char* const kTextKeys[] = {
     "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
     "TraceTimeOutPing", "TraceGreenMaxRange", "TraceGreenMaxLoss", "TraceYellowMaxRange", "TraceYellowMaxLoss",
     "TraceMaxHops", "DefaultPort", "DefaultVexaPort", "RetrieveTimeout", "ProxyServer", "ProxyUserName",
-    "ProxyPassword", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink",
+    "ProxyPassword", "UpdateURL", "UpdatePublicKey", "StatLoginName", "StatPassword", "JoinStatsLink",
+    "LoginStatsLink",
 };
 
 const char* const kFlagKeys[] = {
@@ -55,7 +57,8 @@ const char* const kOkKeysBeforeLaunch[] = {
     "TraceYellowMaxRange", "TraceYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
     "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
     "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "AutoRefreshMode",
-    "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword",
+    "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "UpdateURL",
+    "UpdatePublicKey",
 };
 
 // ... and after them.
@@ -312,6 +315,7 @@ void TfrmConfig::m_pcmdOkClick() {
                                                StringUtils::Trim(EditBytes(m_ptxtStatPassword)).empty()))
         throw KordaxError(
             "Username / password is missing !\r\nUncheck express login if you dont want to use express login.");
+    CheckUpdateFields();
     WriteSettings();
     m_bCancelled = false;
     accept();
@@ -319,6 +323,20 @@ void TfrmConfig::m_pcmdOkClick() {
 
 void TfrmConfig::m_pcmdCancelClick() {
     reject();
+}
+
+void TfrmConfig::CheckUpdateFields() {
+    std::string url = StringUtils::Trim(EditBytes(m_ptxtUpdateURL));
+    const std::string scheme = StringUtils::ToLower(url.substr(0, 8));
+    if (scheme.rfind("http://", 0) != 0 && scheme != "https://")
+        throw KordaxError("The update address must start with http:// or https:// !");
+    // The update files' names are appended to it.
+    if (url.back() != '/')
+        url += '/';
+    SetStoredText(m_ptxtUpdateURL, url);
+    const std::string key = EditBytes(m_ptxtUpdatePublicKey);
+    // Kept as the key's base64 line, whether it was given alone or as a whole .pub file.
+    SetStoredText(m_ptxtUpdatePublicKey, StringUtils::Trim(key).empty() ? std::string() : MinisignPublicKeyLine(key));
 }
 
 std::string TfrmConfig::FieldValue(const std::string& key) const {

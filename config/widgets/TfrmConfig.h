@@ -92,6 +92,9 @@ public:
     QLineEdit* m_ptxtProxyUserName = nullptr;
     QLabel* m_plblProxyPassword = nullptr;
     QLineEdit* m_ptxtProxyPassword = nullptr;
+    // Beside the proxy: where updates come from and the key they must be signed with.
+    QLineEdit* m_ptxtUpdateURL = nullptr;
+    QLineEdit* m_ptxtUpdatePublicKey = nullptr;
 
     // "Launch"
     QTreeWidget* m_plvLaunch = nullptr;
@@ -162,6 +165,9 @@ private:
     void m_pchkTraceResolveNamesClick();
     void m_pchkUseExpressLoginClick();
     void ApplyProxyAuthRule();
+    // The update address must be http or https (a "/" is added at its end);
+    // the key must read as a minisign public key, and is kept as its base64 line.
+    void CheckUpdateFields();
     void WriteSettings();
     std::string FieldValue(const std::string& key) const;
     int ProxyTypeIndex() const;

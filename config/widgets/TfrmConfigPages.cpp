@@ -314,7 +314,21 @@ QWidget* TfrmConfig::CreateProxyPage() {
     authGrid->addWidget(m_plblProxyPassword, 2, 0);
     authGrid->addWidget(m_ptxtProxyPassword, 2, 1);
     grid->addWidget(auth, 2, 0, 1, 2);
-    grid->setRowStretch(3, 1);
+
+    auto* update = new QGroupBox("Update", page);
+    auto* updateGrid = NewGrid(update);
+    m_ptxtUpdateURL = NewEdit(update, "UpdateURL", false, true);
+    m_ptxtUpdateURL->setToolTip("The web folder the program's updates come from; an https address needs no key");
+    m_ptxtUpdatePublicKey = NewEdit(update, "UpdatePublicKey", false, true);
+    m_ptxtUpdatePublicKey->setPlaceholderText("minisign public key: its base64 line, or paste its .pub file");
+    m_ptxtUpdatePublicKey->setToolTip("Update files must carry a minisign signature by this key; "
+                                      "empty: only files fetched over https are trusted");
+    updateGrid->addWidget(NewPanel(" UpdateURL:", update), 0, 0);
+    updateGrid->addWidget(m_ptxtUpdateURL, 0, 1);
+    updateGrid->addWidget(NewPanel(" UpdatePublicKey:", update), 1, 0);
+    updateGrid->addWidget(m_ptxtUpdatePublicKey, 1, 1);
+    grid->addWidget(update, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
     return page;
 }
 

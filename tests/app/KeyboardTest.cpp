@@ -12,6 +12,7 @@
 #include "update/AutoUpdate.h"
 #include "update/UpdateSiteFiles.h"
 #include "update/widgets/TfrmCheckUpdates.h"
+#include "update/UpdateTrust.h"
 #include "update/widgets/TfrmDownloadUpdates.h"
 #include "util/widgets/QtText.h"
 
@@ -143,6 +144,7 @@ TEST_F(KeyboardTest, EveryDialogHasButtonTipsReadingTabOrderAndAnIcon) {
     descriptor.Parse(UpdateSiteFiles::Descriptor(versions));
     AutoUpdateCurrent current;
     current.Parse(UpdateSiteFiles::Current("3.1.0.0"));
+    const UpdateTrust trust("", 1000);
 
     const std::pair<std::string, std::function<std::unique_ptr<QWidget>()>> dialogs[] = {
         {"About", [&] { return std::make_unique<TfrmAbout>(&m_owner); }},
@@ -152,7 +154,7 @@ TEST_F(KeyboardTest, EveryDialogHasButtonTipsReadingTabOrderAndAnIcon) {
         {"trace window", [&] { return std::make_unique<TfrmTrace>(&m_owner, "127.0.0.1"); }},
         {"new version", [&] { return std::make_unique<TfrmCheckUpdates>(descriptor, false, &m_owner); }},
         {"up to date", [&] { return std::make_unique<TfrmCheckUpdates>(current, true, &m_owner); }},
-        {"download", [&] { return std::make_unique<TfrmDownloadUpdates>(descriptor, &m_owner); }},
+        {"download", [&] { return std::make_unique<TfrmDownloadUpdates>(descriptor, trust, &m_owner); }},
     };
     for (const auto& [what, make] : dialogs) {
         const std::unique_ptr<QWidget> dialog = make();

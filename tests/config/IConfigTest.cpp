@@ -31,7 +31,8 @@ TEST(IConfigTest, SaveWritesExactLayout) {
     config.Save();
     EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
               "<CONFIGURATION>\r\n"
-              "\t<CONFIG NAME = \"WindowsRunner\">\"wine\"<\\CONFIG>\r\n"  // the default of a key the file lacked
+              "\t<CONFIG NAME = \"WindowsRunner\">\"wine\"<\\CONFIG>\r\n"  // the defaults of keys the file lacked
+              "\t<CONFIG NAME = \"UpdatePublicKey\">\"\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Width\">\"1024\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Empty\">\"\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Quoted\">\"say \"hi\"\"<\\CONFIG>\r\n"
@@ -42,7 +43,7 @@ TEST(IConfigTest, RoundTripKeepsOrderAndDuplicates) {
     TempAppDir dir;
     const std::vector<IConfig::Entry> entries = {
         {"A", "1"}, {"B", ""}, {"A", "second"}, {"Q", "a \"quoted\" value"}, {"WindowsRunner", "wine64"},
-        {"LaunchName0", "Game"},
+        {"UpdatePublicKey", "RWQkey"}, {"LaunchName0", "Game"},
     };
     dir.Write("KordaxVuraza.cfg", ConfigText(entries));
     IConfig& config = IConfig::Instance();
@@ -80,24 +81,29 @@ TEST(IConfigTest, LookupsAndTheirErrors) {
     EXPECT_EQ(config.GetStringOrEmpty("Missing"), "");  // SetString never creates an entry
 
     config.TruncateFrom("NoSuchKey");
-    EXPECT_EQ(config.Entries().size(), 10u);  // with the runner's default
+    EXPECT_EQ(config.Entries().size(), 11u);  // with the runner's and the update key's defaults
     config.TruncateFrom("Launch");
-    ASSERT_EQ(config.Entries().size(), 4u);
-    EXPECT_EQ(config.Entries().back().first, "WindowsRunner");
+    ASSERT_EQ(config.Entries().size(), 5u);
+    EXPECT_EQ(config.Entries().back().first, "UpdatePublicKey");
     config.AddEntry("LaunchName0", "New");
     EXPECT_EQ(config.Entries().back(), IConfig::Entry("LaunchName0", "New"));
 }
 
+// The keys that came later (the Windows runner, the update key) are added
+// with their defaults, before the launch entries.
 TEST(IConfigTest, AnOlderFileLoadsTheRunnerDefaultBeforeItsLaunchEntries) {
     using Entries = std::vector<IConfig::Entry>;
     const IConfig::Entry wine = {"WindowsRunner", "wine"};
+    const IConfig::Entry noKey = {"UpdatePublicKey", ""};
     const std::pair<Entries, Entries> cases[] = {
-        {{{"A", "1"}}, {{"A", "1"}, wine}},
+        {{{"A", "1"}}, {{"A", "1"}, wine, noKey}},
         {{{"A", "1"}, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}},
-         {{"A", "1"}, wine, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
+         {{"A", "1"}, wine, noKey, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
         // A value of its own stays, also an empty one (start Windows programs directly).
-        {{{"WindowsRunner", ""}, {"A", "1"}}, {{"WindowsRunner", ""}, {"A", "1"}}},
-        {{{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}, {{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
+        {{{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}},
+         {{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}}},
+        {{{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}},
+         {noKey, {"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
     };
     for (const auto& [file, loaded] : cases) {
         TempAppDir dir;
@@ -181,7 +187,8 @@ TEST(IConfigTest, SaveKeepsTheModeAndMakesANewFilePrivate) {
     fs::remove(path);
     EXPECT_EQ(modeAfterSave(), 0600u);
     ::umask(oldMask);
-    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), ConfigText({{"ProxyPassword", "secret"}, {"WindowsRunner", "wine"}}));
+    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
+              ConfigText({{"ProxyPassword", "secret"}, {"WindowsRunner", "wine"}, {"UpdatePublicKey", ""}}));
 }
 
 TEST(IConfigTest, ShippedFileHoldsEveryKey) {
@@ -202,7 +209,7 @@ TEST(IConfigTest, ShippedFileHoldsEveryKey) {
           "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "AutoRefreshMode",
           "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink", "UpdateURL",
           "UpdateTimeout", "Width", "Height", "Maximized", "PageHeight", "BrowserHeight", "LastServerList",
-          "WindowsRunner"})
+          "WindowsRunner", "UpdatePublicKey"})
         EXPECT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(keys["PingNumberOfPings"], "4");
     EXPECT_EQ(keys["AutoRefreshMode"], "1");

@@ -20,7 +20,8 @@ const std::vector<std::string> kBeforeLaunch = {
     "TraceYellowMaxRange", "TraceYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
     "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
     "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "AutoRefreshMode",
-    "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword",
+    "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "UpdateURL",
+    "UpdatePublicKey",
 };
 const std::vector<std::string> kAfterLaunch = {
     "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink",
@@ -61,6 +62,10 @@ std::map<std::string, std::string> ChangeEverything(TfrmConfig& d) {
     }
     d.m_poptAutoRefreshIcmpAndVexa->setChecked(true);
     values["AutoRefreshMode"] = "0";
+    d.m_ptxtUpdateURL->setText("https://updates.example/kordax/");
+    values["UpdateURL"] = "https://updates.example/kordax/";
+    d.m_ptxtUpdatePublicKey->setText("RWTl4XtzfTB2f0r8n8H/jHCvnWxSfMUHBIYsxiJsrznW8nN8BhMUqWUR");
+    values["UpdatePublicKey"] = "RWTl4XtzfTB2f0r8n8H/jHCvnWxSfMUHBIYsxiJsrznW8nN8BhMUqWUR";
     // The last launch row goes, so a rewrite of the launch entries shows.
     delete d.m_plvLaunch->topLevelItem(2);
     return values;
@@ -279,5 +284,45 @@ TEST_F(OptionsTest, ShowOptionsSavesTheFileOnlyWhenConfirmed) {
         } else {
             EXPECT_EQ(file, original);
         }
+    }
+}
+
+// The update address must be the web's, and ends with "/"; the update key must
+// read as a minisign public key and is kept as its base64 line, also when its
+// whole .pub file was pasted. Anything else keeps the dialog open.
+TEST_F(OptionsTest, UpdateAddressAndKeyAreCheckedAndKeptTidy) {
+    const std::string key = "RWTl4XtzfTB2f0r8n8H/jHCvnWxSfMUHBIYsxiJsrznW8nN8BhMUqWUR";
+    const struct {
+        QString url, key;
+        QString message;
+        std::string storedUrl, storedKey;
+    } cases[] = {
+        {"ftp://updates.example/", "", "The update address must start with http:// or https:// !", "", ""},
+        {"updates.example/", "", "The update address must start with http:// or https:// !", "", ""},
+        {"https://updates.example/kordax", "RWQ-junk",
+         "The update key is not a minisign public key: its text is not 42 bytes in base64 !", "", ""},
+        {" HTTPS://updates.example/kordax ", QString::fromStdString("untrusted comment: minisign public key\n" + key),
+         "", "HTTPS://updates.example/kordax/", key},
+        {"http://127.0.0.1:8080/update/", "  ", "", "http://127.0.0.1:8080/update/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        auto dialog = Open(FixtureEntries());
+        dialog->m_ptxtKordaxFolder->setText("/games/");
+        dialog->m_ptxtUpdateURL->setText(c.url);
+        dialog->m_ptxtUpdatePublicKey->setText(c.key);
+        const Entries before = Store().Entries();
+        m_boxes.boxes.clear();
+        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        if (!c.message.isEmpty()) {
+            ASSERT_EQ(m_boxes.boxes.size(), 1u) << m_boxes.Texts().toStdString();
+            EXPECT_EQ(m_boxes.boxes[0].text, c.message);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(Store().Entries(), before);
+            continue;
+        }
+        EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
+        EXPECT_EQ(Store().GetString("UpdateURL"), c.storedUrl);
+        EXPECT_EQ(Store().GetString("UpdatePublicKey"), c.storedKey);
     }
 }

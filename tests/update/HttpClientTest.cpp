@@ -10,8 +10,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -159,5 +161,83 @@ TEST_F(HttpClientTest, ProgressOfAKnownSizeBeginsGrowsAndEndsAtTheSize) {
         EXPECT_EQ(last, size);
     }
     http.SetProgressHandler({});
+}
+// Only the web is spoken: no file:, gopher: or other scheme, named directly or
+// by a redirect; an https address is never handed on to plain http.
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAlsoAfterARedirect) {
+    auto redirectTo = [](const std::string& location) {
+        return std::make_unique<ScriptedServer>(std::vector<ScriptedServer::Step>{
+            {0, "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n"}});
+    };
+    ScriptedServer listener({{ScriptedServer::kForever, ""}});
+    const auto toFile = redirectTo("file:///etc/passwd");
+    const auto toGopher = redirectTo("gopher://127.0.0.1:" + std::to_string(listener.Port()) + "/_bytes");
+    const auto toSite = redirectTo(site->Url("text.txt"));
+    const struct {
+        const char* what;
+        std::string url;
+        std::string error;  // a part of the error's text; empty: the text file arrives
+    } cases[] = {
+        {"file: named", "file:///etc/passwd", "Protocol \"file\" not supported"},
+        {"gopher: named", "gopher://127.0.0.1:" + std::to_string(listener.Port()) + "/_x", "not supported"},
+        {"redirect to file:", toFile->Url("x"), "not supported"},
+        {"redirect to gopher:", toGopher->Url("x"), "not supported"},
+        {"redirect to http", toSite->Url("x"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body;
+        const std::string error = ErrorOf([&] { body = http.Get(c.url); });
+        if (c.error.empty())
+            EXPECT_EQ(body, "Kordax servers\nsecond line\n") << error;
+        else
+            EXPECT_THAT(error, HasSubstr(c.error));
+    }
+}
+
+// Limits of one request: its size and its whole time, however steadily a
+// peer drips; and a cancel from another thread ends a wait on a silent peer.
+TEST(HttpRequestLimits, SizeDeadlineAndCancel) {
+    std::vector<ScriptedServer::Step> drip{{0, ScriptedServer::Head(100)}};
+    for (int i = 0; i < 100; ++i)
+        drip.push_back({100, "d"});  // never silent for long, ten seconds in all
+    ScriptedServer dripping(drip);
+    ScriptedServer endless({{0, "HTTP/1.1 200 OK\r\n\r\n" + std::string(3000000, 'x')}});  // no length announced
+    ScriptedServer large({{0, ScriptedServer::Response(std::string(2000, 'y'))}});
+    ScriptedServer silent({{ScriptedServer::kForever, ""}});
+    HTTP http;
+    http.SetReadTimeout(5000);
+
+    HttpRequest sized;
+    sized.maxBytes = 1000;
+    EXPECT_EQ(ErrorOf([&] { GetText(http, endless.Url("x"), sized); }), "Response too large: more than 1000 bytes");
+    EXPECT_EQ(ErrorOf([&] { GetText(http, large.Url("x"), sized); }), "Response too large: more than 1000 bytes");
+    sized.maxBytes = 2000;
+    EXPECT_EQ(GetText(http, large.Url("x"), sized), std::string(2000, 'y'));
+
+    HttpRequest timed;
+    timed.deadlineMs = 700;
+    EXPECT_EQ(ErrorOf([&] { GetText(http, dripping.Url("x"), timed); }),
+              "Transfer timed out: not complete after 700 ms");
+
+    HttpCancel cancel;
+    HttpRequest cancellable;
+    cancellable.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.Cancel();
+    });
+    bool cancelled = false;
+    try {
+        GetText(http, silent.Url("x"), cancellable);
+    } catch (const HttpCancelled&) {
+        cancelled = true;
+    } catch (const KordaxError& e) {
+        ADD_FAILURE() << e.Message();
+    }
+    canceller.join();
+    EXPECT_TRUE(cancelled) << "ended by the cancel, not by the 5 s read time-out";
+    // A cancel given before the request ends it before it waits at all.
+    EXPECT_THROW(GetText(http, silent.Url("x"), cancellable), HttpCancelled);
 }
 }  // namespace

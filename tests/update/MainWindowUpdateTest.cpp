@@ -4,19 +4,24 @@
 #include "UpdateDialogTesting.h"
 
 #include "ErrorOf.h"
+#include "ScriptedServer.h"
+#include "UpdateSiteFiles.h"
 #include "config/widgets/TfrmConfig.h"
 #include "platform/AppDir.h"
 #include "update/HTTP.h"
 #include "update/UpdateCheck.h"
 #include "update/widgets/QtUpdatePrompts.h"
 #include "update/widgets/TfrmCheckUpdates.h"
+#include "update/widgets/TfrmDownloadUpdates.h"
 #include "util/widgets/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -85,6 +90,7 @@ protected:
     // (3.0.0.0) or with a newer release, the updater and the release's file.
     void Publish(const std::string& version, const std::string& exeName = GetRunningExeName()) {
         Set("UpdateURL", m_site.Url());
+        Set("UpdatePublicKey", m_site.PublicKey());
         m_site.WriteCurrent(version, exeName);
         m_sDescriptor = m_site.WriteDescriptor(kNewerRelease, exeName);
         m_site.WriteUpdater(m_sRecord);
@@ -110,24 +116,24 @@ const std::vector<TestList> kLists = {{"Alpha", {{"10.0.0.1", "27888", "First", 
 }  // namespace
 
 // Declining the offer, or a download that fails, leaves the program running:
-// the updater never starts.
+// the updater never starts, and nothing stays staged.
 TEST_F(QtUpdatePromptsTest, NoHandOverWithoutEveryFile) {
     m_site.WriteCurrent("3.2.0.0");
-    const std::string descriptor = m_site.WriteDescriptor(kNewerRelease);
+    m_site.WriteDescriptor(kNewerRelease);
     m_site.WriteUpdater(m_dir.Path() + "updater-ran.txt");
     const std::string missing = ErrorOf([&] { HTTP::Instance().Get(m_site.Url() + "KordaxVuraza"); });
     const struct {
         const char* what;
         std::vector<ModalAnswerer::Answer> answers;
         std::vector<std::string> seen;
-        bool staged;
     } cases[] = {
-        {"offer cancelled", {PressCancel()}, {"TfrmCheckUpdates"}, false},
+        {"offer cancelled", {PressCancel()}, {"TfrmCheckUpdates"}},
         {"second file missing",
          {PressUpdate(), LetItRun(), ModalAnswerer::Press(QMessageBox::Ok), ModalAnswerer::Press(QMessageBox::Ok)},
-         {"TfrmCheckUpdates", "TfrmDownloadUpdates", "Unable to download update details !\r\nError: " + missing,
-          "Failed when downloading updates !\r\nUpdate will abort !"},
-         true},
+         {"TfrmCheckUpdates", "TfrmDownloadUpdates",
+          "Unable to download update details !\r\nError: KordaxVuraza is not signed: its signature "
+          "KordaxVuraza.minisig could not be fetched !\r\nError: " + missing,
+          "Failed when downloading updates !\r\nUpdate will abort !"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,18 +142,60 @@ TEST_F(QtUpdatePromptsTest, NoHandOverWithoutEveryFile) {
             m_modals.Expect(answer);
         QtUpdatePrompts prompts(nullptr);
         UpdateCheck check(m_site.Url(), 10, 0, "", 0, false, "", "", prompts, HTTP::Instance(), "KordaxVuraza");
+        check.SetUpdatePublicKey(m_site.PublicKey());
         EXPECT_FALSE(check.Check(false));
         EXPECT_EQ(m_modals.Seen(), c.seen);
-        // What arrived stays until the next check.
-        EXPECT_EQ(std::filesystem::exists(StagingDir() + "zIvirArazav.exe"), c.staged);
-        if (c.staged) {
-            EXPECT_EQ(m_dir.Read("zIvirArazavTmp/zIvirArazav.cfg"), descriptor);
-        }
+        EXPECT_FALSE(std::filesystem::exists(StagingDir()));
         EXPECT_FALSE(std::filesystem::exists(m_dir.Path() + "updater-ran.txt"));
     }
 }
 
-TEST_F(MainWindowUpdateTest, UpdateButtonHandsOverAndEndsTheProgramWithoutSaving) {
+// Ending for an update loses nothing: the user is told, and unsaved lists are
+// saved as at a normal exit; the layout is not written.
+// The download dialog's close box, Escape and Cancel stop a transfer that
+// hangs at once, remove what was staged, and the program goes on without an
+// error box.
+TEST_F(QtUpdatePromptsTest, ClosingTheDownloadStopsItAndStagesNothing) {
+    ScriptedServer hanging({{ScriptedServer::kForever, ""}});
+    m_site.WriteCurrent("3.2.0.0");
+    m_site.WriteFile("zIvirArazav.cfg",
+                     UpdateSiteFiles::Descriptor(UpdateSiteFiles::Version(
+                         "3.2.0.0", "March 2026", UpdateSiteFiles::AddFile(hanging.Url(), "APPPATH", "KordaxVuraza"))));
+    m_site.WriteUpdater(m_dir.Path() + "updater-ran.txt");
+    const std::pair<const char*, std::function<void(TfrmDownloadUpdates*)>> ways[] = {
+        {"Escape", [](TfrmDownloadUpdates* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close box", [](TfrmDownloadUpdates* d) { d->close(); }},
+        {"Cancel", [](TfrmDownloadUpdates* d) { d->m_pcmdCancel->click(); }},
+    };
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        m_modals.ClearSeen();
+        m_modals.Expect(PressUpdate());
+        // Stopped once the updater has arrived and the second file hangs.
+        m_modals.Expect([stop = stop](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmDownloadUpdates*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* poll = new QTimer(dialog);
+            QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll, stop] {
+                if (dialog->m_plblFileProgress->text() != " Downloaded files: 1/2")
+                    return;
+                poll->stop();
+                stop(dialog);
+            });
+            poll->start(20);
+        });
+        QtUpdatePrompts prompts(nullptr);
+        UpdateCheck check(m_site.Url(), 10, 0, "", 0, false, "", "", prompts, HTTP::Instance(), "KordaxVuraza");
+        check.SetUpdatePublicKey(m_site.PublicKey());
+        EXPECT_FALSE(check.Check(false));
+        // No error box: the client's read time-out did not end it, the user did.
+        EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates"}));
+        EXPECT_FALSE(std::filesystem::exists(StagingDir()));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() + "updater-ran.txt"));
+    }
+}
+
+TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
     Publish("3.0.0.0");
     WriteLists(kLists);
     TfrmMain& window = Start();
@@ -168,8 +216,12 @@ TEST_F(MainWindowUpdateTest, UpdateButtonHandsOverAndEndsTheProgramWithoutSaving
         PressUpdate()(modal);
     });
     m_modals.Expect(LetItRun());
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Yes));
     window.m_ptbUpdateClick();
-    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates"}));
+    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates",
+                                                         "Kordax Rarizu closes now to install version 3.2.0.0.",
+                                                         "Save changes ? "}));
     EXPECT_EQ(cursor, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(window.m_bUpdating);
@@ -178,7 +230,8 @@ TEST_F(MainWindowUpdateTest, UpdateButtonHandsOverAndEndsTheProgramWithoutSaving
 
     CloseAndDestroy();
     EXPECT_EQ(Settings(), settings);
-    EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), lists);
+    EXPECT_NE(m_dir.Read("KordaxServers.cfg"), lists);
+    EXPECT_NE(m_dir.Read("KordaxServers.cfg").find("Gamma"), std::string::npos);
 }
 
 TEST_F(MainWindowUpdateTest, StartUpCheckHandsOverBeforeTheRestOfTheStart) {
@@ -190,8 +243,10 @@ TEST_F(MainWindowUpdateTest, StartUpCheckHandsOverBeforeTheRestOfTheStart) {
 
     m_modals.Expect(PressUpdate());
     m_modals.Expect(LetItRun());
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     m_window = std::make_unique<TfrmMain>();
-    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates"}));
+    EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates",
+                                                         "Kordax Rarizu closes now to install version 3.2.0.0."}));
     EXPECT_TRUE(m_window->m_bUpdating);
     EXPECT_FALSE(m_window->m_bAbortStart);
     EXPECT_EQ(m_window->m_pServerLists, nullptr);

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -203,4 +204,51 @@ TEST_F(TfrmCheckUpdatesTest, AFailureWhileFillingIsShownAndTheDialogStillOpens) 
         EXPECT_EQ(m_modals.Seen().back(), "TfrmCheckUpdates");
         EXPECT_TRUE(dialog.m_bCancelled);
     }
+}
+
+// After the notes the offer says how the descriptor was verified; a copy that
+// cannot install the update itself only informs.
+TEST_F(TfrmCheckUpdatesTest, TheOfferSaysHowItWasVerifiedAndWhetherItCanInstall) {
+    const auto descriptor = Descriptor({kReleases[0]});
+    const struct {
+        const char* what;
+        UpdateOffer offer;
+        std::vector<std::string> lastLines;
+        bool updateShown;
+    } cases[] = {
+        {"signed", {{UpdateVerification::Signature, "timestamp:1797154995\tfile:zIvirArazav.cfg"}, true},
+         {"Signed with the trusted update key: timestamp:1797154995\tfile:zIvirArazav.cfg | #000080 9pt"},
+         true},
+        {"over https", {{UpdateVerification::Https, ""}, true},
+         {"Verified by the update site's https certificate. | #000080 9pt"}, true},
+        {"installed by a package", {{UpdateVerification::Https, ""}, false},
+         {"Verified by the update site's https certificate. | #000080 9pt",
+          "This copy is installed where it cannot update itself: version 3.2.0.0 comes the way it was installed "
+          "(your package manager, or a new install). | #000080 9pt"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmCheckUpdates dialog(*descriptor, false, nullptr, c.offer);
+        const auto lines = DetailsLines(dialog.m_ptxtUpdateDetails);
+        ASSERT_GE(lines.size(), c.lastLines.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - long(c.lastLines.size()), lines.end()), c.lastLines);
+        EXPECT_EQ(lines.front(), "Version: 3.2.0.0, Released: March 2026 | #0000ff 11pt bold underlined");
+        EXPECT_EQ(!dialog.m_pcmdUpdate->isHidden(), c.updateShown);
+        EXPECT_EQ(dialog.m_pcmdCancel->text(), c.updateShown ? "&Cancel" : "&Ok");
+    }
+}
+
+// However long the notes, the dialog opens on the newest release's heading.
+TEST_F(TfrmCheckUpdatesTest, OpensScrolledToTheNewestRelease) {
+    SiteRelease release = kReleases[0];
+    for (int i = 0; i < 60; ++i)
+        release.info.push_back("Note " + std::to_string(i));
+    const auto descriptor = Descriptor({release, kReleases[2]});
+    TfrmCheckUpdates dialog(*descriptor, false);
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QScrollBar* bar = dialog.m_ptxtUpdateDetails->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
 }

@@ -5,15 +5,18 @@
 #include "ErrorOf.h"
 #include "update/AutoUpdate.h"
 #include "update/HTTP.h"
+#include "update/UpdateTrust.h"
 #include "update/widgets/TfrmDownloadUpdates.h"
 #include "util/widgets/QtText.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -29,6 +32,7 @@ protected:
         descriptor->Parse(text);
         return descriptor;
     }
+    UpdateTrust m_trust{m_site.PublicKey(), 10000};
 };
 }  // namespace
 
@@ -37,9 +41,12 @@ TEST_F(TfrmDownloadUpdatesTest, FetchesTheLatestReleaseShowingEachStep) {
     m_site.WriteFile("KordaxVuraza", kProgram);
     const auto descriptor = Release();
     {
-        TfrmDownloadUpdates dialog(*descriptor);
+        TfrmDownloadUpdates dialog(*descriptor, m_trust);
         EXPECT_EQ(dialog.windowTitle(), "Downloading updates");
-        EXPECT_EQ(dialog.size(), QSize(487, 225));
+        // The specified frame, and a row below it for Cancel.
+        EXPECT_EQ(dialog.width(), 487);
+        EXPECT_GT(dialog.height(), 225);
+        EXPECT_EQ(dialog.m_pcmdCancel->text(), "&Cancel");
         EXPECT_EQ(dialog.GroupBox2->title(), "Current File");
         EXPECT_EQ(dialog.GroupBox1->title(), "File Progress");
         EXPECT_EQ(dialog.m_plblAction->text(), " Downloading file:");
@@ -73,7 +80,7 @@ TEST_F(TfrmDownloadUpdatesTest, FetchesTheLatestReleaseShowingEachStep) {
 
 TEST_F(TfrmDownloadUpdatesTest, FileSizeAndSpeedTexts) {
     const auto descriptor = Release();
-    TfrmDownloadUpdates dialog(*descriptor);
+    TfrmDownloadUpdates dialog(*descriptor, m_trust);
     const struct {
         uint32_t bytes;
         const char* shown;
@@ -97,8 +104,8 @@ TEST_F(TfrmDownloadUpdatesTest, FileSizeAndSpeedTexts) {
     EXPECT_EQ(dialog.m_plblSpeed->text(), "");
 }
 
-// A run that fails shows why, fetches nothing more, keeps what arrived, and
-// still closes by itself.
+// A run that fails shows why, fetches nothing more, and still closes by
+// itself; a file that failed leaves nothing at its place.
 TEST_F(TfrmDownloadUpdatesTest, AFailedRunIsShownAndTheDialogClosesItself) {
     m_site.WriteFile("zIvirArazav.exe", kUpdater);
     const std::string missing = m_site.Url() + "KordaxVuraza";
@@ -107,7 +114,15 @@ TEST_F(TfrmDownloadUpdatesTest, AFailedRunIsShownAndTheDialogClosesItself) {
         std::function<void()> prepare;
         std::string error;
     } cases[] = {
-        {"second file missing on the server", [] {}, ErrorOf([&] { HTTP::Instance().Get(missing); })},
+        {"second file missing on the server", [] {},
+         "KordaxVuraza is not signed: its signature KordaxVuraza.minisig could not be fetched !\r\nError: " +
+             ErrorOf([&] { HTTP::Instance().Get(missing); })},
+        {"second file changed after signing",
+         [this] {
+             m_site.WriteFile("KordaxVuraza", kProgram);
+             std::ofstream(m_site.Path("KordaxVuraza"), std::ios::app) << "tampered";
+         },
+         "KordaxVuraza does not match its signature: it was changed after signing !"},
         {"download folder blocked by a file", [this] { m_dir.Write("zIvirArazavTmp/Files", "in the way"); },
          "Unable to create directory tree for file path: " + StagingDir() + "Files/"},
     };
@@ -116,7 +131,7 @@ TEST_F(TfrmDownloadUpdatesTest, AFailedRunIsShownAndTheDialogClosesItself) {
         std::filesystem::remove_all(StagingDir());
         c.prepare();
         const auto descriptor = Release();
-        TfrmDownloadUpdates dialog(*descriptor);
+        TfrmDownloadUpdates dialog(*descriptor, m_trust);
         m_modals.ClearSeen();
         m_modals.Expect(LetItRun());
         m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));

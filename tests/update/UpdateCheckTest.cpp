@@ -2,17 +2,20 @@
 // answer like a user and record what the window would show.
 #include "ErrorOf.h"
 #include "HttpSite.h"
+#include "MinisignKeys.h"
 #include "RefusedPort.h"
 #include "TempAppDir.h"
 #include "UpdateSiteFiles.h"
 #include "update/HTTP.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateDownload.h"
 #include "util/Utils.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -20,45 +23,65 @@ using namespace UpdateSiteFiles;
 namespace fs = std::filesystem;
 
 namespace {
-class RecordingPrompts : public UpdatePrompts {
+class RecordingPrompts : public UpdatePrompts, private UpdateDownloadObserver {
 public:
     bool accept = true;
     std::vector<std::string> errors;
     int upToDate = 0;
     int offers = 0;
+    UpdateOffer offer;
+    std::vector<std::string> ending;  // versions PrepareToEnd was told
 
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void ShowUpToDate(const IAutoUpdate&) override { ++upToDate; }
-    bool OfferNewVersion(const AutoUpdateCfg&) override {
+    bool OfferNewVersion(const AutoUpdateCfg&, const UpdateOffer& made) override {
         ++offers;
+        offer = made;
         return accept;
     }
     // What the download dialog does, without the dialog.
-    bool DownloadUpdates(const AutoUpdateCfg& descriptor) override {
+    DownloadOutcome DownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust) override {
         try {
-            for (const AutoUpdateFile& f : descriptor.GetLatestVersion().GetDownloadList()) {
-                CreateDirectoryTree(f.m_sDownloadPath, 0);
-                HTTP::Instance().GetToFile(f.m_sWwwPath + f.m_sFileName, f.m_sDownloadPath + f.m_sFileName);
-            }
+            DownloadRelease(descriptor.GetLatestVersion().GetDownloadList(), HTTP::Instance(), trust, nullptr, *this);
         } catch (const KordaxError& e) {
             errors.push_back("download: " + e.Message());
-            return false;
+            return DownloadOutcome::Failed;
         }
-        return true;
+        return DownloadOutcome::Done;
     }
+    void PrepareToEnd(const std::string& version) override { ending.push_back(version); }
+
+private:
+    void FileCount(int, int) override {}
+    void FileStarted(const AutoUpdateFile&) override {}
+    void Progress(int, uint32_t, uint32_t) override {}
+    void FileFinished(const AutoUpdateFile&, const UpdateProof&) override {}
 };
 
-// An application directory and an update site beside it.
+// An application directory and an update site beside it, whose files are
+// signed with a key of the test's own, which the check trusts.
 class UpdateCheckTest : public ::testing::Test {
 protected:
     UpdateCheckTest() : m_siteDir(m_app.Path() + "site/"), m_site((fs::create_directories(m_siteDir), m_siteDir)) {}
 
-    void Publish(const std::string& name, const std::string& content) {
+    void SetUp() override {
+        if (!MinisignKeys::Available())
+            GTEST_SKIP() << "the minisign tool is not installed (Debian package minisign)";
+        m_keys = std::make_unique<MinisignKeys>(m_app.Path());
+        m_key = m_keys->PublicKeyLine();
+    }
+    // Published and signed; with sign false, any old signature goes.
+    void Publish(const std::string& name, const std::string& content, bool sign = true) {
         std::ofstream(m_siteDir + name, std::ios::binary) << content;
+        if (sign)
+            m_keys->Sign(m_siteDir + name);
+        else
+            fs::remove(m_siteDir + name + ".minisig");
     }
     bool Check(bool silent, const std::string& url = {}) {
         UpdateCheck check(url.empty() ? m_site.Url() : url, 5, 0, "", 0, false, "", "", m_prompts, HTTP::Instance(),
                           "KordaxVuraza");
+        check.SetUpdatePublicKey(m_key);
         return check.Check(silent);
     }
     std::string Staging() const { return m_app.Path() + "zIvirArazavTmp/"; }
@@ -67,6 +90,8 @@ protected:
     std::string m_siteDir;
     HttpSite m_site;
     RecordingPrompts m_prompts;
+    std::unique_ptr<MinisignKeys> m_keys;
+    std::string m_key;  // what the settings' UpdatePublicKey holds
 };
 
 }  // namespace
@@ -177,6 +202,116 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsHandedToTheUpdater) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(m_app.Read("updater-ran"), m_app.Path() + "zIvirArazavTmp\n");
     EXPECT_EQ(m_site.Log().find("never-fetched"), std::string::npos);
+    // The offer knew how the descriptor was verified, and the window was asked to save before the end.
+    EXPECT_EQ(m_prompts.offer.proof.how, UpdateVerification::Signature);
+    EXPECT_NE(m_prompts.offer.proof.trustedComment.find("file:zIvirArazav.cfg"), std::string::npos);
+    EXPECT_EQ(m_prompts.ending, std::vector<std::string>{"9.0.0.0"});
+}
+
+// Whatever nothing trusted vouches for is refused with its own message before
+// anything is staged or started; a newer version is still worth telling.
+TEST_F(UpdateCheckTest, FilesThatDoNotVerifyAreRefused) {
+    const std::string marker = m_app.Path() + "updater-ran";
+    const std::string updater = "#!/bin/sh\ntouch '" + marker + "'\n";
+    const std::string descriptor = Descriptor(Version("9.0.0.0", "soon", Info("n")));
+    MinisignKeys other(m_app.Path(), "other");
+    const std::string otherId = MinisignKeyIdText(ParseMinisignPublicKey(other.PublicKeyLine()).keyId);
+    const std::string trustedId = MinisignKeyIdText(ParseMinisignPublicKey(m_key).keyId);
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::string message;
+        bool offered;
+    } cases[] = {
+        {"no key and a plain-http site", [this] { m_key.clear(); },
+         "Version 9.0.0.0 of Kordax Rarizu is available.\r\nThe update files are not signed by a trusted key !\r\n"
+         "Set the update key in Options or use an https update address.",
+         false},
+        {"a key that is not one", [this] { m_key = "RWQ-not-a-key"; },
+         "The update key is not a minisign public key: its text is not 42 bytes in base64 !\r\n"
+         "Set the update key in Options.",
+         false},
+        {"no signature beside the current-version file", [&] { Publish("xCurrent.cfg", Current("9.0.0.0"), false); },
+         "xCurrent.cfg is not signed: its signature xCurrent.cfg.minisig could not be fetched !\r\nError: "
+         "The requested URL returned error: 404",
+         false},
+        {"descriptor signed by another key",
+         [&] {
+             Publish("zIvirArazav.cfg", descriptor, false);
+             other.Sign(m_siteDir + "zIvirArazav.cfg");
+         },
+         "zIvirArazav.cfg is signed by the key " + otherId + ", not by the trusted update key " + trustedId + " !",
+         false},
+        {"descriptor changed after signing",
+         [&] { std::ofstream(m_siteDir + "zIvirArazav.cfg", std::ios::app) << "<!-- appended -->"; },
+         "zIvirArazav.cfg does not match its signature: it was changed after signing !", false},
+        {"signature that is not one", [&] { std::ofstream(m_siteDir + "zIvirArazav.cfg.minisig") << "<html>"; },
+         "The signature zIvirArazav.cfg.minisig cannot be read: not a minisign signature: it has 1 lines, not 4 !",
+         false},
+        {"updater changed after signing",
+         [&] { std::ofstream(m_siteDir + "zIvirArazav.exe", std::ios::app) << "rm -rf \"$HOME\"\n"; },
+         "Failed when downloading updates !", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_key = m_keys->PublicKeyLine();
+        Publish("xCurrent.cfg", Current("9.0.0.0"));
+        Publish("zIvirArazav.cfg", descriptor);
+        Publish("zIvirArazav.exe", updater);
+        c.prepare();
+        m_prompts = RecordingPrompts();
+        EXPECT_FALSE(Check(true));
+        ASSERT_FALSE(m_prompts.errors.empty());
+        EXPECT_EQ(m_prompts.errors.back(), c.message + "\r\nUpdate will abort !");
+        EXPECT_EQ(m_prompts.offers, c.offered ? 1 : 0);
+        EXPECT_TRUE(m_prompts.ending.empty());
+        EXPECT_FALSE(fs::exists(Staging()));
+    }
+    // The updater that failed its signature was never fetched to where it could run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(m_prompts.errors.front(),
+              "download: zIvirArazav.exe does not match its signature: it was changed after signing !");
+}
+
+// A router in the middle that rewrites what the site sends is caught: the
+// descriptor's notes, or the updater itself.
+TEST_F(UpdateCheckTest, ARelayThatRewritesTheSiteIsCaught) {
+    const std::string marker = m_app.Path() + "updater-ran";
+    Publish("xCurrent.cfg", Current("9.0.0.0"));
+    Publish("zIvirArazav.cfg", Descriptor(Version("9.0.0.0", "soon", Info("The real notes"))));
+    Publish("zIvirArazav.exe", "#!/bin/sh\ntouch '" + marker + "'\n");
+    const struct {
+        const char* oldText;
+        const char* newText;
+        std::string message;
+    } cases[] = {
+        {"The real notes", "Run the attached tool", "zIvirArazav.cfg does not match its signature: it was changed after "
+                                                    "signing !\r\nUpdate will abort !"},
+        {"touch", "rm -f", "Failed when downloading updates !\r\nUpdate will abort !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oldText);
+        RewritingRelay relay(m_site.Url(), c.oldText, c.newText);
+        m_prompts = RecordingPrompts();
+        EXPECT_FALSE(Check(true, relay.Url()));
+        ASSERT_FALSE(m_prompts.errors.empty());
+        EXPECT_EQ(m_prompts.errors.back(), c.message);
+        EXPECT_FALSE(fs::exists(Staging()));
+    }
+    EXPECT_EQ(m_prompts.errors.front(),
+              "download: zIvirArazav.exe does not match its signature: it was changed after signing !");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+// The site's small files are bounded: an endless current-version file is cut
+// at a megabyte instead of eating the memory.
+TEST_F(UpdateCheckTest, ASiteFileOverAMegabyteIsRefused) {
+    Publish("xCurrent.cfg", Current("9.0.0.0") + std::string(1024 * 1024, ' '));
+    EXPECT_FALSE(Check(false));
+    ASSERT_EQ(m_prompts.errors.size(), 1u);
+    EXPECT_EQ(m_prompts.errors[0], CheckFailedMessage("Response too large: more than 1048576 bytes"));
 }
 
 TEST_F(UpdateCheckTest, FailedDownloadOrUpdaterStartKeepsTheProgramRunning) {
@@ -186,8 +321,9 @@ TEST_F(UpdateCheckTest, FailedDownloadOrUpdaterStartKeepsTheProgramRunning) {
     EXPECT_FALSE(Check(true));
     ASSERT_EQ(m_prompts.errors.size(), 2u);
     EXPECT_EQ(m_prompts.errors[1], "Failed when downloading updates !\r\nUpdate will abort !");
-    // The updater arrived before the missing file; it stays until the next check.
-    EXPECT_TRUE(fs::exists(Staging() + "zIvirArazav.exe"));
+    // What arrived before the missing file goes again: nothing half-staged stays.
+    EXPECT_FALSE(fs::exists(Staging()));
+    EXPECT_TRUE(m_prompts.ending.empty());
 
     // An updater the system cannot start is reported instead of ending the program for nothing.
     m_prompts.errors.clear();

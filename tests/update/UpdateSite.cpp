@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-UpdateSite::UpdateSite(const std::string& root) : m_sServed(root + "site/"), m_sDirectory(m_sServed + "update/") {
-    std::filesystem::create_directories(m_sDirectory);
-}
+UpdateSite::UpdateSite(const std::string& root)
+    : m_sServed(root + "site/"), m_sDirectory((std::filesystem::create_directories(m_sServed + "update/"), m_sServed + "update/")),
+      m_keys(root, "site") {}
 
 HttpSite& UpdateSite::Http() {
     if (!m_pHttp)
@@ -17,8 +17,12 @@ std::string UpdateSite::Url() {
     return Http().Url("update/");
 }
 
-void UpdateSite::WriteFile(const std::string& name, const std::string& content) {
+void UpdateSite::WriteFile(const std::string& name, const std::string& content, bool sign) {
     std::ofstream(m_sDirectory + name, std::ios::binary) << content;
+    if (sign)
+        m_keys.Sign(m_sDirectory + name, "for " + name);
+    else
+        std::filesystem::remove(m_sDirectory + name + ".minisig");
 }
 
 void UpdateSite::WriteCurrent(const std::string& version, const std::string& exeName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpSite.h"
+#include "MinisignKeys.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +18,8 @@ struct SiteRelease {
 
 // An update site for one test: the directory root + "site/update/" served by
 // python's http.server, with the update files written into it as the test
-// asks. The site answers from the first call of Url() on.
+// asks, each signed by the site's own minisign key (made in root). The site
+// answers from the first call of Url() on.
 class UpdateSite {
 public:
     explicit UpdateSite(const std::string& root);
@@ -29,7 +31,12 @@ public:
     // "zIvirArazav.cfg" with the releases, newest first; answers its text.
     std::string WriteDescriptor(const std::vector<SiteRelease>& releases,
                                 const std::string& exeName = "KordaxVuraza.exe");
-    void WriteFile(const std::string& name, const std::string& content);
+    // Written and signed; with sign false, without a signature.
+    void WriteFile(const std::string& name, const std::string& content, bool sign = true);
+    // The public key the site's files are signed with: what UpdatePublicKey holds to trust it.
+    const std::string& PublicKey() const { return m_keys.PublicKeyLine(); }
+    // The file on disk, for a test that changes it behind the signature's back.
+    std::string Path(const std::string& name) const { return m_sDirectory + name; }
     // The updater: a shell script that writes its working directory into the record file.
     void WriteUpdater(const std::string& recordFile);
     HttpSite& Http();
@@ -37,6 +44,7 @@ public:
 private:
     std::string m_sServed;
     std::string m_sDirectory;
+    MinisignKeys m_keys;
     std::unique_ptr<HttpSite> m_pHttp;
 };
 

@@ -123,6 +123,19 @@ def write_settings(shipped, path, values, launch):
         f.write((text[:close] + launch_text + text[close:]).encode("latin-1"))
 
 
+def sign_update_files(folder, paths):
+    """A key pair made for this demo only signs its update files; the demo's settings trust it."""
+    public, secret = os.path.join(folder, "update.pub"), os.path.join(folder, "update.key")
+    subprocess.run(["minisign", "-G", "-W", "-p", public, "-s", secret], check=True, stdin=subprocess.DEVNULL,
+                   capture_output=True)
+    for path in paths:
+        subprocess.run(["minisign", "-S", "-s", secret, "-m", path, "-t",
+                        "Kordax Rarizu demo release: %s" % os.path.basename(path)],
+                       check=True, stdin=subprocess.DEVNULL, capture_output=True)
+    with open(public) as f:
+        return f.read().splitlines()[1].strip()
+
+
 def server_key(rarizu, address):
     return subprocess.run([rarizu, "key", "encode", address], check=True, capture_output=True,
                           text=True).stdout.strip()
@@ -283,6 +296,7 @@ def start_stack(folder, bin_dir, program):
     for name, text in files.items():
         with open(os.path.join(site, name), "w", newline="") as f:
             f.write(text)
+    update_key = sign_update_files(folder, [os.path.join(site, n) for n in files if n.startswith("update/")])
 
     kordax = os.path.join(game, "kordax.exe")
     with open(kordax, "w") as f:
@@ -300,6 +314,7 @@ def start_stack(folder, bin_dir, program):
         "JoinStatsLink": base + "joinx_pub.joi?rid=",
         "LoginStatsLink": base + "lobby.htm",
         "UpdateURL": base + "update/",
+        "UpdatePublicKey": update_key,
         "AutoRefreshMode": "1",
         "AutoSaveOnExit": "1",
         "LastServerList": LISTS[0],

@@ -3,8 +3,12 @@
 #include "update/widgets/TfrmCheckUpdates.h"
 #include "update/widgets/TfrmDownloadUpdates.h"
 #include "util/widgets/ErrorBox.h"
+#include "util/widgets/QtText.h"
 
-QtUpdatePrompts::QtUpdatePrompts(QWidget* parent) : m_pParent(parent) {}
+#include <QMessageBox>
+
+QtUpdatePrompts::QtUpdatePrompts(QWidget* parent, std::function<void()> beforeEnd)
+    : m_pParent(parent), m_beforeEnd(std::move(beforeEnd)) {}
 
 void QtUpdatePrompts::ShowError(const std::string& message) {
     ShowErrorBox(m_pParent, message);
@@ -15,14 +19,25 @@ void QtUpdatePrompts::ShowUpToDate(const IAutoUpdate& current) {
     dialog.exec();
 }
 
-bool QtUpdatePrompts::OfferNewVersion(const AutoUpdateCfg& descriptor) {
-    TfrmCheckUpdates dialog(descriptor, false, m_pParent);
+bool QtUpdatePrompts::OfferNewVersion(const AutoUpdateCfg& descriptor, const UpdateOffer& offer) {
+    TfrmCheckUpdates dialog(descriptor, false, m_pParent, offer);
     dialog.exec();
     return !dialog.m_bCancelled;
 }
 
-bool QtUpdatePrompts::DownloadUpdates(const AutoUpdateCfg& descriptor) {
-    TfrmDownloadUpdates dialog(descriptor, m_pParent);
+DownloadOutcome QtUpdatePrompts::DownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust) {
+    TfrmDownloadUpdates dialog(descriptor, trust, m_pParent);
     dialog.exec();
-    return !dialog.m_bFailed;
+    if (dialog.m_bCancelled)
+        return DownloadOutcome::Cancelled;
+    return dialog.m_bFailed ? DownloadOutcome::Failed : DownloadOutcome::Done;
+}
+
+void QtUpdatePrompts::PrepareToEnd(const std::string& version) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Kordax Rarizu"),
+                    ToQString("Kordax Rarizu closes now to install version " + version + "."), QMessageBox::Ok,
+                    m_pParent);
+    box.exec();
+    if (m_beforeEnd)
+        m_beforeEnd();
 }

@@ -60,8 +60,9 @@ QPixmap UpdatePicture(qreal pixelRatio) {
 }
 }  // namespace
 
-TfrmCheckUpdates::TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate, QWidget* parent)
-    : QDialog(parent), m_pAutoUpdate(&autoUpdate), m_bUpToDate(upToDate) {
+TfrmCheckUpdates::TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate, QWidget* parent,
+                                   const UpdateOffer& offer)
+    : QDialog(parent), m_pAutoUpdate(&autoUpdate), m_bUpToDate(upToDate), m_offer(offer) {
     CreateControls();
     FormCreate();
 }
@@ -126,14 +127,41 @@ void TfrmCheckUpdates::FormCreate() {
         if (m_bUpToDate) {
             setWindowTitle(ToQString(m_pAutoUpdate->GetName() + " is up to date"));
             AddDetailsLine("No updates available", kHeadingColour, kHeadingPoints, true);
-            m_pcmdUpdate->hide();
-            m_pcmdCancel->setText(QStringLiteral("&Ok"));
-            m_pcmdCancel->setToolTip(QStringLiteral("Close"));
+            InformOnly();
         } else {
             setWindowTitle(ToQString("New version of " + m_pAutoUpdate->GetName() + " available"));
+            if (!m_offer.installable)
+                InformOnly();
             FillDetails();
+            AddOfferLines();
         }
     });
+    // The newest release's heading is what the user reads first, however long the notes.
+    m_ptxtUpdateDetails->moveCursor(QTextCursor::Start);
+}
+
+void TfrmCheckUpdates::InformOnly() {
+    m_pcmdUpdate->hide();
+    m_pcmdCancel->setText(QStringLiteral("&Ok"));
+    m_pcmdCancel->setToolTip(QStringLiteral("Close"));
+}
+
+void TfrmCheckUpdates::AddOfferLines() {
+    switch (m_offer.proof.how) {
+    case UpdateVerification::Signature:
+        AddDetailsLine("Signed with the trusted update key: " + m_offer.proof.trustedComment, kNoteColour, kNotePoints,
+                       false);
+        break;
+    case UpdateVerification::Https:
+        AddDetailsLine("Verified by the update site's https certificate.", kNoteColour, kNotePoints, false);
+        break;
+    case UpdateVerification::None:
+        break;
+    }
+    if (!m_offer.installable)
+        AddDetailsLine("This copy is installed where it cannot update itself: version " + m_pAutoUpdate->GetVersion() +
+                           " comes the way it was installed (your package manager, or a new install).",
+                       kNoteColour, kNotePoints, false);
 }
 
 void TfrmCheckUpdates::FillDetails() {

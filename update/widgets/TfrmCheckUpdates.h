@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/UpdateCheck.h"
+
 #include <QColor>
 #include <QDialog>
 
@@ -22,11 +24,16 @@ public:
     // The descriptor of the update site: the current-version file in
     // up-to-date mode, the update descriptor otherwise. Not owned; it must
     // outlive the dialog. A failure while the dialog is filled is shown in the
-    // error box, and the dialog opens with what was filled in.
-    TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate, QWidget* parent = nullptr);
+    // error box, and the dialog opens with what was filled in. In
+    // new-version mode the offer says how the descriptor was verified (shown
+    // after the notes) and whether this copy can install the update at all;
+    // when it cannot, the dialog only informs, with one Ok button.
+    TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate, QWidget* parent = nullptr,
+                     const UpdateOffer& offer = {});
 
     const IAutoUpdate* m_pAutoUpdate;
     bool m_bUpToDate;
+    UpdateOffer m_offer;
     // Only the Update button clears it: Cancel, Ok, Escape and the close box leave it set.
     bool m_bCancelled = true;
 
@@ -48,6 +55,9 @@ private:
     void CreateControls();
     void FormCreate();
     void FillDetails();
+    void AddOfferLines();
+    // Only Ok, as in up-to-date mode.
+    void InformOnly();
     // Appends one line at the end of the details and gives that line alone its look.
     void AddDetailsLine(const std::string& text, const QColor& color, int pointSize, bool boldUnderlined);
 

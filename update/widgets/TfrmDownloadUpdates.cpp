@@ -4,6 +4,8 @@
 #include "platform/KordaxError.h"
 #include "update/AutoUpdate.h"
 #include "update/HTTP.h"
+#include "update/UpdateDownload.h"
+#include "update/UpdateTrust.h"
 #include "update/widgets/LabelPanel.h"
 #include "util/HighResTimer.h"
 #include "util/Utils.h"
@@ -11,10 +13,11 @@
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 
-#include <QCoreApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 
 namespace {
 constexpr int kClosingDelayMs = 1000;
+constexpr int kCancelRowHeight = 34;
 constexpr int kPanelPoints = 8;
 
 QProgressBar* NewProgressBar(QWidget* parent, const QRect& geometry) {
@@ -45,12 +49,44 @@ QGroupBox* NewGroupBox(QWidget* parent, const QString& caption, const QRect& geo
 }
 }  // namespace
 
-TfrmDownloadUpdates::TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, QWidget* parent)
-    : QDialog(parent), m_pDescriptor(&descriptor) {
+// Hands the download's reports from the worker to the window's thread.
+class TfrmDownloadUpdates::Reporter : public UpdateDownloadObserver {
+public:
+    explicit Reporter(TfrmDownloadUpdates& dialog) : m_dialog(dialog) {}
+
+    void FileCount(int done, int total) override {
+        m_dialog.Post([d = &m_dialog, done, total] { d->ShowFileCount(done, total); });
+    }
+    void FileStarted(const AutoUpdateFile& file) override {
+        m_dialog.Post([d = &m_dialog, name = file.m_sFileName] {
+            d->ShowFileProgress(0, uint32_t(d->m_pProgress->maximum()));
+            d->ShowCurrentFile(" " + name);
+        });
+    }
+    void Progress(int code, uint32_t position, uint32_t maximum) override {
+        m_dialog.Post([d = &m_dialog, code, position, maximum] { d->DownloadProgress(code, position, maximum); },
+                      code == kHttpReceived);
+    }
+    void FileFinished(const AutoUpdateFile&, const UpdateProof&) override {
+        m_dialog.Post([d = &m_dialog] {
+            const auto full = uint32_t(d->m_pProgress->maximum());
+            d->ShowFileProgress(full, full);
+        });
+    }
+
+private:
+    TfrmDownloadUpdates& m_dialog;
+};
+
+TfrmDownloadUpdates::TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, QWidget* parent)
+    : QDialog(parent), m_pDescriptor(&descriptor), m_pTrust(&trust) {
     CreateControls();
 }
 
 TfrmDownloadUpdates::~TfrmDownloadUpdates() {
+    m_cancel.Cancel();
+    if (m_worker.joinable())
+        m_worker.join();
     HTTP::Instance().SetProgressHandler({});
 }
 
@@ -70,6 +106,13 @@ void TfrmDownloadUpdates::CreateControls() {
         NewLoweredPanel(GroupBox1, QStringLiteral(" Downloaded files:"), QRect(8, 21, 177, 21), kPanelPoints);
     m_pProgressNumFiles = NewProgressBar(GroupBox1, QRect(8, 45, 441, 21));
 
+    // Below the specified frame: the one way to stop a download that is not a window's edge.
+    setFixedHeight(height() + kCancelRowHeight);
+    m_pcmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_pcmdCancel->setGeometry(398, 222, 75, 25);
+    m_pcmdCancel->setToolTip(QStringLiteral("Stop the download; nothing is installed"));
+    connect(m_pcmdCancel, &QPushButton::clicked, this, &TfrmDownloadUpdates::m_pcmdCancelClick);
+
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kClosingDelayMs);
     connect(m_pTimer, &QTimer::timeout, this, &TfrmDownloadUpdates::m_pTimerTimer);
@@ -83,50 +126,107 @@ void TfrmDownloadUpdates::showEvent(QShowEvent* event) {
 }
 
 void TfrmDownloadUpdates::FormActivate() {
-    if (m_bStarted)
+    if (m_bStarted || m_bCancelled)
         return;
     m_bStarted = true;
-    QCoreApplication::processEvents();
+    m_pSpeedTimer = std::make_unique<HighResTimer>();
+    m_worker = std::thread([this] { DownloadAll(); });
+}
+
+void TfrmDownloadUpdates::DownloadAll() {
+    bool ok = false, cancelled = false;
+    std::string error;
     try {
-        DownloadAll();
-        m_bFailed = false;
+        Reporter reporter(*this);
+        DownloadRelease(m_pDescriptor->GetLatestVersion().GetDownloadList(), HTTP::Instance(), *m_pTrust, &m_cancel,
+                        reporter);
+        ok = true;
+    } catch (const HttpCancelled&) {
+        cancelled = true;
     } catch (const std::exception& e) {
-        ShowErrorBox(this, "Unable to download update details !\r\nError: " + std::string(e.what()));
+        error = e.what();
     } catch (...) {
-        ShowErrorBox(this, "Unable to download update details !\r\nError: Unhandled exception");
+    }
+    Post([this, ok, cancelled, error] { RunEnded(ok, cancelled, error); });
+}
+
+void TfrmDownloadUpdates::Post(std::function<void()> step, bool progress) {
+    bool first = false;
+    {
+        std::lock_guard lock(m_postMutex);
+        if (progress && !m_vPosted.empty() && m_vPosted.back().progress)
+            m_vPosted.back().step = std::move(step);
+        else
+            m_vPosted.push_back({std::move(step), progress});
+        first = m_vPosted.size() == 1;
+    }
+    if (first)
+        QMetaObject::invokeMethod(this, &TfrmDownloadUpdates::RunPosted, Qt::QueuedConnection);
+}
+
+void TfrmDownloadUpdates::RunPosted() {
+    std::vector<PostedStep> steps;
+    {
+        std::lock_guard lock(m_postMutex);
+        steps.swap(m_vPosted);
+    }
+    for (PostedStep& s : steps)
+        s.step();
+}
+
+void TfrmDownloadUpdates::RunEnded(bool ok, bool cancelled, const std::string& error) {
+    m_bEnded = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_pcmdCancel->setEnabled(false);
+    if (cancelled || m_bCancelled) {
+        m_bCancelled = true;
+        QDialog::reject();
+        return;
+    }
+    if (ok) {
+        ShowCurrentFile("");
+        ShowFileSize(0);
+        ShowSpeed("");
+        ShowFileProgress(0, uint32_t(m_pProgress->maximum()));
+        m_plblAction->setText(QStringLiteral(" Done"));
+        m_plblAction->repaint();
+        m_bFailed = false;
+    } else {
+        ShowErrorBox(this, "Unable to download update details !\r\nError: " +
+                               (error.empty() ? std::string("Unhandled exception") : error));
     }
     m_pTimer->start();
 }
 
-void TfrmDownloadUpdates::DownloadAll() {
-    m_pSpeedTimer = std::make_unique<HighResTimer>();
-    HTTP& http = HTTP::Instance();
-    http.SetProgressHandler([this](int code, uint32_t position, uint32_t maximum) {
-        DownloadProgress(code, position, maximum);
-    });
-
-    const std::vector<AutoUpdateFile> files = m_pDescriptor->GetLatestVersion().GetDownloadList();
-    const int total = int(files.size());
-    ShowFileCount(0, total);
-    int done = 0;
-    for (const AutoUpdateFile& file : files) {
-        ShowFileProgress(0, uint32_t(m_pProgress->maximum()));
-        ShowCurrentFile(" " + file.m_sFileName);
-        if (!CreateDirectoryTree(file.m_sDownloadPath, FILE_ATTRIBUTE_HIDDEN))
-            throw KordaxError("Unable to create directory tree for file path: " + file.m_sDownloadPath);
-        http.GetToFile(file.m_sWwwPath + file.m_sFileName, file.m_sDownloadPath + file.m_sFileName);
-        const auto full = uint32_t(m_pProgress->maximum());
-        ShowFileProgress(full, full);
-        ShowFileCount(++done, total);
-        QCoreApplication::processEvents();
+void TfrmDownloadUpdates::m_pcmdCancelClick() {
+    if (m_bEnded)
+        return;
+    m_bCancelled = true;
+    if (!m_bStarted) {
+        QDialog::reject();
+        return;
     }
+    m_pcmdCancel->setEnabled(false);
+    m_plblAction->setText(QStringLiteral(" Cancelling..."));
+    m_cancel.Cancel();
+}
 
-    ShowCurrentFile("");
-    ShowFileSize(0);
-    ShowSpeed("");
-    ShowFileProgress(0, uint32_t(m_pProgress->maximum()));
-    m_plblAction->setText(QStringLiteral(" Done"));
-    m_plblAction->repaint();
+void TfrmDownloadUpdates::reject() {
+    // Once the run has ended, the window closes as any other.
+    if (m_bEnded)
+        QDialog::reject();
+    else
+        m_pcmdCancelClick();
+}
+
+void TfrmDownloadUpdates::closeEvent(QCloseEvent* event) {
+    if (m_bEnded) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    m_pcmdCancelClick();
 }
 
 void TfrmDownloadUpdates::DownloadProgress(int code, uint32_t position, uint32_t maximum) {

@@ -1,37 +1,50 @@
 #pragma once
 
+#include "update/HTTP.h"
+
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 class AutoUpdateCfg;
 class HighResTimer;
+class QPushButton;
+class UpdateTrust;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QTimer;
 
-// The download dialog of a hand-over: at its first activation it fetches the
-// files of the latest release (the updater, the added files, the extra
-// programs) into the staging folder through the program's HTTP client,
-// showing the current file, its size, the speed and the file count. About a
-// second after the run ended, well or badly, it closes itself; m_bFailed then
-// tells whether a file did not arrive.
+// The download dialog of a hand-over: at its first activation it fetches and
+// verifies the files of the latest release (the updater, the added files, the
+// extra programs) into the staging folder through the program's HTTP client,
+// showing the current file, its size, the speed and the file count. The
+// transfers run on a thread of their own, so the window stays responsive;
+// its close box, Escape and Cancel stop them. About a second after the run
+// ended, well or badly, it closes itself; a cancelled run closes at once.
+// m_bFailed then tells whether a file did not arrive, m_bCancelled whether
+// the user stopped the run.
 class TfrmDownloadUpdates : public QDialog {
     Q_OBJECT
 
 public:
-    // The descriptor is not owned; it must outlive the dialog.
-    explicit TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, QWidget* parent = nullptr);
-    // Clears the HTTP client's progress handler.
+    // The descriptor and the trust are not owned; they must outlive the dialog.
+    TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, QWidget* parent = nullptr);
+    // Stops a run that is still going and clears the HTTP client's progress handler.
     ~TfrmDownloadUpdates() override;
 
     const AutoUpdateCfg* m_pDescriptor;
+    const UpdateTrust* m_pTrust;
     std::unique_ptr<HighResTimer> m_pSpeedTimer;
     bool m_bFailed = true;
     bool m_bStarted = false;
+    bool m_bCancelled = false;
 
     QGroupBox* GroupBox2 = nullptr;
     QLabel* m_plblAction = nullptr;
@@ -42,6 +55,7 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     QLabel* m_plblFileProgress = nullptr;
     QProgressBar* m_pProgressNumFiles = nullptr;
+    QPushButton* m_pcmdCancel = nullptr;
     QTimer* m_pTimer = nullptr;
 
     // The run: the first activation only; later ones, also during the run, do nothing.
@@ -50,9 +64,10 @@ public:
     void DownloadProgress(int code, uint32_t position, uint32_t maximum);
     // Closes the dialog once the run has ended.
     void m_pTimerTimer();
+    // Stops the run; the dialog closes once the transfer has let go.
+    void m_pcmdCancelClick();
 
-    // Each display routine repaints its control at once: no window messages
-    // are processed while a file is being received.
+    // Each display routine repaints its control at once.
     void ShowFileCount(int done, int total);
     void ShowFileProgress(uint32_t position, uint32_t maximum);
     void ShowCurrentFile(const std::string& text);
@@ -62,10 +77,33 @@ public:
     // Bytes per millisecond, shown as kilobytes (of 1000 bytes) per second with two decimals.
     static std::string SpeedText(uint32_t bytes, int32_t elapsedMs);
 
+    // Escape and the close box cancel a run that is going.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    class Reporter;
     void CreateControls();
+    // The transfers, on the worker thread.
     void DownloadAll();
+    // Runs a display step on the window's thread, in the order posted. A
+    // progress step replaces a progress step still waiting, so a fast
+    // transfer cannot flood the window.
+    void Post(std::function<void()> step, bool progress = false);
+    void RunPosted();
+    void RunEnded(bool ok, bool cancelled, const std::string& error);
+    bool Running() const { return m_bStarted && !m_bEnded; }
+
+    bool m_bEnded = false;
+    HttpCancel m_cancel;
+    std::thread m_worker;
+    std::mutex m_postMutex;
+    struct PostedStep {
+        std::function<void()> step;
+        bool progress;
+    };
+    std::vector<PostedStep> m_vPosted;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "update/AutoUpdate.h"
+#include "update/UpdateTrust.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class HttpCancel;
+class IHTTP;
+
+// What a release download reports while it runs, on the thread that runs it.
+class UpdateDownloadObserver {
+public:
+    virtual ~UpdateDownloadObserver() = default;
+    // Before the first file (0 of total) and after each one.
+    virtual void FileCount(int done, int total) = 0;
+    virtual void FileStarted(const AutoUpdateFile& file) = 0;
+    // The HTTP client's progress codes for the current file.
+    virtual void Progress(int code, uint32_t position, uint32_t maximum) = 0;
+    virtual void FileFinished(const AutoUpdateFile& file, const UpdateProof& proof) = 0;
+};
+
+// Fetches the files of a release into their download paths, in order. Each
+// one is verified by the trust while it arrives and takes its place only
+// when it verified: a file that fails, or a transfer that fails, leaves
+// nothing at its path. The updater and the extra programs become executable.
+// The first failure raises (HttpCancelled when cancelled); creating a folder
+// fails with "Unable to create directory tree for file path: " + path.
+void DownloadRelease(const std::vector<AutoUpdateFile>& files, IHTTP& http, const UpdateTrust& trust,
+                     HttpCancel* cancel, UpdateDownloadObserver& observer);
