@@ -15,6 +15,25 @@ bool IsProgram(const AutoUpdateFile& file) {
 }
 }  // namespace
 
+UpdateProof FetchVerifiedFile(IHTTP& http, const UpdateTrust& trust, const std::string& url, const std::string& path,
+                              HttpCancel* cancel, const HttpProgressHandler& progress) {
+    UpdateTrust::FileCheck check = trust.StartFile(http, url, cancel);
+    ReplacingFile target(path);
+    HttpRequest request;
+    request.cancel = cancel;
+    request.progress = progress;
+    http.Fetch(
+        url,
+        [&](const char* data, size_t size) {
+            check.Update(data, size);
+            target.Write(data, size);
+        },
+        request);
+    const UpdateProof proof = check.Finish();
+    target.Commit();
+    return proof;
+}
+
 void DownloadRelease(const std::vector<AutoUpdateFile>& files, IHTTP& http, const UpdateTrust& trust,
                      HttpCancel* cancel, UpdateDownloadObserver& observer) {
     const int total = int(files.size());
@@ -26,25 +45,10 @@ void DownloadRelease(const std::vector<AutoUpdateFile>& files, IHTTP& http, cons
         observer.FileStarted(file);
         if (!CreateDirectoryTree(file.m_sDownloadPath, FILE_ATTRIBUTE_HIDDEN))
             throw KordaxError("Unable to create directory tree for file path: " + file.m_sDownloadPath);
-        const std::string url = file.m_sWwwPath + file.m_sFileName;
         const std::string path = file.m_sDownloadPath + file.m_sFileName;
-        UpdateTrust::FileCheck check = trust.StartFile(http, url, cancel);
-
-        ReplacingFile target(path);
-        HttpRequest request;
-        request.cancel = cancel;
-        request.progress = [&observer](int code, uint32_t position, uint32_t maximum) {
-            observer.Progress(code, position, maximum);
-        };
-        http.Fetch(
-            url,
-            [&](const char* data, size_t size) {
-                check.Update(data, size);
-                target.Write(data, size);
-            },
-            request);
-        const UpdateProof proof = check.Finish();
-        target.Commit();
+        const UpdateProof proof = FetchVerifiedFile(
+            http, trust, file.m_sWwwPath + file.m_sFileName, path, cancel,
+            [&observer](int code, uint32_t position, uint32_t maximum) { observer.Progress(code, position, maximum); });
         if (IsProgram(file) && !MakeExecutable(path))
             throw KordaxError(SystemErrorMessage("Unable to make the program executable: " + path, errno));
         observer.FileFinished(file, proof);

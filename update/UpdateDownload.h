@@ -1,14 +1,13 @@
 #pragma once
 
 #include "update/AutoUpdate.h"
+#include "update/HTTP.h"
 #include "update/UpdateTrust.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class HttpCancel;
-class IHTTP;
 
 // What a release download reports while it runs, on the thread that runs it.
 class UpdateDownloadObserver {
@@ -21,6 +20,13 @@ public:
     virtual void Progress(int code, uint32_t position, uint32_t maximum) = 0;
     virtual void FileFinished(const AutoUpdateFile& file, const UpdateProof& proof) = 0;
 };
+
+// Fetches url into path, checked by the trust while it arrives (its signature
+// first, when the trust has a key): the file takes its place only when it
+// verified, and a failure leaves an existing file at path untouched. Raises
+// the trust's refusal, the client's error, or HttpCancelled.
+UpdateProof FetchVerifiedFile(IHTTP& http, const UpdateTrust& trust, const std::string& url, const std::string& path,
+                              HttpCancel* cancel, const HttpProgressHandler& progress);
 
 // Fetches the files of a release into their download paths, in order. Each
 // one is verified by the trust while it arrives and takes its place only

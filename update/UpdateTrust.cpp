@@ -102,18 +102,23 @@ UpdateTrust::FileCheck UpdateTrust::StartFile(IHTTP& http, const std::string& ur
 }
 
 UpdateTrust::FileCheck::FileCheck(std::string name, UpdateProof proof, std::unique_ptr<MinisignVerifier> verifier)
-    : m_sName(std::move(name)), m_proof(std::move(proof)), m_pVerifier(std::move(verifier)) {}
+    : m_sName(std::move(name)), m_proof(std::move(proof)), m_pVerifier(std::move(verifier)) {
+    if (m_pVerifier)
+        m_pFeed = std::make_unique<BackgroundFeed>(
+            [v = m_pVerifier.get()](const char* data, size_t size) { v->Update(data, size); });
+}
 
 UpdateTrust::FileCheck::~FileCheck() = default;
 
 void UpdateTrust::FileCheck::Update(const char* data, size_t size) {
-    if (m_pVerifier)
-        m_pVerifier->Update(data, size);
+    if (m_pFeed)
+        m_pFeed->Add(data, size);
 }
 
 UpdateProof UpdateTrust::FileCheck::Finish() {
     if (!m_pVerifier)
         return m_proof;
+    m_pFeed->Finish();
     const MinisignResult result = m_pVerifier->Finish();
     if (result != MinisignResult::Verified)
         throw KordaxError(MinisignRefusal(m_sName, result, m_pVerifier->Signature(), m_pVerifier->Key()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/BackgroundFeed.h"
 #include "update/Minisign.h"
 
 #include <cstdint>
@@ -51,7 +52,9 @@ public:
 
     // A file checked while it arrives: made before the transfer (its
     // signature is fetched, and one by another key refused, at once), fed
-    // every piece, asked for the verdict once it is whole.
+    // every piece, asked for the verdict once it is whole. The pieces are
+    // hashed on a thread of their own, so checking costs a download little
+    // more than its own time.
     class FileCheck {
     public:
         FileCheck(std::string name, UpdateProof proof, std::unique_ptr<MinisignVerifier> verifier);
@@ -65,6 +68,7 @@ public:
         std::string m_sName;
         UpdateProof m_proof;
         std::unique_ptr<MinisignVerifier> m_pVerifier;
+        std::unique_ptr<BackgroundFeed> m_pFeed;  // into the verifier
     };
     FileCheck StartFile(IHTTP& http, const std::string& url, HttpCancel* cancel = nullptr) const;
 

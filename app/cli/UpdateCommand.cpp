@@ -5,6 +5,7 @@
 #include "update/HTTP.h"
 #include "update/Minisign.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateDownload.h"
 #include "update/UpdateTrust.h"
 #include "util/IntParse.h"
 #include "util/StringUtils.h"
@@ -315,14 +316,26 @@ int RunFetch(const std::vector<std::string>& args) {
     if (scan.TextOption("--proxy-user", settings.proxyUserName))
         settings.proxyAuth = true;
     scan.TextOption("--proxy-password", settings.proxyPassword);
+    std::string key;
+    const bool verify = scan.TextOption("--key", key);
     const auto operands = scan.Operands();
     if (operands.size() != 1)
         throw UsageError("fetch wants exactly one URL");
+    if (verify && !toFile)
+        throw UsageError("--key wants -o FILE: a file is kept only once it verified");
 
     HTTP& http = HTTP::Instance();
     http.SetReadTimeout(timeoutMs);
     http.SetProxy(uint8_t(settings.proxyType), settings.proxyServer, uint32_t(settings.proxyPort), settings.proxyAuth,
                   settings.proxyUserName, settings.proxyPassword);
+    if (verify) {
+        // As an update fetches its files: the signature first, the file kept only when it verified.
+        const UpdateTrust trust(KeyArgument(key), timeoutMs);
+        const UpdateProof proof = FetchVerifiedFile(http, trust, operands[0], output, nullptr, {});
+        std::fprintf(stderr, "%s: verified by %s%s%s\n", PlainText(output).c_str(), VerificationName(proof.how),
+                     proof.trustedComment.empty() ? "" : ": ", PlainText(proof.trustedComment).c_str());
+        return 0;
+    }
     if (toFile) {
         http.GetToFile(operands[0], output);
         return 0;

@@ -82,6 +82,7 @@ protected:
         UpdateCheck check(url.empty() ? m_site.Url() : url, 5, 0, "", 0, false, "", "", m_prompts, HTTP::Instance(),
                           "KordaxVuraza");
         check.SetUpdatePublicKey(m_key);
+        check.SetInstallable(m_installable);
         return check.Check(silent);
     }
     std::string Staging() const { return m_app.Path() + "zIvirArazavTmp/"; }
@@ -92,6 +93,7 @@ protected:
     RecordingPrompts m_prompts;
     std::unique_ptr<MinisignKeys> m_keys;
     std::string m_key;  // what the settings' UpdatePublicKey holds
+    bool m_installable = true;
 };
 
 }  // namespace
@@ -183,9 +185,11 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsHandedToTheUpdater) {
     Publish("zIvirArazav.exe", "#!/bin/sh\npwd > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker + "'\n");
     Publish("KordaxVuraza", "new program");
     Publish("servers.htm", "page");
+    Publish("helper.sh", "#!/bin/sh\n");
     const std::string descriptor =
         Descriptor(Version("9.0.0.0", "soon", Info("n") + AddFile(m_site.Url(), "APPPATH", "KordaxVuraza") +
-                                                  AddFile(m_site.Url(), "APPPATH\\Servers\\", "servers.htm")) +
+                                                  AddFile(m_site.Url(), "APPPATH\\Servers\\", "servers.htm") +
+                                                  ExtUpdater(m_site.Url(), "helper.sh")) +
                    Version("8.0.0.0", "earlier", AddFile(m_site.Url(), "APPPATH", "never-fetched")));
     Publish("xCurrent.cfg", Current("9.0.0.0"));
     Publish("zIvirArazav.cfg", descriptor);
@@ -195,9 +199,15 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsHandedToTheUpdater) {
     EXPECT_EQ(m_app.Read("zIvirArazavTmp/zIvirArazav.cfg"), descriptor);
     EXPECT_EQ(m_app.Read("zIvirArazavTmp/Files/KordaxVuraza"), "new program");
     EXPECT_EQ(m_app.Read("zIvirArazavTmp/Files/Servers/servers.htm"), "page");
-    struct stat st {};
-    ASSERT_EQ(::stat((Staging() + "zIvirArazav.exe").c_str(), &st), 0);
-    EXPECT_TRUE(st.st_mode & S_IXUSR);
+    // The updater and the extra program may run; the release's files keep their modes.
+    for (const char* program : {"zIvirArazav.exe", "helper.sh"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((Staging() + program).c_str(), &st), 0) << program;
+        EXPECT_TRUE(st.st_mode & S_IXUSR) << program;
+    }
+    struct stat file {};
+    ASSERT_EQ(::stat((Staging() + "Files/KordaxVuraza").c_str(), &file), 0);
+    EXPECT_FALSE(file.st_mode & S_IXUSR);
     for (int i = 0; i < 500 && !fs::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(m_app.Read("updater-ran"), m_app.Path() + "zIvirArazavTmp\n");
@@ -206,6 +216,22 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsHandedToTheUpdater) {
     EXPECT_EQ(m_prompts.offer.proof.how, UpdateVerification::Signature);
     EXPECT_NE(m_prompts.offer.proof.trustedComment.find("file:zIvirArazav.cfg"), std::string::npos);
     EXPECT_EQ(m_prompts.ending, std::vector<std::string>{"9.0.0.0"});
+}
+
+// A copy installed where the user cannot write (a package, a system prefix)
+// is told what is new, and never stages anything into the user's folders.
+TEST_F(UpdateCheckTest, ACopyThatCannotInstallOnlyTellsWhatIsNew) {
+    Publish("xCurrent.cfg", Current("9.0.0.0"));
+    Publish("zIvirArazav.cfg", Descriptor(Version("9.0.0.0", "soon", Info("n"))));
+    Publish("zIvirArazav.exe", "#!/bin/sh\n");
+    m_installable = false;
+    EXPECT_FALSE(Check(true));
+    EXPECT_EQ(m_prompts.offers, 1);
+    EXPECT_FALSE(m_prompts.offer.installable);
+    EXPECT_TRUE(m_prompts.errors.empty());
+    EXPECT_TRUE(m_prompts.ending.empty());
+    EXPECT_FALSE(fs::exists(Staging()));
+    EXPECT_EQ(m_site.Log().find("zIvirArazav.exe"), std::string::npos);
 }
 
 // Whatever nothing trusted vouches for is refused with its own message before

@@ -170,3 +170,25 @@ TEST_F(UpdateCommandTest, HttpsCountsOnlyWithACertificateTheSystemTrusts) {
     EXPECT_NE(m_err.find("not supported"), std::string::npos) << m_err;
     EXPECT_EQ(m_out, "");
 }
+
+// fetch --key fetches as an update does: a file of several megabytes (hashed
+// on a thread of its own while it arrives) is kept only when it verified, and
+// an old file at the path stays when it does not.
+TEST_F(UpdateCommandTest, FetchWithAKeyKeepsOnlyAVerifiedFile) {
+    std::string big(5 * 1024 * 1024 + 123, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 131 % 251);
+    Publish("big.bin", big);
+    const std::string out = m_app.Path() + "out.bin";
+    ASSERT_EQ(Run({"fetch", "--key", m_keys->PubFile(), "-o", out, m_site.Url("big.bin")}), 0) << m_err;
+    EXPECT_EQ(m_err, out + ": verified by signature: for big.bin\n");
+    EXPECT_EQ(m_app.Read("out.bin"), big);
+
+    big[3 * 1024 * 1024] ^= 1;  // one bit in the fourth megabyte, after signing
+    std::ofstream(m_siteDir + "big.bin", std::ios::binary) << big;
+    m_app.Write("out.bin", "the verified one");
+    EXPECT_EQ(Run({"fetch", "--key", m_keys->PubFile(), "-o", out, m_site.Url("big.bin")}), 1);
+    EXPECT_EQ(m_err, "big.bin does not match its signature: it was changed after signing !\n");
+    EXPECT_EQ(m_app.Read("out.bin"), "the verified one");
+    EXPECT_EQ(Run({"fetch", "--key", m_keys->PubFile(), m_site.Url("big.bin")}), 2) << "a key wants -o";
+}

@@ -30,4 +30,9 @@ inline std::string AddFile(const std::string& wwwPath, const std::string& localP
            "\"<\\VALUE>\r\n";
 }
 
+inline std::string ExtUpdater(const std::string& wwwPath, const std::string& file) {
+    return "\t\t<VALUE NAME = \"ExtUpdater\", WWWPATH = \"" + wwwPath + "\", MAXWAIT = \"30\">\"" + file +
+           "\"<\\VALUE>\r\n";
+}
+
 }  // namespace UpdateSiteFiles
