@@ -16,31 +16,7 @@ trap '[ -z "$SERVER" ] || kill "$SERVER"; rm -rf "$DIR"' EXIT
 head -c "$((MB * 1024 * 1024))" /dev/urandom >"$DIR/file.bin"
 
 # The server runs in a process of its own, so that the measuring does not slow it.
-cat >"$DIR/server.py" <<'END'
-import http.server, os, sys
-
-source = sys.argv[1]
-size = os.path.getsize(source)
-
-class SendFile(http.server.BaseHTTPRequestHandler):
-    # The kernel copies the file to the socket: the server stays out of the way.
-    def do_GET(self):
-        with open(source, "rb") as f:
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(size))
-            self.end_headers()
-            self.wfile.flush()
-            self.connection.sendfile(f)
-
-    def log_message(self, *args):
-        pass
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), SendFile)
-print(server.server_address[1], flush=True)
-server.serve_forever()
-END
-python3 "$DIR/server.py" "$DIR/file.bin" >"$DIR/port" &
+python3 "$(dirname "$0")/sendfile_server.py" "$DIR" >"$DIR/port" &
 SERVER=$!
 while [ ! -s "$DIR/port" ]; do sleep 0.1; done
 

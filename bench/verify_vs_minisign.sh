@@ -23,41 +23,7 @@ head -c "$((MB * 1024 * 1024))" /dev/urandom >"$DIR/file.bin"
 "$MINISIGN" -S -s "$DIR/bench.key" -m "$DIR/file.bin" -t "benchmark file" >/dev/null
 
 # The server runs in a process of its own, so that the measuring does not slow it.
-cat >"$DIR/server.py" <<'END'
-import http.server, os, sys, time
-
-folder, rate = sys.argv[1], float(sys.argv[2]) * 1048576
-
-class SendFile(http.server.BaseHTTPRequestHandler):
-    # The kernel copies the file to the socket: the server stays out of the way.
-    def do_GET(self):
-        path = os.path.join(folder, os.path.basename(self.path))
-        size = os.path.getsize(path)
-        with open(path, "rb") as f:
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(size))
-            self.end_headers()
-            self.wfile.flush()
-            if not rate:
-                self.connection.sendfile(f)
-                return
-            # A megabyte at a time, never ahead of the rate.
-            start, sent = time.perf_counter(), 0
-            while sent < size:
-                sent += self.connection.sendfile(f, sent, 1048576)
-                ahead = sent / rate - (time.perf_counter() - start)
-                if ahead > 0:
-                    time.sleep(ahead)
-
-    def log_message(self, *args):
-        pass
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), SendFile)
-print(server.server_address[1], flush=True)
-server.serve_forever()
-END
-python3 "$DIR/server.py" "$DIR" "$RATE" >"$DIR/port" &
+python3 "$(dirname "$0")/sendfile_server.py" "$DIR" "$RATE" >"$DIR/port" &
 SERVER=$!
 while [ ! -s "$DIR/port" ]; do sleep 0.1; done
 
