@@ -34,7 +34,9 @@ void BackgroundFeed::Queue(std::vector<char> block) {
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_queued.size() < kBlocks; });
+    m_changed.wait(lock, [this] { return m_queued.size() < kBlocks || m_failure; });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     m_queued.push_back(std::move(block));
     lock.unlock();
     m_changed.notify_all();
@@ -48,12 +50,24 @@ void BackgroundFeed::Run() {
             return;
         std::vector<char> block = std::move(m_queued.front());
         lock.unlock();
-        m_consumer(block.data(), block.size());
+        std::exception_ptr failure;
+        try {
+            m_consumer(block.data(), block.size());
+        } catch (...) {
+            failure = std::current_exception();
+        }
         // Taken off the queue only now: Finish waits for an empty queue.
         lock.lock();
         m_queued.pop_front();
+        if (failure) {
+            m_failure = failure;
+            m_queued.clear();
+        }
+        const bool stop = bool(m_failure);
         lock.unlock();
         m_changed.notify_all();
+        if (stop)
+            return;
     }
 }
 
@@ -61,6 +75,8 @@ void BackgroundFeed::Finish() {
     if (m_thread.joinable()) {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_queued.empty(); });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
     }
     if (!m_filling.empty())
         m_consumer(m_filling.data(), m_filling.size());

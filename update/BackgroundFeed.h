@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,8 +26,10 @@ public:
     BackgroundFeed(const BackgroundFeed&) = delete;
     BackgroundFeed& operator=(const BackgroundFeed&) = delete;
 
+    // A consumer that failed on the thread has its error raised here (the
+    // rest is not consumed) ...
     void Add(const char* data, size_t size);
-    // Returns once everything added has been consumed.
+    // ... or here, which returns once everything added has been consumed.
     void Finish();
 
 private:
@@ -39,5 +42,6 @@ private:
     std::condition_variable m_changed;
     std::deque<std::vector<char>> m_queued;
     bool m_bEnding = false;
+    std::exception_ptr m_failure;  // the consumer's, on the thread
     std::thread m_thread;
 };

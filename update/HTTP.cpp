@@ -15,8 +15,8 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <exception>
 #include <mutex>
-#include <optional>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -46,7 +46,7 @@ struct HTTP::Transfer {
     const HttpBodySink* sink = nullptr;
     HttpProgressHandler progress;
     uint64_t maxBytes = 0;
-    std::optional<KordaxError> writeError;
+    std::exception_ptr writeError;  // whatever the sink raised, kept whole
     uint64_t received = 0;
     uint32_t workMax = 0;
     bool begun = false;
@@ -74,14 +74,15 @@ struct HTTP::Transfer {
             tooLarge = true;
             return CURL_WRITEFUNC_ERROR;
         }
+        // Nothing may be thrown through the library's C code.
         try {
             if (!begun)
                 Begin();
             (*sink)(data, n);
             received += n;
             Report(kHttpReceived, ClampSize(curl_off_t(received)), workMax);
-        } catch (const KordaxError& e) {
-            writeError = e;
+        } catch (...) {
+            writeError = std::current_exception();
             return CURL_WRITEFUNC_ERROR;
         }
         return n;
@@ -180,6 +181,16 @@ HTTP::~HTTP() {
 void HTTP::SetProgressHandler(HttpProgressHandler handler) {
     std::lock_guard lock(m_mutex);
     m_ProgressHandler = std::move(handler);
+}
+
+int32_t HTTP::ReadTimeout() const {
+    std::lock_guard lock(m_mutex);
+    return m_nReadTimeout;
+}
+
+uint8_t HTTP::ProxyType() const {
+    std::lock_guard lock(m_mutex);
+    return m_nProxyType;
 }
 
 void HTTP::SetReadTimeout(int32_t ms) {
@@ -325,7 +336,7 @@ void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest
         if (message->msg == CURLMSG_DONE && message->easy_handle == c)
             result = message->data.result;
     if (transfer.writeError)
-        throw *transfer.writeError;
+        std::rethrow_exception(transfer.writeError);
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         throw KordaxError("Response too large: more than " + std::to_string(request.maxBytes) + " bytes");
     if (result != CURLE_OK)

@@ -71,8 +71,8 @@ struct HttpRequest {
     HttpProgressHandler progress;
 };
 
-// Hands a body on piece by piece as it arrives; raising KordaxError stops
-// the transfer with that error.
+// Hands a body on piece by piece as it arrives; whatever it raises stops the
+// transfer and comes out of the request as it was raised.
 using HttpBodySink = std::function<void(const char* data, size_t size)>;
 
 // The program's HTTP client. Its settings are shared state: whoever set the
@@ -105,7 +105,8 @@ public:
     virtual ~IHTTP() = default;
 };
 
-// IHTTP over libcurl: one connection handle, reused between requests.
+// IHTTP over libcurl. The shared settings live in one handle; each request
+// runs on a copy of it, with a connection of its own.
 class HTTP : public IHTTP {
 public:
     // The one client of the process, made at the first call.
@@ -127,8 +128,8 @@ public:
     // GET with the client's settings only, the body handed to the sink.
     void GetToSink(const std::string& url, const HttpBodySink& sink);
 
-    int32_t ReadTimeout() const { return m_nReadTimeout; }
-    uint8_t ProxyType() const { return m_nProxyType; }
+    int32_t ReadTimeout() const;
+    uint8_t ProxyType() const;
 
     struct Transfer;  // one request's state, seen by the library's callbacks
 

@@ -81,11 +81,16 @@ void UpdateCheck::VerifyExeName(const AutoUpdateCurrent& current) const {
         throw KordaxError(std::string(CURRENT_CFG_FILE) + " doesnt match the exe file: " + m_sRunningExeName);
 }
 
-std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor() {
+std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor(const AutoUpdateCurrent& current) {
     const std::string text = FetchSiteText(UPDATE_CFG_FILE);
     m_descriptorProof = m_trust.VerifyText(m_http, m_sUpdateUrl + UPDATE_CFG_FILE, text);
     auto descriptor = std::make_unique<AutoUpdateCfg>(m_sUpdateUrl);
     descriptor->Parse(text);
+    // Each file may be signed and still be an older one: the two must name the same release.
+    if (descriptor->GetVersion() != current.GetVersion())
+        throw KordaxError(std::string("The update files do not agree: ") + CURRENT_CFG_FILE + " names version " +
+                          current.GetVersion() + ", " + UPDATE_CFG_FILE + " offers " + descriptor->GetVersion() +
+                          " !");
     const std::vector<AutoUpdateFile> files = descriptor->GetLatestVersion().GetDownloadList();
     CheckDownloadPaths(files, descriptor->StagingDir());
     // Refused here, before anything is staged: a file that nothing could vouch for.
@@ -126,7 +131,7 @@ bool UpdateCheck::Check(bool silent) {
             return false;
         }
         VerifyCurrent(current, text, true);
-        const std::unique_ptr<AutoUpdateCfg> descriptor = FetchDescriptor();
+        const std::unique_ptr<AutoUpdateCfg> descriptor = FetchDescriptor(current);
         return OfferUpdate(*descriptor);
     } catch (const std::exception& e) {
         m_prompts.ShowError(std::string(e.what()) + "\r\nUpdate will abort !");
@@ -154,20 +159,20 @@ void CleanStagingFolder() {
 
 bool HandOverUpdate(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, UpdatePrompts& prompts) {
     const std::string staging = StagingDir();
-    if (!PathExists(staging)) {
-        MakeDirectory(staging);
-        SetFileAttributes(staging, FILE_ATTRIBUTE_HIDDEN);
-    }
-    // The updater reads this copy once the program has ended; it is complete
-    // before the download starts.
-    {
-        ReplacingFile copy(staging + UPDATE_CFG_FILE);
-        copy.Write(descriptor.m_sText.data(), descriptor.m_sText.size());
-        copy.Commit();
-    }
     // Nothing half-staged stays behind: the updater is never started from it,
     // and the next check finds a clean folder.
     try {
+        if (!PathExists(staging)) {
+            MakeDirectory(staging);
+            SetFileAttributes(staging, FILE_ATTRIBUTE_HIDDEN);
+        }
+        // The updater reads this copy once the program has ended; it is
+        // complete before the download starts.
+        {
+            ReplacingFile copy(staging + UPDATE_CFG_FILE);
+            copy.Write(descriptor.m_sText.data(), descriptor.m_sText.size());
+            copy.Commit();
+        }
         const DownloadOutcome outcome = prompts.DownloadUpdates(descriptor, trust);
         if (outcome == DownloadOutcome::Cancelled) {
             DeleteDirectoryTree(staging);
@@ -176,13 +181,13 @@ bool HandOverUpdate(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, U
         if (outcome != DownloadOutcome::Done)
             throw KordaxError("Failed when downloading updates !");
         prompts.PrepareToEnd(descriptor.GetVersion());
+        // Started without waiting. A start that fails is reported, so the
+        // program does not end believing an update is under way.
+        StartProgram(staging + UPDATER_EXE);
     } catch (...) {
         DeleteDirectoryTree(staging);
         throw;
     }
-    // Started without waiting. A start that fails is reported, so the program
-    // does not end believing an update is under way.
-    StartProgram(staging + UPDATER_EXE);
     return true;
 }
 

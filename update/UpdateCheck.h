@@ -67,9 +67,10 @@ public:
     // VerifyExeName with "xCurrent.cfg doesnt match the exe file: " + name.
     std::string FetchCurrentText();
     void VerifyExeName(const AutoUpdateCurrent& current) const;
-    // Fetches, verifies and parses the descriptor, and checks where its files
-    // would go and that each of them can be verified.
-    std::unique_ptr<AutoUpdateCfg> FetchDescriptor();
+    // Fetches, verifies and parses the descriptor, and checks that its newest
+    // release is the current-version file's, where its files would go and
+    // that each of them can be verified.
+    std::unique_ptr<AutoUpdateCfg> FetchDescriptor(const AutoUpdateCurrent& current);
 
     // The public key that update files must be signed with (the settings'
     // UpdatePublicKey); without one only https files count as verified.

@@ -34,6 +34,20 @@ std::string NotSignedMessage() {
            "Set the update key in Options or use an https update address.";
 }
 
+std::string SignedFileName(const std::string& trustedComment) {
+    // Tab-separated fields, as minisign writes them: "timestamp:N\tfile:NAME\thashed".
+    size_t from = 0;
+    while (from <= trustedComment.size()) {
+        size_t end = trustedComment.find('\t', from);
+        if (end == std::string::npos)
+            end = trustedComment.size();
+        if (trustedComment.compare(from, 5, "file:") == 0)
+            return trustedComment.substr(from + 5, end - from - 5);
+        from = end + 1;
+    }
+    return {};
+}
+
 std::string UrlFileName(const std::string& url) {
     std::string path = url.substr(0, url.find_first_of("?#"));
     const size_t slash = path.rfind('/');
@@ -95,6 +109,9 @@ UpdateTrust::FileCheck UpdateTrust::StartFile(IHTTP& http, const std::string& ur
         return FileCheck(name, {UpdateVerification::Https, {}}, nullptr);
     }
     const MinisignSignature sig = FetchSignature(http, url, name, cancel);
+    if (!sig.prehashed)
+        throw KordaxError(name + " is signed in minisign's legacy form, which updates do not accept: sign it "
+                                 "without -l !");
     auto verifier = std::make_unique<MinisignVerifier>(*m_key, sig);
     if (!verifier->SameKey())
         throw KordaxError(MinisignRefusal(name, MinisignResult::OtherKey, sig, *m_key));
@@ -122,5 +139,9 @@ UpdateProof UpdateTrust::FileCheck::Finish() {
     const MinisignResult result = m_pVerifier->Finish();
     if (result != MinisignResult::Verified)
         throw KordaxError(MinisignRefusal(m_sName, result, m_pVerifier->Signature(), m_pVerifier->Key()));
+    // A file signed under another name is not this file, however well it verifies.
+    const std::string signedAs = SignedFileName(m_proof.trustedComment);
+    if (!signedAs.empty() && signedAs != m_sName)
+        throw KordaxError(m_sName + " comes with the signature of " + signedAs + " !");
     return m_proof;
 }

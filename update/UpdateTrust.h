@@ -34,8 +34,10 @@ std::string NotSignedMessage();
 
 // Decides whether a file from the update site may be used. With a public key
 // set (the settings' UpdatePublicKey), every file needs a detached signature
-// by that key, fetched from its address + ".minisig"; without one, only a
-// file fetched over https counts. Refusals raise KordaxError naming the file
+// by that key, fetched from its address + ".minisig", in minisign's prehashed
+// form (the legacy form would hold a whole download in memory), and a
+// trusted comment that names a file ("file:NAME", as minisign writes it)
+// must name this one; without a key, only a file fetched over https counts. Refusals raise KordaxError naming the file
 // and what is wrong; nothing else is done with the file then.
 class UpdateTrust {
 public:
@@ -60,7 +62,8 @@ public:
         FileCheck(std::string name, UpdateProof proof, std::unique_ptr<MinisignVerifier> verifier);
         ~FileCheck();
         FileCheck(FileCheck&&) noexcept = default;
-        FileCheck& operator=(FileCheck&&) noexcept = default;
+        // The feed's thread may be writing into the verifier: never replaced under it.
+        FileCheck& operator=(FileCheck&&) = delete;
         void Update(const char* data, size_t size);
         UpdateProof Finish();
 
@@ -86,6 +89,10 @@ private:
 // Why a file named name failed its signature check ("" when it verified).
 std::string MinisignRefusal(const std::string& name, MinisignResult result, const MinisignSignature& signature,
                             const MinisignPublicKey& key);
+
+// The file a trusted comment says was signed ("file:NAME" among its
+// tab-separated fields), or "" when it names none.
+std::string SignedFileName(const std::string& trustedComment);
 
 // The last part of an address's path: the file name that messages show.
 std::string UrlFileName(const std::string& url);

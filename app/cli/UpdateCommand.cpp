@@ -69,11 +69,14 @@ std::string ReadWholeFile(const std::string& path, const char* what) {
 }
 
 // --key: a key's base64 line, or a file holding it (a minisign .pub file).
+// An empty one is a mistake, not "no key": that would trust any https file.
 std::string KeyArgument(const std::string& key) {
     std::error_code ec;
-    if (!key.empty() && std::filesystem::is_regular_file(key, ec))
-        return ReadWholeFile(key, "key file");
-    return key;
+    const std::string text = !key.empty() && std::filesystem::is_regular_file(key, ec) ? ReadWholeFile(key, "key file")
+                                                                                       : key;
+    if (StringUtils::Trim(text).empty())
+        throw UsageError("--key is empty");
+    return text;
 }
 
 // How a file was found good, as JSON: "signature", "https" or false, and the
@@ -100,10 +103,18 @@ struct FileVerdict {
     }
 };
 
-std::string OneLine(std::string text) {
-    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
-        text.replace(at, 2, " ");
-    return text;
+std::string OneLine(const std::string& text) {
+    // CR LF becomes one blank.
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            line += ' ';
+            ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -166,7 +177,7 @@ int RunUpdateCheck(ArgScanner& scan) {
         verdicts.push_back(currentVerdict);
         if (!upToDate && currentVerdict.refusal.empty()) {
             FileVerdict descriptorVerdict{UPDATE_CFG_FILE, settings.updateUrl + UPDATE_CFG_FILE, {}, {}};
-            const auto descriptor = check.FetchDescriptor();
+            const auto descriptor = check.FetchDescriptor(current);
             descriptorVerdict.proof = check.DescriptorProof();
             verdicts.push_back(descriptorVerdict);
             for (const AutoUpdateVersion* v : NewerVersions(*descriptor, installed)) {

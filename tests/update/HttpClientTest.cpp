@@ -239,5 +239,12 @@ TEST(HttpRequestLimits, SizeDeadlineAndCancel) {
     EXPECT_TRUE(cancelled) << "ended by the cancel, not by the 5 s read time-out";
     // A cancel given before the request ends it before it waits at all.
     EXPECT_THROW(GetText(http, silent.Url("x"), cancellable), HttpCancelled);
+    // Whatever a sink raises comes out as it was raised, never through the library's C code.
+    EXPECT_THROW(http.Fetch(
+                     large.Url("x"), [](const char*, size_t) { throw std::length_error("sink"); }, {}),
+                 std::length_error);
+    EXPECT_THROW(http.Fetch(
+                     large.Url("x"), [](const char*, size_t) { throw HttpCancelled(); }, {}),
+                 HttpCancelled);
 }
 }  // namespace

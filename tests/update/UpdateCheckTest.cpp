@@ -248,6 +248,7 @@ TEST_F(UpdateCheckTest, FilesThatDoNotVerifyAreRefused) {
         std::function<void()> prepare;
         std::string message;
         bool offered;
+        std::string download = {};  // what the download said first
     } cases[] = {
         {"no key and a plain-http site", [this] { m_key.clear(); },
          "Version 9.0.0.0 of Kordax Rarizu is available.\r\nThe update files are not signed by a trusted key !\r\n"
@@ -274,9 +275,28 @@ TEST_F(UpdateCheckTest, FilesThatDoNotVerifyAreRefused) {
         {"signature that is not one", [&] { std::ofstream(m_siteDir + "zIvirArazav.cfg.minisig") << "<html>"; },
          "The signature zIvirArazav.cfg.minisig cannot be read: not a minisign signature: it has 1 lines, not 4 !",
          false},
+        {"an older release's signed descriptor",
+         [&] { Publish("zIvirArazav.cfg", Descriptor(Version("8.0.0.0", "before", Info("n")))); },
+         "The update files do not agree: xCurrent.cfg names version 9.0.0.0, zIvirArazav.cfg offers 8.0.0.0 !", false},
+        {"descriptor signed in the legacy form",
+         [&] {
+             fs::remove(m_siteDir + "zIvirArazav.cfg.minisig");
+             m_keys->Sign(m_siteDir + "zIvirArazav.cfg", "", true);
+         },
+         "zIvirArazav.cfg is signed in minisign's legacy form, which updates do not accept: sign it without -l !",
+         false},
         {"updater changed after signing",
          [&] { std::ofstream(m_siteDir + "zIvirArazav.exe", std::ios::app) << "rm -rf \"$HOME\"\n"; },
-         "Failed when downloading updates !", true},
+         "Failed when downloading updates !", true,
+         "download: zIvirArazav.exe does not match its signature: it was changed after signing !"},
+        {"updater swapped for another signed file",
+         [&] {
+             Publish("tool.sh", "#!/bin/sh\necho another signed file\n");
+             fs::copy_file(m_siteDir + "tool.sh", m_siteDir + "zIvirArazav.exe", fs::copy_options::overwrite_existing);
+             fs::copy_file(m_siteDir + "tool.sh.minisig", m_siteDir + "zIvirArazav.exe.minisig",
+                           fs::copy_options::overwrite_existing);
+         },
+         "Failed when downloading updates !", true, "download: zIvirArazav.exe comes with the signature of tool.sh !"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,14 +310,15 @@ TEST_F(UpdateCheckTest, FilesThatDoNotVerifyAreRefused) {
         ASSERT_FALSE(m_prompts.errors.empty());
         EXPECT_EQ(m_prompts.errors.back(), c.message + "\r\nUpdate will abort !");
         EXPECT_EQ(m_prompts.offers, c.offered ? 1 : 0);
+        if (!c.download.empty()) {
+            EXPECT_EQ(m_prompts.errors.front(), c.download);
+        }
         EXPECT_TRUE(m_prompts.ending.empty());
         EXPECT_FALSE(fs::exists(Staging()));
     }
-    // The updater that failed its signature was never fetched to where it could run.
+    // No updater that failed its check was ever fetched to where it could run.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(marker));
-    EXPECT_EQ(m_prompts.errors.front(),
-              "download: zIvirArazav.exe does not match its signature: it was changed after signing !");
 }
 
 // A router in the middle that rewrites what the site sends is caught: the

@@ -191,4 +191,7 @@ TEST_F(UpdateCommandTest, FetchWithAKeyKeepsOnlyAVerifiedFile) {
     EXPECT_EQ(m_err, "big.bin does not match its signature: it was changed after signing !\n");
     EXPECT_EQ(m_app.Read("out.bin"), "the verified one");
     EXPECT_EQ(Run({"fetch", "--key", m_keys->PubFile(), m_site.Url("big.bin")}), 2) << "a key wants -o";
+    // An empty key would trust any https file: it is a mistake, not "no key".
+    EXPECT_EQ(Run({"fetch", "--key", "", "-o", out, m_site.Url("big.bin")}), 2);
+    EXPECT_EQ(Run({"update", "check", "--key", " ", "--url", m_site.Url()}), 2);
 }
