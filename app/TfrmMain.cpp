@@ -17,6 +17,7 @@
 #include "update/HTTP.h"
 #include "update/UpdateCheck.h"
 #include "update/widgets/QtUpdatePrompts.h"
+#include "util/widgets/BackgroundTask.h"
 #include "util/widgets/QtPoster.h"
 #include "util/widgets/QtText.h"
 #include "util/widgets/WaitCursor.h"
@@ -54,6 +55,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    // A check still reading the update site stops, and its thread ends before the window's members go.
+    CancelUpdateCheck();
+    delete m_pUpdateTask;
     m_pTimerRefresh->stop();
     FormDestroy();
 }
@@ -75,7 +79,20 @@ void TfrmMain::LetMessagesThrough() {
     m_lastFullRound.start();
 }
 
-bool TfrmMain::RunUpdateCheck(bool silent) {
+void TfrmMain::StartUpdateCheck(bool silent) {
+    if (UpdateCheckRunning()) {
+        // The button during the silent check at start: its findings are shown as the button's would be.
+        if (!silent && m_bUpdateCheckSilent) {
+            m_bUpdateCheckSilent = false;
+            m_pUpdateWait = std::make_unique<WaitCursor>();
+        }
+        return;
+    }
+    PrepareUpdateCheck(silent);
+    RunUpdateCheck();
+}
+
+void TfrmMain::PrepareUpdateCheck(bool silent) {
     // The settings are read in this order; a missing one fails the command (or ends the start).
     const IConfig& config = IConfig::Instance();
     const std::string proxyPassword = config.GetString("ProxyPassword");
@@ -87,20 +104,51 @@ bool TfrmMain::RunUpdateCheck(bool silent) {
     const int32_t updateTimeout = config.GetInt("UpdateTimeout");
     const std::string updateUrl = config.GetString("UpdateURL");
     // Ending for an update loses nothing: the lists are saved as at a normal exit first.
-    QtUpdatePrompts prompts(this, [this] { SaveChangesOnExit(); });
+    m_pUpdatePrompts = std::make_unique<QtUpdatePrompts>(this, [this] { SaveChangesOnExit(); });
     // The checker lives for this one check. It compares the update site's
     // executable name with the running binary's own file name.
-    UpdateCheck check(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort, proxyAuth != 0, proxyUserName,
-                      proxyPassword, prompts, HTTP::Instance());
-    check.SetUpdatePublicKey(config.GetString("UpdatePublicKey"));
-    return check.Check(silent);
+    m_pUpdateCheck = std::make_unique<UpdateCheck>(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort,
+                                                   proxyAuth != 0, proxyUserName, proxyPassword, *m_pUpdatePrompts,
+                                                   HTTP::Instance());
+    m_pUpdateCheck->SetUpdatePublicKey(config.GetString("UpdatePublicKey"));
+    m_pUpdateCancel = std::make_unique<HttpCancel>();
+    m_pUpdateFindings = std::make_unique<UpdateFindings>();
+    m_bUpdateCheckSilent = silent;
+    if (!silent)
+        m_pUpdateWait = std::make_unique<WaitCursor>();
+}
+
+void TfrmMain::RunUpdateCheck() {
+    if (!m_pUpdateCheck || (m_pUpdateTask && m_pUpdateTask->Running()))
+        return;
+    if (!m_pUpdateTask)
+        m_pUpdateTask = new BackgroundTask(this);
+    m_pUpdateTask->Start([check = m_pUpdateCheck.get(), findings = m_pUpdateFindings.get(),
+                          cancel = m_pUpdateCancel.get()] { *findings = check->Investigate(cancel); },
+                         [this](std::exception_ptr) { UpdateCheckInvestigated(); });
+}
+
+void TfrmMain::UpdateCheckInvestigated() {
+    bool end = false;
+    Guarded([&] { end = m_pUpdateCheck->Conclude(*m_pUpdateFindings, m_bUpdateCheckSilent); });
+    m_pUpdateWait.reset();
+    m_pUpdateFindings.reset();
+    m_pUpdateCancel.reset();
+    m_pUpdateCheck.reset();
+    m_pUpdatePrompts.reset();
+    if (end)
+        EndForUpdate();
+}
+
+void TfrmMain::CancelUpdateCheck() {
+    if (m_pUpdateCancel)
+        m_pUpdateCancel->Cancel();
 }
 
 void TfrmMain::EndForUpdate() {
     m_bUpdating = true;
     // Queued, so it reaches the application's loop once the update dialogs
-    // have closed. Qt drops a quit asked for before that loop runs: after the
-    // start-up check the program entry looks at m_bUpdating itself.
+    // have closed.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
@@ -117,12 +165,9 @@ void TfrmMain::FormCreate() {
             if (config.GetString("KordaxFolder").empty())
                 m_bAbortStart = true;
         }
-        // A newer version that the user accepted ends the program before anything else is set up.
-        if (RunUpdateCheck(true)) {
-            EndForUpdate();
-            return;
-        }
-
+        // The start-up check is made with its settings now; it reads the
+        // update site once the window is up (its first activation).
+        PrepareUpdateCheck(true);
         // Without an ICMP socket the window starts all the same, with Ping,
         // Ping All and Trace off; its first activation says what to do.
         const int icmpRefused = ProbeIcmpSocket();
@@ -181,10 +226,15 @@ void TfrmMain::FormActivate() {
         // Once, over the shown window, after its activation has completed.
         if (!m_sIcmpUnavailable.empty())
             QTimer::singleShot(0, this, [this] { ShowError(m_sIcmpUnavailable); });
+        // The silent check at start reads the update site while the window is
+        // already up; an offer or a broken site's box comes over it later.
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RunUpdateCheck(); }); });
     });
 }
 
 void TfrmMain::FormClose() {
+    // A closing window is not followed by an offer.
+    CancelUpdateCheck();
     if (m_bAbortStart || m_bUpdating)
         return;
     Guarded([this] {
@@ -268,11 +318,7 @@ void TfrmMain::m_ptbOptionsClick() {
 }
 
 void TfrmMain::m_ptbUpdateClick() {
-    Guarded([this] {
-        WaitCursor wait;
-        if (RunUpdateCheck(false))
-            EndForUpdate();
-    });
+    Guarded([this] { StartUpdateCheck(false); });
 }
 
 void TfrmMain::m_ptbExitClick() {

@@ -25,6 +25,12 @@ class LaunchBar;
 class LobbyWebPage;
 class QUrl;
 class TreeWidgetServerView;
+class BackgroundTask;
+class HttpCancel;
+class QtUpdatePrompts;
+class UpdateCheck;
+struct UpdateFindings;
+class WaitCursor;
 
 // The main window: it owns the server lists with both measurement engines,
 // shows the selected list, runs the list and server commands and the
@@ -60,6 +66,8 @@ public:
     bool m_bFirstActivation = true;
     // An update asked the program to end: nothing is saved on close.
     bool m_bUpdating = false;
+    // An update check is reading the update site or showing what it found.
+    bool UpdateCheckRunning() const { return m_pUpdateCheck != nullptr; }
     // Null until start-up creates it (and after a failed start-up).
     std::unique_ptr<ServerLists> m_pServerLists;
     // Why no ICMP socket could be had at start-up (the message shown once at
@@ -251,9 +259,19 @@ private:
     // lobby page and running the server info window.
     void InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid);
     void SaveLists();
-    // One update check with the settings' update and proxy values; true when
-    // the external updater has been started and the program must end.
-    bool RunUpdateCheck(bool silent);
+    // Starts an update check with the settings' update and proxy values. The
+    // update site is read on a thread of its own while the window goes on;
+    // what it found is shown over the window when it is in, and a hand-over
+    // ends the program (EndForUpdate). A check already running is made
+    // interactive instead.
+    void StartUpdateCheck(bool silent);
+    // The two halves: the checker made from the settings (which sets the HTTP
+    // client's time-out and proxy), then the reading of the site.
+    void PrepareUpdateCheck(bool silent);
+    void RunUpdateCheck();
+    void UpdateCheckInvestigated();
+    // Stops a running check at once; it shows nothing.
+    void CancelUpdateCheck();
     // Unsaved list changes at an exit: saved when AutoSaveOnExit is 1, else
     // saved if the user says so.
     void SaveChangesOnExit();
@@ -279,6 +297,14 @@ private:
     bool m_bIntercepting = false;
     std::vector<std::pair<QWebEngineView*, QUrl>> m_vPendingLoads;
     QElapsedTimer m_lastFullRound;
+    // The update check under way, if any.
+    std::unique_ptr<QtUpdatePrompts> m_pUpdatePrompts;
+    std::unique_ptr<UpdateCheck> m_pUpdateCheck;
+    std::unique_ptr<HttpCancel> m_pUpdateCancel;
+    std::unique_ptr<UpdateFindings> m_pUpdateFindings;
+    std::unique_ptr<WaitCursor> m_pUpdateWait;
+    BackgroundTask* m_pUpdateTask = nullptr;
+    bool m_bUpdateCheckSilent = true;
     // Pane heights from the settings, applied once the window has its size.
     int m_nPageHeight = 310;
     int m_nNewsHeight = 102;

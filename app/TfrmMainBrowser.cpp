@@ -124,6 +124,8 @@ void TfrmMain::m_ptbStopClick() {
     Guarded([this] {
         WaitCursor wait;
         www->stop();
+        // Stop (Escape) ends every wait on the network, an update check's too.
+        CancelUpdateCheck();
     });
 }
 

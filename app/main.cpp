@@ -46,9 +46,6 @@ int main(int argc, char* argv[]) {
         if (!options.sNewsPage.empty())
             TfrmMain::s_sNewsPage = options.sNewsPage;
         TfrmMain window;
-        // The start-up update check may already have handed over to the updater.
-        if (window.m_bUpdating)
-            return 0;
         instance.SetWindow(&window);
         if (options.bCheckAll)
             window.m_pmnuCheckAllClick();

@@ -59,6 +59,7 @@ std::string UpdateCheck::FetchSiteText(const std::string& file) {
     HttpRequest request;
     request.maxBytes = kUpdateTextLimit;
     request.deadlineMs = DeadlineMs();
+    request.cancel = m_pCancel;
     return GetText(m_http, m_sUpdateUrl + file, request);
 }
 
@@ -73,7 +74,7 @@ UpdateProof UpdateCheck::VerifyCurrent(const AutoUpdateCurrent& current, const s
         throw KordaxError(
             (newer ? "Version " + current.GetVersion() + " of " + current.GetName() + " is available.\r\n" : "") +
             NotSignedMessage());
-    return m_trust.VerifyText(m_http, url, text);
+    return m_trust.VerifyText(m_http, url, text, m_pCancel);
 }
 
 void UpdateCheck::VerifyExeName(const AutoUpdateCurrent& current) const {
@@ -83,7 +84,7 @@ void UpdateCheck::VerifyExeName(const AutoUpdateCurrent& current) const {
 
 std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor(const AutoUpdateCurrent& current) {
     const std::string text = FetchSiteText(UPDATE_CFG_FILE);
-    m_descriptorProof = m_trust.VerifyText(m_http, m_sUpdateUrl + UPDATE_CFG_FILE, text);
+    m_descriptorProof = m_trust.VerifyText(m_http, m_sUpdateUrl + UPDATE_CFG_FILE, text, m_pCancel);
     auto descriptor = std::make_unique<AutoUpdateCfg>(m_sUpdateUrl);
     descriptor->Parse(text);
     // Each file may be signed and still be an older one: the two must name the same release.
@@ -105,40 +106,83 @@ std::string CheckFailedMessage(const std::string& error) {
            "\r\nUpdate server could be down, please try again later !";
 }
 
-bool UpdateCheck::Check(bool silent) {
+UpdateFindings UpdateCheck::Investigate(HttpCancel* cancel) {
+    m_pCancel = cancel;
+    struct Forget {
+        HttpCancel*& cancel;
+        ~Forget() { cancel = nullptr; }
+    } forget{m_pCancel};
+    UpdateFindings findings;
     std::string text;
     try {
         CleanStagingFolder();
         text = FetchCurrentText();
+    } catch (const HttpCancelled&) {
+        findings.kind = UpdateFindings::Kind::Cancelled;
+        return findings;
     } catch (const KordaxError& e) {
-        if (!silent)
-            m_prompts.ShowError(CheckFailedMessage(e.Message()));
-        return false;
+        findings.kind = UpdateFindings::Kind::Unreachable;
+        findings.message = CheckFailedMessage(e.Message());
+        return findings;
     } catch (...) {
-        if (!silent)
-            m_prompts.ShowError(
-                "Unahandled exception when checking for updates !\r\nUpdate server could be down, please try again later !");
-        return false;
+        findings.kind = UpdateFindings::Kind::Unreachable;
+        findings.message =
+            "Unahandled exception when checking for updates !\r\nUpdate server could be down, please try again later !";
+        return findings;
     }
 
     try {
-        AutoUpdateCurrent current;
-        current.Parse(text);
-        VerifyExeName(current);
-        if (VersionAtLeast(GetAppFileVersion(), current.GetVersion())) {
-            if (!silent)
-                m_prompts.ShowUpToDate(current);
-            return false;
+        findings.current.Parse(text);
+        VerifyExeName(findings.current);
+        if (VersionAtLeast(GetAppFileVersion(), findings.current.GetVersion())) {
+            findings.kind = UpdateFindings::Kind::UpToDate;
+            return findings;
         }
-        VerifyCurrent(current, text, true);
-        const std::unique_ptr<AutoUpdateCfg> descriptor = FetchDescriptor(current);
-        return OfferUpdate(*descriptor);
+        VerifyCurrent(findings.current, text, true);
+        findings.descriptor = FetchDescriptor(findings.current);
+        findings.kind = UpdateFindings::Kind::NewVersion;
+    } catch (const HttpCancelled&) {
+        findings.kind = UpdateFindings::Kind::Cancelled;
+    } catch (const std::exception& e) {
+        findings.kind = UpdateFindings::Kind::Failed;
+        findings.message = std::string(e.what()) + "\r\nUpdate will abort !";
+    } catch (...) {
+        findings.kind = UpdateFindings::Kind::Failed;
+        findings.message = "Unahandled exception when checking for updates !\r\nUpdate will abort !";
+    }
+    return findings;
+}
+
+bool UpdateCheck::Conclude(const UpdateFindings& findings, bool silent) {
+    switch (findings.kind) {
+    case UpdateFindings::Kind::Cancelled:
+        return false;
+    case UpdateFindings::Kind::Unreachable:
+        if (!silent)
+            m_prompts.ShowError(findings.message);
+        return false;
+    case UpdateFindings::Kind::Failed:
+        m_prompts.ShowError(findings.message);
+        return false;
+    case UpdateFindings::Kind::UpToDate:
+        if (!silent)
+            m_prompts.ShowUpToDate(findings.current);
+        return false;
+    case UpdateFindings::Kind::NewVersion:
+        break;
+    }
+    try {
+        return OfferUpdate(*findings.descriptor);
     } catch (const std::exception& e) {
         m_prompts.ShowError(std::string(e.what()) + "\r\nUpdate will abort !");
     } catch (...) {
         m_prompts.ShowError("Unahandled exception when checking for updates !\r\nUpdate will abort !");
     }
     return false;
+}
+
+bool UpdateCheck::Check(bool silent) {
+    return Conclude(Investigate(), silent);
 }
 
 bool UpdateCheck::OfferUpdate(const AutoUpdateCfg& descriptor) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class HttpCancel;
 class IHTTP;
 
 // What the new-version dialog is told beside the descriptor.
@@ -18,6 +19,21 @@ struct UpdateOffer {
 };
 
 enum class DownloadOutcome { Done, Failed, Cancelled };
+
+// What a check found out on the update site, before anything is shown.
+struct UpdateFindings {
+    enum class Kind {
+        Cancelled,    // stopped by the user: nothing to show
+        Unreachable,  // the site or its current-version file could not be had: shown only when asked
+        Failed,       // a file that does not read or verify: shown also in silent checks
+        UpToDate,
+        NewVersion,
+    };
+    Kind kind = Kind::Cancelled;
+    std::string message;  // Unreachable and Failed: the whole text of the error box
+    AutoUpdateCurrent current;
+    std::unique_ptr<AutoUpdateCfg> descriptor;  // NewVersion
+};
 
 // What an update check shows the user. The window answers with its dialogs;
 // tests record the calls.
@@ -56,8 +72,16 @@ public:
                 int32_t proxyPort, bool proxyAuth, std::string proxyUserName, std::string proxyPassword,
                 UpdatePrompts& prompts, IHTTP& http, std::string runningExeName = {});
 
-    // True when the external updater has been started and the program must end.
+    // True when the external updater has been started and the program must
+    // end: Investigate, then Conclude, on the calling thread.
     bool Check(bool silent) override;
+    // Everything of a check that reads the update site, showing nothing: it
+    // may run on a thread of its own while the window goes on. The cancel
+    // stops it at once (Kind::Cancelled).
+    UpdateFindings Investigate(HttpCancel* cancel = nullptr);
+    // What the findings show the user, and the hand-over when accepted; on
+    // the window's thread. True when the program must end.
+    bool Conclude(const UpdateFindings& findings, bool silent);
     bool OfferUpdate(const AutoUpdateCfg& descriptor);
 
     // The steps of a check that read the update site, shared with the
@@ -108,6 +132,7 @@ private:
     UpdatePrompts& m_prompts;
     IHTTP& m_http;
     UpdateTrust m_trust;
+    HttpCancel* m_pCancel = nullptr;  // of the running Investigate
     bool m_bInstallable;
     UpdateProof m_descriptorProof;
 };

@@ -95,8 +95,9 @@ MinisignSignature UpdateTrust::FetchSignature(IHTTP& http, const std::string& ur
     }
 }
 
-UpdateProof UpdateTrust::VerifyText(IHTTP& http, const std::string& url, const std::string& text) const {
-    FileCheck check = StartFile(http, url);
+UpdateProof UpdateTrust::VerifyText(IHTTP& http, const std::string& url, const std::string& text,
+                                    HttpCancel* cancel) const {
+    FileCheck check = StartFile(http, url, cancel);
     check.Update(text.data(), text.size());
     return check.Finish();
 }

@@ -50,7 +50,8 @@ public:
     bool CanVerify(const std::string& url) const;
 
     // Checks a text already fetched from url.
-    UpdateProof VerifyText(IHTTP& http, const std::string& url, const std::string& text) const;
+    UpdateProof VerifyText(IHTTP& http, const std::string& url, const std::string& text,
+                           HttpCancel* cancel = nullptr) const;
 
     // A file checked while it arrives: made before the transfer (its
     // signature is fetched, and one by another key refused, at once), fed

@@ -6,9 +6,9 @@
 #include "serverlists/ServerList.h"
 #include "update/HTTP.h"
 #include "util/IntParse.h"
+#include "util/widgets/BackgroundTask.h"
 #include "util/widgets/WaitCursor.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QTimer>
@@ -18,6 +18,8 @@
 namespace {
 constexpr int kSuccessCloseMs = 50;
 constexpr int kFailureCloseMs = 800;
+// A join page is a few kilobytes; a peer that sends without end is cut here.
+constexpr uint64_t kJoinPageLimit = 1024 * 1024;
 }  // namespace
 
 TfrmGetServerInfo::TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerList* targetList, std::string skins,
@@ -43,6 +45,13 @@ TfrmGetServerInfo::TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerLi
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kSuccessCloseMs);
     connect(m_pTimer, &QTimer::timeout, this, &TfrmGetServerInfo::m_pTimerTimer);
+    m_pFetch = new BackgroundTask(this);
+}
+
+TfrmGetServerInfo::~TfrmGetServerInfo() {
+    // The fetch writes into members: it ends, and its thread with it, before they go.
+    m_cancel.Cancel();
+    delete m_pFetch;
 }
 
 void TfrmGetServerInfo::showEvent(QShowEvent* event) {
@@ -54,14 +63,42 @@ void TfrmGetServerInfo::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, &TfrmGetServerInfo::FormActivate);
 }
 
-void TfrmGetServerInfo::reject() {}
+void TfrmGetServerInfo::reject() {
+    if (!m_pFetch->Running())
+        return;
+    m_bCancelled = true;
+    m_cancel.Cancel();
+}
 
 void TfrmGetServerInfo::FormActivate() {
     try {
-        QCoreApplication::processEvents();
-        WaitCursor wait;
-        const std::string body = HTTP::Instance().Get(IConfig::Instance().GetString("JoinLink") + m_sRid);
-        const std::string key = ExtractKeyValue(body);
+        m_pWait = std::make_unique<WaitCursor>();
+        const std::string url = IConfig::Instance().GetString("JoinLink") + m_sRid;
+        // Bounded in size and, by the client's time-out, in time as a whole:
+        // a page that drips does not hold the window for ever.
+        HttpRequest request;
+        request.maxBytes = kJoinPageLimit;
+        request.deadlineMs = HTTP::Instance().ReadTimeout();
+        request.cancel = &m_cancel;
+        m_pFetch->Start([this, url, request] { m_sBody = GetText(HTTP::Instance(), url, request); },
+                        [this](std::exception_ptr failure) { PageArrived(failure); });
+    } catch (const std::exception&) {
+        m_pWait.reset();
+        ShowFailure("NO RESPONSE FROM VEXA !");
+    }
+}
+
+void TfrmGetServerInfo::PageArrived(std::exception_ptr failure) {
+    m_pWait.reset();
+    if (m_bCancelled) {
+        // The user did not want to wait: gone at once, nothing changed.
+        QDialog::reject();
+        return;
+    }
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        const std::string key = ExtractKeyValue(m_sBody);
         if (key.empty()) {
             ShowFailure("SERVER IS DOWN !");
             return;

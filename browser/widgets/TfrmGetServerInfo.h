@@ -1,17 +1,24 @@
 #pragma once
 
+#include "update/HTTP.h"
+
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class BackgroundTask;
 class QLabel;
 class QTimer;
 class ServerList;
+class WaitCursor;
 
 // The small caption-less window that fetches a lobby room's join page, takes
 // the server key from it, fills in the room's entry of the target list and
-// sends it a first game query. It closes itself 50 ms after a success and
+// sends it a first game query. The page is fetched on a thread of its own,
+// so the window is painted at once and the main window goes on; Escape
+// cancels the wait and closes it. It closes itself 50 ms after a success and
 // 800 ms after a red failure text; the caller reads m_bFailed afterwards.
 class TfrmGetServerInfo : public QDialog {
     Q_OBJECT
@@ -19,6 +26,7 @@ class TfrmGetServerInfo : public QDialog {
 public:
     TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerList* targetList, std::string skins,
                       std::string country, std::string serverName, std::string rid);
+    ~TfrmGetServerInfo() override;
 
     // True until a server entry was filled in.
     bool m_bFailed = true;
@@ -31,11 +39,20 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Closing is the timer's business: Escape does nothing while the work runs.
+    // Escape while the page is awaited cancels the wait and closes the window;
+    // once the answer is in, closing is the timer's business.
     void reject() override;
 
 private:
+    // The page has arrived (or failed): the key goes into the list.
+    void PageArrived(std::exception_ptr failure);
     void ShowFailure(const char* text);
+
+    HttpCancel m_cancel;
+    std::string m_sBody;  // written by the fetch, read once it has ended
+    std::unique_ptr<WaitCursor> m_pWait;
+    BackgroundTask* m_pFetch = nullptr;
+    bool m_bCancelled = false;
 
     std::string m_sRid;
     std::string m_sServerName;

@@ -164,7 +164,7 @@ void TfrmTrace::closeEvent(QCloseEvent* event) {
     // Closed from the title bar while a run goes on: the run stops after its
     // hop, as with Close; a hidden window must not go on tracing.
     if (m_bRunning) {
-        m_bCancel = true;
+        RequestStop();
         event->ignore();
         return;
     }
@@ -202,10 +202,19 @@ void TfrmTrace::m_ptbRefreshClick() {
 void TfrmTrace::m_ptbExitClick() {
     RunGuarded(this, [this] {
         if (m_bRunning)
-            m_bCancel = true;
+            RequestStop();
         else
             close();
     });
+}
+
+void TfrmTrace::RequestStop() {
+    if (m_bCancel)
+        return;
+    m_bCancel = true;
+    // The hop under way still takes up to its pings' time-outs: the user sees at once that the stop was heard.
+    m_ppnlRoute->setText(m_ppnlRoute->text() + QStringLiteral("   Stopping after this hop..."));
+    m_ppnlRoute->repaint();
 }
 
 void TfrmTrace::m_ptbCopyClick() {
@@ -259,6 +268,7 @@ QTreeWidgetItem* TfrmTrace::AddRow(const TraceRowText& cells, int image) {
 }
 
 void TfrmTrace::SetRouteText(const std::string& text) {
+    m_sRouteText = text;
     m_ppnlRoute->setText(ToQString(text));
     m_ppnlRoute->repaint();
 }
@@ -267,9 +277,14 @@ void TfrmTrace::RunTrace() {
     // Declared first, so the engine is gone and the window idle again on every way out.
     struct Idle {
         TfrmTrace* window;
-        ~Idle() { window->m_bRunning = false; }
+        ~Idle() {
+            window->m_bRunning = false;
+            if (window->m_bCancel)
+                window->SetRouteText(window->m_sRouteText);
+        }
     } idle{this};
     m_bRunning = true;
+    m_bCancel = false;
     std::unique_ptr<ICMPPingRaw> engine;
     WaitCursor cursor(WaitCursor::AppStarting);
     QCoreApplication::processEvents();
@@ -287,7 +302,6 @@ void TfrmTrace::RunTrace() {
     SetRouteText(TraceRouteText(target, settings));
 
     engine = std::make_unique<ICMPPingRaw>();
-    m_bCancel = false;
     View view(*this, settings);
     RunRouteTrace(*engine, target, settings, view);
     QTreeWidgetItem* last = AddRow(TraceFinalRow(m_bCancel), 0);

@@ -64,6 +64,10 @@ private:
     // Appends a row (image 0 for none), shows it and repaints it.
     QTreeWidgetItem* AddRow(const TraceRowText& cells, int image);
     void SetRouteText(const std::string& text);
+    // Close, Escape or the title bar during a run: the run ends after its hop,
+    // and the route panel says so at once.
+    void RequestStop();
+    std::string m_sRouteText;
 
     bool m_bActivated = false;
 };

@@ -3,6 +3,7 @@
 // the room's join page and a first game query answered by the simulator.
 #include "../app/TfrmMainFixture.h"
 #include "HttpSite.h"
+#include "ScriptedServer.h"
 #include "browser/widgets/TfrmGetServerInfo.h"
 #include "browser/widgets/WebUtils.h"
 #include "query/ChildProcess.h"
@@ -216,6 +217,72 @@ TEST_F(LobbyTest, WithoutAnyListTheDefaultListIsMade) {
     EXPECT_EQ(window.m_pcboLists->currentText(), "Default");
     EXPECT_TRUE(server->m_bIsStat);
     EXPECT_EQ(server->m_sCountry, "USA");
+}
+
+// A join page that is slow or never answers holds nothing: the wait window is
+// painted while the page is awaited and the main window's loop goes on; a
+// slow page still adds its server, and Escape ends a wait at once with
+// nothing added.
+TEST_F(LobbyTest, ASlowOrHangingJoinPageNeverHoldsTheWindow) {
+    Set("LastServerList", "Main");
+    WriteLists({{"Main", {}}});
+    ScriptedServer slow(
+        {{1500, ScriptedServer::Response("<html><body>join " + EncodeServerKey(SimAddress()) + "1</body></html>")}});
+    Set("JoinLink", slow.Url("join/"));
+    TfrmMain& window = StartOnLobby();
+
+    // What the user sees while waiting: the window's text painted, the main window's loop running.
+    // Watched from before the click: the first paint may come before anybody sees the window.
+    struct Waiting : QObject {
+        TfrmGetServerInfo* info = nullptr;
+        bool painted = false;
+        bool loopRan = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* label = qobject_cast<QLabel*>(watched);
+            if (event->type() == QEvent::Paint && label && qobject_cast<TfrmGetServerInfo*>(label->window()) &&
+                label->text() == "Retrieving ServerInfo, Please Wait !")
+                painted = true;
+            return false;
+        }
+    } waiting;
+    qApp->installEventFilter(&waiting);
+    auto watch = [&](QWidget* modal) {
+        waiting.info = qobject_cast<TfrmGetServerInfo*>(modal);
+        ASSERT_NE(waiting.info, nullptr) << modal->metaObject()->className();
+        // The main window's loop runs while the page is still awaited (no closing timer yet).
+        QTimer::singleShot(300, &window, [&waiting] {
+            waiting.loopRan = waiting.info && waiting.info->isVisible() && !waiting.info->m_pTimer->isActive();
+        });
+    };
+    m_modals.Expect(watch);
+    Click(window, "pub");
+    ServerItem* server = Answered(window, 123);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->GetAddress(), SimAddress());
+    EXPECT_TRUE(waiting.painted);
+    EXPECT_TRUE(waiting.loopRan);
+
+    // A page that never comes: only Escape ends the wait, well before the client's time-out.
+    SilentPort silent;
+    IConfig::Instance().SetString("JoinLink", silent.Url());
+    HTTP::Instance().SetReadTimeout(60000);
+    waiting.painted = waiting.loopRan = false;
+    bool closedByEscape = false;
+    m_modals.Expect([&](QWidget* modal) {
+        watch(modal);
+        QTimer::singleShot(400, modal, [&, modal] {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            closedByEscape = true;
+        });
+    });
+    const size_t entries = window.m_pServerLists->GetCurrentList()->Items().size();
+    Click(window, "pri");
+    ASSERT_TRUE(WaitFor([&] { return closedByEscape && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(waiting.painted);
+    EXPECT_TRUE(waiting.loopRan);
+    EXPECT_EQ(Entry(window, 77), nullptr);
+    EXPECT_EQ(window.m_pServerLists->GetCurrentList()->Items().size(), entries);
+    HTTP::Instance().SetReadTimeout(10000);
 }
 
 TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {

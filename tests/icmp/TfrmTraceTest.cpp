@@ -245,11 +245,14 @@ TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
         ErrorBoxes boxes;
         TfrmTrace window(nullptr, "10.3.0.2");
         bool cancelled = false;
+        QString shownAtOnce;
         // After the first answer of the second hop, while it is being measured.
         DuringHops hook([&] {
             if (!cancelled && window.m_plvTrace->topLevelItemCount() == 1) {
                 cancelled = true;
+                const QString route = window.m_ppnlRoute->text();
                 way.cancel(window);
+                shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
             }
         });
         window.show();
@@ -260,6 +263,9 @@ TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
         EXPECT_EQ(Row(window.m_plvTrace, 1)[5], "0%");
         EXPECT_EQ(Row(window.m_plvTrace, 1)[6], "10.2.0.2");
         EXPECT_EQ(Row(window.m_plvTrace, 2)[7], "Trace Cancelled.");
+        // The stop was shown before the hop ended, and the route is shown as before once it has.
+        EXPECT_EQ(shownAtOnce, "   Stopping after this hop...");
+        EXPECT_FALSE(window.m_ppnlRoute->text().contains("Stopping"));
         EXPECT_TRUE(window.isVisible());
 
         window.activateWindow();

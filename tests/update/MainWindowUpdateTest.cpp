@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -199,6 +200,8 @@ TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
     Publish("3.0.0.0");
     WriteLists(kLists);
     TfrmMain& window = Start();
+    // The silent check at start has found this version the newest.
+    ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
     EXPECT_TRUE(window.m_ptbUpdate->isVisible());
     // Unsaved changes and a new size: an ordinary close would write both files.
     m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
@@ -219,13 +222,15 @@ TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Yes));
     window.m_ptbUpdateClick();
+    // The check reads the site while the application's loop runs; the hand-over ends that loop.
+    EXPECT_TRUE(window.UpdateCheckRunning());
+    EXPECT_EQ(RunApplicationLoop(), 0);
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates",
                                                          "Kordax Rarizu closes now to install version 3.2.0.0.",
                                                          "Save changes ? "}));
     EXPECT_EQ(cursor, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(window.m_bUpdating);
-    EXPECT_EQ(RunApplicationLoop(), 0);
     ExpectHandedOver();
 
     CloseAndDestroy();
@@ -234,23 +239,31 @@ TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
     EXPECT_NE(m_dir.Read("KordaxServers.cfg").find("Gamma"), std::string::npos);
 }
 
-TEST_F(MainWindowUpdateTest, StartUpCheckHandsOverBeforeTheRestOfTheStart) {
+// The window comes first; the start-up check's offer comes over it once the
+// site has answered, and a hand-over ends the program writing nothing.
+TEST_F(MainWindowUpdateTest, StartUpCheckOffersOverTheShownWindowAndHandsOver) {
     Publish("3.2.0.0");
     WriteLists(kLists);
     WriteSettings();
     const std::string settings = Settings();
     const std::string lists = m_dir.Read("KordaxServers.cfg");
 
-    m_modals.Expect(PressUpdate());
+    bool windowShownFirst = false;
+    m_modals.Expect([&](QWidget* modal) {
+        windowShownFirst = m_window && m_window->isVisible() && m_window->m_pServerLists != nullptr;
+        PressUpdate()(modal);
+    });
     m_modals.Expect(LetItRun());
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     m_window = std::make_unique<TfrmMain>();
+    EXPECT_TRUE(m_modals.Seen().empty());
+    m_window->show();
+    EXPECT_EQ(RunApplicationLoop(), 0);
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates",
                                                          "Kordax Rarizu closes now to install version 3.2.0.0."}));
+    EXPECT_TRUE(windowShownFirst);
     EXPECT_TRUE(m_window->m_bUpdating);
     EXPECT_FALSE(m_window->m_bAbortStart);
-    EXPECT_EQ(m_window->m_pServerLists, nullptr);
-    EXPECT_EQ(RunApplicationLoop(), 0);
     ExpectHandedOver();
 
     m_window.reset();
@@ -294,6 +307,7 @@ TEST_F(MainWindowUpdateTest, StartUpCheckIsSilentWhereTheButtonSpeaks) {
         for (const auto& answer : c.startAnswers)
             m_modals.Expect(answer);
         TfrmMain& window = Start();
+        ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
         EXPECT_THAT(m_modals.Seen(), c.atStart);
         EXPECT_FALSE(window.m_bUpdating);
         EXPECT_NE(window.m_pServerLists, nullptr);
@@ -301,11 +315,42 @@ TEST_F(MainWindowUpdateTest, StartUpCheckIsSilentWhereTheButtonSpeaks) {
         m_modals.ClearSeen();
         m_modals.Expect(c.buttonAnswer);
         window.m_ptbUpdateClick();
+        ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
         EXPECT_THAT(m_modals.Seen(), c.onButton);
         EXPECT_FALSE(window.m_bUpdating);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         CloseAndDestroy();
     }
+}
+
+// An update site that takes the connection and never answers holds nothing:
+// the window is up and answers while the check waits, and Stop (Escape)
+// ends the wait at once, showing nothing.
+TEST_F(MainWindowUpdateTest, AHangingUpdateSiteNeverHoldsTheWindow) {
+    ScriptedServer hanging({{ScriptedServer::kForever, ""}});
+    Set("UpdateURL", hanging.Url("update/"));
+    TfrmMain& window = Start();
+    EXPECT_TRUE(window.UpdateCheckRunning());
+    // Input goes on meanwhile: a new list from the keyboard's command.
+    m_modals.Expect(ModalAnswerer::EnterText("While waiting"));
+    window.m_ptbNewClick();
+    EXPECT_EQ(FromQString(window.m_pcboLists->currentText()), "While waiting");
+    EXPECT_TRUE(window.UpdateCheckRunning());
+    // Keys go to the active window; without a window manager nobody gives it back after a dialog.
+    QApplication::setActiveWindow(&window);
+    window.m_plvServers->setFocus();
+    QTest::keyClick(window.m_plvServers, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000)) << "Escape did not end the wait";
+
+    // The Update button's wait ends the same way, and shows no box.
+    m_modals.ClearSeen();
+    window.m_ptbUpdateClick();
+    EXPECT_TRUE(window.UpdateCheckRunning());
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    window.m_ptbStopClick();
+    EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(m_modals.Seen().empty());
 }
 
 // Confirmed options give the HTTP client the read time-out and the proxy at
