@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QQuickWidget>
 #include <QWebEngineView>
 
 bool TfrmMain::s_bRefreshRunning = false;
@@ -45,6 +46,11 @@ std::string HeightText(int height) {
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
+    // The browser views draw through the graphics stack, and a window on the
+    // screen that first meets such a view is made again (the user sees it
+    // flash). A hidden child of that kind, there before the first show, has
+    // the window made for them from the start.
+    (new QQuickWidget(this))->hide();
     m_pSelector = std::make_unique<ComboBoxListSelector>(m_pcboLists);
     m_pView = std::make_unique<TreeWidgetServerView>(m_plvServers);
     ConnectCommands();

@@ -70,17 +70,21 @@ bool Exposed(QWidget& window) {
 int RunStartChild(int argc, char** argv) {
     const bool pages = argc > 2 && std::string(argv[2]) == "--pages";
     const bool bare = argc > 2 && std::string(argv[2]) == "--bare";
+    // An empty window that stays, for a watcher outside the process.
+    const bool stay = argc > 3 && std::string(argv[3]) == "--stay";
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(TfrmMain::kApplicationTitle));
     SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
     // The news page of the run, when given.
-    if (argc > 3)
+    if (argc > 3 && !stay)
         TfrmMain::s_sNewsPage = argv[3];
     std::unique_ptr<QMainWindow> window = bare ? std::make_unique<QMainWindow>() : std::make_unique<TfrmMain>();
     // The comparison window takes the main window's size from the shipped settings.
-    if (bare)
+    if (bare) {
         window->resize(1024, 750);
+        window->setWindowTitle(QStringLiteral("Kordax Rarizu (an empty Qt window)"));
+    }
     int loaded = 0;
     if (auto* main = dynamic_cast<TfrmMain*>(window.get()))
         for (QWebEngineView* view : {main->www, main->wwwNews})
@@ -91,6 +95,8 @@ int RunStartChild(int argc, char** argv) {
     while (!Exposed(*window) && limit.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     Say("shown");
+    if (stay)
+        return QApplication::exec();
     while (pages && loaded < 2 && limit.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (pages)

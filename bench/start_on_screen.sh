@@ -1,0 +1,48 @@
+#!/bin/sh
+# From process start to the main window on the screen, measured from outside
+# the process by watching the X server (tools/windowwatch/window_on_screen.py):
+# the time until the window that stays is viewable, beside an empty Qt window
+# of the same size, RUNS alternating runs of each; and how many windows each
+# start showed (1: the window is made once). Needs an X display: run it under
+# xvfb-run -a (or on your desktop).
+#   bench/start_on_screen.sh [BUILD_DIR] [RUNS]
+set -eu
+BUILD=$(cd "${1:-build}" && pwd)
+RUNS=${2:-7}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+DIR=$(mktemp -d /tmp/kxbench-start-XXXXXX)
+trap 'rm -rf "$DIR"' EXIT
+mkdir -p "$DIR/app" "$DIR/game"
+# The shipped settings with a game folder (no first-run questions) and every
+# address on a port nothing answers (the pages and the update check fail at once).
+python3 - "$ROOT/config/KordaxVuraza.cfg" "$DIR" <<'END'
+import sys
+shipped, folder = sys.argv[1:3]
+text = open(shipped, "rb").read().decode("latin-1")
+text = text.replace('<CONFIG NAME = "KordaxFolder">""', '<CONFIG NAME = "KordaxFolder">"%s/game/"' % folder)
+text = text.replace("http://127.0.0.1:8080/", "http://127.0.0.1:9/")
+open(folder + "/app/KordaxVuraza.cfg", "wb").write(text.encode("latin-1"))
+END
+python3 - "$ROOT/tools/windowwatch/window_on_screen.py" "$BUILD" "$DIR" "$RUNS" <<'END'
+import json, os, statistics, subprocess, sys
+watch, build, folder, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+commands = {
+    "empty Qt window": [build + "/bin/bench_main_window", "--show-window", "--bare", "--stay"],
+    "KordaxVuraza": [build + "/bin/KordaxVuraza"],
+}
+env = dict(os.environ, KORDAX_APP_DIR=folder + "/app")
+results = {name: [] for name in commands}
+for _ in range(runs):
+    for name, argv in commands.items():
+        out = subprocess.run([sys.executable, watch, "--"] + argv, env=env, capture_output=True, text=True).stdout
+        results[name].append(json.loads(out))
+print("start to the window that stays on screen, median of %d alternating runs" % runs)
+median = {}
+for name, rows in results.items():
+    times = [r["final_ms"] for r in rows if r["final_ms"] is not None]
+    median[name] = statistics.median(times) if times else float("nan")
+    print("%-16s %7.1f ms   windows shown per start: %s" % (name, median[name],
+                                                          sorted({len(r["windows"]) for r in rows})))
+print("ratio KordaxVuraza / empty Qt window %5.2f (goal: at most 1.5)"
+      % (median["KordaxVuraza"] / median["empty Qt window"]))
+END
