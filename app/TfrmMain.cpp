@@ -249,7 +249,8 @@ void TfrmMain::FormClose() {
         SaveChangesOnExit();
         config.SetString("LastServerList", m_pSelector->Text());
         config.SetString("PageHeight", HeightText(m_ppnlBrowser->height()));
-        config.SetString("BrowserHeight", HeightText(m_ppnlNews->height()));
+        config.SetString("BrowserHeight",
+                         HeightText(m_ppnlNews->isHidden() ? m_nHiddenNewsHeight : m_ppnlNews->height()));
         config.SetString("Width", std::to_string(width()));
         config.SetString("Height", std::to_string(height()));
         config.SetString("Maximized", isMaximized() ? "1" : "0");

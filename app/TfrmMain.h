@@ -13,6 +13,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -97,6 +98,8 @@ public:
     // Browser, splitters and the panel below them.
     QWidget* m_ppnlBrowser = nullptr;  // the pane that holds www
     QWebEngineView* www = nullptr;
+    // Shown over the page while it loads.
+    QProgressBar* m_pgbLoading = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QWidget* m_ppnlFav = nullptr;
 
@@ -308,4 +311,6 @@ private:
     // Pane heights from the settings, applied once the window has its size.
     int m_nPageHeight = 310;
     int m_nNewsHeight = 102;
+    // The news strip's height when its page hid it: what the settings keep.
+    int m_nHiddenNewsHeight = -1;
 };

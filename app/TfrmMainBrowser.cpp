@@ -145,8 +145,11 @@ void TfrmMain::wwwNewsDocumentComplete(bool loaded) {
     // A page that failed to load shows the engine's error page, whatever its title says.
     try {
         const std::string title = loaded ? StringUtils::ToLower(WebUtils::GetDocumentTitle(wwwNews)) : std::string();
-        if (title.find("news") == std::string::npos)
+        if (title.find("news") == std::string::npos && !m_ppnlNews->isHidden()) {
+            // Hidden for this run only: the next start shows the strip at the height it had.
+            m_nHiddenNewsHeight = m_ppnlNews->height();
             m_ppnlNews->hide();
+        }
     } catch (...) {
     }
 }
@@ -178,8 +181,16 @@ void TfrmMain::InterceptJoinLink(const QUrl& url, bool statsLink, const std::str
     WaitCursor wait;
     bool dialogRan = false;
     try {
-        const LobbyRoom room = ReadLobbyRoom(WebUtils::GetBodyHtml(www), rid,
-                                             statsLink ? JoinLinkKind::Stats : JoinLinkKind::Room);
+        const std::string html = WebUtils::GetBodyHtml(www);
+        LobbyRoom room;
+        try {
+            room = ReadLobbyRoom(html, rid, statsLink ? JoinLinkKind::Stats : JoinLinkKind::Room);
+        } catch (const KordaxError& e) {
+            // The page that holds the link stays: the join file itself is nothing to show.
+            ShowError(e.Message());
+            m_bIntercepting = false;
+            return;
+        }
         if (m_pSelector->Text().empty()) {
             m_pServerLists->AddList("Default");
             UpdateListButtons();

@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -85,7 +86,20 @@ void TfrmMain::CreateControls() {
     www = new QWebEngineView(m_ppnlBrowser);
     www->setObjectName(QStringLiteral("www"));
     www->hide();
-    Column(m_ppnlBrowser)->addWidget(www);
+    // A thin bar over the page while it loads; its place is kept when idle, so the page never jumps.
+    m_pgbLoading = new QProgressBar(m_ppnlBrowser);
+    m_pgbLoading->setObjectName(QStringLiteral("m_pgbLoading"));
+    m_pgbLoading->setAccessibleName(QStringLiteral("Page loading"));
+    m_pgbLoading->setTextVisible(false);
+    m_pgbLoading->setFixedHeight(4);
+    m_pgbLoading->setRange(0, 100);
+    QSizePolicy keepPlace = m_pgbLoading->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_pgbLoading->setSizePolicy(keepPlace);
+    m_pgbLoading->hide();
+    QVBoxLayout* browser = Column(m_ppnlBrowser);
+    browser->addWidget(m_pgbLoading);
+    browser->addWidget(www);
     m_ppnlFav = new QWidget(m_pSplitter);
     m_ppnlFav->setObjectName(QStringLiteral("m_ppnlFav"));
     // Growing the window grows the lists, not the page.
@@ -343,6 +357,13 @@ void TfrmMain::ConnectCommands() {
     connect(m_pTimerRefresh, &QTimer::timeout, this, &TfrmMain::m_pTimerRefreshTimer);
     connect(www, &QWebEngineView::urlChanged, this, &TfrmMain::wwwCommandStateChange);
     connect(www, &QWebEngineView::loadFinished, this, &TfrmMain::wwwCommandStateChange);
+    connect(www, &QWebEngineView::loadStarted, this, [this] {
+        m_pgbLoading->setValue(0);
+        m_pgbLoading->setToolTip(QStringLiteral("Loading ") + www->url().toString());
+        m_pgbLoading->show();
+    });
+    connect(www, &QWebEngineView::loadProgress, m_pgbLoading, &QProgressBar::setValue);
+    connect(www, &QWebEngineView::loadFinished, m_pgbLoading, &QWidget::hide);
     connect(wwwNews, &QWebEngineView::loadFinished, this, &TfrmMain::wwwNewsDocumentComplete);
 }
 

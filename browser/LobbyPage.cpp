@@ -55,12 +55,44 @@ std::string CellText(const std::string& line) {
     return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-LobbyRoom ReadLobbyRoom(const std::string& html, const std::string& rid, JoinLinkKind kind) {
+namespace {
+bool IsDigitAt(const std::string& text, size_t at) {
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+}
+
+// Where the link text of room rid begins: after the first rid + "\">" (the
+// end of a link tag whose address ends with the room id) that is not the tail
+// of a longer number; else after the opening tag of the first link whose
+// address holds "rid=" + rid followed by another parameter ("&amp;..." as the
+// engine writes it). npos when the page has neither.
+size_t LinkTextStart(const std::string& html, const std::string& rid) {
     const std::string marker = rid + "\">";
-    size_t start = html.find(marker);
+    for (size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at + 1))
+        if (at == 0 || !IsDigitAt(html, at - 1))
+            return at + marker.size();
+    const std::string key = "rid=" + rid;
+    for (size_t at = FindNoCase(html, key, 0); at != std::string::npos; at = FindNoCase(html, key, at + 1)) {
+        if (IsDigitAt(html, at + key.size()))
+            continue;
+        // Inside the opening tag of a link: its "<a " comes before, with no ">" between.
+        const size_t tag = html.rfind('<', at);
+        const bool inLinkTag = tag != std::string::npos && html.find('>', tag) > at &&
+                               FindNoCase(html, "<a", tag) == tag && tag + 2 < html.size() &&
+                               std::isspace(static_cast<unsigned char>(html[tag + 2]));
+        if (!inLinkTag)
+            continue;
+        const size_t close = html.find('>', at);
+        if (close != std::string::npos)
+            return close + 1;
+    }
+    return std::string::npos;
+}
+}  // namespace
+
+LobbyRoom ReadLobbyRoom(const std::string& html, const std::string& rid, JoinLinkKind kind) {
+    const size_t start = LinkTextStart(html, rid);
     if (start == std::string::npos)
         throw KordaxError("The lobby page holds no link to room " + rid + " !");
-    start += marker.size();
     const size_t end = FindNoCase(html, "</a>", start);
     if (end == std::string::npos)
         throw KordaxError("The link to room " + rid + " on the lobby page is not closed !");

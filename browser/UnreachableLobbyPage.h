@@ -8,3 +8,7 @@
 // failed, and where its address is set. The address and the error are shown
 // as text, whatever characters they hold.
 std::string UnreachableLobbyPage(const std::string& address, const std::string& error);
+
+// The words of an engine's error text, without the markup its own error page
+// would fill in, and without a dangling ":" at the end.
+std::string PlainErrorText(const std::string& error);

@@ -35,6 +35,10 @@ bool LobbyWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
         m_passOnce.clear();
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
+    // Back, forward and reload go where the user has been: a join page there
+    // was shown once, and is shown again rather than joined again.
+    if (type == NavigationTypeBackForward || type == NavigationTypeReload)
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     if (m_filter && !m_filter(url))
         return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);

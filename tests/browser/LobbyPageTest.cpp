@@ -47,6 +47,20 @@ TEST(LobbyPageTest, RoomRowOfTheLobbyPage) {
     EXPECT_EQ(stats.country, "USA");
     EXPECT_EQ(stats.skins, "No");
 
+    // The row is found by its room id also when the link carries more parameters and
+    // no title repeats the id, and never by a longer id that ends in the same digits.
+    const std::pair<std::string, std::string> links[] = {
+        {"<a href=\"joinx_pub.joi?rid=79&amp;foo=bar\">Seventy-nine</a>", "Seventy-nine"},
+        {"<A HREF=\"joinx_pri.joi?RID=79&amp;x=1\" class=\"room\">Caps</A>", "Caps"},
+        {"<a href=\"joinx_pub.joi?rid=179\">Other</a><a href=\"joinx_pub.joi?rid=79\">Mine</a>", "Mine"},
+        {"<a href=\"joinx_pub.joi?rid=790&amp;a=b\">Other</a><a href=\"joinx_pub.joi?rid=79&amp;a=b\">Mine</a>",
+         "Mine"},
+    };
+    for (const auto& [html, name] : links)
+        EXPECT_EQ(ReadLobbyRoom(html, "79", JoinLinkKind::Stats).name, name) << html;
+    EXPECT_EQ(ErrorOf([] { ReadLobbyRoom("<p>rid=79&amp;x</p><a href=\"a\">No</a>", "79", JoinLinkKind::Stats); }),
+              "The lobby page holds no link to room 79 !");
+
     EXPECT_EQ(CellText("<td><font>Germany</font></td>"), "Germany");
     EXPECT_EQ(CellText("<td>x"), "");
     EXPECT_EQ(CellText("<td><b>open"), "open");
@@ -89,4 +103,13 @@ TEST(LobbyPageTest, UnreachableLobbyPageShowsAddressAndErrorAsText) {
     EXPECT_EQ(page.find("<b>&"), std::string::npos);
     for (const char* where : {"<b>Options</b>", "<b>Game Setup</b>", "<b>Homepage Browser</b>"})
         EXPECT_NE(page.find(where), std::string::npos) << where;
+    // The engine's own error texts carry the markup of its error page: the words alone are shown.
+    const std::pair<std::string, std::string> errors[] = {
+        {"No webpage was found for the web address: <strong jscontent=\"failedUrl\"></strong>",
+         "No webpage was found for the web address"},
+        {"Connection refused <ERR_CONNECTION_REFUSED>", "Connection refused <ERR_CONNECTION_REFUSED>"},
+        {"a <b>bold</b> word, 1 < 2", "a bold word, 1 < 2"},
+    };
+    for (const auto& [error, shown] : errors)
+        EXPECT_EQ(PlainErrorText(error), shown) << error;
 }

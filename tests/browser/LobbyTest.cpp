@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEnginePage>
@@ -197,12 +198,21 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     EXPECT_EQ(Entry(window, 123)->m_sAllowSkins, "No");
     EXPECT_EQ(window.m_pServerLists->GetCurrentList()->Items().size(), 1u);
 
+    // A link with a further parameter after the room id, and no other mention of the id.
+    PublishJoinPage("79");
+    ExpectServerInfo();
+    Click(window, "extra");  // rid=79&foo=bar
+    ServerItem* room79 = Answered(window, 79);
+    ASSERT_NE(room79, nullptr);
+    EXPECT_EQ(room79->m_sCountry, "Italy");
+    EXPECT_EQ(window.www->url().toString(), ToQString(m_site.Url("lobby.htm")));
+
     // A link the page follows from a timer of its own.
     ExpectServerInfo();
     Click(window, "scripted");
     ASSERT_NE(Answered(window, 321), nullptr);
     EXPECT_EQ(Entry(window, 321)->m_sCountry, "France");
-    EXPECT_EQ(Entry(window, 123), nullptr) << "same address again: the older room's entry goes";
+    EXPECT_EQ(Entry(window, 79), nullptr) << "same address again: the older room's entry goes";
     EXPECT_EQ(window.www->url().toString(), ToQString(m_site.Url("lobby.htm")));
 }
 
@@ -311,12 +321,15 @@ TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
     EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
 
     // A link without its row on the page: a clear message, nothing added, and
-    // the link is followed after all.
+    // the lobby page stays (the join file is nothing to show).
+    const QUrl lobby = window.www->url();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     Click(window, "norow");
-    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("rid=999"); }, 10000));
-    ASSERT_FALSE(m_modals.Seen().empty());
+    ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; }, 10000));
     EXPECT_EQ(m_modals.Seen().back(), "The lobby page holds no link to room 999 !");
+    QTest::qWait(300);
+    EXPECT_EQ(window.www->url(), lobby);
+    EXPECT_EQ(m_site.Log().find("rid=999"), std::string::npos);
 
     // A join link without a room id is reported, and the navigation goes on.
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
@@ -334,12 +347,17 @@ TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
     ASSERT_TRUE(WaitFor([&] { return window.wwwNews->title() == "KORDAX NEWS"; }, 10000));
     QTest::qWait(200);
     EXPECT_TRUE(window.m_ppnlNews->isVisible());
-    // A page without the word hides it, for good.
+    const int height = window.m_ppnlNews->height();
+    ASSERT_GT(height, 1);
+    // A page without the word hides it, for the rest of the run.
     window.wwwNews->load(QUrl(ToQString(m_site.Url("plain.htm"))));
     ASSERT_TRUE(WaitFor([&] { return window.m_ppnlNews->isHidden(); }, 10000));
     ASSERT_TRUE(LoadAndWait(window.wwwNews, m_site.Url("news.htm")));
     QTest::qWait(200);
     EXPECT_TRUE(window.m_ppnlNews->isHidden());
+    // Not for good: the settings keep the height it had, not a hidden strip's.
+    CloseAndDestroy();
+    EXPECT_EQ(SettingValue("BrowserHeight"), std::to_string(height));
 }
 
 TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
@@ -355,6 +373,32 @@ TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
     IConfig::Instance().SetString("HomePageBrowser", longHome);
     window.m_ptbHomeClick();
     EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == ToQString(longHome); }, 10000));
+
+    // A join page reached once (a link whose room id cannot be read is followed)
+    // is shown again by Back, never joined again.
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
+    Click(window, "norid");
+    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("room=1"); }, 10000));
+    EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"Unable to extract RID !"});
+    ASSERT_TRUE(LoadAndWait(window.www, m_site.Url("plain.htm")));
+    window.m_ptbBackClick();
+    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("room=1"); }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"Unable to extract RID !"});
+}
+
+// While a page loads, a bar over it says so; it goes when the page is in.
+TEST_F(LobbyTest, ALoadingPageShowsItsBar) {
+    ScriptedServer slow({{1000, ScriptedServer::Response("<html><head><title>Slow</title></head><body>x</body></html>")}});
+    TfrmMain& window = StartOnLobby();
+    EXPECT_TRUE(WaitFor([&] { return window.m_pgbLoading->isHidden(); }, 10000)) << "the lobby never finished";
+    bool finished = false;
+    QObject::connect(window.www, &QWebEngineView::loadFinished, [&finished] { finished = true; });
+    window.www->load(QUrl(ToQString(slow.Url("slow.htm"))));
+    EXPECT_TRUE(WaitFor([&] { return window.m_pgbLoading->isVisible(); }, 5000));
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(WaitFor([&] { return finished; }, 10000));
+    EXPECT_TRUE(window.m_pgbLoading->isHidden());
 }
 
 // A home page nobody answers (a fresh install's shipped address) shows our
