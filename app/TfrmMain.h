@@ -171,7 +171,7 @@ public:
     // navigation of the lobby browser before it happens (false cancels it).
     void wwwCommandStateChange();
     void wwwNewsDocumentComplete(bool loaded);
-    bool wwwBeforeNavigate2(const QUrl& url);
+    bool wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked);
 
     // Browser commands.
     void m_ptbBackClick();

@@ -48,7 +48,8 @@ void TfrmMain::CreateBrowserPages() {
     if (m_pLobbyPage)
         return;
     m_pLobbyPage = new LobbyWebPage(www);
-    m_pLobbyPage->SetNavigationFilter([this](const QUrl& url) { return wwwBeforeNavigate2(url); });
+    m_pLobbyPage->SetNavigationFilter(
+        [this](const QUrl& url, bool mainFrame, bool clicked) { return wwwBeforeNavigate2(url, mainFrame, clicked); });
     www->setPage(m_pLobbyPage);
     www->show();
     wwwNews->show();
@@ -154,7 +155,15 @@ void TfrmMain::wwwNewsDocumentComplete(bool loaded) {
     }
 }
 
-bool TfrmMain::wwwBeforeNavigate2(const QUrl& url) {
+bool TfrmMain::wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked) {
+    // Only the lobby's own pages may join: not an advert, a frame of another
+    // site, or a file:, javascript: or data: address.
+    std::vector<std::string> lobbyHosts;
+    const IConfig& config = IConfig::Instance();
+    for (const char* key : {"HomePageBrowser", "JoinLink", "JoinStatsLink"})
+        lobbyHosts.push_back(FromQString(QUrl(ToQString(config.GetStringOrEmpty(key))).host()));
+    if (!MayBeLobbyJoin(FromQString(url.scheme()), FromQString(url.host()), lobbyHosts, mainFrame, clicked))
+        return true;
     const std::string text = FromQString(url.toString());
     const JoinLinkKind kind = ClassifyJoinLink(text);
     if (kind == JoinLinkKind::None || !m_pServerLists)

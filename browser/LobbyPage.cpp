@@ -32,6 +32,18 @@ JoinLinkKind ClassifyJoinLink(const std::string& url) {
     return JoinLinkKind::None;
 }
 
+bool MayBeLobbyJoin(const std::string& scheme, const std::string& host, const std::vector<std::string>& lobbyHosts,
+                    bool mainFrame, bool clicked) {
+    const std::string kind = StringUtils::ToLower(scheme);
+    if ((kind != "http" && kind != "https") || host.empty() || !(mainFrame || clicked))
+        return false;
+    const std::string own = StringUtils::ToLower(host);
+    for (const std::string& lobby : lobbyHosts)
+        if (!lobby.empty() && StringUtils::ToLower(lobby) == own)
+            return true;
+    return false;
+}
+
 std::string ExtractRid(const std::string& url) {
     const size_t at = StringUtils::ToLower(url).find("rid=");
     if (at == std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the program reads from the game network's web lobby: join links, the
 // server row around a link on a lobby page, and the key on a room's join page.
@@ -14,6 +15,15 @@ enum class JoinLinkKind {
 };
 
 JoinLinkKind ClassifyJoinLink(const std::string& url);
+
+// Whether a navigation may be a join at all, before its address is looked
+// at: only http and https to one of the lobby's own hosts (those of its home
+// page and join links, compared without case), in the main frame (the lobby
+// may follow its links by script), or in any frame when the user clicked the
+// link. An advert or a frame of another site, and file:, javascript: or data:
+// addresses, are ordinary navigations.
+bool MayBeLobbyJoin(const std::string& scheme, const std::string& host, const std::vector<std::string>& lobbyHosts,
+                    bool mainFrame, bool clicked);
 
 // The digits after "rid=" (any letter case). Fails with "Unable to extract RID !".
 std::string ExtractRid(const std::string& url);

@@ -1,20 +1,8 @@
 #include "browser/UnreachableLobbyPage.h"
 
-namespace {
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+#include "util/StringUtils.h"
 
+namespace {
 // Whether an HTML tag starts at `at`: "<", an optional "/", a lower-case name
 // and then a blank, "/" or ">".
 bool TagAt(const std::string& text, size_t at) {
@@ -52,7 +40,7 @@ std::string UnreachableLobbyPage(const std::string& address, const std::string& 
            "<style>body{font-family:sans-serif;margin:16px;color:#1c2b36}"
            "code{background:#eef2f5;padding:1px 4px}</style></head><body>"
            "<h3>The lobby could not be reached</h3>"
-           "<p><code>" + Escaped(address) + "</code>: " + Escaped(PlainErrorText(error)) + "</p>"
+           "<p><code>" + StringUtils::HtmlEscaped(address) + "</code>: " + StringUtils::HtmlEscaped(PlainErrorText(error)) + "</p>"
            "<p>The lobby is the game network's web site. Its pages list the game rooms, and a click on a "
            "room's join link adds that server to the server list below.</p>"
            "<p>Its address is set in <b>Options</b> (Ctrl+O), page <b>Game Setup</b>, "

@@ -39,6 +39,16 @@ std::string CleanGameName(std::string_view name) {
     return StringUtils::Trim(text);
 }
 
+std::string CleanCellText(std::string_view text) {
+    std::string clean(text);
+    for (char& c : clean) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '<' || c == '>' || c == '"')
+            c = ' ';
+    }
+    return StringUtils::Trim(clean);
+}
+
 std::string GameTypeName(int32_t code) {
     static const char* const kNames[] = {"COOP", "DM", "TDM", "KOTH", "TKOTH", "CTF", "SD", "AD", "FB"};
     if (code < 0 || code > 8)

@@ -13,6 +13,12 @@ namespace GameInfoText {
 // angle brackets turned into spaces, trimmed.
 std::string CleanGameName(std::string_view name);
 
+// A lobby cell's text (country, skins) as an entry keeps it: control
+// characters, quotes and angle brackets turned into spaces, trimmed. What a
+// page sends can then neither break a line of the list file nor close one of
+// its elements.
+std::string CleanCellText(std::string_view text);
+
 // The "Type" cell: "COOP", "DM", "TDM", "KOTH", "TKOTH", "CTF", "SD", "AD",
 // "FB" for codes 0 to 8, "?" for anything else.
 std::string GameTypeName(int32_t code);

@@ -1,5 +1,7 @@
 #include "serverlists/ListFileCodec.h"
 
+#include "platform/KordaxError.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -264,11 +266,33 @@ ListFile Decode(std::string_view text) {
     return file;
 }
 
+namespace {
+// A text the reader would not read back as written: the start of a closing
+// tag ends its element early, a zero byte ends the file's text where the file
+// is read, and in a name the end of its tag cuts the name.
+bool ReadsBack(std::string_view text, bool name) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0' || (c == '<' && i + 1 < text.size() && text[i + 1] == '\\') ||
+            (name && c == '"' && i + 1 < text.size() && text[i + 1] == '>'))
+            return false;
+    }
+    return true;
+}
+
+void CheckWritable(std::string_view text, bool name) {
+    if (!ReadsBack(text, name))
+        throw KordaxError("The server lists cannot be saved: the text \"" + std::string(text) +
+                          "\" would not read back from the list file !");
+}
+}  // namespace
+
 void AppendFileHead(std::string& out) {
     out += "<SERVERLISTS>\r\n";
 }
 
 void AppendListHead(std::string& out, std::string_view name) {
+    CheckWritable(name, true);
     out += "\t<SERVERLIST NAME = \"";
     out += name;
     out += kTagEnd;
@@ -282,6 +306,9 @@ size_t ServerSize(const ServerRecord& server) {
 }
 
 void AppendServer(std::string& out, const ServerRecord& server) {
+    CheckWritable(server.name, true);
+    for (const std::string_view value : server.values)
+        CheckWritable(value, false);
     const size_t size = ServerSize(server);
     const size_t old = out.size();
     // Grows as append does, doubling, so that writing server by server stays linear.

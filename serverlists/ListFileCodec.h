@@ -78,7 +78,11 @@ struct ListFile {
 // The records of a list file's text, valid while the text lives.
 ListFile Decode(std::string_view text);
 
-// The text of these lists as the program writes its list file.
+// The text of these lists as the program writes its list file. The format
+// has no escapes: a name or value that would not read back as written (one
+// holding "<\\", a zero byte, or in a name "\">") fails with "The server lists
+// cannot be saved: the text ... would not read back from the list file !",
+// and nothing is written.
 std::string Encode(const std::vector<ListRecord>& lists);
 
 // The same piece by piece, for a writer that makes its records one at a time.

@@ -50,6 +50,11 @@ void ServerItem::SetGameName(std::string_view name) {
     m_sGameName = GameInfoText::CleanGameName(name);
 }
 
+void ServerItem::SetLobbyCells(std::string_view country, std::string_view skins) {
+    m_sCountry = GameInfoText::CleanCellText(country);
+    m_sAllowSkins = GameInfoText::CleanCellText(skins);
+}
+
 void ServerItem::SetGameType(int32_t code) {
     m_sGameType = GameInfoText::GameTypeName(code);
 }

@@ -36,6 +36,9 @@ public:
 
     // Game information setters.
     void SetGameName(std::string_view name);
+    // The country and skins cells of the entry's lobby row, cleaned as the
+    // list file needs them (GameInfoText::CleanCellText).
+    void SetLobbyCells(std::string_view country, std::string_view skins);
     void SetGameType(int32_t code);
     void SetDedicated(bool dedicated);
 

@@ -56,3 +56,28 @@ void ApplyServerKey(const std::string& key, std::string& vexaIP, std::string& ip
         ip = StringUtils::Trim(address.substr(0, colon));
     port = StringUtils::Trim(colon == std::string::npos ? address : address.substr(colon + 1));
 }
+
+bool ValidServerKeyValue(const std::string& value) {
+    constexpr size_t kLongestHost = 253;
+    if (value.empty() || value.size() > kLongestHost + 6)
+        return false;
+    const std::string key = kPrefix + value + kTerminator;
+    const std::string address = DecodeServerKey(key);
+    if (EncodeServerKey(address) != key)
+        return false;
+    const size_t colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon > kLongestHost)
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const char c = address[i];
+        const bool hostChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                              c == '.' || c == '-';
+        if (!hostChar)
+            return false;
+    }
+    const std::string port = address.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int number = std::stoi(port);
+    return number >= 1 && number <= 65535;
+}

@@ -32,3 +32,11 @@ std::string DecodeServerKey(const std::string& key);
 //   otherwise ip keeps its value;
 // - port = Trim(after the first colon), or Trim(whole address) with no colon.
 void ApplyServerKey(const std::string& key, std::string& vexaIP, std::string& ip, std::string& port);
+
+// Whether the text between "NK=" and "&CK=" of a join page is a server key
+// the program can take: made of the key's own characters (it is exactly what
+// EncodeServerKey writes for its address) and naming a host (letters, digits,
+// "." and "-", at most 253 of them) with a port from 1 to 65535, as the Add
+// Server dialog would take them. Anything else is refused: a key text holding
+// markup, line breaks or a whole page must never reach the list file.
+bool ValidServerKeyValue(const std::string& value);

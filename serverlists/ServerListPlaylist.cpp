@@ -6,6 +6,7 @@
 #include "platform/KordaxError.h"
 #include "serverlists/ServerColumns.h"
 #include "serverlists/ServerLists.h"
+#include "util/StringUtils.h"
 #include "util/Utils.h"
 
 namespace {
@@ -36,13 +37,22 @@ const PageColumn kPageColumns[] = {
 std::string PageCell(const ServerItem& server, const PageColumn& c) {
     if (c.column == ServerColumn::Loss)
         return NumberCell(c.width, std::to_string(StoredNumber(server, c.column)) + " %");
-    const std::string text = CellText(server, c.column);
+    const std::string text = StringUtils::HtmlEscaped(CellText(server, c.column));
     return IsMeasurement(c.column) ? NumberCell(c.width, text) : TextCell(c.width, text);
 }
 
 std::string HeaderCell(const char* width, const char* caption) {
     return std::string("  <TH ALIGN=\"CENTER\" WIDTH=\"") + width +
            "\" height=\"19\"><font color=\"#00FF00\"><u><font size=-1>" + caption + "</font></u></font></TH>\r\n";
+}
+
+// The key in a server page's title, which the game reads: its "&"s stay as the
+// key has them, but no angle bracket may end the title or start markup.
+std::string TitleText(const std::string& key) {
+    std::string text;
+    for (const char c : key)
+        text += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return text;
 }
 
 std::string BrowseLink(const std::string& link, const char* text, bool spacer) {
@@ -59,15 +69,16 @@ void ServerItem::WriteHtmlRow(std::string& page, int index) const {
                                        : "file://" + pagePath;
     page += "<TR>\r\n";
     page += "  <TD width=\"200\" height=\"19\"><font color=\"#0000FF\"><a href=\"" + link +
-            "\"><font color=\"#008080\"><font size=-1>" + CellText(*this, ServerColumn::GameName) +
-            "</font></font></a></font></TD>\r\n";
+            "\"><font color=\"#008080\"><font size=-1>" +
+            StringUtils::HtmlEscaped(CellText(*this, ServerColumn::GameName)) + "</font></font></a></font></TD>\r\n";
     for (const PageColumn& column : kPageColumns)
         page += PageCell(*this, column);
     page += "</TR>\r\n";
 
     WriteFileReplacing(pagePath,
                        "<HTML>\r\n<HEAD>\r\n<META http-equiv=\"refresh\" CONTENT=10;URL=\"startup.htm\">\r\n"
-                       "<TITLE>\r\n\t[" + m_sVexaIP + "]\r\n</TITLE>\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n",
+                       "<TITLE>\r\n\t[" +
+                           TitleText(m_sVexaIP) + "]\r\n</TITLE>\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n",
                        false);
 }
 

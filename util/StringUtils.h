@@ -16,4 +16,8 @@ std::string ToLower(const std::string& text);
 // is always appended, even when empty.
 void Split(const std::string& text, const std::string& separator, std::vector<std::string>& pieces, bool trim);
 
+// Text for an HTML page: "&", "<", ">" and '"' as their entities, so that no
+// text from a peer becomes markup.
+std::string HtmlEscaped(const std::string& text);
+
 }  // namespace StringUtils

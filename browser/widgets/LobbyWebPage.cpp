@@ -39,7 +39,7 @@ bool LobbyWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     // was shown once, and is shown again rather than joined again.
     if (type == NavigationTypeBackForward || type == NavigationTypeReload)
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    if (m_filter && !m_filter(url))
+    if (m_filter && !m_filter(url, isMainFrame, type == NavigationTypeLinkClicked))
         return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

@@ -3,6 +3,7 @@
 #include "browser/LobbyPage.h"
 #include "config/IConfig.h"
 #include "platform/KordaxError.h"
+#include "serverlists/ServerKey.h"
 #include "serverlists/ServerList.h"
 #include "update/HTTP.h"
 #include "util/IntParse.h"
@@ -98,8 +99,9 @@ void TfrmGetServerInfo::PageArrived(std::exception_ptr failure) {
     try {
         if (failure)
             std::rethrow_exception(failure);
+        // Only a key of a real host and port: a page's markup or junk must never reach an entry.
         const std::string key = ExtractKeyValue(m_sBody);
-        if (key.empty()) {
+        if (!ValidServerKeyValue(key)) {
             ShowFailure("SERVER IS DOWN !");
             return;
         }
@@ -108,8 +110,7 @@ void TfrmGetServerInfo::PageArrived(std::exception_ptr failure) {
         ServerItem* server = m_pTargetList->FindOrAddByRid(StrToInt(m_sRid), m_nStatsFlag != 0);
         server->SetFromKey("NK=" + key + "&CK=&");
         server->SetGameName(m_sServerName);
-        server->m_sCountry = m_sCountry;
-        server->m_sAllowSkins = m_sSkins;
+        server->SetLobbyCells(m_sCountry, m_sSkins);
         server->ResetRow();
         m_pTargetList->RemoveDuplicate(server);
         server->VexaPing();

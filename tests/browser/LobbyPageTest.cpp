@@ -35,6 +35,30 @@ TEST(LobbyPageTest, JoinLinksAndRoomIds) {
         EXPECT_EQ(ErrorOf([&] { ExtractRid(url); }), "Unable to extract RID !") << url;
 }
 
+// Only the lobby's own http(s) pages may join: in the main frame, or in any
+// frame when the user clicked the link.
+TEST(LobbyPageTest, OnlyTheLobbysOwnNavigationsMayJoin) {
+    const std::vector<std::string> lobby = {"lobby.example", "join.example", ""};
+    const struct {
+        const char* scheme;
+        const char* host;
+        bool mainFrame, clicked, may;
+    } cases[] = {
+        {"http", "lobby.example", true, false, true},    // the page's own script
+        {"https", "JOIN.example", false, true, true},    // a click in a frame of the lobby
+        {"http", "lobby.example", false, false, false},  // a frame that navigates by itself
+        {"http", "evil.example", true, true, false},     // another host, even when clicked
+        {"file", "", true, true, false},
+        {"javascript", "", true, true, false},
+        {"data", "", true, true, false},
+        {"ftp", "lobby.example", true, true, false},
+        {"http", "", true, true, false},                 // an empty host never matches the unset key
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MayBeLobbyJoin(c.scheme, c.host, lobby, c.mainFrame, c.clicked), c.may)
+            << c.scheme << "://" << c.host << " main " << c.mainFrame << " clicked " << c.clicked;
+}
+
 TEST(LobbyPageTest, RoomRowOfTheLobbyPage) {
     const LobbyRoom room = ReadLobbyRoom("<table>\r\n" + kRow + "</table>", "123", JoinLinkKind::Room);
     EXPECT_EQ(room.name, "Frag <b>Hall</b>");  // the entry strips the markup itself

@@ -295,6 +295,72 @@ TEST_F(LobbyTest, ASlowOrHangingJoinPageNeverHoldsTheWindow) {
     HTTP::Instance().SetReadTimeout(10000);
 }
 
+// A lobby page with hostile parts joins nothing: a frame of another host that
+// sends itself to a join link, a script that follows a join link of another
+// host, file: and javascript: links. No server info window, nothing added.
+TEST_F(LobbyTest, HostileLinksOnTheLobbyPageJoinNothing) {
+    Set("LastServerList", "Main");
+    WriteLists({{"Main", {}}});
+    PublishJoinPage("123");  // a key waits: a join would add a server
+    const std::string otherDir = m_dir.Path() + "other/";
+    fs::create_directories(otherDir);
+    std::ofstream(otherDir + "frame.htm")
+        << "<html><body><script>location.href = '" + m_site.Url("joinx_pub.joi?rid=123") + "';</script></body></html>";
+    // Served as a page: the address still holds "joinx_pub.joi?rid=".
+    fs::create_directories(otherDir + "joinx_pub.joi");
+    std::ofstream(otherDir + "joinx_pub.joi/index.html")
+        << "<html><head><title>Other host</title></head><body>x</body></html>";
+    HttpSite other(otherDir, "127.0.0.2");
+    std::ofstream(m_siteDir + "hostile.htm")
+        << "<html><head><title>Hostile</title></head><body>\r\n"
+           "<iframe src=\"" + other.Url("frame.htm") + "\"></iframe>\r\n"
+           "<a id=\"otherhost\" href=\"#\" onclick=\"location.href = '" + other.Url("joinx_pub.joi/?rid=42") +
+           "'; return false;\">other</a>\r\n"
+           "<a id=\"file\" href=\"file:///tmp/joinx_pub.joi?rid=123\">file</a>\r\n"
+           "<a id=\"js\" href=\"javascript:void('joinx_pub.joi?rid=123')\">js</a>\r\n"
+           "</body></html>";
+    TfrmMain& window = StartOnLobby();
+    ASSERT_TRUE(LoadAndWait(window.www, m_site.Url("hostile.htm")));
+    // The frame has sent itself to the lobby's join link by now.
+    ASSERT_TRUE(WaitFor([&] { return m_site.Log().find("GET /joinx_pub.joi?rid=123") != std::string::npos; }, 10000));
+    for (const char* link : {"file", "js"})
+        Click(window, link);
+    QTest::qWait(500);
+    Click(window, "otherhost");
+    ASSERT_TRUE(WaitFor([&] { return window.www->title() == "Other host"; }, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(m_modals.Seen().empty()) << m_modals.Seen().front();
+    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
+    EXPECT_EQ(m_site.Log().find("GET /join/123"), std::string::npos) << "no key was asked for";
+}
+
+// A join page whose key is not a key of a host and port adds nothing: markup
+// that would inject a server into the list file or a script into a page,
+// line breaks, a whole page of text.
+TEST_F(LobbyTest, JoinPagesWithHostileKeysAddNothing) {
+    Set("LastServerList", "Main");
+    WriteLists({{"Main", {}}});
+    TfrmMain& window = StartOnLobby();
+    const std::string bodies[] = {
+        "NK=x\"<\\VALUE><\\SERVER><SERVER NAME = \"injected\">\"&CK=",
+        "NK=</TITLE><script>alert(1)</script>&CK=",
+        "NK=" + EncodeServerKey(SimAddress()).substr(3, 5) + "\r\n" + "x&CK=",
+        "NK=" + std::string(5000, 'h') + "&CK=",
+        "NK=a&b=c&CK=",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body.substr(0, 60));
+        std::ofstream(m_siteDir + "join/123") << "<html><body>" + body + "</body></html>";
+        m_infoText.clear();
+        ExpectServerInfo();
+        Click(window, "pub");
+        ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
+        EXPECT_EQ(m_infoText, "SERVER IS DOWN !");
+        EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
+        EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    }
+}
+
 TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
     Set("LastServerList", "Main");
     WriteLists({{"Main", {}}});

@@ -112,3 +112,19 @@ TEST(PlaylistTest, FailuresAreReported) {
         EXPECT_EQ(e.Message(), "Could not write file: " + f.dir.Path() + "game/startup.htm");
     }
 }
+
+// Text from the network is text on the pages: it can open no tag in the start
+// page, and a key can neither end nor add to a server page's title.
+TEST(PlaylistTest, TextFromPeersStaysText) {
+    PlaylistFixture f;
+    ServerItem& s = f.Add("Tom & Jerry", "1/8");
+    s.SetLobbyCells("x", "<script>alert(1)</script>");
+    s.m_sVexaIP = "NK=a</TITLE><script>x</script>&CK=&";
+    f.lists->WriteCurrentPlaylist();
+    const std::string page = f.StartPage();
+    EXPECT_NE(page.find("Tom &amp; Jerry"), std::string::npos);
+    EXPECT_EQ(page.find("<script>"), std::string::npos) << page;
+    const std::string serverPage = f.dir.Read("Servers/KordaxVuraza0.htm");
+    EXPECT_NE(serverPage.find("[NK=a&lt;/TITLE&gt;&lt;script&gt;x&lt;/script&gt;&CK=&]"), std::string::npos)
+        << serverPage;
+}

@@ -138,3 +138,28 @@ TEST(ServerKeyTest, ApplyServerKeyEmptiesAllForTextsThatAreNoKey) {
         EXPECT_EQ(port, "") << text;
     }
 }
+
+// A join page's key is taken only when it is what the encoder writes for a
+// host and port the Add Server dialog would take.
+TEST(ServerKeyTest, OnlyKeysOfAHostAndPortAreValid) {
+    const auto value = Payload;
+    for (const std::string address : {"10.0.0.5:3568", "game.example-host.net:1", "a:65535", "255.255.255.255:27888"})
+        EXPECT_TRUE(ValidServerKeyValue(value(address))) << address;
+    const std::string refused[] = {
+        "",
+        value("10.0.0.5"),                    // no port
+        value(":27888"),                      // no host
+        value("10.0.0.5:0"),                  // port out of range
+        value("10.0.0.5:65536"),
+        value("10.0.0.5:12a"),
+        value("10.0.0.5: 27"),
+        value("host name:1"),                 // a blank in the host
+        value("x\r\ny:1"),                    // a line break
+        value(std::string(300, 'a') + ":1"),  // longer than any host
+        "x\"<\\VALUE><\\SERVER><SERVER NAME = \"injected\">\"",  // markup, not the key's own characters
+        std::string(5000, 'h'),
+        value("10.0.0.5:27888") + "&x=1",
+    };
+    for (const std::string& text : refused)
+        EXPECT_FALSE(ValidServerKeyValue(text)) << text;
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -222,4 +223,41 @@ TEST(ServerListFileTest, ListFileThatIsNoRegularFileIsReported) {
               "Could not open file: " + path + "\r\nIt is not a regular file !");
     EXPECT_EQ(ErrorOf([&] { m.lists->SaveToFile(); }), "Could not write file: " + path);
     EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+// The file has no escapes: a text that would not read back as written is
+// refused, the save fails with a message and the old file stays.
+TEST(ServerListFileTest, TextsThatWouldNotReadBackAreNeverWritten) {
+    ModelFixture m(ServerLists::Engines::None);
+    m.dir.Write("KordaxServers.cfg", "old lists");
+    ServerList* list = m.lists->AddList("A");
+    ServerItem* server = list->FindOrAddByRid(1, false);
+    server->SetAddress("10.0.0.1", "27888");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        std::string text;
+    } cases[] = {
+        {"a value closing its element", [&] { server->m_sVersion = "1<\\VALUE><\\SERVER>"; }, "1<\\VALUE><\\SERVER>"},
+        {"a zero byte", [&] { server->m_sCountry = std::string("N\0Z", 3); }, std::string("N\0Z", 3)},
+        {"a name ending its tag", [&] { server->m_sGameName = "a\">b"; }, "a\">b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->m_sVersion = server->m_sCountry = "";
+        server->m_sGameName = "S";
+        c.spoil();
+        EXPECT_EQ(ErrorOf([&] { m.lists->SaveToFile(); }),
+                  "The server lists cannot be saved: the text \"" + c.text + "\" would not read back from the list file !");
+        EXPECT_EQ(m.dir.Read("KordaxServers.cfg"), "old lists");
+    }
+    // A quote or an angle bracket alone reads back as written.
+    server->m_sVersion = server->m_sCountry = "";
+    server->m_sGameName = "S";
+    server->m_sAllowSkins = "a \"quoted\" <b> value";
+    m.lists->SaveToFile();
+    ModelFixture again(ServerLists::Engines::None);
+    again.dir.Write("KordaxServers.cfg", m.dir.Read("KordaxServers.cfg"));
+    again.lists->LoadFromFile();
+    EXPECT_EQ(again.lists->Lists().at(0)->Items().at(0)->m_sAllowSkins, "a \"quoted\" <b> value");
 }

@@ -30,14 +30,15 @@ std::string MakeCertificate(const std::string& certDir) {
 }
 }  // namespace
 
-HttpSite::HttpSite(const std::string& directory)
-    : m_process({"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", directory}) {
+HttpSite::HttpSite(const std::string& directory, const std::string& host)
+    : m_sHost(host),
+      m_process({"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", host, "--directory", directory}) {
     // It announces the port it bound: "Serving HTTP on 127.0.0.1 port 40123 (http://...) ...".
     m_port = AnnouncedPort(m_process, "python3 -m http.server");
 }
 
 std::string HttpSite::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
+    return "http://" + m_sHost + ":" + std::to_string(m_port) + "/" + path;
 }
 
 std::string HttpSite::Log() {

@@ -9,15 +9,18 @@
 // port the system picks. Ready once constructed; it ends with the object.
 class HttpSite {
 public:
-    explicit HttpSite(const std::string& directory);
+    // host: the loopback address it listens on (another one, such as
+    // 127.0.0.2, plays another host).
+    explicit HttpSite(const std::string& directory, const std::string& host = "127.0.0.1");
 
     uint16_t Port() const { return m_port; }
-    // "http://127.0.0.1:PORT/" + path
+    // "http://HOST:PORT/" + path
     std::string Url(const std::string& path = {}) const;
     // Request lines the server logged so far ("GET /xCurrent.cfg HTTP/1.1" ...).
     std::string Log();
 
 private:
+    std::string m_sHost;
     ChildProcess m_process;
     uint16_t m_port = 0;
 };
