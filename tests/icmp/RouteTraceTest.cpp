@@ -90,7 +90,7 @@ TEST(RouteTraceTest, LateAnswersToEarlierRequestsDoNotCountOnEitherSocket) {
             ParseIPv4("10.3.0.2", server);
             ParseIPv4("10.2.0.2", router2);
             engine.SendEchoRequest(server, 32, 1000, kTraceFirstSequence - 1, 1);
-            engine.SendEchoRequest(router2, 32, 1000, kTraceFirstSequence, 1);
+            engine.SendEchoRequest(router2, 32, 1000, TraceSequence(2, 1, 0), 1);
 
             // One request: either early message taken for its answer would name the first router.
             const ICMPTraceStatistics hop = TraceHop(engine, "10.3.0.2", 32, 1000, 2, 1);

@@ -57,13 +57,14 @@ TEST(TraceCommandTest, ReportListsBothRoutersAndTheServerAsTracerouteDoes) {
     TempAppDir dir;
     dir.Write("KordaxVuraza.cfg", Config(3, 0));
     // The server counts the requests that reach it: three, each with TTL 1
-    // left of its 3, and with sequence 200, 201, 202 stored low byte first
-    // (nft reads the field high byte first).
+    // left of its 3, and with sequence 206, 207, 208 (the numbers run on
+    // from 200 through the hops) stored low byte first (nft reads the field
+    // high byte first).
     net.lab.Exec(net.server, "nft add table ip kxseq");
     net.lab.Exec(net.server, "nft 'add chain ip kxseq in { type filter hook input priority 0 ; }'");
     net.lab.Exec(net.server, "nft add rule ip kxseq in icmp type echo-request counter");
     net.lab.Exec(net.server,
-                 "nft add rule ip kxseq in ip ttl 1 icmp type echo-request icmp sequence '{ 51200, 51456, 51712 }' "
+                 "nft add rule ip kxseq in ip ttl 1 icmp type echo-request icmp sequence '{ 52736, 52992, 53248 }' "
                  "counter");
 
     int status = -1;
