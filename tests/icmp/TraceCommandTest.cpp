@@ -144,6 +144,27 @@ TEST(TraceCommandTest, SilentRouterGivesNullsAndTheTraceStillReachesTheServer) {
         << lines[2];
 }
 
+TEST(TraceCommandTest, LateRouterGivesNullsAndTheServerStaysTheNextHop) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // As in the engine's test: each late answer of the second router arrives
+    // during the server's hop, before the server's own.
+    net.AnswerLate(net.router2, "10.2.0.2", 2, 600);
+    net.SlowServer(300);
+    TempAppDir dir;
+    int status = -1;
+    const std::string out = net.lab.Output(
+        net.client, kRarizu + " trace --json --count 1 --timeout 450 --no-resolve 10.3.0.2", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_EQ(lines[1], R"({"ttl":2,"min":null,"max":null,"avg":null,"range":0,"loss_percent":100,"ip":null,)"
+                        R"("name":"<Not Resolved>","reached":false})");
+    EXPECT_NE(lines[2].find(R"("loss_percent":0,"ip":"10.3.0.2","name":"<Not Resolved>","reached":true})"),
+              std::string::npos)
+        << lines[2];
+}
+
 TEST(TraceCommandTest, HopLimitStopsBeforeTheServerWithStatusOne) {
     SKIP_WITHOUT_NAMESPACES();
     TraceLab net;
