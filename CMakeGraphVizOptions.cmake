@@ -7,4 +7,4 @@ set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
 set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)
 set(GRAPHVIZ_IGNORE_TARGETS
   "^fuzz_" "^bench_" "_tests$" "_test_support$" "_probe$" "Probe$"
-  "^vexasim$" "^icmpresponder$" "^readme_pictures$" "^make_app_icons$")
+  "^vexasim$" "^icmpresponder$" "^slowrouter$" "^readme_pictures$" "^make_app_icons$")

@@ -46,7 +46,7 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
     uint32_t hop = 0;
     bool reached = false;
     for (int32_t k = 0; k < requests; ++k) {
-        const auto sequence = static_cast<uint16_t>(kTraceFirstSequence + k);
+        const uint16_t sequence = TraceSequence(ttl, requests, k);
         const uint32_t start = engine.SendEchoRequest(address, packetSize, timeoutMs, sequence, ttl);
         for (;;) {
             IcmpReceipt receipt;

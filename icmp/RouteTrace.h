@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/ICMPTraceStatistics.h"
+#include "icmp/TraceReply.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,11 +27,9 @@ struct TraceSettings {
 // for a missing key), in the order the window reads them.
 TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>& getInt);
 
-// The first sequence number of a hop's requests: 200, 201, 202 ...
-constexpr int32_t kTraceFirstSequence = 200;
-
 // One hop: `requests` echo requests to the dotted address `target` with the
-// given time-to-live, one after another. A request is answered by a router's
+// given time-to-live, one after another, numbered as in a trace of
+// `requests` per hop (TraceSequence). A request is answered by a router's
 // time-exceeded or the target's echo reply (see ReadTraceReply); after each
 // answer the engine pauses 20 ms and the window processes its pending
 // messages. No new receive starts once the time-out has passed since the

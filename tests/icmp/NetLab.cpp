@@ -95,14 +95,18 @@ void NetLab::Start(const std::string& ns, const std::string& commandLine) {
     m_pids.push_back(pid);
 }
 
-void NetLab::StartResponder(const std::string& ns, const std::string& options) {
+void NetLab::StartPeer(const std::string& ns, const std::string& program, const std::string& options) {
     const std::string ready = "/tmp/" + m_prefix + "-ready" + std::to_string(m_readyCount++);
     std::filesystem::remove(ready);
-    Start(ns, std::string(KORDAX_BIN_DIR) + "/icmpresponder --lifetime 60 --ready " + ready + " " + options);
+    Start(ns, std::string(KORDAX_BIN_DIR) + "/" + program + " --lifetime 60 --ready " + ready + " " + options);
     for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i)
         SleepMs(10);
     if (!std::filesystem::exists(ready))
-        throw std::runtime_error("the responder did not start");
+        throw std::runtime_error(program + " did not start");
+}
+
+void NetLab::StartResponder(const std::string& ns, const std::string& options) {
+    StartPeer(ns, "icmpresponder", options);
 }
 
 void NetLab::Inside(const std::string& ns, const std::function<void()>& fn) {

@@ -31,6 +31,9 @@ public:
     std::string Output(const std::string& ns, const std::string& command, int* status = nullptr);
     // Starts a program inside a namespace in the background; stopped at the end.
     void Start(const std::string& ns, const std::string& commandLine);
+    // Starts one of the build's test peers (tools/) with --ready and a
+    // lifetime of 60 s, and waits until it is ready.
+    void StartPeer(const std::string& ns, const std::string& program, const std::string& options);
     // Starts the echo responder and waits until it listens.
     void StartResponder(const std::string& ns, const std::string& options);
     // Runs fn on a thread that has entered the namespace: sockets it opens live there.

@@ -1,6 +1,6 @@
 // The hop measurement against the real kernel: messages about other requests
-// to the same server, already waiting on the socket when a request goes out,
-// must not decide its fate.
+// to the same server, already waiting on the socket when a request goes out
+// or arriving after their own hop's time-out, must not decide its fate.
 #include "RawSockets.h"
 #include "TraceLab.h"
 #include "icmp/EchoPacket.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +41,15 @@ std::vector<uint8_t> ForgedTimeExceeded(const char* destination, uint16_t identi
     m[3] = static_cast<uint8_t>(sum >> 8);
     return m;
 }
+
+// The hops a trace shows, in order.
+struct RecordedTrace : ITraceView {
+    std::vector<ICMPTraceStatistics> hops;
+    void ShowHop(const ICMPTraceStatistics& hop) override { hops.push_back(hop); }
+    void ShowName(const std::string&) override {}
+    bool CancelRequested() override { return false; }
+    void LetMessagesThrough() override {}
+};
 }  // namespace
 
 TEST(RouteTraceTest, MessagesAboutOtherRequestsDoNotLoseTheAnswer) {
@@ -90,7 +100,7 @@ TEST(RouteTraceTest, LateAnswersToEarlierRequestsDoNotCountOnEitherSocket) {
             ParseIPv4("10.3.0.2", server);
             ParseIPv4("10.2.0.2", router2);
             engine.SendEchoRequest(server, 32, 1000, kTraceFirstSequence - 1, 1);
-            engine.SendEchoRequest(router2, 32, 1000, kTraceFirstSequence, 1);
+            engine.SendEchoRequest(router2, 32, 1000, TraceSequence(2, 1, 0), 1);
 
             // One request: either early message taken for its answer would name the first router.
             const ICMPTraceStatistics hop = TraceHop(engine, "10.3.0.2", 32, 1000, 2, 1);
@@ -102,6 +112,40 @@ TEST(RouteTraceTest, LateAnswersToEarlierRequestsDoNotCountOnEitherSocket) {
             EXPECT_EQ(last.Received, 2);
             EXPECT_EQ(last.IpText, "10.3.0.2");
             EXPECT_TRUE(last.Reached);
+        });
+    }
+}
+
+TEST(RouteTraceTest, LateRouterShowsSilentAndTheNextHopIsNotTakenForIt) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // The second router's answers come 600 ms after each request, past the
+    // 450 ms time-out: 150 ms into the next hop's wait, which the server
+    // ends after 300 ms. A late answer taken for the next hop's would show the
+    // second router there and the server one hop farther.
+    net.AnswerLate(net.router2, "10.2.0.2", 2, 600);
+    net.SlowServer(300);
+    TraceSettings settings;
+    settings.TimeOut = 450;
+    settings.MaxHops = 5;
+    settings.Pings = 1;
+    settings.ResolveNames = false;
+    for (const IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
+        SCOPED_TRACE(KindName(kind));
+        net.lab.UseIcmpSockets(net.client, kind);
+        net.lab.Inside(net.client, [&] {
+            ICMPPingRaw engine;
+            ASSERT_EQ(engine.SocketKind(), kind);
+            RecordedTrace view;
+            EXPECT_TRUE(RunRouteTrace(engine, "10.3.0.2", settings, view));
+            std::vector<std::string> shown;
+            for (const ICMPTraceStatistics& hop : view.hops)
+                shown.push_back(hop.IpText);
+            ASSERT_EQ(shown, (std::vector<std::string>{"10.1.0.2", "", "10.3.0.2"}));
+            EXPECT_EQ(view.hops[1].Received, 0);
+            EXPECT_EQ(view.hops[1].LossPercent, 100);
+            EXPECT_EQ(view.hops[2].LossPercent, 0);
+            EXPECT_TRUE(view.hops[2].Reached);
         });
     }
 }

@@ -57,13 +57,14 @@ TEST(TraceCommandTest, ReportListsBothRoutersAndTheServerAsTracerouteDoes) {
     TempAppDir dir;
     dir.Write("KordaxVuraza.cfg", Config(3, 0));
     // The server counts the requests that reach it: three, each with TTL 1
-    // left of its 3, and with sequence 200, 201, 202 stored low byte first
-    // (nft reads the field high byte first).
+    // left of its 3, and with sequence 206, 207, 208 (the numbers run on
+    // from 200 through the hops) stored low byte first (nft reads the field
+    // high byte first).
     net.lab.Exec(net.server, "nft add table ip kxseq");
     net.lab.Exec(net.server, "nft 'add chain ip kxseq in { type filter hook input priority 0 ; }'");
     net.lab.Exec(net.server, "nft add rule ip kxseq in icmp type echo-request counter");
     net.lab.Exec(net.server,
-                 "nft add rule ip kxseq in ip ttl 1 icmp type echo-request icmp sequence '{ 51200, 51456, 51712 }' "
+                 "nft add rule ip kxseq in ip ttl 1 icmp type echo-request icmp sequence '{ 52736, 52992, 53248 }' "
                  "counter");
 
     int status = -1;
@@ -140,6 +141,27 @@ TEST(TraceCommandTest, SilentRouterGivesNullsAndTheTraceStillReachesTheServer) {
     EXPECT_EQ(lines[0], R"({"ttl":1,"min":null,"max":null,"avg":null,"range":0,"loss_percent":100,"ip":null,)"
                         R"("name":"<Not Resolved>","reached":false})");
     EXPECT_NE(lines[2].find(R"("ip":"10.3.0.2","name":"<Not Resolved>","reached":true})"), std::string::npos)
+        << lines[2];
+}
+
+TEST(TraceCommandTest, LateRouterGivesNullsAndTheServerStaysTheNextHop) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // As in the engine's test: each late answer of the second router arrives
+    // during the server's hop, before the server's own.
+    net.AnswerLate(net.router2, "10.2.0.2", 2, 600);
+    net.SlowServer(300);
+    TempAppDir dir;
+    int status = -1;
+    const std::string out = net.lab.Output(
+        net.client, kRarizu + " trace --json --count 1 --timeout 450 --no-resolve 10.3.0.2", &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_EQ(lines[1], R"({"ttl":2,"min":null,"max":null,"avg":null,"range":0,"loss_percent":100,"ip":null,)"
+                        R"("name":"<Not Resolved>","reached":false})");
+    EXPECT_NE(lines[2].find(R"("loss_percent":0,"ip":"10.3.0.2","name":"<Not Resolved>","reached":true})"),
+              std::string::npos)
         << lines[2];
 }
 

@@ -17,6 +17,18 @@ void TraceLab::SilenceRouter(const std::string& router) {
     lab.Exec(router, "nft add rule ip kxtrace out icmp type time-exceeded drop");
 }
 
+void TraceLab::AnswerLate(const std::string& router, const std::string& address, int ttl, int delayMs) {
+    SilenceRouter(router);
+    lab.StartPeer(client, "slowrouter",
+                  "--interface eth0 --ttl " + std::to_string(ttl) + " --from " + address + " --delay " +
+                      std::to_string(delayMs));
+}
+
+void TraceLab::SlowServer(int delayMs) {
+    lab.Exec(server, "sysctl -qw net.ipv4.icmp_echo_ignore_all=1");
+    lab.StartResponder(server, "--delay " + std::to_string(delayMs));
+}
+
 void TraceLab::ConfineClient() {
     lab.Exec(client, "ip route del default");
     lab.Exec(client, "ip route add 10.2.0.0/24 via 10.1.0.2");

@@ -12,6 +12,12 @@ struct TraceLab : RoutedLab {
 
     // Drops every time-exceeded message the router sends.
     void SilenceRouter(const std::string& router);
+    // The router's time-exceeded messages reach the client delayMs after
+    // each request of time-to-live `ttl`: its own are dropped, and slowrouter
+    // in the client's namespace sends them from its `address` instead.
+    void AnswerLate(const std::string& router, const std::string& address, int ttl, int delayMs);
+    // The server answers echo requests delayMs after they reach it.
+    void SlowServer(int delayMs);
     // Leaves the client routes to the chain only: a look-up sent to any name
     // server outside fails at once instead of waiting for its time-out.
     void ConfineClient();

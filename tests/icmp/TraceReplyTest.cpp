@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,6 +110,7 @@ TEST(TraceReplyTest, WhatEachDatagramMeansToTheWait) {
         std::vector<uint8_t> datagram;
         uint32_t from;
         TraceReply expected;
+        uint16_t awaited = kSeq;
     } cases[] = {
         {"time-exceeded quoting this request", TimeExceeded({}), kRouter, TraceReply::Answered},
         {"IP options in both headers", TimeExceeded({.headerWords = 7}, kIcmpTimeExceeded, 6), kRouter,
@@ -122,6 +124,11 @@ TEST(TraceReplyTest, WhatEachDatagramMeansToTheWait) {
          TraceReply::Ignore},
         {"another program's identifier", TimeExceeded({.identifier = 0x4321}), kRouter, TraceReply::Ignore},
         {"an earlier request's sequence", TimeExceeded({.sequence = 199}), kRouter, TraceReply::Ignore},
+        // The first router answered after its hop's time-out, while hop 2 waits for its own router.
+        {"a late answer of the previous hop", TimeExceeded({.sequence = TraceSequence(1, 3, 0)}), kRouter,
+         TraceReply::Ignore, TraceSequence(2, 3, 0)},
+        {"the answer of a later hop", TimeExceeded({.sequence = TraceSequence(2, 3, 0)}), kRouter,
+         TraceReply::Answered, TraceSequence(2, 3, 0)},
         {"a quoted UDP datagram", TimeExceeded({.protocol = 17}), kRouter, TraceReply::Ignore},
         {"a quoted echo reply", TimeExceeded({.quotedType = kIcmpEchoReply}), kRouter, TraceReply::Ignore},
         {"destination unreachable", TimeExceeded({}, 3), kRouter, TraceReply::Ignore},
@@ -139,7 +146,7 @@ TEST(TraceReplyTest, WhatEachDatagramMeansToTheWait) {
         {"empty", {}, kTarget, TraceReply::Ignore},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadTraceReply(c.datagram.data(), c.datagram.size(), Received(c.from), kTarget, kId, kSeq),
+        EXPECT_EQ(ReadTraceReply(c.datagram.data(), c.datagram.size(), Received(c.from), kTarget, kId, c.awaited),
                   c.expected)
             << c.what;
 }
@@ -153,6 +160,7 @@ TEST(TraceReplyTest, WhatADatagramSocketsMessagesMeanToTheWait) {
         std::vector<uint8_t> bytes;
         IcmpReceipt receipt;
         TraceReply expected;
+        uint16_t awaited = kSeq;
     } cases[] = {
         {"echo reply from the target", Icmp(kIcmpEchoReply, kId, kSeq), Received(kTarget, IcmpSocketKind::Datagram),
          TraceReply::Reached},
@@ -168,6 +176,8 @@ TEST(TraceReplyTest, WhatADatagramSocketsMessagesMeanToTheWait) {
         {"quote of the first 8 bytes only", Cut(request, 8), Reported(kRouter), TraceReply::Answered},
         {"quote cut before the sequence ends", Cut(request, 7), Reported(kRouter), TraceReply::Ignore},
         {"an earlier request's sequence", Icmp(kIcmpEchoRequest, kId, 199), Reported(kRouter), TraceReply::Ignore},
+        {"a late answer of the previous hop", Icmp(kIcmpEchoRequest, kId, TraceSequence(1, 3, 2)), Reported(kRouter),
+         TraceReply::Ignore, TraceSequence(2, 3, 2)},
         {"another socket's identifier", Icmp(kIcmpEchoRequest, 0x4321, kSeq), Reported(kRouter),
          TraceReply::Ignore},
         {"a request to another destination", request, Reported(kRouter, kIcmpTimeExceeded, Ip("10.9.9.9")),
@@ -178,6 +188,22 @@ TEST(TraceReplyTest, WhatADatagramSocketsMessagesMeanToTheWait) {
         {"empty report", {}, Reported(kRouter), TraceReply::Ignore},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadTraceReply(c.bytes.data(), c.bytes.size(), c.receipt, kTarget, kId, kSeq), c.expected)
+        EXPECT_EQ(ReadTraceReply(c.bytes.data(), c.bytes.size(), c.receipt, kTarget, kId, c.awaited), c.expected)
             << c.what;
+}
+
+TEST(TraceReplyTest, RequestsOfOneTraceNeverShareANumber) {
+    // The first hop reads as it always did; a trace as large as 16 bits can
+    // number (255 hops of 257, 16 of 4096) repeats none.
+    EXPECT_EQ(TraceSequence(1, 4, 0), 200);
+    EXPECT_EQ(TraceSequence(1, 4, 3), 203);
+    for (const auto& [hops, pings] : {std::pair{30, 4}, std::pair{255, 257}, std::pair{16, 4096}}) {
+        std::vector<bool> used(65536, false);
+        for (int32_t ttl = 1; ttl <= hops; ++ttl)
+            for (int32_t k = 0; k < pings; ++k) {
+                const uint16_t sequence = TraceSequence(ttl, pings, k);
+                ASSERT_FALSE(used[sequence]) << hops << " x " << pings << ": hop " << ttl << " request " << k;
+                used[sequence] = true;
+            }
+    }
 }
