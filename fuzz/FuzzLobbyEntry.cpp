@@ -2,7 +2,7 @@
 // page's key) over arbitrary bytes: whatever the model takes, saving the list
 // and reading it back gives the same entries. The input is a 264-byte answer,
 // then the room name, country, skins and key text, a line each.
-#include "config/IConfig.h"
+#include "FuzzSettings.h"
 #include "platform/KordaxError.h"
 #include "query/VexaAnswer.h"
 #include "serverlists/MemoryViews.h"
@@ -11,43 +11,20 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-std::string& SettingsDir() {
-    static std::string dir;
-    return dir;
-}
-
-void RemoveSettingsDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(SettingsDir(), ec);
-}
-
 // The fields the list file keeps, in one text.
 std::string Fields(const ServerItem& s) {
-    return s.m_sGameName + "|" + s.m_sVexaIP + "|" + s.GetAddress() + "|" + s.m_sPlayers + "|" +
-           s.m_sGameType + "|" + s.m_sVersion + "|" + s.m_sDedicated + "|" + s.m_sAllowSkins + "|" + s.m_sCountry +
-           "|" + std::to_string(s.m_nRid) + "|" + std::to_string(s.m_bIsStat);
+    return s.m_sGameName + "|" + s.m_sVexaIP + "|" + s.GetAddress() + "|" + s.m_sPlayers + "|" + s.m_sGameType + "|" +
+           s.m_sVersion + "|" + s.m_sDedicated + "|" + s.m_sAllowSkins + "|" + s.m_sCountry + "|" +
+           std::to_string(s.m_nRid) + "|" + std::to_string(s.m_bIsStat);
 }
 }  // namespace
 
-// Showing an answer colours its row against the settings' thresholds: the
-// target brings a settings file of its own, so it runs from any folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-lobby-entry-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    SettingsDir() = pattern + "/";
-    std::atexit(RemoveSettingsDir);
-    std::ofstream(SettingsDir() + "KordaxVuraza.cfg", std::ios::binary)
-        << IConfig::Serialize({{"PingGreenMaxPing", "100"}, {"PingGreenMaxLoss", "0"},
-                               {"PingYellowMaxPing", "250"}, {"PingYellowMaxLoss", "10"}, {"LastServerList", "A"}});
-    ::setenv("KORDAX_APP_DIR", SettingsDir().c_str(), 1);
-    IConfig::Instance();
+    UseFuzzSettings("fuzz-lobby-entry");
     return 0;
 }
 

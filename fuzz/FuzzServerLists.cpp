@@ -1,42 +1,16 @@
 // The server list reader over arbitrary file content, and a write/read round
 // trip of whatever it accepted.
+#include "FuzzSettings.h"
 #include "platform/KordaxError.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
 
-#include "config/IConfig.h"
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace {
-std::string& SettingsDir() {
-    static std::string dir;
-    return dir;
-}
-
-void RemoveSettingsDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(SettingsDir(), ec);
-}
-}  // namespace
-
-// Showing a list colours its rows against the settings' thresholds: the target
-// brings a settings file of its own, so it runs from any folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-server-lists-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    SettingsDir() = pattern + "/";
-    std::atexit(RemoveSettingsDir);
-    std::ofstream(SettingsDir() + "KordaxVuraza.cfg", std::ios::binary)
-        << IConfig::Serialize({{"PingGreenMaxPing", "100"}, {"PingGreenMaxLoss", "0"},
-                               {"PingYellowMaxPing", "250"}, {"PingYellowMaxLoss", "10"}, {"LastServerList", "A"}});
-    ::setenv("KORDAX_APP_DIR", SettingsDir().c_str(), 1);
-    IConfig::Instance();
+    UseFuzzSettings("fuzz-server-lists");
     return 0;
 }
 
