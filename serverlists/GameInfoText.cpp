@@ -9,8 +9,9 @@ namespace GameInfoText {
 std::string CleanGameName(std::string_view name) {
     // Most names have nothing to clean and come back as they are.
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const bool plain = std::none_of(name.begin(), name.end(),
-                                    [](char c) { return c == '<' || c == '>' || c == '"' || c == '~'; });
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '<' || c == '>' || c == '"' || c == '~' || c == '\0';
+    });
     if (plain && (name.empty() || (!blank(name.front()) && !blank(name.back()))))
         return std::string(name);
     std::string text(name);
@@ -24,16 +25,23 @@ std::string CleanGameName(std::string_view name) {
     for (size_t end; (end = text.find("</FONT>")) != std::string::npos;)
         text.erase(end, 7);
 
+    // A zero byte too: the list file's reader would end the text there.
     for (char& c : text)
-        if (c == '<' || c == '>' || c == '"')
+        if (c == '<' || c == '>' || c == '"' || c == '\0')
             c = ' ';
 
     // Colour codes: "~" and one digit. A pair that ends the name is kept.
+    // After a removal the "~" before it is looked at again ("~~12" is two
+    // codes), so a cleaned name cleans to itself: the list file, whose
+    // reader cleans the names it reads, gives back what was saved.
     for (size_t p = 0; p < text.size();) {
-        if (text[p] == '~' && p + 2 < text.size() && text[p + 1] >= '0' && text[p + 1] <= '9')
+        if (text[p] == '~' && p + 2 < text.size() && text[p + 1] >= '0' && text[p + 1] <= '9') {
             text.erase(p, 2);
-        else
+            if (p > 0)
+                --p;
+        } else {
             ++p;
+        }
     }
 
     return StringUtils::Trim(text);

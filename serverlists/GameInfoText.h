@@ -9,8 +9,8 @@
 namespace GameInfoText {
 
 // The game name as the "Game Name" cell shows it: FONT tags removed, "~" plus
-// digit colour codes removed (except a pair that ends the name), quotes and
-// angle brackets turned into spaces, trimmed.
+// digit colour codes removed (except a pair that ends the name), quotes,
+// angle brackets and zero bytes turned into spaces, trimmed.
 std::string CleanGameName(std::string_view name);
 
 // A lobby cell's text (country, skins) as an entry keeps it: control

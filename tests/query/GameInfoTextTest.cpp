@@ -17,10 +17,14 @@ TEST(GameInfoTextTest, CleanGameNameRemovesMarkupAsTheCellShowsIt) {
         {"Team~5x", "Teamx"},
         {"~1~2", "~2"},
         {"~~1x", "~x"},
+        // A code that a removal brings together is removed too: a clean name cleans to itself.
+        {"~~12x", "x"},
+        {"a~~~123b", "ab"},
         {"Team~", "Team~"},
         {"~x~", "~x~"},
-        // Left-over quotes and brackets become spaces.
+        // Left-over quotes and brackets become spaces, and so does a zero byte.
         {"Say \"hi\" <b>", "Say  hi   b"},
+        {std::string("a\0b", 3), "a b"},
         {"\"<>\"", ""},
         {"", ""},
         // An opening tag that never closes (a 15-byte answer cuts it) runs to the end.
@@ -28,8 +32,10 @@ TEST(GameInfoTextTest, CleanGameNameRemovesMarkupAsTheCellShowsIt) {
         {"<FONT COLOR=RED", ""},
         {"<FONT a>ok<FONT", "ok"},
     };
-    for (const auto& [in, out] : cases)
+    for (const auto& [in, out] : cases) {
         EXPECT_EQ(CleanGameName(in), out) << "input: '" << in << "'";
+        EXPECT_EQ(CleanGameName(out), out) << "input: '" << in << "'";
+    }
 }
 
 TEST(GameInfoTextTest, TypeNamesAndDedicatedText) {
