@@ -6,37 +6,100 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORDAX_BUILD_DIR:-$ROOT/build}"
 
+# What building and running the program need (./run).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev
                 libjpeg62-turbo-dev libcap-dev libcap2-bin libsodium-dev ca-certificates)
-# The demo signs its update site's files with a key of its own.
+# The demo's world: its servers and sites are python, and it signs its update
+# site's files with a key of its own.
 DEMO_PACKAGES=(python3 minisign)
-TEST_PACKAGES=(openssl libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables iputils-ping traceroute
-               mtr-tiny fping python3 dante-server tinyproxy openssh-server curl desktop-file-utils appstream)
+# The tests' peers and tools (./test only). Some of them are daemons: the
+# tests start their own, in namespaces of their own, so these are installed
+# with their system services kept from starting and left disabled.
+TEST_PACKAGES=(openssl libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables
+               iputils-ping traceroute mtr-tiny fping dante-server tinyproxy openssh-server curl
+               desktop-file-utils appstream help2man man-db lintian dpkg-dev)
+# The system services that test packages bring, by package.
+declare -A TEST_SERVICES=([openssh-server]="ssh.service ssh.socket ssh" [dante-server]="danted.service danted"
+                          [tinyproxy]="tinyproxy.service tinyproxy")
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-install_packages() {
-    local missing=()
+missing_packages() {
+    MISSING=()
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || MISSING+=("$p")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
+}
+
+install_packages() {
+    missing_packages "$@"
+    [ ${#MISSING[@]} -eq 0 ] && return 0
+    echo "Installing: ${MISSING[*]}"
     as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${MISSING[@]}"
+}
+
+# Installs packages whose daemons must not run: while they are installed a
+# policy-rc.d (Debian's switch for maintainer scripts) refuses every service
+# start, and afterwards the services of the packages installed here are
+# disabled. A policy-rc.d of the machine's own is left alone.
+install_packages_without_services() {
+    missing_packages "$@"
+    [ ${#MISSING[@]} -eq 0 ] && return 0
+    local installing=("${MISSING[@]}") policy=/usr/sbin/policy-rc.d ours=0
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\n# Written by Kordax Rarizu'"'"'s ./test while it installs test peers.\nexit 101\n' |
+            as_root tee "$policy" >/dev/null
+        as_root chmod 755 "$policy"
+        ours=1
+    fi
+    local status=0
+    install_packages "${installing[@]}" || status=$?
+    [ "$ours" -eq 1 ] && as_root rm -f "$policy"
+    [ "$status" -eq 0 ] || return "$status"
+    local p unit
+    for p in "${installing[@]}"; do
+        for unit in ${TEST_SERVICES[$p]:-}; do
+            case $unit in
+                *.service|*.socket)
+                    if command -v deb-systemd-helper >/dev/null; then
+                        as_root deb-systemd-helper disable "$unit" >/dev/null 2>&1 || true
+                    fi ;;
+                *)
+                    if [ -e "/etc/init.d/$unit" ]; then
+                        as_root update-rc.d "$unit" disable >/dev/null 2>&1 || true
+                    fi ;;
+            esac
+        done
+    done
 }
 
 # Arguments are cache settings (-DNAME=VALUE): given to the first configure,
 # and set again on an existing build, which rebuilds only when one changed.
-build() {
+configure() {
     if [ ! -f "$BUILD/build.ninja" ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     elif [ $# -gt 0 ]; then
         cmake -B "$BUILD" "$@" >/dev/null
     fi
+}
+
+# Everything the configuration holds (./test: the tests and benchmarks too).
+build() {
+    configure "$@"
     cmake --build "$BUILD" -j 2
+}
+
+# Only what running needs: the window, the command-line tool and the demo's
+# game servers. A fresh build folder leaves the tests and benchmarks out; one
+# that ./test made keeps them, so neither undoes the other's work.
+build_programs() {
+    if [ ! -f "$BUILD/build.ninja" ]; then
+        configure -DKORDAX_TESTS=OFF -DKORDAX_BENCH=OFF
+    fi
+    cmake --build "$BUILD" -j 2 --target KordaxVuraza rarizu vexasim
 }
 
 # Ping and trace open an ICMP datagram socket, which needs no privilege where

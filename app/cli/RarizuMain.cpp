@@ -3,97 +3,104 @@
 #include "platform/Capabilities.h"
 #include "platform/IcmpSocket.h"
 #include "platform/KordaxError.h"
+#include "platform/Version.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-const char* const kHelp =
-    "Usage: rarizu COMMAND [OPTIONS] TARGET...\n"
-    "\n"
-    "Commands:\n"
-    "  ping [--count N] [--size BYTES] [--timeout MS] [--json] HOST...\n"
-    "      Sends a series of ICMP echo requests to every host (all hosts at once)\n"
-    "      and prints min, max and average response time in ms and the loss.\n"
-    "      N requests per host from 1 to 65536, BYTES of payload from 0 to\n"
-    "      65507, MS from 1 to 3600000 for each request.\n"
-    "      --json prints one object per host per line with the keys host, min,\n"
-    "      max, avg, count, received, lost, loss_percent, all_lost.\n"
-    "      Needs an ICMP socket (see below). A host that does not resolve is\n"
-    "      reported on standard error; the others are measured.\n"
-    "\n"
-    "  trace [--max-hops N] [--count N] [--size BYTES] [--timeout MS] [--no-resolve]\n"
-    "        [--skip-first] [--json] HOST\n"
-    "      Traces the route to HOST hop by hop as the trace window does: N echo\n"
-    "      requests per time-to-live, from 1 until the host answers or the hop\n"
-    "      limit is reached, and prints the window's copied text (route line,\n"
-    "      header, one fixed-width row per hop, \"Trace Complete.\"). Names of the\n"
-    "      hops are looked up unless --no-resolve; --skip-first leaves the first\n"
-    "      hop's name alone. --json prints one object per hop per line with the\n"
-    "      keys ttl, min, max, avg, range, loss_percent (null where no value\n"
-    "      exists), ip (null when no router answered), name and reached.\n"
-    "      Defaults: TraceMaxHops, TraceNumberOfPings, TraceNumberOfBytesInPing,\n"
-    "      TraceTimeOutPing, TraceResolveNames and TraceDontResolveFirstHop of\n"
-    "      KordaxVuraza.cfg, else 30 hops, 4 pings of 32 bytes, 1000 ms, names\n"
-    "      looked up. Exit status 0 when the host answered, 1 when it did not\n"
-    "      within the hop limit, 2 for a host that does not resolve. Needs an\n"
-    "      ICMP socket (see below).\n"
-    "\n"
-    "  query [--timeout MS] [--local-port PORT] [--json] HOST:PORT...\n"
-    "  query [--timeout MS] [--local-port PORT] [--json] --file FILE --list NAME\n"
-    "      Sends the game's query to every server at once and waits up to the\n"
-    "      time-out (default 1000 ms) for the answers: one line per server in\n"
-    "      argument order. --json keys: address, answered, ms, name, players,\n"
-    "      type, dedicated, version. --file and --list query every server of\n"
-    "      the named list in a server list file (KordaxServers.cfg). Control\n"
-    "      characters in the servers' texts are printed as \\xNN.\n"
-    "\n"
-    "  key encode ADDRESS\n"
-    "  key decode KEY\n"
-    "      Converts between a server address (IP:PORT) and its server key\n"
-    "      (NK=...&CK=) and prints the result.\n"
-    "\n"
-    "  lists FILE [--json] [--save-to OUT]\n"
-    "      Reads a server list file (KordaxServers.cfg) with the program's own\n"
-    "      reader and prints every list and its servers; --json prints one\n"
-    "      object per server per line with the keys list, name, ip, port, key,\n"
-    "      players, type, version, dedicated, skins, country, rid, is_stat, min,\n"
-    "      max, avg, loss. --save-to writes the lists back with the program's\n"
-    "      own writer.\n"
-    "\n"
-    "  update check [--url URL] [--key KEY] [--json]\n"
-    "      Asks the update site (UpdateURL of KordaxVuraza.cfg, or URL) whether\n"
-    "      a newer version of the program exists, through the proxy of the\n"
-    "      settings, and prints the releases newer than this one and the files an\n"
-    "      update would fetch. Nothing is downloaded or changed. Every file read is\n"
-    "      verified: with a key (UpdatePublicKey, or KEY), by its minisign\n"
-    "      signature at its address + \".minisig\"; without one, only a file\n"
-    "      fetched over https counts. --json prints one object with the keys name,\n"
-    "      exe_name, installed, latest, up_to_date, releases (version, date, info),\n"
-    "      downloads (file, url, path, verified_by), files (file, url, verified:\n"
-    "      \"signature\", \"https\" or false, trusted_comment, refusal) and\n"
-    "      installable. Exit status 1 when a newer version exists whose files\n"
-    "      cannot be verified.\n"
-    "\n"
-    "  update verify FILE SIGFILE [--key KEY] [--json]\n"
-    "      Checks FILE against its minisign signature SIGFILE as an update would.\n"
-    "      KEY is a public key's base64 line or a minisign .pub file; the default\n"
-    "      is UpdatePublicKey of KordaxVuraza.cfg. Exit status 0 when it verifies,\n"
-    "      1 when it does not.\n"
-    "\n"
-    "  fetch [-o FILE [--key KEY]] [--timeout MS] [--proxy-type 0-4]\n"
-    "        [--proxy HOST:PORT] [--proxy-user USER] [--proxy-password PASSWORD] URL\n"
-    "      One GET through the program's HTTP client (http and https only); the\n"
-    "      body goes to standard output, or to FILE, which is replaced only once\n"
-    "      the whole body has arrived. With --key (a public key's base64 line or\n"
-    "      a minisign .pub file) FILE is verified while it arrives against URL +\n"
-    "      \".minisig\", as an update's files are, and kept only when it verified.\n"
-    "      --timeout is the longest wait for data (0: no limit). Proxy\n"
-    "      types: 0 none, 1 SOCKS 4, 2 SOCKS 4a, 3 SOCKS 5, 4 HTTP proxy.\n"
-    "      Time-out and proxy default to RetrieveTimeout and the proxy settings\n"
-    "      of KordaxVuraza.cfg.\n"
-    "\n"
+// The help of every command, for "rarizu --help" (all of them) and
+// "rarizu COMMAND --help" (that one).
+struct CommandHelp {
+    const char* name;
+    const char* text;
+};
+const CommandHelp kCommands[] = {
+    {"ping",
+     "  ping [--count N] [--size BYTES] [--timeout MS] [--json] HOST...\n"
+     "      Sends a series of ICMP echo requests to every host (all hosts at once)\n"
+     "      and prints min, max and average response time in ms and the loss.\n"
+     "      N requests per host from 1 to 65536, BYTES of payload from 0 to\n"
+     "      65507, MS from 1 to 3600000 for each request.\n"
+     "      --json prints one object per host per line with the keys host, min,\n"
+     "      max, avg, count, received, lost, loss_percent, all_lost.\n"
+     "      Needs an ICMP socket (see below). A host that does not resolve is\n"
+     "      reported on standard error; the others are measured.\n"},
+    {"trace",
+     "  trace [--max-hops N] [--count N] [--size BYTES] [--timeout MS] [--no-resolve]\n"
+     "        [--skip-first] [--json] HOST\n"
+     "      Traces the route to HOST hop by hop as the trace window does: N echo\n"
+     "      requests per time-to-live, from 1 until the host answers or the hop\n"
+     "      limit is reached, and prints the window's copied text (route line,\n"
+     "      header, one fixed-width row per hop, \"Trace Complete.\"). Names of the\n"
+     "      hops are looked up unless --no-resolve; --skip-first leaves the first\n"
+     "      hop's name alone. --json prints one object per hop per line with the\n"
+     "      keys ttl, min, max, avg, range, loss_percent (null where no value\n"
+     "      exists), ip (null when no router answered), name and reached.\n"
+     "      Defaults: TraceMaxHops, TraceNumberOfPings, TraceNumberOfBytesInPing,\n"
+     "      TraceTimeOutPing, TraceResolveNames and TraceDontResolveFirstHop of\n"
+     "      KordaxVuraza.cfg, else 30 hops, 4 pings of 32 bytes, 1000 ms, names\n"
+     "      looked up. Exit status 0 when the host answered, 1 when it did not\n"
+     "      within the hop limit, 2 for a host that does not resolve. Needs an\n"
+     "      ICMP socket (see below).\n"},
+    {"query",
+     "  query [--timeout MS] [--local-port PORT] [--json] HOST:PORT...\n"
+     "  query [--timeout MS] [--local-port PORT] [--json] --file FILE --list NAME\n"
+     "      Sends the game's query to every server at once and waits up to the\n"
+     "      time-out (default 1000 ms) for the answers: one line per server in\n"
+     "      argument order. --json keys: address, answered, ms, name, players,\n"
+     "      type, dedicated, version. --file and --list query every server of\n"
+     "      the named list in a server list file (KordaxServers.cfg). Control\n"
+     "      characters in the servers' texts are printed as \\xNN.\n"},
+    {"key",
+     "  key encode ADDRESS\n"
+     "  key decode KEY\n"
+     "      Converts between a server address (IP:PORT) and its server key\n"
+     "      (NK=...&CK=) and prints the result.\n"},
+    {"lists",
+     "  lists FILE [--json] [--save-to OUT]\n"
+     "      Reads a server list file (KordaxServers.cfg) with the program's own\n"
+     "      reader and prints every list and its servers; --json prints one\n"
+     "      object per server per line with the keys list, name, ip, port, key,\n"
+     "      players, type, version, dedicated, skins, country, rid, is_stat, min,\n"
+     "      max, avg, loss. --save-to writes the lists back with the program's\n"
+     "      own writer.\n"},
+    {"update",
+     "  update check [--url URL] [--key KEY] [--json]\n"
+     "      Asks the update site (UpdateURL of KordaxVuraza.cfg, or URL) whether\n"
+     "      a newer version of the program exists, through the proxy of the\n"
+     "      settings, and prints the releases newer than this one and the files an\n"
+     "      update would fetch. Nothing is downloaded or changed. Every file read is\n"
+     "      verified: with a key (UpdatePublicKey, or KEY), by its minisign\n"
+     "      signature at its address + \".minisig\"; without one, only a file\n"
+     "      fetched over https counts. --json prints one object with the keys name,\n"
+     "      exe_name, installed, latest, up_to_date, releases (version, date, info),\n"
+     "      downloads (file, url, path, verified_by), files (file, url, verified:\n"
+     "      \"signature\", \"https\" or false, trusted_comment, refusal) and\n"
+     "      installable. Exit status 1 when a newer version exists whose files\n"
+     "      cannot be verified.\n"
+     "\n"
+     "  update verify FILE SIGFILE [--key KEY] [--json]\n"
+     "      Checks FILE against its minisign signature SIGFILE as an update would.\n"
+     "      KEY is a public key's base64 line or a minisign .pub file; the default\n"
+     "      is UpdatePublicKey of KordaxVuraza.cfg. Exit status 0 when it verifies,\n"
+     "      1 when it does not.\n"},
+    {"fetch",
+     "  fetch [-o FILE [--key KEY]] [--timeout MS] [--proxy-type 0-4]\n"
+     "        [--proxy HOST:PORT] [--proxy-user USER] [--proxy-password PASSWORD] URL\n"
+     "      One GET through the program's HTTP client (http and https only); the\n"
+     "      body goes to standard output, or to FILE, which is replaced only once\n"
+     "      the whole body has arrived. With --key (a public key's base64 line or\n"
+     "      a minisign .pub file) FILE is verified while it arrives against URL +\n"
+     "      \".minisig\", as an update's files are, and kept only when it verified.\n"
+     "      --timeout is the longest wait for data (0: no limit). Proxy\n"
+     "      types: 0 none, 1 SOCKS 4, 2 SOCKS 4a, 3 SOCKS 5, 4 HTTP proxy.\n"
+     "      Time-out and proxy default to RetrieveTimeout and the proxy settings\n"
+     "      of KordaxVuraza.cfg.\n"},
+};
+
+const char* const kTail =
     "Defaults come from KordaxVuraza.cfg in the application directory when it is\n"
     "there (PingNumberOfPings, PingNumberOfBytesInPing, PingTimeOutPing,\n"
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
@@ -105,9 +112,39 @@ const char* const kHelp =
     "else a raw socket, which needs cap_net_raw: 'sudo setcap cap_net_raw+p\n"
     "rarizu' lets rarizu raise it just to open the socket; every capability is\n"
     "dropped before anything is sent or read.\n"
-    "\n"
+    "\n";
+
+const char* const kExitStatus =
     "Exit status: 0 when every target answered, 1 when some did not or an error\n"
     "stopped the command, 2 for a wrong command line.\n";
+
+std::string FullHelp() {
+    std::string help =
+        "Usage: rarizu COMMAND [OPTIONS] TARGET...\n"
+        "       rarizu COMMAND --help\n"
+        "       rarizu --version\n"
+        "\n"
+        "Commands:\n";
+    for (const CommandHelp& command : kCommands)
+        help += std::string(command.text) + "\n";
+    return help + kTail + kExitStatus;
+}
+
+// The help of one command, or empty for a command there is none of.
+std::string CommandHelpText(const std::string& name) {
+    std::string text;
+    for (const CommandHelp& command : kCommands)
+        if (name == command.name)
+            text += std::string(command.text) + "\n";
+    return text.empty() ? text : "Usage:\n" + text + kExitStatus;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h")
+            return true;
+    return false;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,14 +156,24 @@ int main(int argc, char** argv) {
     else
         DropAllCapabilities();
     if (args.empty()) {
-        std::fputs(kHelp, stderr);
+        std::fputs(FullHelp().c_str(), stderr);
         return 2;
     }
     const std::string command = args.front();
     args.erase(args.begin());
     try {
         if (command == "--help" || command == "-h" || command == "help") {
-            std::fputs(kHelp, stdout);
+            // "help COMMAND" is that command's help.
+            const std::string one = args.empty() ? std::string() : CommandHelpText(args.front());
+            std::fputs(one.empty() ? FullHelp().c_str() : one.c_str(), stdout);
+            return 0;
+        }
+        if (command == "--version") {
+            std::printf("rarizu (Kordax Rarizu) %s\n", CompiledFileVersion().c_str());
+            return 0;
+        }
+        if (const std::string help = CommandHelpText(command); !help.empty() && AsksForHelp(args)) {
+            std::fputs(help.c_str(), stdout);
             return 0;
         }
         if (command == "ping")

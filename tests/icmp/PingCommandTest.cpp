@@ -112,6 +112,28 @@ TEST(PingCommandTest, WrongCommandLinesAndUnknownHosts) {
     }
 }
 
+// Every command has a help of its own, which ends well; the whole help holds
+// them all, and the version is the program's.
+TEST(PingCommandTest, EachCommandsHelpAndTheVersion) {
+    const std::string whole = Rarizu("--help").out;
+    for (const char* command : {"ping", "trace", "query", "key", "lists", "update", "fetch"}) {
+        SCOPED_TRACE(command);
+        for (const std::string& asked : {std::string(command) + " --help", std::string(command) + " -h",
+                                         "help " + std::string(command)}) {
+            const CommandRun r = Rarizu(asked);
+            EXPECT_EQ(r.status, 0) << asked << ": " << r.err;
+            EXPECT_EQ(r.out.rfind(std::string("Usage:\n  ") + command + " ", 0), 0u) << r.out;
+            EXPECT_NE(r.out.find("Exit status:"), std::string::npos);
+        }
+        const std::string own = Rarizu(std::string(command) + " --help").out;
+        const std::string section = own.substr(7, own.find("Exit status:") - 7);  // after "Usage:\n"
+        EXPECT_NE(whole.find(section), std::string::npos) << section;
+    }
+    const CommandRun version = Rarizu("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("rarizu (Kordax Rarizu) ", 0), 0u) << version.out;
+}
+
 TEST(PingCommandTest, AnUnknownHostLeavesTheOthersMeasured) {
     SKIP_WITHOUT_ICMP_SOCKETS();
     TempAppDir dir;

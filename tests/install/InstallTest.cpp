@@ -141,6 +141,39 @@ TEST_F(InstallTest, TreeHoldsTheProgramsSettingsDesktopEntryMetadataAndIcons) {
     EXPECT_EQ(ChildProcess::Run({s_prefix + "/bin/rarizu", "--help"}, out, err), 0) << err;
 }
 
+// The man pages, made from the programs' own help, read without a warning;
+// the shell completions sit where the shells look, and bash's completes a
+// command from its first letters.
+TEST_F(InstallTest, ManPagesAndCompletions) {
+    for (const char* file : {"/share/bash-completion/completions/rarizu", "/share/zsh/vendor-completions/_rarizu",
+                             "/share/fish/vendor_completions.d/rarizu.fish", "/share/doc/kordax-rarizu/copyright",
+                             "/share/doc/kordax-rarizu/changelog.gz"})
+        EXPECT_TRUE(fs::is_regular_file(s_prefix + file)) << file;
+    std::string out, err;
+    EXPECT_EQ(ChildProcess::Run({"/bin/bash", "-c",
+                                 "source '" + s_prefix + "/share/bash-completion/completions/rarizu'; "
+                                 "COMP_WORDS=(rarizu tr); COMP_CWORD=1; _rarizu; echo \"${COMPREPLY[*]}\"; "
+                                 "COMP_WORDS=(rarizu update ''); COMP_CWORD=2; _rarizu; echo \"${COMPREPLY[*]}\""},
+                                out, err),
+              0)
+        << err;
+    EXPECT_EQ(out, "trace\ncheck verify\n");
+
+    if (!KORDAX_MAN_PAGES)
+        GTEST_SKIP() << "no man pages in this build: help2man was not found (Debian package help2man)";
+    if (!Installed("man"))
+        GTEST_SKIP() << "needs man (Debian package man-db)";
+    for (const std::string program : {"KordaxVuraza", "rarizu"}) {
+        const std::string page = s_prefix + "/share/man/man1/" + program + ".1.gz";
+        ASSERT_TRUE(fs::is_regular_file(page)) << page;
+        EXPECT_EQ(ChildProcess::Run({"/usr/bin/env", "MANWIDTH=80", "man", "--warnings", "-l", page}, out, err), 0)
+            << err;
+        EXPECT_EQ(err, "") << program;
+        EXPECT_NE(out.find(program == "rarizu" ? "update verify FILE SIGFILE" : "--check-all"), std::string::npos)
+            << out;
+    }
+}
+
 TEST_F(InstallTest, DesktopEntryAndAppStreamMetadataValidate) {
     if (!Installed("desktop-file-validate") || !Installed("appstreamcli"))
         GTEST_SKIP() << "needs desktop-file-validate (desktop-file-utils) and appstreamcli (appstream)";

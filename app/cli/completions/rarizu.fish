@@ -1,0 +1,35 @@
+# fish completion for rarizu, the command-line tool of Kordax Rarizu.
+set -l commands ping trace query key lists update fetch help
+complete -c rarizu -f
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a ping -d 'ICMP echo series to every host'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a trace -d 'trace the route to a host hop by hop'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a query -d "the game's own query to every server"
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a key -d 'convert between address and server key'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a lists -d 'read a server list file'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a update -d 'check for a newer version, verify a file'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a fetch -d 'one GET through the HTTP client'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a help -d 'the help of a command'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -l version -d 'print the version'
+complete -c rarizu -l help -d 'print the help'
+complete -c rarizu -n "__fish_seen_subcommand_from ping trace" -l count -x -d 'requests per host or hop'
+complete -c rarizu -n "__fish_seen_subcommand_from ping trace" -l size -x -d 'payload bytes'
+complete -c rarizu -n "__fish_seen_subcommand_from ping trace query fetch" -l timeout -x -d 'milliseconds'
+complete -c rarizu -n "__fish_seen_subcommand_from ping trace query lists update" -l json -d 'JSON output'
+complete -c rarizu -n "__fish_seen_subcommand_from trace" -l max-hops -x -d 'hop limit'
+complete -c rarizu -n "__fish_seen_subcommand_from trace" -l no-resolve -d 'no names'
+complete -c rarizu -n "__fish_seen_subcommand_from trace" -l skip-first -d 'no name for the first hop'
+complete -c rarizu -n "__fish_seen_subcommand_from query" -l local-port -x -d 'local UDP port'
+complete -c rarizu -n "__fish_seen_subcommand_from query" -l file -r -F -d 'server list file'
+complete -c rarizu -n "__fish_seen_subcommand_from query" -l list -x -d 'list name'
+complete -c rarizu -n "__fish_seen_subcommand_from key" -a 'encode decode'
+complete -c rarizu -n "__fish_seen_subcommand_from lists" -F
+complete -c rarizu -n "__fish_seen_subcommand_from lists" -l save-to -r -F -d 'write the lists back'
+complete -c rarizu -n "__fish_seen_subcommand_from update" -a 'check verify'
+complete -c rarizu -n "__fish_seen_subcommand_from update" -l url -x -d 'update site'
+complete -c rarizu -n "__fish_seen_subcommand_from update fetch" -l key -r -F -d 'public key or .pub file'
+complete -c rarizu -n "__fish_seen_subcommand_from fetch" -s o -r -F -d 'output file'
+complete -c rarizu -n "__fish_seen_subcommand_from fetch" -l proxy-type -x -a '0 1 2 3 4' -d 'proxy type'
+complete -c rarizu -n "__fish_seen_subcommand_from fetch" -l proxy -x -d 'HOST:PORT'
+complete -c rarizu -n "__fish_seen_subcommand_from fetch" -l proxy-user -x -d 'user name'
+complete -c rarizu -n "__fish_seen_subcommand_from fetch" -l proxy-password -x -d 'password'
+complete -c rarizu -n "__fish_seen_subcommand_from help" -a "$commands"
