@@ -86,7 +86,10 @@ std::string MinisignKeyIdText(const MinisignKeyId& id) {
     char text[17];
     for (size_t i = 0; i < id.size(); ++i)
         std::snprintf(text + 2 * i, 3, "%02X", unsigned(id[id.size() - 1 - i]));
-    return std::string(text, 16);
+    // Without leading zeros, as the tool writes it in a .pub file's comment.
+    const std::string digits(text, 16);
+    const size_t first = digits.find_first_not_of('0');
+    return first == std::string::npos ? "0" : digits.substr(first);
 }
 
 std::string MinisignPublicKeyLine(const std::string& text) {

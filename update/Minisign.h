@@ -27,7 +27,8 @@ struct MinisignSignature {
     std::array<uint8_t, 64> globalSignature{};
 };
 
-// The key as minisign prints it: the key id's hexadecimal text, high byte first.
+// The key as minisign prints it: the key id's hexadecimal text, high byte
+// first, without leading zeros.
 std::string MinisignKeyIdText(const MinisignKeyId& id);
 
 // A public key: its base64 line alone, or a whole ".pub" file (an

@@ -62,8 +62,11 @@ TEST_F(MinisignTest, SignaturesOfTheRealToolVerifyWholeAndInPieces) {
     EXPECT_EQ(fromFile.key, Key().key);
     EXPECT_EQ(MinisignPublicKeyLine("  " + m_dir.Read("update.pub") + "\n"), m_keys->PublicKeyLine());
     // The id as minisign names the key in its .pub file's comment.
-    EXPECT_NE(m_dir.Read("update.pub").find("minisign public key " + MinisignKeyIdText(Key().keyId)),
+    EXPECT_NE(m_dir.Read("update.pub").find("minisign public key " + MinisignKeyIdText(Key().keyId) + "\n"),
               std::string::npos);
+    // The id is a little-endian number written without leading zeros (one key in sixteen has one).
+    EXPECT_EQ(MinisignKeyIdText({0x4B, 0x1E, 0x7B, 0x52, 0x5C, 0xEE, 0x02, 0x00}), "2EE5C527B1E4B");
+    EXPECT_EQ(MinisignKeyIdText({}), "0");
 }
 
 TEST_F(MinisignTest, WhatWasNotSignedByTheTrustedKeyIsRefused) {
