@@ -2,6 +2,7 @@
 
 #include "config/IConfig.h"
 #include "config/widgets/LaunchIcon.h"
+#include "util/widgets/ControlUtils.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ void LaunchBar::Build() {
         // The first nine start from the keyboard too.
         if (n < 9)
             action->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + n)));
+        ShowKeysInToolTip(action);
         connect(action, &QAction::triggered, this, [this, n] { m_onLaunch(n); });
     }
 }

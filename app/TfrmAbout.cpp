@@ -80,7 +80,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
     m_plblName = MakeLabel("Kordax Rarizu v.3.0", 10);
     QFont title = m_plblName->font();
-    title.setPointSize(12);
+    title.setPointSize(DesktopPoints(12));
     title.setBold(true);
     title.setUnderline(true);
     m_plblName->setFont(title);
@@ -94,6 +94,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     m_plblForum = AddLink("KordaxVuraza Forum", 118, "Visit KordaxVuraza support forum", kForumUrl);
     m_plblClanSite = AddLink("Vuraza Clan", 150, "Visit Vuraza Clan", kClanSiteUrl);
     m_plblFanSite = AddLink("Kordax Fans", 168, "Visit Kordax Fans", kFanSiteUrl);
+    GrowForDesktopFont(this);
     m_plblName->setFocus();
 }
 

@@ -1,6 +1,8 @@
 #include "app/TfrmIntro.h"
 
 #include "app/Donate.h"
+#include "util/widgets/ControlUtils.h"
+#include "util/widgets/Ink.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -78,7 +80,7 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(410, 371);
     QFont small = font();
-    small.setPointSize(8);
+    small.setPointSize(DesktopPoints(8));
     setFont(small);
 
     m_ptxtUpdateDetails = new QTextEdit(this);
@@ -88,7 +90,7 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     m_ptxtUpdateDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_ptxtUpdateDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = m_ptxtUpdateDetails->palette();
-    palette.setColor(QPalette::Text, Qt::blue);
+    palette.setColor(QPalette::Text, InkColour(palette, Ink::Heading, palette.color(QPalette::Base)));
     m_ptxtUpdateDetails->setPalette(palette);
     QStringList note;
     for (const char* line : kInstallNote)
@@ -124,6 +126,7 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
 
     setTabOrder(m_ptxtUpdateDetails, m_pcmdPayPal);
     setTabOrder(m_pcmdPayPal, m_pcmdOk);
+    GrowForDesktopFont(this);
     m_ptxtUpdateDetails->setFocus();
 }
 

@@ -192,16 +192,17 @@ void TfrmMain::FormCreate() {
         UpdateListButtons();
         UpdateServerButtons();
 
+        // The stored size is the window's normal one, also when it was left
+        // maximized; it is fitted to this screen and centred on it.
+        const QSize normal(config.GetInt("Width"), config.GetInt("Height"));
         if (config.GetInt("Maximized") != 0) {
-            // A maximized window's saved size is the screen's: start from a fixed restore size instead.
-            resize(1024, 750);
+            PlaceOnScreen(normal);
             ApplyPaneHeights(300, m_nNewsHeight);
         } else {
-            resize(config.GetInt("Width"), config.GetInt("Height"));
+            PlaceOnScreen(normal);
             const int pageHeight = config.GetInt("PageHeight");
             ApplyPaneHeights(pageHeight, config.GetInt("BrowserHeight"));
         }
-        CenterOnScreen();
 
         BuildLaunchBar();
         m_plvColumnClick(0);
@@ -251,8 +252,10 @@ void TfrmMain::FormClose() {
         config.SetString("PageHeight", HeightText(m_ppnlBrowser->height()));
         config.SetString("BrowserHeight",
                          HeightText(m_ppnlNews->isHidden() ? m_nHiddenNewsHeight : m_ppnlNews->height()));
-        config.SetString("Width", std::to_string(width()));
-        config.SetString("Height", std::to_string(height()));
+        // The normal size, not a maximized window's screen size: un-maximizing next time gives it back.
+        const QSize normal = isMaximized() ? normalGeometry().size() : size();
+        config.SetString("Width", std::to_string(normal.width()));
+        config.SetString("Height", std::to_string(normal.height()));
         config.SetString("Maximized", isMaximized() ? "1" : "0");
         config.Save();
         if (config.GetInt("AutoCreateOnExit") == 1)

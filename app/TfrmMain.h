@@ -229,8 +229,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The keyboard's way around the window (TfrmMainFocus.cpp).
+    void CreateFocusKeys();
+    void FocusNextPane(bool forward);
+    std::vector<QWidget*> Panes() const;
+    bool InBrowser(const QWidget* widget) const;
+    // An empty list that has the focus shows a focus frame; true when painted here.
+    bool PaintEmptyListFocus(QEvent* event);
+    bool m_bPaintingListFocus = false;
+
     // A running Ping All or Vexa Ping All: its own button, and the states of
     // the Remove buttons to give back when it ends.
     struct PassGuard {
@@ -246,7 +256,9 @@ private:
     void CreateServerView(QWidget* parent);
     void CreatePopupMenu();
     void ConnectCommands();
-    void CenterOnScreen();
+    // The whole window, frame included, on the primary screen's available
+    // area, centred; its size shrunk to fit but never below the layout's least.
+    void PlaceOnScreen(const QSize& size);
     void ApplyPaneHeights(int pageHeight, int newsHeight);
 
     void NavigateHome();

@@ -5,6 +5,8 @@
 #include "app/AppIcon.h"
 #include "app/MainIcons.h"
 #include "serverlists/widgets/QtServerViews.h"
+#include "util/widgets/ControlUtils.h"
+#include "util/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
@@ -23,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 
 namespace {
@@ -38,18 +43,27 @@ QAction* AddButton(QToolBar* bar, MainIcon icon, const char* caption, const char
     action->setToolTip(QString::fromLatin1(hint));
     if (!key.isEmpty())
         action->setShortcut(key);
+    ShowKeysInToolTip(action);
     return action;
 }
 
 // The flat bars of the list row and the server commands: pictures only, hints on hover.
-QToolBar* SmallBar(QWidget* parent, const char* name) {
+// A bar fixed in a row of the window: no handle, and no frame or margin of
+// its own around the buttons (the row's height is the buttons' height), kept
+// through a change of style.
+QToolBar* FixedBar(QWidget* parent, const char* name, int iconSize, Qt::ToolButtonStyle buttons) {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
-    bar->setIconSize(QSize(16, 16));
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(iconSize, iconSize));
+    bar->setToolButtonStyle(buttons);
     bar->setMovable(false);
     bar->setFloatable(false);
+    bar->setStyleSheet(QStringLiteral("QToolBar { padding: 0px; border: 0px; }"));
     return bar;
+}
+
+QToolBar* SmallBar(QWidget* parent, const char* name) {
+    return FixedBar(parent, name, 16, Qt::ToolButtonIconOnly);
 }
 
 QVBoxLayout* Column(QWidget* owner) {
@@ -64,7 +78,7 @@ void TfrmMain::CreateControls() {
     setWindowTitle(QStringLiteral("Kordax Rarizu v3.0 - made by players, for players"));
     setWindowIcon(AppIcon());
     QFont font = QApplication::font();
-    font.setPointSize(8);
+    font.setPointSize(DesktopPoints(8));
     setFont(font);
     resize(857, 750);
 
@@ -138,23 +152,18 @@ void TfrmMain::CreateControls() {
     setTabOrder(m_pcboLists, m_plvServers);
     setTabOrder(m_plvServers, www);
     setTabOrder(www, wwwNews);
-    CenterOnScreen();
+    CreateFocusKeys();
+    PlaceOnScreen(size());
 }
 
 void TfrmMain::CreateHeader(QWidget* parent) {
     m_ppnlHeader = new QWidget(parent);
     m_ppnlHeader->setObjectName(QStringLiteral("m_ppnlHeader"));
-    m_ppnlHeader->setFixedHeight(kHeaderHeight);
     auto* row = new QHBoxLayout(m_ppnlHeader);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_pToolLarge = new QToolBar(m_ppnlHeader);
-    m_pToolLarge->setObjectName(QStringLiteral("m_pToolLarge"));
-    m_pToolLarge->setIconSize(QSize(32, 32));
-    m_pToolLarge->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_pToolLarge->setMovable(false);
-    m_pToolLarge->setFloatable(false);
+    m_pToolLarge = FixedBar(m_ppnlHeader, "m_pToolLarge", 32, Qt::ToolButtonTextUnderIcon);
     m_ptbBack = AddButton(m_pToolLarge, MainIcon::Back, "Back", "Go Back", QKeySequence::Back);
     m_ptbForward = AddButton(m_pToolLarge, MainIcon::Forward, "Forward", "Go Forward", QKeySequence::Forward);
     m_ptbStop = AddButton(m_pToolLarge, MainIcon::Stop, "Stop", "Stop Loading Page", QKeySequence(Qt::Key_Escape));
@@ -171,9 +180,14 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, "Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     row->addWidget(m_pToolLarge, 1);
 
+    // 54 pixels where the buttons' pictures and captions fit in them; taller
+    // where a larger font needs it, so no caption loses its descenders.
+    const int height = std::max(kHeaderHeight, m_pToolLarge->sizeHint().height());
+    m_ppnlHeader->setFixedHeight(height);
     m_pImage = new QLabel(m_ppnlHeader);
     m_pImage->setObjectName(QStringLiteral("m_pImage"));
-    m_pImage->setFixedSize(217, kHeaderHeight);
+    m_pImage->setFixedSize(217, height);
+    m_pImage->setAlignment(Qt::AlignCenter);
     m_pImage->setPixmap(MainLogo());
     row->addWidget(m_pImage);
 }
@@ -181,7 +195,6 @@ void TfrmMain::CreateHeader(QWidget* parent) {
 void TfrmMain::CreateListRow(QWidget* parent) {
     m_ppnlServerLists = new QWidget(parent);
     m_ppnlServerLists->setObjectName(QStringLiteral("m_ppnlServerLists"));
-    m_ppnlServerLists->setFixedHeight(kListRowHeight);
     auto* row = new QHBoxLayout(m_ppnlServerLists);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -212,15 +225,17 @@ void TfrmMain::CreateListRow(QWidget* parent) {
     m_pToolLaunch = SmallBar(m_ppnlServerLists, "m_pToolLaunch");
     row->addWidget(m_pToolLaunch);
     row->addStretch(1);
+    // The specified height where the selector's text fits in it.
+    m_ppnlServerLists->setFixedHeight(std::max(kListRowHeight, m_pcboLists->sizeHint().height() + 2));
 }
 
 void TfrmMain::CreateServerToolBar(QWidget* parent) {
     m_pToolSmall = SmallBar(parent, "m_pToolSmall");
-    m_pToolSmall->setFixedHeight(kServerBarHeight);
     QToolBar* bar = m_pToolSmall;
     // Enter, as a double-click: a key with Control held would ask Ping for the game query only.
     m_ptbPing = AddButton(bar, MainIcon::Ping, "Ping", "ICMP Ping Selected And Refresh GameInfo");
     m_ptbPing->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    ShowKeysInToolTip(m_ptbPing);
     m_ptbVexaPing = AddButton(bar, MainIcon::VexaPing, "Vexa Ping", "Vexa Ping Selected And Refresh GameInfo",
                               QKeySequence(Qt::CTRL | Qt::Key_G));
     m_ptbRemove = AddButton(bar, MainIcon::Remove, "Remove", "Remove Selected", QKeySequence(Qt::Key_Delete));
@@ -244,6 +259,7 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
     // still copies text in the browser.
     for (QAction* action : bar->actions())
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    bar->setFixedHeight(std::max(kServerBarHeight, bar->sizeHint().height()));
 }
 
 void TfrmMain::CreateServerView(QWidget* parent) {
@@ -291,8 +307,14 @@ void TfrmMain::CreatePopupMenu() {
         {m_pmnuAdd, m_ptbAddServer},       {m_pmnuPingAll, m_ptbPingAll},         {m_pmnuVexaPingAll, m_ptbVexaPingAll},
         {m_pmnuRemoveAll, m_ptbRemoveAll}, {m_pmnuCheckAll, m_ptbCheckAll},       {m_pmnuUnCheckAll, m_ptbUncheckAll},
     };
-    for (const auto& [item, button] : twins)
+    // The pictures and the keys of the matching tool buttons: the key is
+    // shown in the menu's key column (the text after a tab), the button
+    // keeps the key itself.
+    for (const auto& [item, button] : twins) {
         item->setIcon(button->icon());
+        if (!button->shortcut().isEmpty())
+            item->setText(item->text() + '\t' + button->shortcut().toString(QKeySequence::NativeText));
+    }
 }
 
 void TfrmMain::ConnectCommands() {
@@ -367,12 +389,16 @@ void TfrmMain::ConnectCommands() {
     connect(wwwNews, &QWebEngineView::loadFinished, this, &TfrmMain::wwwNewsDocumentComplete);
 }
 
-void TfrmMain::CenterOnScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+void TfrmMain::PlaceOnScreen(const QSize& size) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(size);
+        return;
     }
+    // The layout's least size first, so the fitted size never undercuts it.
+    if (layout())
+        layout()->activate();
+    setGeometry(CentredGeometry(size, WindowFrame(this), minimumSize(), screen->availableGeometry()));
 }
 
 void TfrmMain::ApplyPaneHeights(int pageHeight, int newsHeight) {

@@ -114,6 +114,8 @@ void TfrmMain::m_plvServersKeyDown(int key) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_plvServers->viewport() && event->type() == QEvent::Paint && PaintEmptyListFocus(event))
+        return true;
     if (watched == m_plvServers && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         m_plvServersKeyDown(key);

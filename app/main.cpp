@@ -7,6 +7,7 @@
 #include "app/TfrmMain.h"
 #include "platform/IcmpSocket.h"
 #include "util/PendingMessages.h"
+#include "util/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
     // the desktop matches the windows with the installed desktop entry.
     QApplication::setWindowIcon(AppIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+    // Every window wholly on its screen, however small the screen or large its scale.
+    KeepWindowsOnScreen();
     try {
         SingleInstance instance(title);
         // A running instance that does not answer may just be ending: then

@@ -8,6 +8,8 @@
 #include "update/HTTP.h"
 #include "util/IntParse.h"
 #include "util/widgets/BackgroundTask.h"
+#include "util/widgets/ControlUtils.h"
+#include "util/widgets/Ink.h"
 #include "util/widgets/WaitCursor.h"
 
 #include <QFont>
@@ -41,12 +43,13 @@ TfrmGetServerInfo::TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerLi
     m_ppnlMessage->setAlignment(Qt::AlignCenter);
     m_ppnlMessage->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QFont font = m_ppnlMessage->font();
-    font.setPointSize(8);
+    font.setPointSize(DesktopPoints(8));
     m_ppnlMessage->setFont(font);
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kSuccessCloseMs);
     connect(m_pTimer, &QTimer::timeout, this, &TfrmGetServerInfo::m_pTimerTimer);
     m_pFetch = new BackgroundTask(this);
+    GrowForDesktopFont(this);
 }
 
 TfrmGetServerInfo::~TfrmGetServerInfo() {
@@ -124,7 +127,7 @@ void TfrmGetServerInfo::PageArrived(std::exception_ptr failure) {
 
 void TfrmGetServerInfo::ShowFailure(const char* text) {
     QPalette palette = m_ppnlMessage->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    palette.setColor(QPalette::WindowText, InkColour(palette, Ink::Alert, palette.color(QPalette::Window)));
     m_ppnlMessage->setPalette(palette);
     m_ppnlMessage->setText(QString::fromLatin1(text));
     m_pTimer->setInterval(kFailureCloseMs);

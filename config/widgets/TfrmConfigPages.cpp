@@ -3,6 +3,8 @@
 // controls are made in reading order, which is also their tab order.
 #include "config/widgets/TfrmConfig.h"
 
+#include "util/widgets/ControlUtils.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -102,6 +104,7 @@ void TfrmConfig::CreateControls() {
     buttons->addWidget(m_pcmdOk);
     buttons->addWidget(m_pcmdCancel);
     main->addLayout(buttons);
+    NameInputsByTheirLabels(this);
 }
 
 QLineEdit* TfrmConfig::NewEdit(QWidget* page, const std::string& key, bool digitsOnly, bool enterAsTab) {
@@ -189,6 +192,9 @@ void TfrmConfig::AddLimitRows(QGridLayout* grid, int& row, const char* firstHead
         for (int column = 0; column < 2; ++column) {
             const auto& [key, edit] = limits[size_t(line * 2 + column)];
             *edit = NewEdit(page, key, true, true);
+            // Named by its row and its column: "Green Max Loss (%)".
+            (*edit)->setAccessibleName(QString::fromLatin1(colours[line]).trimmed().remove(QLatin1Char(':')) + ' ' +
+                                       QString::fromLatin1(column == 0 ? firstHeading : "Max Loss (%)"));
             grid->addWidget(*edit, row, 1 + column);
         }
         ++row;

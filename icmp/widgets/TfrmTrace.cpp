@@ -8,6 +8,7 @@
 #include "icmp/TraceReport.h"
 #include "platform/KordaxError.h"
 #include "util/StateImages.h"
+#include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 #include "util/widgets/StateIcons.h"
@@ -32,20 +33,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 // Two overlapping sheets, for a desktop theme without a copy icon.
 QIcon DrawnCopyIcon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0x40, 0x40, 0x40));
-    painter.setBrush(Qt::white);
-    painter.drawRect(1, 1, 9, 11);
-    painter.drawRect(5, 4, 9, 11);
-    return QIcon(pixmap);
+    return DrawnIcon(16, [](QPainter& painter) {
+        painter.setPen(QColor(0x40, 0x40, 0x40));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(1.5, 1.5, 9, 11));
+        painter.drawRect(QRectF(5.5, 4.5, 9, 11));
+    });
 }
 
 QIcon ThemeIcon(const char* name, const QIcon& fallback) {
@@ -97,22 +98,30 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
 
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    auto addButton = [this](const char* caption, const char* hint, const QIcon& icon, void (TfrmTrace::*click)()) {
+    auto addButton = [this](const char* caption, const char* hint, const QIcon& icon, void (TfrmTrace::*click)(),
+                            const QKeySequence& key) {
         QAction* action = m_pToolBar->addAction(icon, QString::fromLatin1(caption));
         action->setToolTip(QString::fromLatin1(hint));
+        action->setShortcut(key);
+        // The window's keys wherever its focus is, the list included.
+        action->setShortcutContext(Qt::WindowShortcut);
+        ShowKeysInToolTip(action);
         connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
         return action;
     };
     m_ptbRefresh = addButton("Refresh", "Refresh", ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)),
-                             &TfrmTrace::m_ptbRefreshClick);
+                             &TfrmTrace::m_ptbRefreshClick, QKeySequence(Qt::Key_F5));
     m_ptbCopy = addButton("Copy", "Copy Trace To Clipboard", ThemeIcon("edit-copy", DrawnCopyIcon()),
-                          &TfrmTrace::m_ptbCopyClick);
+                          &TfrmTrace::m_ptbCopyClick, QKeySequence(Qt::CTRL | Qt::Key_C));
     m_ptbSave = addButton("Save", "Save trace as jpg file",
                           ThemeIcon("document-save", style()->standardIcon(QStyle::SP_DialogSaveButton)),
-                          &TfrmTrace::m_ptbSaveClick);
+                          &TfrmTrace::m_ptbSaveClick, QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Escape closes (or stops a run) through the window's own key handling.
     m_ptbExit = addButton("Close", "Cancel / Close",
                           ThemeIcon("window-close", style()->standardIcon(QStyle::SP_DialogCloseButton)),
-                          &TfrmTrace::m_ptbExitClick);
+                          &TfrmTrace::m_ptbExitClick, QKeySequence());
+    m_ptbExit->setToolTip(m_ptbExit->toolTip() + QStringLiteral(" (") +
+                          QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText) + ')');
 
     m_ppnlRoute = new QLabel(this);
     m_ppnlRoute->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -132,7 +141,7 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
         titles << QString::fromLatin1(column.title);
     m_plvTrace->setHeaderLabels(titles);
     for (int c = 0; c < kTraceColumns; ++c)
-        m_plvTrace->setColumnWidth(c, kTraceColumnInfo[static_cast<size_t>(c)].width);
+        m_plvTrace->setColumnWidth(c, TraceColumnWidth(c));
     m_plvTrace->header()->setSectionsClickable(false);
     m_plvTrace->header()->setSectionsMovable(false);
 
@@ -158,6 +167,14 @@ void TfrmTrace::showEvent(QShowEvent* event) {
         m_bActivated = true;
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     }
+}
+
+int TfrmTrace::TraceColumnWidth(int column) const {
+    // The specified width at the default font; wider for a larger one, and
+    // never narrower than the column's caption with a margin.
+    const TraceColumnInfo& info = kTraceColumnInfo[static_cast<size_t>(column)];
+    const int caption = m_plvTrace->header()->fontMetrics().horizontalAdvance(QString::fromLatin1(info.title)) + 16;
+    return std::max(caption, int(std::lround(info.width * DesktopFontScale())));
 }
 
 void TfrmTrace::closeEvent(QCloseEvent* event) {

@@ -67,6 +67,7 @@ private:
     // Close, Escape or the title bar during a run: the run ends after its hop,
     // and the route panel says so at once.
     void RequestStop();
+    int TraceColumnWidth(int column) const;
     std::string m_sRouteText;
 
     bool m_bActivated = false;

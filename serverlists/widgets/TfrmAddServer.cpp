@@ -51,7 +51,7 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
     // The layout is drawn for an 8-point UI font, which keeps the label captions
     // whole inside their fixed panels.
     QFont small = font();
-    small.setPointSize(8);
+    small.setPointSize(DesktopPoints(8));
     setFont(small);
 
     // First row: host mode.
@@ -93,6 +93,10 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
     m_poptIP->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
     m_poptVexaKey->setAccessibleName("Vexa Key");
     m_poptVexaKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_V));
+    // The edits are named for screen readers as their hints name them.
+    m_ptxtIP->setAccessibleName("IP / Url");
+    m_ptxtPort->setAccessibleName("Port");
+    m_ptxtVexaKey->setAccessibleName("Vexa Key");
 
     setTabOrder(m_ptxtIP, m_ptxtPort);
     setTabOrder(m_ptxtPort, m_ptxtVexaKey);
@@ -108,6 +112,7 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
     connect(m_pcmdOk, &QPushButton::clicked, this, [this] { m_pcmdOkClick(); });
     connect(m_pcmdCancel, &QPushButton::clicked, this, [this] { m_pcmdCancelClick(); });
 
+    GrowForDesktopFont(this);
     FormCreate();
     m_ptxtIP->setFocus();
 }

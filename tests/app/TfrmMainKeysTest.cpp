@@ -1,15 +1,20 @@
 // The main window without a mouse: every command has a key of its own, the
-// keys reach their commands, and the window carries the program's icon.
+// keys reach their commands, F6 goes from pane to pane, and the window
+// carries the program's icon.
 #include "TfrmMainFixture.h"
 
 #include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
 #include <QInputDialog>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWebEngineView>
 
 #include <map>
 
@@ -72,4 +77,60 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     QTest::keyClick(window.m_plvServers, Qt::Key_F2);
     EXPECT_EQ(m_modals.Unanswered(), 0u);
     EXPECT_TRUE(m_modals.Problems().empty());
+}
+
+TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
+    TfrmMain& window = Start();
+    // The browsers come up once the window has painted itself.
+    ASSERT_TRUE(WaitFor([&] { return window.www->isVisible() && window.wwwNews->isVisible(); }));
+    QApplication::setActiveWindow(&window);
+    auto focusName = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? FromQString(w->objectName()) + ":" + w->metaObject()->className() : std::string("none");
+    };
+    auto inside = [](const QWidget* pane) {
+        const QWidget* w = QApplication::focusWidget();
+        return w && (w == pane || pane->isAncestorOf(w));
+    };
+
+    // Tab and Shift+Tab go round the window's own controls, never into a page.
+    window.m_plvServers->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(inside(window.www) || inside(window.wwwNews)) << "Tab " << i << " reached " << focusName();
+    }
+    window.m_plvServers->setFocus();
+    QTest::keyClick(window.m_plvServers, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window.m_pcboLists) << focusName();
+
+    // F6 from the list: the news, the lobby, back to the list; Shift+F6 the other way.
+    window.m_plvServers->setFocus();
+    QTest::keyClick(window.m_plvServers, Qt::Key_F6);
+    EXPECT_TRUE(inside(window.wwwNews)) << focusName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(inside(window.www)) << focusName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), window.m_plvServers) << focusName();
+    QTest::keyClick(window.m_plvServers, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(inside(window.www)) << focusName();
+
+    // A lobby folded away to nothing is passed by.
+    window.m_pSplitter->setSizes({0, window.m_pSplitter->height()});
+    QApplication::processEvents();
+    ASSERT_EQ(window.m_ppnlBrowser->height(), 0);
+    window.m_plvServers->setFocus();
+    QTest::keyClick(window.m_plvServers, Qt::Key_F6);
+    EXPECT_TRUE(inside(window.wwwNews)) << focusName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), window.m_plvServers) << focusName();
+    QTest::keyClick(window.m_plvServers, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(inside(window.wwwNews)) << focusName();
+
+    // An empty list shows that it has the focus.
+    ASSERT_EQ(window.m_plvServers->topLevelItemCount(), 0);
+    window.m_pcboLists->setFocus();
+    const QImage without = window.m_plvServers->viewport()->grab().toImage();
+    window.m_plvServers->setFocus();
+    ASSERT_TRUE(window.m_plvServers->hasFocus());
+    EXPECT_NE(window.m_plvServers->viewport()->grab().toImage(), without);
 }

@@ -37,7 +37,7 @@ TEST_F(TfrmMainLaunchTest, ButtonsFromTheEntriesStartTheirPrograms) {
                       {"LaunchName1", "Tool"}, {"LaunchPath1", "/bin/true"},
                       {"LaunchName3", "Unreachable"}, {"LaunchPath3", "/bin/true"}});
     ASSERT_EQ(Bar().actions().size(), 2);
-    EXPECT_EQ(Bar().actions()[0]->toolTip(), "Kordax");
+    EXPECT_EQ(Bar().actions()[0]->toolTip(), "Kordax (Alt+1)");
     EXPECT_FALSE(Bar().actions()[0]->icon().isNull());
 
     Click(0);  // CloseVurazaOnJoin is 0 in the shipped settings: the window stays

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     TfrmMain& window = Start();
     struct Button {
@@ -53,7 +55,11 @@ TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.hint);
-        EXPECT_EQ(b.action->toolTip(), b.hint);
+        // The hint, then the key that does the same
+        QStringList keys;
+        for (const QKeySequence& key : b.action->shortcuts())
+            keys << key.toString(QKeySequence::NativeText);
+        EXPECT_EQ(b.action->toolTip(), QString::fromUtf8(b.hint) + " (" + keys.join(", ") + ")");
         if (*b.caption) {
             EXPECT_EQ(b.action->text(), b.caption);
         }
@@ -62,15 +68,23 @@ TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     // The server bar in its order, with one separator before Ping All.
     std::vector<QString> bar;
     for (QAction* a : window.m_pToolSmall->actions())
-        bar.push_back(a->isSeparator() ? QStringLiteral("|") : a->toolTip());
+        bar.push_back(a->isSeparator() ? QStringLiteral("|") : a->toolTip().section(QStringLiteral(" ("), 0, 0));
     EXPECT_EQ(bar, (std::vector<QString>{"ICMP Ping Selected And Refresh GameInfo",
                                          "Vexa Ping Selected And Refresh GameInfo", "Remove Selected",
                                          "Copy IP to Clipboard", "Copy Vexa IP to Clipboard", "Trace Selected", "|",
                                          "ICMP Ping All And Refresh GameInfo", "Vexa Ping All And Refresh GameInfo",
                                          "Remove All", "Check All for Autorefresh", "Uncheck all", "Add Server"}));
     EXPECT_EQ(window.m_pToolLarge->iconSize(), QSize(32, 32));
-    EXPECT_EQ(window.m_ppnlHeader->height(), 54);
-    EXPECT_EQ(window.m_pImage->size(), QSize(217, 54));
+    // The header is 54 pixels, or taller where the buttons' pictures and
+    // captions need more (the style's margins, a larger font): no caption is cut.
+    const int header = std::max(54, window.m_pToolLarge->sizeHint().height());
+    EXPECT_EQ(window.m_ppnlHeader->height(), header);
+    EXPECT_LE(header, 58) << "more than the buttons need at the default font";
+    for (QAction* a : window.m_pToolLarge->actions()) {
+        const QWidget* button = window.m_pToolLarge->widgetForAction(a);
+        EXPECT_GE(button->height(), button->sizeHint().height()) << FromQString(a->text());
+    }
+    EXPECT_EQ(window.m_pImage->size(), QSize(217, header));
     EXPECT_FALSE(window.m_pImage->pixmap().isNull());
     EXPECT_EQ(window.m_ppnlServerLists->height(), 27);
     EXPECT_EQ(window.m_pToolSmall->height(), 25);
@@ -93,11 +107,19 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
         EXPECT_EQ(window.m_plvServers->columnWidth(c), columns[c].second);
     }
     std::vector<QString> items;
-    for (QAction* a : window.m_ppmnuServers->actions())
-        items.push_back(a->isSeparator() ? QStringLiteral("|") : a->text());
+    for (QAction* a : window.m_ppmnuServers->actions()) {
+        if (a->isSeparator()) {
+            items.push_back(QStringLiteral("|"));
+        } else {
+            // The caption, and the key in the menu's key column after a tab
+            items.push_back(a->text().section('\t', 0, 0));
+            EXPECT_FALSE(a->text().section('\t', 1).isEmpty()) << FromQString(a->text()) << " shows no key";
+        }
+    }
     EXPECT_EQ(items, (std::vector<QString>{"Ping", "Vexa Ping", "Remove", "Copy IP", "Copy Vexa Key", "Trace", "|",
                                            "Add", "Ping All", "Vexa Ping All", "Remove All", "|", "Check All",
                                            "UnCheck All"}));
+    EXPECT_EQ(window.m_ppmnuServers->actions().front()->text(), "Ping\tReturn");
     EXPECT_EQ(window.m_plblServerLists->text(), " Server List:");
     // Both browsers are on their way to their pages.
     // Nothing answers there: the address stays that of the page about the lobby, which

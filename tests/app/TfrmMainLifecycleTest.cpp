@@ -83,20 +83,21 @@ TEST_F(TfrmMainTest, PanesDraggedToNothingAreStoredAsOnePixel) {
     EXPECT_EQ(SettingValue("BrowserHeight"), "1");
 }
 
-TEST_F(TfrmMainTest, MaximizedOpensMaximizedOverAFixedRestoreSize) {
+// The stored size is the normal one, also for a window left maximized: it
+// opens maximized over it, and un-maximizing gives it back.
+TEST_F(TfrmMainTest, MaximizedOpensMaximizedOverItsNormalSize) {
     Set("Maximized", "1");
-    Set("Width", "500");
-    Set("Height", "400");
+    Set("Width", "700");
+    Set("Height", "500");
     Set("PageHeight", "50");
     TfrmMain& window = Start();
     ASSERT_TRUE(WaitFor([&] { return window.isMaximized(); }));
-    EXPECT_EQ(window.normalGeometry().size(), QSize(1024, 750));
+    EXPECT_EQ(window.normalGeometry().size(), QSize(700, 500));
     EXPECT_EQ(window.m_ppnlBrowser->height(), 300);
-    const QSize maximized = window.size();
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("Maximized"), "1");
-    EXPECT_EQ(SettingValue("Width"), std::to_string(maximized.width()));
-    EXPECT_EQ(SettingValue("Height"), std::to_string(maximized.height()));
+    EXPECT_EQ(SettingValue("Width"), "700");
+    EXPECT_EQ(SettingValue("Height"), "500");
 }
 
 TEST_F(TfrmMainTest, UnsavedChangesAreSavedOrOfferedOnClose) {

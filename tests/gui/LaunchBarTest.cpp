@@ -14,7 +14,7 @@ TEST(LaunchBarTest, ButtonsFollowTheEntriesInIndexOrder) {
     } cases[] = {
         {"index 2 missing", {{"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}, {"LaunchName1", "Tool"},
                              {"LaunchPath1", "/t/tool"}, {"LaunchName3", "Late"}, {"LaunchPath3", "/l"}},
-         {"Game", "Tool"}},
+         {"Game (Alt+1)", "Tool (Alt+2)"}},
         {"empty name ends the bar", {{"LaunchName0", ""}, {"LaunchPath0", "/a"}, {"LaunchName1", "B"},
                                      {"LaunchPath1", "/b"}},
          {}},

@@ -292,7 +292,20 @@ TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
     EXPECT_EQ(hop[0], "1");
     EXPECT_EQ(hop[6], "127.0.0.1");
 
-    window.m_ptbCopy->trigger();
+    // Every command names its key, and the keys work from the list.
+    EXPECT_EQ(window.m_ptbRefresh->toolTip(), "Refresh (F5)");
+    EXPECT_EQ(window.m_ptbCopy->toolTip(), "Copy Trace To Clipboard (Ctrl+C)");
+    EXPECT_EQ(window.m_ptbSave->toolTip(), "Save trace as jpg file (Ctrl+S)");
+    EXPECT_EQ(window.m_ptbExit->toolTip(), "Cancel / Close (Esc)");
+    auto focusList = [&window] {
+        QApplication::setActiveWindow(&window);
+        window.m_plvTrace->setFocus();
+        window.m_plvTrace->setCurrentItem(window.m_plvTrace->topLevelItem(0));
+    };
+    QGuiApplication::clipboard()->clear();
+    focusList();
+    // Ctrl+C copies the whole trace, not just the current row's cell.
+    QTest::keyClick(window.m_plvTrace, Qt::Key_C, Qt::ControlModifier);
     auto pad = [](std::string text, size_t width) { return text.append(width - std::min(width, text.size()), ' '); };
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
               "Tracing route to 127.0.0.1 over a maximum of 30 hops, pinging each hop 2 times with 32 bytes of "
@@ -348,13 +361,24 @@ TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
     EXPECT_LT(difference / (shown.width() * shown.height() * 3.0), 6.0);
 
     answer = false;
-    window.m_ptbSave->trigger();
+    focusList();
+    title.clear();
+    QTest::keyClick(window.m_plvTrace, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(title, "Save trace file to");
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         if (entry.is_regular_file())
             files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"KordaxVuraza.cfg", "route.jpg"}));
+
+    // F5 traces again, into a list emptied here to tell the runs apart.
+    driver.stop();
+    focusList();
+    window.m_plvTrace->clear();
+    QTest::keyClick(window.m_plvTrace, Qt::Key_F5);
+    ASSERT_TRUE(WaitForTheRun(window, boxes));
+    EXPECT_EQ(window.m_plvTrace->topLevelItemCount(), 2);
 }
 
 TEST(TfrmTraceTest, FailedRunsAreReportedAndLeaveTheWindowIdle) {

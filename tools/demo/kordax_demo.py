@@ -339,7 +339,9 @@ def supervise(parent, folder, bin_dir, program, keep, report):
         info, running = start_stack(folder, bin_dir, program)
         os.write(report, (json.dumps(info) + "\n").encode())
         os.close(report)
-        while not stop.wait(3600):
+        # A signal may land on a server thread, which does not wake a wait
+        # here: look at the flag twice a second rather than wait on it long.
+        while not stop.wait(0.5):
             pass
     except BaseException as e:  # told to the parent, which has not started the program yet
         try:

@@ -1,13 +1,15 @@
 // Takes the README's pictures of the program's own windows on the demo
 // world: the main window with live rows, the trace window and the options
-// dialog. make_readme_pictures.sh starts it through the demo launcher, in
-// place of the program, on a virtual display:
-//   readme_pictures --check-all --news-page URL OUTPUT_FOLDER
+// dialog; with --dark, the main window alone under a dark desktop palette.
+// make_readme_pictures.sh starts it through the demo launcher, in place of
+// the program, on a virtual display:
+//   readme_pictures [--dark] --check-all --news-page URL OUTPUT_FOLDER
 #include "app/BrowserEngine.h"
 #include "config/IConfig.h"
 #include "config/widgets/TfrmConfig.h"
 #include "icmp/widgets/TfrmTrace.h"
 #include "tools/demo/DemoWindow.h"
+#include "tools/screenshots/DarkPalette.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,9 @@
 #include <QTreeWidget>
 #include <QWebEngineView>
 
+#include <QStyleFactory>
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -61,8 +66,13 @@ int main(int argc, char* argv[]) {
     const QString folder = QString::fromStdString(args.back());
     QDir().mkpath(folder);
 
+    const bool dark = std::find(args.begin(), args.end(), "--dark") != args.end();
     PrepareBrowserEngine();
     QApplication app(argc, argv);
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(DarkDesktopPalette());
+    }
     const auto window = OpenDemoWindow(options, [](const QString& title) {
         std::fprintf(stderr, "answered \"%s\" with Escape\n", qPrintable(title));
     });
@@ -73,6 +83,11 @@ int main(int argc, char* argv[]) {
         // A selected server, as when the user works with it: its commands are on.
         window->m_plvServers->setCurrentItem(window->m_plvServers->topLevelItem(0));
         Pause(1000);
+        if (dark) {
+            failures += !Save(window.get(), folder + "/main-window-dark.png");
+            window->close();
+            return;
+        }
         failures += !Save(window.get(), folder + "/main-window.png");
 
         // The route to the first server of the list.

@@ -13,5 +13,8 @@ if [ ! -x "$bin/readme_pictures" ]; then
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24" \
     python3 "$root/tools/demo/kordax_demo.py" --bin "$bin" --program "$bin/readme_pictures" -- "$out"
+# The same window on a dark desktop.
+exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+    python3 "$root/tools/demo/kordax_demo.py" --bin "$bin" --program "$bin/readme_pictures" -- --dark "$out"

@@ -1,5 +1,7 @@
 #include "update/widgets/LabelPanel.h"
 
+#include "util/widgets/ControlUtils.h"
+
 #include <QLabel>
 
 QLabel* NewLoweredPanel(QWidget* parent, const QString& caption, const QRect& geometry, int pointSize) {
@@ -8,7 +10,7 @@ QLabel* NewLoweredPanel(QWidget* parent, const QString& caption, const QRect& ge
     panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     panel->setGeometry(geometry);
     QFont font = panel->font();
-    font.setPointSize(pointSize);
+    font.setPointSize(DesktopPoints(pointSize));
     panel->setFont(font);
     return panel;
 }

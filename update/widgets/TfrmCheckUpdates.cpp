@@ -7,6 +7,7 @@
 #include "util/Utils.h"
 #include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
+#include "util/widgets/Ink.h"
 #include "util/widgets/QtText.h"
 
 #include <QLabel>
@@ -28,8 +29,6 @@ constexpr int kPanelPoints = 9;
 constexpr int kDetailsPoints = 8;
 constexpr int kHeadingPoints = 11;
 constexpr int kNotePoints = 9;
-const QColor kHeadingColour(0, 0, 255);
-const QColor kNoteColour(0, 0, 128);
 
 // Our own 32 x 32 picture: a blue disc with a white arrow coming down into a tray.
 QPixmap UpdatePicture(qreal pixelRatio) {
@@ -64,6 +63,7 @@ TfrmCheckUpdates::TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate,
                                    const UpdateOffer& offer)
     : QDialog(parent), m_pAutoUpdate(&autoUpdate), m_bUpToDate(upToDate), m_offer(offer) {
     CreateControls();
+    GrowForDesktopFont(this);
     FormCreate();
 }
 
@@ -95,10 +95,10 @@ void TfrmCheckUpdates::CreateControls() {
     m_ptxtUpdateDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_ptxtUpdateDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont details = m_ptxtUpdateDetails->font();
-    details.setPointSize(kDetailsPoints);
+    details.setPointSize(DesktopPoints(kDetailsPoints));
     m_ptxtUpdateDetails->setFont(details);
     QPalette palette = m_ptxtUpdateDetails->palette();
-    palette.setColor(QPalette::Text, Qt::blue);
+    palette.setColor(QPalette::Text, InkColour(palette, Ink::Heading, palette.color(QPalette::Base)));
     m_ptxtUpdateDetails->setPalette(palette);
 
     Panel1 = NewLoweredPanel(this, QStringLiteral(" Application:"), QRect(17, 10, 96, 23), kPanelPoints);
@@ -126,7 +126,7 @@ void TfrmCheckUpdates::FormCreate() {
         m_plblNewVersion->setText(blank + ToQString(m_pAutoUpdate->GetVersion()));
         if (m_bUpToDate) {
             setWindowTitle(ToQString(m_pAutoUpdate->GetName() + " is up to date"));
-            AddDetailsLine("No updates available", kHeadingColour, kHeadingPoints, true);
+            AddDetailsLine("No updates available", Heading(), kHeadingPoints, true);
             InformOnly();
         } else {
             setWindowTitle(ToQString("New version of " + m_pAutoUpdate->GetName() + " available"));
@@ -140,6 +140,16 @@ void TfrmCheckUpdates::FormCreate() {
     m_ptxtUpdateDetails->moveCursor(QTextCursor::Start);
 }
 
+QColor TfrmCheckUpdates::Heading() const {
+    const QPalette& p = m_ptxtUpdateDetails->palette();
+    return InkColour(p, Ink::Heading, p.color(QPalette::Base));
+}
+
+QColor TfrmCheckUpdates::Note() const {
+    const QPalette& p = m_ptxtUpdateDetails->palette();
+    return InkColour(p, Ink::Note, p.color(QPalette::Base));
+}
+
 void TfrmCheckUpdates::InformOnly() {
     m_pcmdUpdate->hide();
     m_pcmdCancel->setText(QStringLiteral("&Ok"));
@@ -149,11 +159,11 @@ void TfrmCheckUpdates::InformOnly() {
 void TfrmCheckUpdates::AddOfferLines() {
     switch (m_offer.proof.how) {
     case UpdateVerification::Signature:
-        AddDetailsLine("Signed with the trusted update key: " + m_offer.proof.trustedComment, kNoteColour, kNotePoints,
+        AddDetailsLine("Signed with the trusted update key: " + m_offer.proof.trustedComment, Note(), kNotePoints,
                        false);
         break;
     case UpdateVerification::Https:
-        AddDetailsLine("Verified by the update site's https certificate.", kNoteColour, kNotePoints, false);
+        AddDetailsLine("Verified by the update site's https certificate.", Note(), kNotePoints, false);
         break;
     case UpdateVerification::None:
         break;
@@ -161,7 +171,7 @@ void TfrmCheckUpdates::AddOfferLines() {
     if (!m_offer.installable)
         AddDetailsLine("This copy is installed where it cannot update itself: version " + m_pAutoUpdate->GetVersion() +
                            " comes the way it was installed (your package manager, or a new install).",
-                       kNoteColour, kNotePoints, false);
+                       Note(), kNotePoints, false);
 }
 
 void TfrmCheckUpdates::FillDetails() {
@@ -173,11 +183,11 @@ void TfrmCheckUpdates::FillDetails() {
     for (const auto& version : descriptor->m_vVersions) {
         if (VersionAtLeast(installed, version->m_sName))
             continue;
-        AddDetailsLine("Version: " + version->m_sName + ", Released: " + version->m_sReleaseDate, kHeadingColour,
+        AddDetailsLine("Version: " + version->m_sName + ", Released: " + version->m_sReleaseDate, Heading(),
                        kHeadingPoints, true);
         for (const std::string& info : version->m_vInfo)
-            AddDetailsLine(info, kNoteColour, kNotePoints, false);
-        AddDetailsLine("", kNoteColour, kNotePoints, false);
+            AddDetailsLine(info, Note(), kNotePoints, false);
+        AddDetailsLine("", Note(), kNotePoints, false);
     }
 }
 

@@ -56,6 +56,10 @@ private:
     void FormCreate();
     void FillDetails();
     void AddOfferLines();
+    // The details' headings (blue) and notes (navy) on a light desktop; the
+    // palette's own, readable, on a dark one.
+    QColor Heading() const;
+    QColor Note() const;
     // Only Ok, as in up-to-date mode.
     void InformOnly();
     // Appends one line at the end of the details and gives that line alone its look.

@@ -43,7 +43,7 @@ QGroupBox* NewGroupBox(QWidget* parent, const QString& caption, const QRect& geo
     auto* box = new QGroupBox(caption, parent);
     box->setGeometry(geometry);
     QFont font = box->font();
-    font.setPointSize(kPanelPoints);
+    font.setPointSize(DesktopPoints(kPanelPoints));
     box->setFont(font);
     return box;
 }
@@ -81,6 +81,7 @@ private:
 TfrmDownloadUpdates::TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, QWidget* parent)
     : QDialog(parent), m_pDescriptor(&descriptor), m_pTrust(&trust) {
     CreateControls();
+    GrowForDesktopFont(this);
 }
 
 TfrmDownloadUpdates::~TfrmDownloadUpdates() {

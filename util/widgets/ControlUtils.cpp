@@ -1,29 +1,35 @@
 #include "util/widgets/ControlUtils.h"
 
+#include "util/widgets/Ink.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QSpinBox>
 #include <QTreeWidget>
 
-namespace {
-const QColor kBlack(0x00, 0x00, 0x00);
-const QColor kGrey(0x80, 0x80, 0x80);
-}  // namespace
+#include <cmath>
+
 
 void SetEditEnabledLook(QLineEdit* edit, bool enabled) {
     const QPalette system = QApplication::palette();
     QPalette p = edit->palette();
-    p.setColor(QPalette::Base, enabled ? system.color(QPalette::Base) : system.color(QPalette::Button));
-    p.setColor(QPalette::Text, enabled ? kBlack : kGrey);
+    const QColor base = enabled ? system.color(QPalette::Base) : system.color(QPalette::Button);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, InkColour(system, enabled ? Ink::Text : Ink::Disabled, base));
     edit->setPalette(p);
     edit->setReadOnly(!enabled);
 }
 
 void SetPanelEnabledLook(QLabel* label, bool enabled) {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, enabled ? kBlack : kGrey);
+    p.setColor(QPalette::WindowText, InkColour(p, enabled ? Ink::Text : Ink::Disabled, p.color(QPalette::Window)));
     label->setPalette(p);
 }
 
@@ -32,8 +38,36 @@ void SetFixedDialogFrame(QDialog* dialog, int width, int height) {
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setFixedSize(width, height);
     QFont small = dialog->font();
-    small.setPointSize(8);
+    small.setPointSize(DesktopPoints(8));
     dialog->setFont(small);
+}
+
+double DesktopFontScale() {
+    constexpr double kDefaultPoints = 9.0;
+    const double points = QApplication::font().pointSizeF();
+    return points > kDefaultPoints ? points / kDefaultPoints : 1.0;
+}
+
+int DesktopPoints(int specifiedPoints) {
+    return int(std::lround(specifiedPoints * DesktopFontScale()));
+}
+
+void GrowForDesktopFont(QWidget* dialog) {
+    const double scale = DesktopFontScale();
+    if (scale <= 1.0)
+        return;
+    auto grown = [scale](const QRect& r) {
+        return QRect(int(std::lround(r.x() * scale)), int(std::lround(r.y() * scale)),
+                     int(std::lround(r.width() * scale)), int(std::lround(r.height() * scale)));
+    };
+    for (QWidget* child : dialog->findChildren<QWidget*>())
+        if (!child->isWindow())
+            child->setGeometry(grown(child->geometry()));
+    const QSize size = grown(QRect(QPoint(0, 0), dialog->size())).size();
+    if (dialog->minimumSize() == dialog->maximumSize())
+        dialog->setFixedSize(size);
+    else
+        dialog->resize(size);
 }
 
 void SwapListViewItems(QTreeWidget* view, int a, int b) {
@@ -53,4 +87,53 @@ void SwapListViewItems(QTreeWidget* view, int a, int b) {
         }
     }
     view->setUpdatesEnabled(true);
+}
+
+void ShowKeysInToolTip(QAction* action) {
+    static const char* const kHint = "kordaxHint";
+    if (!action->property(kHint).isValid())
+        action->setProperty(kHint, action->toolTip());
+    const QString hint = action->property(kHint).toString();
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts())
+        keys << key.toString(QKeySequence::NativeText);
+    action->setToolTip(keys.isEmpty() ? hint : hint + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + ')');
+}
+
+namespace {
+bool IsInput(const QWidget* w) {
+    if (const auto* check = qobject_cast<const QCheckBox*>(w))
+        return check->text().isEmpty();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+QString CaptionWords(const QLabel* label) {
+    QString words = label->text();
+    words.remove(QLatin1Char('&'));
+    words = words.trimmed();
+    if (words.endsWith(QLatin1Char(':')))
+        words.chop(1);
+    return words.trimmed();
+}
+}  // namespace
+
+void NameInputsByTheirLabels(QWidget* root) {
+    for (QGridLayout* grid : root->findChildren<QGridLayout*>()) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            for (int column = 0; column + 1 < grid->columnCount(); ++column) {
+                QLayoutItem* left = grid->itemAtPosition(row, column);
+                QLayoutItem* right = grid->itemAtPosition(row, column + 1);
+                auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr;
+                QWidget* input = right ? right->widget() : nullptr;
+                if (!label || !input || left == right || !IsInput(input) || !input->accessibleName().isEmpty())
+                    continue;
+                const QString words = CaptionWords(label);
+                if (words.isEmpty())
+                    continue;
+                label->setBuddy(input);
+                input->setAccessibleName(words);
+            }
+        }
+    }
 }

@@ -6,16 +6,28 @@
 #include <QPixmap>
 #include <map>
 
+QIcon DrawnIcon(int size, const std::function<void(QPainter&)>& draw) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+        QPixmap pixmap(QSize(size, size) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 namespace {
 QIcon Dot(const QColor& fill) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(fill.darker(160), 1));
-    painter.setBrush(fill);
-    painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-    return QIcon(pixmap);
+    return DrawnIcon(16, [fill](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(fill.darker(160), 1));
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    });
 }
 }  // namespace
 

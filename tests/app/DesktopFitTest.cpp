@@ -1,0 +1,221 @@
+// The windows on other desktops than the specified light one at 96 dpi: on a
+// small screen and at large scale factors every window lies wholly inside the
+// available area (CTest runs these on a 1920x1080 screen at 1.5x and 2x and on
+// a 1366x768 one); under a dark palette every text reads at 4.5:1 at least;
+// every input has a name a screen reader can say.
+#include "TfrmMainFixture.h"
+
+#include "app/TfrmAbout.h"
+#include "app/TfrmIntro.h"
+#include "browser/widgets/TfrmGetServerInfo.h"
+#include "config/widgets/TfrmConfig.h"
+#include "icmp/widgets/TfrmTrace.h"
+#include "serverlists/widgets/TfrmAddServer.h"
+#include "update/AutoUpdate.h"
+#include "update/UpdateTrust.h"
+#include "update/widgets/TfrmCheckUpdates.h"
+#include "update/widgets/TfrmDownloadUpdates.h"
+#include "util/widgets/Ink.h"
+#include "util/widgets/QtText.h"
+#include "util/widgets/ScreenFit.h"
+
+#include "../update/UpdateSiteFiles.h"
+#include "tools/screenshots/DarkPalette.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+
+namespace {
+// Every dialog of the program, made over the main window.
+struct DialogMaker {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(QWidget* owner)> make;
+};
+
+std::vector<DialogMaker> Dialogs(const AutoUpdateCfg& descriptor, const AutoUpdateCurrent& current,
+                                 const UpdateTrust& trust) {
+    return {
+        {"About", [](QWidget* o) { return std::make_unique<TfrmAbout>(o); }},
+        {"install note", [](QWidget* o) { return std::make_unique<TfrmIntro>(o); }},
+        {"Options", [](QWidget* o) { return std::make_unique<TfrmConfig>(o, IConfig::Instance()); }},
+        {"Add Server", [](QWidget* o) { return std::make_unique<TfrmAddServer>(o); }},
+        {"trace window", [](QWidget* o) { return std::make_unique<TfrmTrace>(o, "127.0.0.1"); }},
+        {"new version", [&](QWidget* o) { return std::make_unique<TfrmCheckUpdates>(descriptor, false, o); }},
+        {"up to date", [&](QWidget* o) { return std::make_unique<TfrmCheckUpdates>(current, true, o); }},
+        {"download",
+         [&](QWidget* o) {
+             // Its look before the run; the run itself is not wanted here.
+             auto dialog = std::make_unique<TfrmDownloadUpdates>(descriptor, trust, o);
+             dialog->m_bCancelled = true;
+             return dialog;
+         }},
+        {"server info",
+         [](QWidget* o) { return std::make_unique<TfrmGetServerInfo>(o, 0, nullptr, "", "", "", "1"); }},
+    };
+}
+
+class DesktopFitTest : public TfrmMainTest {
+protected:
+    DesktopFitTest() {
+        m_descriptor.Parse(UpdateSiteFiles::Descriptor(UpdateSiteFiles::Version(
+            "3.1.0.0", "December 2026", UpdateSiteFiles::Info("Notes") + UpdateSiteFiles::Info("More notes"))));
+        m_current.Parse(UpdateSiteFiles::Current("3.1.0.0"));
+    }
+
+    // Each dialog made over owner and shown, for look to inspect.
+    void EachDialogShown(QWidget* owner, const std::function<void(QWidget& dialog, const char* name)>& look) {
+        for (const DialogMaker& d : Dialogs(m_descriptor, m_current, m_trust)) {
+            SCOPED_TRACE(d.name);
+            std::unique_ptr<QWidget> dialog = d.make(owner);
+            dialog->show();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            look(*dialog, d.name);
+            dialog->hide();
+        }
+    }
+
+    AutoUpdateCfg m_descriptor{"http://127.0.0.1:1/update/"};
+    AutoUpdateCurrent m_current;
+    UpdateTrust m_trust{"", 1000};
+};
+
+std::string Describe(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The whole window, its frame included, inside the available area of its screen.
+void ExpectOnScreen(QWidget* window, const char* what) {
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << what << ": " << Describe(frame) << " outside " << Describe(available)
+                                           << " (scale " << qgetenv("QT_SCALE_FACTOR").toStdString() << ")";
+}
+
+// Every text of the window with its contrast against what it is drawn on.
+void ExpectReadable(QWidget* window, const char* what) {
+    auto check = [what](const QWidget* w, const QColor& ink, const QColor& ground, const QString& text) {
+        const double ratio = ContrastRatio(ink, ground);
+        EXPECT_GE(ratio, 4.5) << what << ": '" << FromQString(text) << "' in " << w->metaObject()->className() << " "
+                              << FromQString(ink.name()) << " on " << FromQString(ground.name());
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QPalette& p = w->palette();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->pixmap().isNull()) {
+            const bool enabled = label->isEnabled();
+            check(label, p.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText),
+                  p.color(QPalette::Window), label->text());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isEnabled()) {
+            check(edit, p.color(QPalette::Text), p.color(QPalette::Base), edit->text());
+        } else if (auto* box = qobject_cast<QTextEdit*>(w)) {
+            // Each line in its own colour, against the box's base.
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    const QColor ink = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                                                        : p.color(QPalette::Text);
+                    check(box, ink, p.color(QPalette::Base), it.fragment().text());
+                }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isEnabled() &&
+                                                                        !button->text().isEmpty()) {
+            check(button, p.color(QPalette::ButtonText), p.color(QPalette::Button), button->text());
+        }
+    }
+}
+}  // namespace
+
+TEST_F(DesktopFitTest, TheMainWindowAndEveryDialogLieOnTheScreen) {
+    KeepWindowsOnScreen();
+    // The shipped size, and a size stored on a larger screen.
+    for (const auto& [width, height] : {std::pair{"1024", "750"}, std::pair{"2400", "1600"}}) {
+        SCOPED_TRACE(std::string(width) + "x" + height);
+        Set("Width", width);
+        Set("Height", height);
+        TfrmMain& window = Start();
+        ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
+        QCoreApplication::processEvents();
+        ExpectOnScreen(&window, "main window");
+        CloseAndDestroy();
+    }
+    EachDialogShown(&Start(), [](QWidget& dialog, const char* name) { ExpectOnScreen(&dialog, name); });
+}
+
+// Under a dark palette the specified black, grey, blue, navy and red give way
+// to readable colours: no text below 4.5:1, the Options pages with their
+// greyed captions and edits included.
+TEST_F(DesktopFitTest, EveryTextReadsUnderADarkPalette) {
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(DarkDesktopPalette());
+    TfrmMain& window = Start();
+    EachDialogShown(&window, [](QWidget& dialog, const char* name) {
+        if (auto* options = qobject_cast<TfrmConfig*>(&dialog))
+            for (int page = 0; page < options->m_ppgcOptions->count(); ++page) {
+                options->m_ppgcOptions->setCurrentIndex(page);
+                ExpectReadable(options, FromQString(options->m_ppgcOptions->tabText(page)).c_str());
+            }
+        else
+            ExpectReadable(&dialog, name);
+    });
+    ExpectReadable(&window, "main window");
+    CloseAndDestroy();
+    QApplication::setPalette(light);
+}
+
+// The program's inks: the specified colours on a light palette, readable ones
+// on a dark palette, the server info window's red failure text among them.
+TEST(InkTest, SpecifiedOnLightReadableOnDark) {
+    const QPalette dark = DarkDesktopPalette();
+    const QColor ground = dark.color(QPalette::Window);
+    for (const Ink ink : {Ink::Text, Ink::Disabled, Ink::Heading, Ink::Note, Ink::Alert})
+        EXPECT_GE(ContrastRatio(InkColour(dark, ink, ground), ground), 4.5) << int(ink);
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    EXPECT_EQ(InkColour(light, Ink::Heading, Qt::white), QColor(0, 0, 255));
+    EXPECT_EQ(InkColour(light, Ink::Note, Qt::white), QColor(0, 0, 128));
+    EXPECT_EQ(InkColour(light, Ink::Alert, Qt::white), QColor(255, 0, 0));
+    EXPECT_EQ(InkColour(light, Ink::Disabled, Qt::white), QColor(0x80, 0x80, 0x80));
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+}
+
+// Every input of Options and Add Server has a name a screen reader says.
+TEST_F(DesktopFitTest, EveryInputHasAnAccessibleName) {
+    TfrmMain& window = Start();
+    for (const DialogMaker& d : Dialogs(m_descriptor, m_current, m_trust)) {
+        if (std::string(d.name) != "Options" && std::string(d.name) != "Add Server")
+            continue;
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QWidget> dialog = d.make(&window);
+        int inputs = 0;
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+            if (!input || qobject_cast<QLineEdit*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            ++inputs;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
+                << w->metaObject()->className() << " " << FromQString(w->objectName()) << " tip '"
+                << FromQString(w->toolTip()) << "'";
+        }
+        EXPECT_GT(inputs, 2);
+    }
+}
