@@ -1,0 +1,38 @@
+#pragma once
+
+#include "history/HistoryRing.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Every server's history, by list name and server address ("ip:port"):
+// a ring per server, whatever list is shown. Samples added since the last
+// TakeUnsaved are kept aside for the history file of their list.
+class HistoryStore {
+public:
+    explicit HistoryStore(int64_t spanMs = HistoryRing::kHourMs);
+
+    void Add(const std::string& list, const std::string& server, const HistorySample& sample);
+    // Samples read back from a file at start: into the rings, not into the unsaved ones.
+    void Restore(const std::string& list, const std::string& server, const std::vector<HistorySample>& samples);
+
+    // nullptr when the server has no history in that list.
+    const HistoryRing* Find(const std::string& list, const std::string& server) const;
+
+    // A list renamed or deleted: its rings (and unsaved samples) follow.
+    void RenameList(const std::string& from, const std::string& to);
+    void RemoveList(const std::string& list);
+
+    struct Unsaved {
+        std::string server;
+        HistorySample sample;
+    };
+    // The samples of a list added since the last call, in the order added;
+    // they are forgotten here.
+    std::vector<Unsaved> TakeUnsaved(const std::string& list);
+    // Lists that have unsaved samples.
+    std::vector<std::string> ListsWithUnsaved() const;
+
+    size_t MemoryBytes() const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "history/HistoryStats.h"
+
+#include <QColor>
+#include <QRect>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+// Draws a sparkline into rect: each column a bar up from the bottom (or a
+// line through the columns' tops), its height the response time against
+// scaleMs (the rect's top), its colour from colourOf(ms); a lost column is a
+// short red tick at the bottom, an empty one nothing.
+void DrawSparkline(QPainter& painter, const QRect& rect, const std::vector<SparkColumn>& columns, int32_t scaleMs,
+                   const std::function<QColor(int32_t ms)>& colourOf);
+
+// The scale a sparkline of these columns uses: the highest value, rounded up
+// to a step of a readable size (10, 20, 50, 100, 200, 500 ... ms), at least 10.
+int32_t SparklineScale(const std::vector<SparkColumn>& columns);
