@@ -22,6 +22,8 @@ const IConfig::Entry kDefaults[] = {
     {"WindowsRunner", "wine"},
     // No key: only update files fetched over https are trusted.
     {"UpdatePublicKey", ""},
+    // Every server's measurements are kept in a history file per list.
+    {"KeepHistoryOnDisk", "1"},
 };
 
 // A missing key goes in before the launch entries, which must stay last: the

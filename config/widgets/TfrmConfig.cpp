@@ -46,7 +46,7 @@ const char* const kTextKeys[] = {
 
 const char* const kFlagKeys[] = {
     "TraceResolveNames", "TraceDontResolveFirstHop", "CloseVurazaOnJoin", "AutoCreateOnExit",
-    "AutoSaveOnExit",    "ProxyAuth",                "UseExpressLogin",
+    "AutoSaveOnExit",    "ProxyAuth",                "UseExpressLogin",   "KeepHistoryOnDisk",
 };
 
 // What Ok writes before the launch entries, in this order.
@@ -58,7 +58,7 @@ const char* const kOkKeysBeforeLaunch[] = {
     "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
     "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "AutoRefreshMode",
     "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "UpdateURL",
-    "UpdatePublicKey",
+    "UpdatePublicKey", "KeepHistoryOnDisk",
 };
 
 // ... and after them.

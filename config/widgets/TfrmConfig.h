@@ -76,6 +76,7 @@ public:
     QRadioButton* m_poptAutoRefreshVexa = nullptr;
     QCheckBox* m_pchkAutoCreateOnExit = nullptr;
     QCheckBox* m_pchkAutoSaveOnExit = nullptr;
+    QCheckBox* m_pchkKeepHistoryOnDisk = nullptr;
     QLineEdit* m_ptxtDefaultPort = nullptr;
     QLineEdit* m_ptxtDefaultVexaPort = nullptr;
     QLineEdit* m_ptxtRetrieveTimeout = nullptr;

@@ -274,6 +274,7 @@ QWidget* TfrmConfig::CreateMiscPage() {
     };
     addCheck(" Auto create playlist on exit:", "AutoCreateOnExit", &m_pchkAutoCreateOnExit);
     addCheck(" Auto save on exit:", "AutoSaveOnExit", &m_pchkAutoSaveOnExit);
+    addCheck(" Keep server history on disk:", "KeepHistoryOnDisk", &m_pchkKeepHistoryOnDisk);
 
     AddDigitRow(grid, row, " Local UDP Port:", "DefaultPort", m_ptxtDefaultPort);
     AddDigitRow(grid, row, " Default Vexa UDP port:", "DefaultVexaPort", m_ptxtDefaultVexaPort);

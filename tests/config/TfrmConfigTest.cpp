@@ -231,7 +231,7 @@ TEST_F(OptionsTest, TabVisitsEveryControlOfAPageInReadingOrder) {
          d.m_ptxtTraceMaxHops},
         // One stop for the radio pair, at the chosen mode; the arrow keys move between them.
         {d.m_pchkCloseVurazaOnJoin, d.m_poptAutoRefreshVexa, d.m_pchkAutoCreateOnExit, d.m_pchkAutoSaveOnExit,
-         d.m_ptxtDefaultPort, d.m_ptxtDefaultVexaPort, d.m_ptxtRetrieveTimeout},
+         d.m_pchkKeepHistoryOnDisk, d.m_ptxtDefaultPort, d.m_ptxtDefaultVexaPort, d.m_ptxtRetrieveTimeout},
         {d.m_pcboProxyType, d.m_ptxtProxyServer, d.m_ptxtProxyPort, d.m_pchkProxyAuth, d.m_ptxtProxyUserName,
          d.m_ptxtProxyPassword, d.m_ptxtUpdateURL, d.m_ptxtUpdatePublicKey},
         // The disabled launch buttons are passed over.

@@ -110,6 +110,7 @@ inline const std::vector<std::pair<std::string, Check>> kChecks = {
     {"CloseVurazaOnJoin", &TfrmConfig::m_pchkCloseVurazaOnJoin},
     {"AutoCreateOnExit", &TfrmConfig::m_pchkAutoCreateOnExit},
     {"AutoSaveOnExit", &TfrmConfig::m_pchkAutoSaveOnExit},
+    {"KeepHistoryOnDisk", &TfrmConfig::m_pchkKeepHistoryOnDisk},
     {"ProxyAuth", &TfrmConfig::m_pchkProxyAuth},
     {"UseExpressLogin", &TfrmConfig::m_pchkUseExpressLogin},
 };
