@@ -21,7 +21,8 @@
 //   payload       varint server count; per server: varint key length, the key
 //                 (its address text), varint sample count, the samples
 //                 (HistoryCodec, each server's first against State(first time))
-//   u32           CRC-32 of the payload
+//   u32           CRC-32 of all after the magic: length, times and payload,
+//                 so that no changed byte of a frame goes unseen
 
 namespace {
 constexpr std::string_view kHeader = "KordaxRarizu history 1\n";
@@ -72,8 +73,9 @@ bool FrameAt(std::string_view bytes, size_t at, Frame& frame) {
 }
 
 bool ChecksumFits(std::string_view bytes, const Frame& frame) {
+    const size_t checked = frame.start + kMagic.size();
     const uint32_t stored = uint32_t(GetLE(bytes.data() + frame.end - kFrameTailBytes, 4));
-    return HistoryCodec::Crc32(frame.payload.data(), frame.payload.size()) == stored;
+    return HistoryCodec::Crc32(bytes.data() + checked, frame.end - kFrameTailBytes - checked) == stored;
 }
 
 // Walks the frames after the header, handing each to `take` until one is not
@@ -199,7 +201,7 @@ std::string EncodeFrame(const Entry* begin, const Entry* end) {
     PutI64(frame, firstMs);
     PutI64(frame, lastMs);
     frame.append(payload);
-    PutU32(frame, HistoryCodec::Crc32(payload.data(), payload.size()));
+    PutU32(frame, HistoryCodec::Crc32(frame.data() + kMagic.size(), frame.size() - kMagic.size()));
     return frame;
 }
 
