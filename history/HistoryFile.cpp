@@ -225,7 +225,16 @@ std::string EncodeHistoryFrame(const std::vector<HistoryStore::Unsaved>& entries
 
 HistoryRead ReadHistory(std::string_view bytes, int64_t sinceMs) {
     HistoryRead read;
-    auto target = [&](std::string_view key) { return &read.servers[std::string(key)]; };
+    // Each frame names every server again: found by the map's own keys, which stay put.
+    std::unordered_map<std::string_view, std::vector<HistorySample>*> found;
+    auto target = [&](std::string_view key) {
+        const auto known = found.find(key);
+        if (known != found.end())
+            return known->second;
+        auto& [server, samples] = *read.servers.try_emplace(std::string(key)).first;
+        found.emplace(server, &samples);
+        return &samples;
+    };
     read.wholeBytes = WalkFrames(bytes, read.damaged, [&](const Frame& frame) {
         // Wholly older than asked for: stepped over unread.
         return frame.lastMs < sinceMs || TakeFrame(bytes, frame, sinceMs, target);
