@@ -1,1 +1,439 @@
 #include "history/HistoryFile.h"
+
+#include "history/HistoryCodec.h"
+#include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+// The file: the header line, then frames, each
+//
+//   "KRHF"        magic
+//   u32           payload length (little-endian, as every number here)
+//   i64, i64      the first and the last sample time in the frame, ms
+//   payload       varint server count; per server: varint key length, the key
+//                 (its address text), varint sample count, the samples
+//                 (HistoryCodec, each server's first against State(first time))
+//   u32           CRC-32 of all after the magic: length, times and payload,
+//                 so that no changed byte of a frame goes unseen
+
+namespace {
+constexpr std::string_view kHeader = "KordaxRarizu history 1\n";
+constexpr std::string_view kMagic = "KRHF";
+constexpr size_t kFrameHeadBytes = 4 + 4 + 8 + 8;
+constexpr size_t kFrameTailBytes = 4;
+constexpr size_t kFrameOverhead = kFrameHeadBytes + kFrameTailBytes;
+// No writer makes a frame this large: a length above it is no frame's.
+constexpr uint32_t kMaxPayloadBytes = 1u << 30;
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += char(v >> (8 * i));
+}
+
+void PutI64(std::string& out, int64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out += char(uint64_t(v) >> (8 * i));
+}
+
+uint64_t GetLE(const char* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= uint64_t(uint8_t(p[i])) << (8 * i);
+    return v;
+}
+
+struct Frame {
+    size_t start = 0, end = 0;  // in the file
+    int64_t firstMs = 0, lastMs = 0;
+    std::string_view payload;
+};
+
+// The frame at `at` when its magic and length are right and it lies wholly
+// within the bytes; its checksum is not looked at.
+bool FrameAt(std::string_view bytes, size_t at, Frame& frame) {
+    if (bytes.size() - at < kFrameOverhead || bytes.substr(at, 4) != kMagic)
+        return false;
+    const uint32_t length = uint32_t(GetLE(bytes.data() + at + 4, 4));
+    if (length == 0 || length > kMaxPayloadBytes || bytes.size() - at - kFrameOverhead < length)
+        return false;
+    frame.start = at;
+    frame.end = at + kFrameOverhead + length;
+    frame.firstMs = int64_t(GetLE(bytes.data() + at + 8, 8));
+    frame.lastMs = int64_t(GetLE(bytes.data() + at + 16, 8));
+    frame.payload = bytes.substr(at + kFrameHeadBytes, length);
+    return frame.firstMs <= frame.lastMs;
+}
+
+bool ChecksumFits(std::string_view bytes, const Frame& frame) {
+    const size_t checked = frame.start + kMagic.size();
+    const uint32_t stored = uint32_t(GetLE(bytes.data() + frame.end - kFrameTailBytes, 4));
+    return HistoryCodec::Crc32(bytes.data() + checked, frame.end - kFrameTailBytes - checked) == stored;
+}
+
+// Walks the frames after the header, handing each to `take` until one is not
+// whole or `take` refuses it; returns where the whole part ends.
+template <class Take>
+size_t WalkFrames(std::string_view bytes, bool& damaged, Take&& take) {
+    damaged = false;
+    if (bytes.substr(0, kHeader.size()) != kHeader) {
+        damaged = !bytes.empty();
+        return 0;
+    }
+    size_t at = kHeader.size();
+    Frame frame;
+    while (at < bytes.size()) {
+        if (!FrameAt(bytes, at, frame) || !take(frame)) {
+            damaged = true;
+            break;
+        }
+        at = frame.end;
+    }
+    return at;
+}
+
+// Decodes a frame's payload, giving each server's samples at or after
+// sinceMs to the list that target(key) names (nullptr: only checked). False
+// when the payload is not whole; the lists may then hold part of it.
+template <class Target>
+bool DecodePayload(const Frame& frame, int64_t sinceMs, Target&& target) {
+    const auto* at = reinterpret_cast<const uint8_t*>(frame.payload.data());
+    const uint8_t* const end = at + frame.payload.size();
+    uint64_t servers = 0;
+    // Every count is checked against the bytes left, so hostile counts cannot
+    // make anything large: a server takes two bytes at least, a sample one.
+    if (!HistoryCodec::GetVarint(at, end, servers) || servers > uint64_t(end - at) / 2)
+        return false;
+    for (uint64_t i = 0; i < servers; ++i) {
+        uint64_t keyLength = 0, count = 0;
+        if (!HistoryCodec::GetVarint(at, end, keyLength) || keyLength > uint64_t(end - at))
+            return false;
+        const std::string_view key(reinterpret_cast<const char*>(at), size_t(keyLength));
+        at += keyLength;
+        if (!HistoryCodec::GetVarint(at, end, count) || count > uint64_t(end - at))
+            return false;
+        std::vector<HistorySample>* samples = target(key);
+        HistoryCodec::State state(frame.firstMs);
+        HistorySample s;
+        for (uint64_t k = 0; k < count; ++k) {
+            if (!HistoryCodec::Decode(at, end, state, s) || s.timeMs > frame.lastMs)
+                return false;
+            if (samples && s.timeMs >= sinceMs)
+                samples->push_back(s);
+        }
+    }
+    return at == end;
+}
+
+// Decodes one frame, or leaves the lists as they were when it is not whole.
+template <class Target>
+bool TakeFrame(std::string_view bytes, const Frame& frame, int64_t sinceMs, Target&& target) {
+    if (!ChecksumFits(bytes, frame))
+        return false;
+    std::vector<std::pair<std::vector<HistorySample>*, size_t>> touched;
+    auto remembering = [&](std::string_view key) {
+        std::vector<HistorySample>* samples = target(key);
+        if (samples)
+            touched.emplace_back(samples, samples->size());
+        return samples;
+    };
+    if (DecodePayload(frame, sinceMs, remembering))
+        return true;
+    // Back to where the frame began, the first touch of a list last.
+    for (auto it = touched.rbegin(); it != touched.rend(); ++it)
+        it->first->resize(it->second);
+    return false;
+}
+
+void SortByTime(std::vector<HistorySample>& samples) {
+    auto byTime = [](const HistorySample& a, const HistorySample& b) { return a.timeMs < b.timeMs; };
+    // Frames come in time order unless the clock went back between them.
+    if (!std::is_sorted(samples.begin(), samples.end(), byTime))
+        std::stable_sort(samples.begin(), samples.end(), byTime);
+}
+
+using Entry = HistoryStore::Unsaved;
+
+std::string EncodeFrame(const Entry* begin, const Entry* end) {
+    // The entries by server, in the order each server first comes.
+    std::vector<std::string_view> servers;
+    std::vector<std::vector<HistorySample>> samples;
+    std::unordered_map<std::string_view, size_t> index;
+    int64_t firstMs = std::numeric_limits<int64_t>::max();
+    for (const Entry* e = begin; e != end; ++e) {
+        const auto [it, added] = index.try_emplace(e->server, servers.size());
+        if (added) {
+            servers.push_back(e->server);
+            samples.emplace_back();
+        }
+        samples[it->second].push_back(HistoryCodec::Normalized(e->sample));
+        firstMs = std::min(firstMs, e->sample.timeMs);
+    }
+    if (begin == end)
+        firstMs = 0;
+
+    std::string payload;
+    HistoryCodec::PutVarint(payload, servers.size());
+    int64_t lastMs = firstMs;
+    uint8_t encoded[HistoryCodec::kMaxSampleBytes];
+    for (size_t i = 0; i < servers.size(); ++i) {
+        HistoryCodec::PutVarint(payload, servers[i].size());
+        payload.append(servers[i]);
+        HistoryCodec::PutVarint(payload, samples[i].size());
+        HistoryCodec::State state(firstMs);
+        for (const HistorySample& s : samples[i])
+            payload.append(reinterpret_cast<const char*>(encoded), HistoryCodec::Encode(s, state, encoded));
+        // The times as they read back, which may lie a little past the given ones.
+        lastMs = std::max(lastMs, state.timeMs);
+    }
+
+    std::string frame;
+    frame.reserve(kFrameOverhead + payload.size());
+    frame.append(kMagic);
+    PutU32(frame, uint32_t(payload.size()));
+    PutI64(frame, firstMs);
+    PutI64(frame, lastMs);
+    frame.append(payload);
+    PutU32(frame, HistoryCodec::Crc32(frame.data() + kMagic.size(), frame.size() - kMagic.size()));
+    return frame;
+}
+
+// The entries in frames of at most `limit` bytes where they can be split, so
+// that what one call appends still fits a small file.
+void EncodeFrames(const Entry* begin, const Entry* end, size_t limit, std::vector<std::string>& frames) {
+    std::string frame = EncodeFrame(begin, end);
+    if (frame.size() <= limit || end - begin < 2) {
+        frames.push_back(std::move(frame));
+        return;
+    }
+    const Entry* middle = begin + (end - begin) / 2;
+    EncodeFrames(begin, middle, limit, frames);
+    EncodeFrames(middle, end, limit, frames);
+}
+}  // namespace
+
+std::string EncodeHistoryFrame(const std::vector<HistoryStore::Unsaved>& entries) {
+    return EncodeFrame(entries.data(), entries.data() + entries.size());
+}
+
+HistoryRead ReadHistory(std::string_view bytes, int64_t sinceMs) {
+    HistoryRead read;
+    // Each frame names every server again: found by the map's own keys, which stay put.
+    std::unordered_map<std::string_view, std::vector<HistorySample>*> found;
+    auto target = [&](std::string_view key) {
+        const auto known = found.find(key);
+        if (known != found.end())
+            return known->second;
+        auto& [server, samples] = *read.servers.try_emplace(std::string(key)).first;
+        found.emplace(server, &samples);
+        return &samples;
+    };
+    read.wholeBytes = WalkFrames(bytes, read.damaged, [&](const Frame& frame) {
+        // Wholly older than asked for: stepped over unread.
+        return frame.lastMs < sinceMs || TakeFrame(bytes, frame, sinceMs, target);
+    });
+    // A server whose samples all lay before sinceMs has none to give.
+    std::erase_if(read.servers, [](const auto& server) { return server.second.empty(); });
+    for (auto& [server, samples] : read.servers)
+        SortByTime(samples);
+    return read;
+}
+
+std::vector<HistorySample> ReadServerHistory(std::string_view bytes, const std::string& server) {
+    std::vector<HistorySample> samples;
+    auto target = [&](std::string_view key) { return key == server ? &samples : nullptr; };
+    bool damaged = false;
+    WalkFrames(bytes, damaged, [&](const Frame& frame) {
+        return TakeFrame(bytes, frame, std::numeric_limits<int64_t>::min(), target);
+    });
+    SortByTime(samples);
+    return samples;
+}
+
+std::string HistoryFileName(const std::string& list) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    for (const char c : list) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == ' ' || b == '_' ||
+            b == '-') {
+            name += c;
+        } else {
+            name += '%';
+            name += kHex[b >> 4];
+            name += kHex[b & 15];
+        }
+    }
+    return name + ".history";
+}
+
+HistoryFileWriter::HistoryFileWriter(std::string path, size_t maxBytes) : m_path(std::move(path)), m_maxBytes(maxBytes) {}
+
+namespace {
+// Closes the descriptor however the append ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+bool ReadAll(int fd, size_t size, std::string& bytes) {
+    bytes.resize(size);
+    size_t used = 0;
+    while (used < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + used, size - used, off_t(used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        used += size_t(n);
+    }
+    bytes.resize(used);
+    return true;
+}
+}  // namespace
+
+bool HistoryFileWriter::Append(const std::vector<HistoryStore::Unsaved>& entries, std::string& error) {
+    if (entries.empty())
+        return true;
+    const std::string failure = "Could not write file: " + m_path;
+    auto fail = [&](const std::string& text) {
+        error = text;
+        m_known = Known();
+        return false;
+    };
+    std::vector<std::string> frames;
+    EncodeFrames(entries.data(), entries.data() + entries.size(), std::max<size_t>(m_maxBytes / 4, 1), frames);
+
+    const Descriptor file{::open(m_path.c_str(), O_RDWR | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0 && errno != ENOENT)
+        return fail(SystemErrorMessage(failure, errno));
+    struct stat st {};
+    if (file.fd >= 0 && ::fstat(file.fd, &st) != 0)
+        return fail(SystemErrorMessage(failure, errno));
+    if (file.fd >= 0 && !S_ISREG(st.st_mode))
+        return fail(failure + "\r\nIt is not a regular file !");
+    if (file.fd >= 0 && st.st_size > kMaxTextFileBytes)
+        return fail(failure + "\r\nIt is larger than 512 MB !");
+
+    // The whole frames already there, known from the last append or read now.
+    const auto changedNs = [](const struct stat& s) { return int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec; };
+    const bool known = file.fd >= 0 && m_known.device == uint64_t(st.st_dev) && m_known.inode == uint64_t(st.st_ino) &&
+                       m_known.size == int64_t(st.st_size) && m_known.changedNs == changedNs(st);
+    std::string bytes;
+    bool bytesRead = false;
+    std::vector<size_t> ends;
+    size_t whole = 0;
+    bool damaged = false;
+    if (known) {
+        ends = m_known.frameEnds;
+        whole = size_t(st.st_size);
+    } else if (file.fd >= 0) {
+        if (!ReadAll(file.fd, size_t(st.st_size), bytes))
+            return fail(SystemErrorMessage(failure, errno));
+        bytesRead = true;
+        auto check = [](std::string_view) { return nullptr; };
+        whole = WalkFrames(bytes, damaged, [&](const Frame& frame) {
+            if (!TakeFrame(bytes, frame, 0, check))
+                return false;
+            ends.push_back(frame.end);
+            return true;
+        });
+        damaged = damaged || whole != size_t(st.st_size);
+    }
+
+    size_t adding = 0;
+    for (const std::string& frame : frames)
+        adding += frame.size();
+    const size_t start = whole ? whole : kHeader.size();
+    Known next;
+    next.frameEnds = ends;
+    for (const std::string& frame : frames)
+        next.frameEnds.push_back((next.frameEnds.empty() ? kHeader.size() : next.frameEnds.back()) + frame.size());
+
+    if (file.fd >= 0 && !damaged && start + adding <= m_maxBytes) {
+        // The usual case: the frames go at the end of the file as it is.
+        std::string tail;
+        tail.reserve((whole ? 0 : kHeader.size()) + adding);
+        if (!whole)
+            tail.append(kHeader);
+        for (const std::string& frame : frames)
+            tail.append(frame);
+        if (!WriteAll(file.fd, tail)) {
+            const int code = errno;
+            // What got written is taken back: the file stays as it was.
+            if (::ftruncate(file.fd, st.st_size) != 0) {
+            }
+            return fail(SystemErrorMessage(failure, code));
+        }
+    } else {
+        // A new file, a damaged tail to cut, or too large: the file is made
+        // anew beside itself and put in its place in one step.
+        if (file.fd >= 0 && !bytesRead) {
+            if (!ReadAll(file.fd, size_t(st.st_size), bytes))
+                return fail(SystemErrorMessage(failure, errno));
+        }
+        std::vector<std::string_view> kept;
+        size_t from = kHeader.size();
+        for (const size_t end : ends) {
+            kept.push_back(std::string_view(bytes).substr(from, end - from));
+            from = end;
+        }
+        for (const std::string& frame : frames)
+            kept.push_back(frame);
+        size_t first = 0;
+        if (start + adding > m_maxBytes) {
+            // The newest frames that fill at most three quarters of the limit.
+            size_t size = kHeader.size();
+            first = kept.size();
+            while (first > 0 && size + kept[first - 1].size() <= m_maxBytes / 4 * 3)
+                size += kept[--first].size();
+        }
+        std::string content(kHeader);
+        next.frameEnds.clear();
+        for (size_t i = first; i < kept.size(); ++i) {
+            content.append(kept[i]);
+            next.frameEnds.push_back(content.size());
+        }
+        try {
+            WriteFileReplacing(m_path, content, false);
+        } catch (const KordaxError& e) {
+            return fail(e.Message());
+        }
+    }
+
+    struct stat after {};
+    if (::stat(m_path.c_str(), &after) == 0) {
+        next.device = uint64_t(after.st_dev);
+        next.inode = uint64_t(after.st_ino);
+        next.size = int64_t(after.st_size);
+        next.changedNs = changedNs(after);
+        m_known = std::move(next);
+    } else {
+        m_known = Known();
+    }
+    return true;
+}

@@ -57,4 +57,12 @@ public:
 private:
     std::string m_path;
     size_t m_maxBytes;
+    // The file as this writer left it: while it is still the same (device,
+    // inode, size and time of change), its frames need not be read again.
+    struct Known {
+        uint64_t device = 0, inode = 0;
+        int64_t size = -1, changedNs = 0;
+        std::vector<size_t> frameEnds;  // where each whole frame ends
+    };
+    Known m_known;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryCodec.h"
 #include "history/HistorySample.h"
 
 #include <cstddef>
@@ -32,4 +33,37 @@ public:
     size_t MemoryBytes() const;
 
     // Times are stored to a tenth of a second; the values exactly.
+
+private:
+    // A run of samples encoded one after the other (HistoryCodec), decodable
+    // alone from its first time. Every chunk but the newest is full and holds
+    // just its bytes; the newest grows in small steps.
+    struct Chunk {
+        explicit Chunk(int64_t first) : firstMs(first), lastMs(first) {}
+        ~Chunk();
+        Chunk(const Chunk& other);
+        Chunk(Chunk&& other) noexcept;
+        Chunk& operator=(Chunk other) noexcept;
+
+        int64_t firstMs;
+        int64_t lastMs;             // the newest sample's time
+        uint8_t* bytes = nullptr;   // malloc'd: size bytes used, spare more allocated
+        uint32_t size = 0;
+        uint16_t count = 0;
+        uint16_t spare = 0;
+    };
+    static constexpr uint16_t kChunkSamples = 256;
+
+    void DropExpired();
+
+    int64_t m_spanMs;
+    std::vector<Chunk> m_chunks;
+    HistoryCodec::State m_state;       // after the newest sample: the next one is encoded against it
+    // The oldest chunk may begin with samples already past the span: the
+    // first sample still kept starts at m_frontOffset, decoded against
+    // m_frontState, after m_frontSkipped samples.
+    HistoryCodec::State m_frontState;
+    uint32_t m_frontOffset = 0;
+    uint32_t m_frontSkipped = 0;
+    size_t m_count = 0;
 };

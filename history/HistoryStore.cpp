@@ -1,1 +1,108 @@
 #include "history/HistoryStore.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace {
+// A std::map node's own part: colour and three links.
+constexpr size_t kMapNodeBytes = 32;
+
+// What a string holds on the heap: nothing while it fits in its own object.
+size_t HeapBytes(const std::string& s) {
+    const char* data = s.data();
+    const bool inside = data >= reinterpret_cast<const char*>(&s) && data < reinterpret_cast<const char*>(&s + 1);
+    return inside ? 0 : s.capacity() + 1;
+}
+
+bool ByTime(const HistorySample& a, const HistorySample& b) {
+    return a.timeMs < b.timeMs;
+}
+}  // namespace
+
+HistoryStore::HistoryStore(int64_t spanMs) : m_spanMs(spanMs) {}
+
+void HistoryStore::Add(const std::string& list, const std::string& server, const HistorySample& sample) {
+    ListHistory& history = m_lists[list];
+    const auto ring = history.rings.try_emplace(server, m_spanMs).first;
+    ring->second.Add(sample);
+    history.unsaved.emplace_back(&ring->first, sample);
+}
+
+void HistoryStore::Restore(const std::string& list, const std::string& server,
+                           const std::vector<HistorySample>& samples) {
+    if (samples.empty())
+        return;
+    HistoryRing& ring = m_lists[list].rings.try_emplace(server, m_spanMs).first->second;
+    std::vector<HistorySample> restored = samples;
+    std::stable_sort(restored.begin(), restored.end(), ByTime);
+    if (!ring.Empty() && restored.front().timeMs < ring.LastTimeMs()) {
+        // Measured before the file was read: the ring is made again with both in time order.
+        const std::vector<HistorySample> kept = ring.Since(std::numeric_limits<int64_t>::min());
+        std::vector<HistorySample> merged;
+        merged.reserve(kept.size() + restored.size());
+        std::merge(restored.begin(), restored.end(), kept.begin(), kept.end(), std::back_inserter(merged), ByTime);
+        restored = std::move(merged);
+        ring = HistoryRing(m_spanMs);
+    }
+    for (const HistorySample& s : restored)
+        ring.Add(s);
+}
+
+const HistoryRing* HistoryStore::Find(const std::string& list, const std::string& server) const {
+    const auto l = m_lists.find(list);
+    if (l == m_lists.end())
+        return nullptr;
+    const auto r = l->second.rings.find(server);
+    return r == l->second.rings.end() ? nullptr : &r->second;
+}
+
+void HistoryStore::RenameList(const std::string& from, const std::string& to) {
+    if (from == to)
+        return;
+    auto node = m_lists.extract(from);
+    if (node.empty())
+        return;
+    // The node keeps its rings in place, and so the keys the unsaved samples name.
+    m_lists.erase(to);
+    node.key() = to;
+    m_lists.insert(std::move(node));
+}
+
+void HistoryStore::RemoveList(const std::string& list) {
+    m_lists.erase(list);
+}
+
+std::vector<HistoryStore::Unsaved> HistoryStore::TakeUnsaved(const std::string& list) {
+    std::vector<Unsaved> taken;
+    const auto l = m_lists.find(list);
+    if (l == m_lists.end())
+        return taken;
+    auto& unsaved = l->second.unsaved;
+    taken.reserve(unsaved.size());
+    for (const auto& [server, sample] : unsaved)
+        taken.push_back({*server, sample});
+    // A minute's samples of every server: their room is given back, not kept.
+    std::vector<std::pair<const std::string*, HistorySample>>().swap(unsaved);
+    return taken;
+}
+
+std::vector<std::string> HistoryStore::ListsWithUnsaved() const {
+    std::vector<std::string> lists;
+    for (const auto& [name, history] : m_lists)
+        if (!history.unsaved.empty())
+            lists.push_back(name);
+    return lists;
+}
+
+size_t HistoryStore::MemoryBytes() const {
+    size_t bytes = sizeof(*this);
+    for (const auto& [name, history] : m_lists) {
+        bytes += kMapNodeBytes + sizeof(std::pair<const std::string, ListHistory>) + HeapBytes(name);
+        bytes += history.unsaved.capacity() * sizeof(history.unsaved[0]);
+        for (const auto& [server, ring] : history.rings)
+            bytes += kMapNodeBytes + sizeof(std::pair<const std::string, HistoryRing>) - sizeof(HistoryRing) +
+                     HeapBytes(server) + ring.MemoryBytes();
+    }
+    return bytes;
+}

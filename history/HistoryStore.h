@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every server's history, by list name and server address ("ip:port"):
@@ -35,4 +36,15 @@ public:
     std::vector<std::string> ListsWithUnsaved() const;
 
     size_t MemoryBytes() const;
+
+private:
+    struct ListHistory {
+        std::map<std::string, HistoryRing> rings;
+        // In the order added, each naming its server by the key of its ring
+        // (a map's keys stay where they are while the entry lives).
+        std::vector<std::pair<const std::string*, HistorySample>> unsaved;
+    };
+
+    int64_t m_spanMs;
+    std::map<std::string, ListHistory> m_lists;
 };

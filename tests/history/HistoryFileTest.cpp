@@ -1,0 +1,309 @@
+// The history file: whatever its tail looks like, exactly its whole frames
+// are read; the writer appends after a torn tail, stays within its limit
+// keeping the newest frames and the file's mode, and fails without harm.
+#include "FileSizeLimit.h"
+#include "HistoryTesting.h"
+#include "TempAppDir.h"
+#include "history/HistoryCodec.h"
+#include "history/HistoryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+using namespace std::string_literals;
+using Entries = std::vector<HistoryStore::Unsaved>;
+using Servers = std::map<std::string, std::vector<HistorySample>>;
+constexpr int64_t kAll = std::numeric_limits<int64_t>::min();
+const std::string kHeader = "KordaxRarizu history 1\n";
+const std::string kOdd = "\0:\xff"s;  // a key is any bytes
+
+// Frame f: a minute from kT0 + f min; three servers' samples interleaved, of every kind.
+Entries FrameEntries(int f) {
+    Entries entries;
+    const std::string servers[] = {"10.0.0.1:27960", "10.0.0.2:27961", kOdd};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int64_t t = kT0 + f * 60000 + i * 2000 + k * 100;
+            HistorySample s = QuerySample(t, i == 1 && k == 0 ? kLost : 40 + f + i + k, k + f, 16);
+            if (k == 2)
+                s = i == 2 ? IcmpSample(t, 100, kNone, kNone, kNone) : IcmpSample(t, i * 50, 30, 35 + f, 50 + f);
+            entries.push_back({servers[k], s});
+        }
+    return entries;
+}
+
+void AddTo(Servers& servers, const Entries& entries) {
+    for (const auto& e : entries)
+        servers[e.server].push_back(e.sample);
+}
+
+struct File {
+    std::string bytes;
+    std::vector<size_t> ends;  // where the header and each frame end
+};
+
+File MakeFile(int frames) {
+    File file{kHeader, {kHeader.size()}};
+    for (int f = 0; f < frames; ++f) {
+        file.bytes += EncodeHistoryFrame(FrameEntries(f));
+        file.ends.push_back(file.bytes.size());
+    }
+    return file;
+}
+
+// The servers of the first `frames` frames, as the file should give them.
+Servers FirstFrames(int frames) {
+    Servers servers;
+    for (int f = 0; f < frames; ++f)
+        AddTo(servers, FrameEntries(f));
+    return servers;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+}  // namespace
+
+TEST(HistoryFileTest, EveryCutReadsTheWholeFramesBeforeIt) {
+    const File file = MakeFile(3);
+    for (size_t n = 0; n <= file.bytes.size(); ++n) {
+        const std::string_view cut = std::string_view(file.bytes).substr(0, n);
+        const HistoryRead read = ReadHistory(cut, kAll);
+        int whole = -1;
+        while (whole + 1 < int(file.ends.size()) && file.ends[size_t(whole + 1)] <= n)
+            ++whole;
+        const size_t wholeBytes = whole < 0 ? 0 : file.ends[size_t(whole)];
+        ASSERT_EQ(read.wholeBytes, wholeBytes) << "cut at " << n;
+        ASSERT_EQ(read.damaged, n != wholeBytes) << "cut at " << n;
+        ASSERT_EQ(read.servers, FirstFrames(std::max(whole, 0))) << "cut at " << n;
+        ASSERT_EQ(ReadServerHistory(cut, kOdd), FirstFrames(std::max(whole, 0))[kOdd]) << "cut at " << n;
+    }
+}
+
+TEST(HistoryFileTest, ACorruptByteLosesOnlyItsFrame) {
+    const File file = MakeFile(3);
+    // Every byte of the last frame, its magic, length, times and checksum included.
+    for (size_t at = file.ends[2]; at < file.bytes.size(); ++at)
+        for (const char flip : {'\x01', '\x80'}) {
+            std::string bytes = file.bytes;
+            bytes[at] = char(bytes[at] ^ flip);
+            const HistoryRead read = ReadHistory(bytes, kAll);
+            ASSERT_EQ(read.servers, FirstFrames(2)) << "byte " << at;
+            ASSERT_TRUE(read.damaged) << "byte " << at;
+            ASSERT_EQ(read.wholeBytes, file.ends[2]) << "byte " << at;
+        }
+    // And no sample of a frame that was not whole sneaks in, whatever server comes first.
+    std::string bytes = file.bytes;
+    bytes[file.bytes.size() - 5] ^= 1;
+    EXPECT_EQ(ReadServerHistory(bytes, "10.0.0.1:27960"), FirstFrames(2)["10.0.0.1:27960"]);
+}
+
+TEST(HistoryFileTest, OlderFramesAreSteppedOverUnread) {
+    File file = MakeFile(3);
+    // A broken payload in the first frame: only a reading that needs it stops there.
+    file.bytes[file.ends[0] + 30] ^= 1;
+    EXPECT_TRUE(ReadHistory(file.bytes, kAll).servers.empty());
+
+    const int64_t since = kT0 + 60000 + 2000;  // the second frame's second round
+    const HistoryRead read = ReadHistory(file.bytes, since);
+    EXPECT_FALSE(read.damaged);
+    EXPECT_EQ(read.wholeBytes, file.bytes.size());
+    Servers expected;
+    for (const auto& e : FirstFrames(3)) {
+        for (const HistorySample& s : e.second)
+            if (s.timeMs >= since)
+                expected[e.first].push_back(s);
+    }
+    EXPECT_EQ(read.servers, expected);
+}
+
+namespace {
+// A frame as a hostile writer could make it: any payload, a right checksum.
+std::string FrameOf(const std::string& payload, int64_t firstMs, int64_t lastMs) {
+    std::string frame = "KRHF";
+    for (const uint64_t v : {uint64_t(payload.size()), uint64_t(firstMs), uint64_t(lastMs)})
+        for (size_t i = 0; i < (v == payload.size() ? 4u : 8u); ++i)
+            frame += char(v >> (8 * i));
+    frame += payload;
+    const uint32_t crc = HistoryCodec::Crc32(frame.data() + 4, frame.size() - 4);
+    for (int i = 0; i < 4; ++i)
+        frame += char(crc >> (8 * i));
+    return frame;
+}
+}  // namespace
+
+// Checksummed but not whole: such a frame ends the reading, and none of its
+// samples are kept, not even those of its servers that did decode.
+TEST(HistoryFileTest, AFrameThatDoesNotDecodeIsNotRead) {
+    // Server "a" with one query of 20 ms (code zigzag(20) + 1 = 41) at the frame's first time.
+    const std::string a = "\x01" "a" "\x01" "\x02\x52"s;
+    const struct {
+        const char* what;
+        std::string payload;
+        int64_t lastMs;
+    } cases[] = {
+        {"a bad sample of the second server", "\x02"s + a + "\x01" "b" "\x01" "\x01\x65"s, kT0},
+        {"a sample past the frame's last time", "\x02"s + a + "\x01" "b" "\x01" "\x0A\x52"s, kT0},
+        {"bytes after the last server", "\x01"s + a + "\x00"s, kT0},
+        {"more servers than bytes", "\x05"s + a, kT0},
+        {"a key past the end", "\x02"s + a + "\x09" "b"s, kT0},
+        {"more samples than bytes", "\x02"s + a + "\x01" "b" "\x07" "\x02\x52"s, kT0},
+        {"no payload", ""s, kT0},
+        {"the last time before the first", "\x01"s + a, kT0 - 1},
+    };
+    const std::string good = FrameOf("\x01"s + a, kT0, kT0);
+    ASSERT_EQ(ReadHistory(kHeader + good, kAll).servers.at("a"), std::vector{QuerySample(kT0, 20)});
+    for (const auto& c : cases) {
+        const std::string bytes = kHeader + good + FrameOf(c.payload, kT0, c.lastMs) + good;
+        const HistoryRead read = ReadHistory(bytes, kAll);
+        EXPECT_EQ(read.servers.at("a").size(), 1u) << c.what;
+        EXPECT_EQ(read.servers.count("b"), 0u) << c.what;
+        EXPECT_EQ(read.wholeBytes, kHeader.size() + good.size()) << c.what;
+        EXPECT_TRUE(read.damaged) << c.what;
+        EXPECT_EQ(ReadServerHistory(bytes, "a").size(), 1u) << c.what;
+    }
+}
+
+TEST(HistoryFileTest, AWrongHeaderReadsEmpty) {
+    for (const std::string& bytes : {"KordaxRarizu history 2\n"s, "KordaxRarizu"s, "\0"s}) {
+        const HistoryRead read = ReadHistory(bytes + MakeFile(1).bytes.substr(kHeader.size()), kAll);
+        EXPECT_TRUE(read.servers.empty());
+        EXPECT_EQ(read.wholeBytes, 0u);
+        EXPECT_TRUE(read.damaged);
+    }
+    EXPECT_FALSE(ReadHistory("", kAll).damaged);
+}
+
+TEST(HistoryFileTest, AppendsAndReadsBack) {
+    TempAppDir dir;
+    HistoryFileWriter writer(dir.Path() + "Favourites.history");
+    std::string error;
+    for (int f = 0; f < 3; ++f)
+        ASSERT_TRUE(writer.Append(FrameEntries(f), error)) << error;
+    EXPECT_TRUE(writer.Append({}, error));
+    EXPECT_EQ(dir.Read("Favourites.history"), MakeFile(3).bytes);
+}
+
+TEST(HistoryFileTest, AppendAfterATornTailKeepsTheFileReadable) {
+    TempAppDir dir;
+    const std::string path = dir.Path() + "List.history";
+    const File file = MakeFile(3);
+    HistoryFileWriter writer(path);
+    std::string error;
+    // A new writer finds the tail torn, and so does one that wrote the file itself.
+    for (const bool sameWriter : {false, true}) {
+        dir.Write("List.history", file.bytes.substr(0, file.ends[2] + 9));
+        HistoryFileWriter fresh(path);
+        ASSERT_TRUE((sameWriter ? writer : fresh).Append(FrameEntries(5), error)) << error;
+        const HistoryRead read = ReadHistory(dir.Read("List.history"), kAll);
+        EXPECT_FALSE(read.damaged);
+        Servers expected = FirstFrames(2);
+        AddTo(expected, FrameEntries(5));
+        EXPECT_EQ(read.servers, expected);
+    }
+}
+
+TEST(HistoryFileTest, StaysWithinItsLimitKeepingTheNewestAndTheMode) {
+    for (const bool throughLink : {false, true}) {
+        TempAppDir dir;
+        const std::string real = dir.Path() + "real.history";
+        const std::string path = throughLink ? dir.Path() + "link.history" : real;
+        dir.Write("real.history", "");
+        ::chmod(real.c_str(), 0640);
+        if (throughLink)
+            std::filesystem::create_symlink(real, path);
+
+        constexpr size_t kLimit = 2000;
+        HistoryFileWriter writer(path, kLimit);
+        std::string error;
+        size_t shrunk = 0;
+        size_t last = 0;
+        for (int f = 0; f < 40; ++f) {
+            ASSERT_TRUE(writer.Append(FrameEntries(f), error)) << error;
+            const size_t size = std::filesystem::file_size(real);
+            ASSERT_LE(size, kLimit);
+            shrunk += size < last;
+            last = size;
+        }
+        EXPECT_GE(shrunk, 2u);
+        EXPECT_EQ(ModeOf(real), 0640u);
+        EXPECT_EQ(std::filesystem::is_symlink(path), throughLink);
+
+        // The newest frames, whole and in order, and nothing older than the first kept.
+        const HistoryRead read = ReadHistory(dir.Read("real.history"), kAll);
+        EXPECT_FALSE(read.damaged);
+        const int64_t oldest = read.servers.at("10.0.0.1:27960").front().timeMs;
+        const int keptFrom = int((oldest - kT0) / 60000);
+        EXPECT_GT(keptFrom, 0);
+        Servers expected;
+        for (int f = keptFrom; f < 40; ++f)
+            AddTo(expected, FrameEntries(f));
+        EXPECT_EQ(read.servers, expected);
+    }
+}
+
+TEST(HistoryFileTest, AFileThatCannotBeWrittenStaysAsItWas) {
+    TempAppDir dir;
+    const File file = MakeFile(2);
+    const size_t size = file.bytes.size();
+    dir.Write("full.history", file.bytes);
+    dir.Write("torn.history", file.bytes + "KRHF\x40\0\0\0"s);
+    dir.Write("plain file", "");
+    std::filesystem::create_directory(dir.Path() + "folder.history");
+    // Files may grow by a few bytes only: no frame fits.
+    const struct {
+        const char* what;
+        std::string name;
+        size_t maxBytes;
+        size_t sizeLimit;
+    } cases[] = {
+        {"an append", "full.history", HistoryFileWriter::kDefaultMaxBytes, size + 5},
+        {"a torn tail cut", "torn.history", HistoryFileWriter::kDefaultMaxBytes, size + 13},
+        {"a file made smaller", "full.history", size + 10, 50},
+        {"a folder", "folder.history", HistoryFileWriter::kDefaultMaxBytes, size},
+        {"in a folder that is a file", "plain file/x.history", HistoryFileWriter::kDefaultMaxBytes, size},
+        {"in a folder that is missing", "missing/x.history", HistoryFileWriter::kDefaultMaxBytes, size},
+    };
+    for (const auto& c : cases) {
+        const std::string before = dir.Read(c.name);
+        HistoryFileWriter writer(dir.Path() + c.name, c.maxBytes);
+        std::string error;
+        bool written = false;
+        {
+            const FileSizeLimit limit(c.sizeLimit);
+            written = writer.Append(FrameEntries(7), error);
+        }
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_EQ(error.rfind("Could not write file: " + dir.Path() + c.name, 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(dir.Read(c.name), before) << c.what;
+    }
+    // Nothing was left beside the files.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 4u);
+}
+
+TEST(HistoryFileTest, FileNames) {
+    const struct {
+        std::string list;
+        std::string file;
+    } cases[] = {
+        {"Favourites", "Favourites.history"},
+        {"My list_2-b", "My list_2-b.history"},
+        {"../etc/passwd", "%2E%2E%2Fetc%2Fpasswd.history"},
+        {"50% off", "50%25 off.history"},
+        {"a.b\\c:d", "a%2Eb%5Cc%3Ad.history"},
+        {"Gäste", "G%C3%A4ste.history"},
+        {"\x01\x7F"s + '\0', "%01%7F%00.history"},
+        {"", ".history"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HistoryFileName(c.list), c.file) << c.list;
+}
