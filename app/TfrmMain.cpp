@@ -12,6 +12,7 @@
 #include "platform/IcmpSocket.h"
 #include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
+#include "serverlists/ServerHistory.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "update/HTTP.h"
@@ -188,6 +189,7 @@ void TfrmMain::FormCreate() {
         m_pSelector->Select(0);
         LoadWhenShown(www, HomePageUrl());
         m_pServerLists->LoadFromFile();
+        StartHistory();
         m_pServerLists->ShowCurrentList();
         UpdateListButtons();
         UpdateServerButtons();
@@ -248,6 +250,7 @@ void TfrmMain::FormClose() {
         m_pTimerRefresh->stop();
         IConfig& config = IConfig::Instance();
         SaveChangesOnExit();
+        SaveHistory(true);
         config.SetString("LastServerList", m_pSelector->Text());
         config.SetString("PageHeight", HeightText(m_ppnlBrowser->height()));
         config.SetString("BrowserHeight",

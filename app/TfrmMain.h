@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QColor>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class BackgroundTask;
 class ComboBoxListSelector;
+class ServerHistory;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -140,6 +143,7 @@ public:
     QAction* m_pmnuCopyIP = nullptr;
     QAction* m_pmnuCopyVexaIP = nullptr;
     QAction* m_pmnuTrace = nullptr;
+    QAction* m_pmnuHistory = nullptr;
     QAction* m_pmnuAdd = nullptr;
     QAction* m_pmnuPingAll = nullptr;
     QAction* m_pmnuVexaPingAll = nullptr;
@@ -153,6 +157,25 @@ public:
     QWebEngineView* wwwNews = nullptr;
 
     QTimer* m_pTimerRefresh = nullptr;
+
+    // Every server's history (TfrmMainHistory.cpp): the column after the
+    // list's own, the chart window of the selected row (the menu's
+    // "History..." and Ctrl+H), and the history files, written every minute.
+    static constexpr int kHistoryColumn = 12;
+    // Shared with the worker that writes the files.
+    std::shared_ptr<ServerHistory> m_pHistory;
+    QAction* m_pHistoryKey = nullptr;
+    QTimer* m_pHistorySave = nullptr;
+    BackgroundTask* m_pHistoryLoad = nullptr;
+    BackgroundTask* m_pHistoryWrite = nullptr;
+    bool m_bHistoryErrorShown = false;
+    void CreateHistoryColumn();
+    void StartHistory();
+    // Every minute on a worker; at exit (now) here, after any write under way.
+    void SaveHistory(bool now);
+    void HistoryNotSaved(const std::string& error);
+    void m_pmnuHistoryClick();
+    static QColor HistoryColour(int32_t ms);
 
     // Life cycle.
     void FormCreate();

@@ -281,6 +281,7 @@ void TfrmMain::CreateServerView(QWidget* parent) {
     m_plvServers->installEventFilter(this);
     // The server bar's keys are live while the list has the focus.
     m_plvServers->addActions(m_pToolSmall->actions());
+    CreateHistoryColumn();
 }
 
 void TfrmMain::CreatePopupMenu() {
@@ -292,6 +293,7 @@ void TfrmMain::CreatePopupMenu() {
     m_pmnuCopyIP = m_ppmnuServers->addAction(QStringLiteral("Copy IP"));
     m_pmnuCopyVexaIP = m_ppmnuServers->addAction(QStringLiteral("Copy Vexa Key"));
     m_pmnuTrace = m_ppmnuServers->addAction(QStringLiteral("Trace"));
+    m_pmnuHistory = m_ppmnuServers->addAction(QStringLiteral("History...\tCtrl+H"));
     m_ppmnuServers->addSeparator();
     m_pmnuAdd = m_ppmnuServers->addAction(QStringLiteral("Add"));
     m_pmnuPingAll = m_ppmnuServers->addAction(QStringLiteral("Ping All"));
@@ -346,6 +348,7 @@ void TfrmMain::ConnectCommands() {
         {m_pmnuCopyVexaIP, &TfrmMain::m_pmnuCopyVexaIPClick},
         {m_ptbTrace, &TfrmMain::m_pmnuTraceClick},
         {m_pmnuTrace, &TfrmMain::m_pmnuTraceClick},
+        {m_pmnuHistory, &TfrmMain::m_pmnuHistoryClick},
         {m_ptbAddServer, &TfrmMain::m_pmnuAddClick},
         {m_pmnuAdd, &TfrmMain::m_pmnuAddClick},
         {m_ptbPingAll, &TfrmMain::m_pmnuPingAllClick},

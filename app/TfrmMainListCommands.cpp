@@ -1,6 +1,7 @@
 // The list selector row: choosing, adding, deleting, renaming and saving server lists.
 #include "app/TfrmMain.h"
 
+#include "serverlists/ServerHistory.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "util/StringUtils.h"
@@ -71,6 +72,8 @@ void TfrmMain::m_ptbRenameClick() {
             return;
         const std::string name = AskName(this, "Rename Server List", "Enter new name of server list: ");
         if (!StringUtils::Trim(name).empty()) {
+            if (m_pHistory)
+                m_pHistory->RenameList(m_pSelector->Text(), name);
             m_pServerLists->RenameCurrentList(name);
             m_ptbSave->setEnabled(true);
         }

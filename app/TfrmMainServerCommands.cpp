@@ -88,6 +88,7 @@ void TfrmMain::m_ppmnuServersPopup() {
                     {m_pmnuPingAll, m_pmnuVexaPingAll, m_pmnuRemoveAll, m_pmnuCheckAll, m_pmnuUnCheckAll}, m_pmnuAdd,
                     m_plvServers);
     DisableWithoutIcmp(m_sIcmpUnavailable, {m_pmnuPingIt, m_pmnuPingAll, m_pmnuTrace});
+    m_pmnuHistory->setEnabled(m_pmnuCopyIP->isEnabled());
     // The same guard as the buttons': no removing, and no second start of a pass, while one runs.
     if (!m_vPasses.empty()) {
         m_pmnuRemove->setEnabled(false);

@@ -116,6 +116,9 @@ int TfrmMain::m_plvServersCompare(const QTreeWidgetItem* row1, const QTreeWidget
 }
 
 void TfrmMain::m_plvColumnClick(int column) {
+    // The history column draws; it has nothing to sort by.
+    if (column == kHistoryColumn)
+        return;
     Guarded([this, column] {
         const int storedColumn = m_nSortState & kColumnMask;
         int direction = m_nSortState >> kDirectionShift;

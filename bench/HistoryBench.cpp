@@ -170,13 +170,16 @@ void LoadLastHour(benchmark::State& state) {
     DayFile& file = TheDayFile();
     size_t samples = 0, bytes = 0;
     for (auto _ : state) {
+        // As the window does at start: the file read, its last hour into rings.
         const std::string content = ReadBytes(file.path);
-        const HistoryRead read = ReadHistory(content, file.newestMs - HistoryRing::kHourMs);
+        HistoryLoad load = LoadHistory(content, file.newestMs - HistoryRing::kHourMs);
+        HistoryStore store;
+        store.Adopt(kList, std::move(load.rings));
         samples = 0;
-        for (const auto& server : read.servers)
-            samples += server.second.size();
+        for (int i = 0; i < kServers; ++i)
+            samples += store.Find(kList, Address(i))->Count();
         bytes = content.size();
-        benchmark::DoNotOptimize(read);
+        benchmark::DoNotOptimize(store);
     }
     const HistoryRead all = ReadHistory(ReadBytes(file.path), std::numeric_limits<int64_t>::min());
     int64_t oldest = file.newestMs;

@@ -38,6 +38,16 @@ void Check(std::string_view bytes) {
             if (samples[i].timeMs < samples[i - 1].timeMs)
                 std::abort();
     }
+    // Into rings that keep everything: as far as the reading goes, and every
+    // sample (a frame forged whole past its checksum may give more).
+    const HistoryLoad load = LoadHistory(bytes, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    if (load.wholeBytes != all.wholeBytes || load.damaged != all.damaged)
+        std::abort();
+    for (const auto& [server, samples] : all.servers) {
+        const auto ring = load.rings.find(server);
+        if (ring == load.rings.end() || ring->second.Count() < samples.size())
+            std::abort();
+    }
     if (all.servers.empty())
         return;
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -119,7 +120,7 @@ bool DecodePayload(const Frame& frame, int64_t sinceMs, Target&& target) {
         at += keyLength;
         if (!HistoryCodec::GetVarint(at, end, count) || count > uint64_t(end - at))
             return false;
-        std::vector<HistorySample>* samples = target(key);
+        auto* samples = target(key);
         HistoryCodec::State state(frame.firstMs);
         HistorySample s;
         for (uint64_t k = 0; k < count; ++k) {
@@ -244,6 +245,92 @@ HistoryRead ReadHistory(std::string_view bytes, int64_t sinceMs) {
     for (auto& [server, samples] : read.servers)
         SortByTime(samples);
     return read;
+}
+
+namespace {
+// Decodes the frames [begin, end) into rings; returns the first that was not
+// whole, or end. A frame whose checksum fits yet does not decode was made to
+// look whole: what it gave stays, bounded as everything else.
+size_t DecodeFrames(std::string_view bytes, const std::vector<Frame>& frames, size_t begin, size_t end,
+                    int64_t sinceMs, int64_t spanMs, std::map<std::string, HistoryRing>& rings) {
+    struct Slot {
+        std::string_view server;
+        HistoryRing* ring;
+        void push_back(const HistorySample& s) { ring->Add(s); }
+    };
+    std::vector<Slot> slots;
+    std::unordered_map<std::string_view, size_t> found;
+    // Each frame names the servers in the order the one before did, as a
+    // rule: the next slot is tried before the map.
+    size_t next = 0;
+    auto target = [&](std::string_view key) {
+        if (next < slots.size() && slots[next].server == key)
+            return &slots[next++];
+        auto known = found.find(key);
+        if (known == found.end()) {
+            auto& [server, ring] = *rings.try_emplace(std::string(key), spanMs).first;
+            known = found.emplace(server, slots.size()).first;
+            slots.push_back({server, &ring});
+        }
+        next = known->second + 1;
+        return &slots[known->second];
+    };
+    for (size_t i = begin; i < end; ++i) {
+        next = 0;
+        if (!ChecksumFits(bytes, frames[i]) || !DecodePayload(frames[i], sinceMs, target))
+            return i;
+    }
+    return end;
+}
+
+// Below this many bytes of frames to decode, a second thread costs more than it gives.
+constexpr size_t kBytesForTwoThreads = 1u << 20;
+}  // namespace
+
+HistoryLoad LoadHistory(std::string_view bytes, int64_t sinceMs, int64_t spanMs) {
+    HistoryLoad load;
+    // The frames that look whole; those wholly older than asked for are stepped over.
+    std::vector<Frame> frames;
+    const size_t walked = WalkFrames(bytes, load.damaged, [&](const Frame& frame) {
+        if (frame.lastMs >= sinceMs)
+            frames.push_back(frame);
+        return true;
+    });
+    // The later half of the bytes is decoded beside the earlier one, and its
+    // rings are then appended to the earlier ones.
+    size_t middle = frames.size();
+    if (!frames.empty() && frames.back().end - frames.front().start >= kBytesForTwoThreads) {
+        const size_t half = frames.front().start + (frames.back().end - frames.front().start) / 2;
+        middle = 0;
+        while (frames[middle].end < half)
+            ++middle;
+    }
+    std::map<std::string, HistoryRing> later;
+    size_t laterEnd = frames.size();
+    std::thread second;
+    if (middle < frames.size())
+        second = std::thread(
+            [&] { laterEnd = DecodeFrames(bytes, frames, middle, frames.size(), sinceMs, spanMs, later); });
+    const size_t earlierEnd = DecodeFrames(bytes, frames, 0, middle, sinceMs, spanMs, load.rings);
+    if (second.joinable())
+        second.join();
+
+    size_t failed = frames.size();
+    if (earlierEnd < middle) {
+        failed = earlierEnd;
+    } else {
+        failed = laterEnd;
+        for (auto& [server, ring] : later)
+            load.rings.try_emplace(server, spanMs).first->second.Append(std::move(ring));
+    }
+    if (failed < frames.size()) {
+        load.wholeBytes = frames[failed].start;
+        load.damaged = true;
+    } else {
+        load.wholeBytes = walked;
+    }
+    std::erase_if(load.rings, [](const auto& server) { return server.second.Empty(); });
+    return load;
 }
 
 std::vector<HistorySample> ReadServerHistory(std::string_view bytes, const std::string& server) {

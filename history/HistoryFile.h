@@ -31,6 +31,17 @@ struct HistoryRead {
 // with wholeBytes 0; the first frame that is not whole ends the reading.
 HistoryRead ReadHistory(std::string_view bytes, int64_t sinceMs);
 
+// The same reading straight into a ring per server (of spanMs), the way a
+// list's history comes back at start: no sample is held twice on the way.
+// Frames come in time order; samples of a frame older than a ring's newest
+// (the clock went back) are taken as the rings take them.
+struct HistoryLoad {
+    std::map<std::string, HistoryRing> rings;
+    size_t wholeBytes = 0;
+    bool damaged = false;
+};
+HistoryLoad LoadHistory(std::string_view bytes, int64_t sinceMs, int64_t spanMs = HistoryRing::kHourMs);
+
 // The history of one server only (a chart's whole range).
 std::vector<HistorySample> ReadServerHistory(std::string_view bytes, const std::string& server);
 

@@ -84,6 +84,36 @@ void HistoryRing::Add(const HistorySample& sample) {
     DropExpired();
 }
 
+void HistoryRing::Append(HistoryRing&& later) {
+    if (later.Empty())
+        return;
+    if (Empty() || later.m_frontOffset != 0) {
+        // Nothing here, or the later ring already dropped samples of its own
+        // span: all of this one is older still.
+        const int64_t span = m_spanMs;
+        *this = std::move(later);
+        m_spanMs = span;
+        DropExpired();
+        return;
+    }
+    if (later.m_chunks.front().firstMs < m_state.timeMs) {
+        later.ForEachSince(std::numeric_limits<int64_t>::min(), [&](const HistorySample& s) { Add(s); });
+        return;
+    }
+    Chunk& last = m_chunks.back();
+    if (last.spare) {
+        last.bytes = Allocate(last.bytes, last.size);
+        last.spare = 0;
+    }
+    m_chunks.reserve(m_chunks.size() + later.m_chunks.size());
+    for (Chunk& chunk : later.m_chunks)
+        m_chunks.push_back(std::move(chunk));
+    m_state = later.m_state;
+    m_count += later.m_count;
+    later = HistoryRing(later.m_spanMs);
+    DropExpired();
+}
+
 void HistoryRing::DropExpired() {
     const int64_t newest = m_state.timeMs;
     const int64_t cutoff = newest < std::numeric_limits<int64_t>::min() + m_spanMs

@@ -20,6 +20,9 @@ public:
     explicit HistoryRing(int64_t spanMs = kHourMs);
 
     void Add(const HistorySample& sample);
+    // Every sample of a later ring after this one's, as if added one by one;
+    // its chunks are taken over as they are when it begins after this ends.
+    void Append(HistoryRing&& later);
 
     // Every sample at or after fromMs, oldest first.
     void ForEachSince(int64_t fromMs, const std::function<void(const HistorySample&)>& visit) const;
@@ -37,7 +40,8 @@ public:
 private:
     // A run of samples encoded one after the other (HistoryCodec), decodable
     // alone from its first time. Every chunk but the newest is full and holds
-    // just its bytes; the newest grows in small steps.
+    // just its bytes (but the last one of a ring appended to); the newest
+    // grows in small steps.
     struct Chunk {
         explicit Chunk(int64_t first) : firstMs(first), lastMs(first) {}
         ~Chunk();

@@ -35,7 +35,8 @@ void HistoryStore::Restore(const std::string& list, const std::string& server,
         return;
     HistoryRing& ring = m_lists[list].rings.try_emplace(server, m_spanMs).first->second;
     std::vector<HistorySample> restored = samples;
-    std::stable_sort(restored.begin(), restored.end(), ByTime);
+    if (!std::is_sorted(restored.begin(), restored.end(), ByTime))
+        std::stable_sort(restored.begin(), restored.end(), ByTime);
     if (!ring.Empty() && restored.front().timeMs < ring.LastTimeMs()) {
         // Measured before the file was read: the ring is made again with both in time order.
         const std::vector<HistorySample> kept = ring.Since(std::numeric_limits<int64_t>::min());
@@ -47,6 +48,25 @@ void HistoryStore::Restore(const std::string& list, const std::string& server,
     }
     for (const HistorySample& s : restored)
         ring.Add(s);
+}
+
+void HistoryStore::Adopt(const std::string& list, std::map<std::string, HistoryRing>&& rings) {
+    ListHistory& history = m_lists[list];
+    for (auto& [server, loaded] : rings) {
+        const auto [it, added] = history.rings.try_emplace(server, std::move(loaded));
+        if (added || loaded.Empty())
+            continue;
+        HistoryRing& live = it->second;
+        const std::vector<HistorySample> measured = live.Since(std::numeric_limits<int64_t>::min());
+        if (measured.empty() || measured.front().timeMs >= loaded.LastTimeMs()) {
+            // The usual case: what was measured meanwhile is newer than the file.
+            for (const HistorySample& s : measured)
+                loaded.Add(s);
+            live = std::move(loaded);
+        } else {
+            Restore(list, server, loaded.Since(std::numeric_limits<int64_t>::min()));
+        }
+    }
 }
 
 const HistoryRing* HistoryStore::Find(const std::string& list, const std::string& server) const {

@@ -18,6 +18,11 @@ public:
     // Samples read back from a file at start: into the rings, not into the unsaved ones.
     void Restore(const std::string& list, const std::string& server, const std::vector<HistorySample>& samples);
 
+    // Rings loaded for a list off the window's thread (LoadHistory) take
+    // their place; a server measured meanwhile keeps those samples too, after
+    // the loaded ones.
+    void Adopt(const std::string& list, std::map<std::string, HistoryRing>&& rings);
+
     // nullptr when the server has no history in that list.
     const HistoryRing* Find(const std::string& list, const std::string& server) const;
 

@@ -25,15 +25,21 @@ std::string ExeDir() {
     return WithSlash(ec ? std::string(".") : exe.parent_path().string());
 }
 
-std::string ConfigHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+// An XDG base folder: the variable when it holds an absolute path, else the
+// fallback under the home folder; empty when there is no home.
+std::string XdgHome(const char* variable, const char* fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
         return xdg;
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());
         home = user ? user->pw_dir : nullptr;
     }
-    return home && *home ? std::string(home) + "/.config" : std::string();
+    return home && *home ? std::string(home) + fallback : std::string();
+}
+
+std::string ConfigHome() {
+    return XdgHome("XDG_CONFIG_HOME", "/.config");
 }
 
 // An installed program's first start: the settings installed with it
@@ -69,6 +75,20 @@ std::string GetAppDir() {
     const std::string dir = ChooseAppDir("", exeDir, ::access(exeDir.c_str(), W_OK) == 0, ConfigHome());
     SeedSettings(dir, exeDir);
     return dir;
+}
+
+std::string ChooseHistoryDir(const std::string& appDir, bool appDirInConfigHome, const std::string& stateHome) {
+    if (!appDirInConfigHome || stateHome.empty())
+        return WithSlash(appDir) + "History/";
+    return WithSlash(stateHome) + kConfigFolder + "/";
+}
+
+std::string GetHistoryDir() {
+    const std::string appDir = GetAppDir();
+    const std::string configHome = ConfigHome();
+    const bool inConfigHome = !configHome.empty() && appDir == WithSlash(configHome) + kConfigFolder + "/" &&
+                              !(std::getenv("KORDAX_APP_DIR") && *std::getenv("KORDAX_APP_DIR"));
+    return ChooseHistoryDir(appDir, inConfigHome, XdgHome("XDG_STATE_HOME", "/.local/state"));
 }
 
 bool ProgramFolderWritable() {

@@ -20,6 +20,18 @@ std::string GetAppDir();
 std::string ChooseAppDir(const std::string& envDir, const std::string& exeDir, bool exeDirWritable,
                          const std::string& configHome);
 
+// The folder of the servers' history files, always ending with "/": the
+// folder History/ in the application directory when that is a portable one
+// (KORDAX_APP_DIR, or the executable's own folder), else the program's
+// folder in the user's state folder ($XDG_STATE_HOME, else ~/.local/state):
+// kordax-rarizu/. It may not exist yet.
+std::string GetHistoryDir();
+
+// The choice GetHistoryDir makes: the application directory, whether it is
+// the one in the user's config folder, and the user's state folder (empty
+// when unknown).
+std::string ChooseHistoryDir(const std::string& appDir, bool appDirInConfigHome, const std::string& stateHome);
+
 // Whether the user may write to the running executable's folder: a copy
 // installed by root or by a package cannot replace itself.
 bool ProgramFolderWritable();

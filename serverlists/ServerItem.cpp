@@ -13,7 +13,20 @@
 #include "util/PendingMessages.h"
 #include "util/PerformanceCounter.h"
 
+#include <algorithm>
+
 namespace {
+// "12/16": players and the most the server takes; kNone for what does not read.
+void ReadPlayers(const std::string& text, HistorySample& sample) {
+    const size_t slash = text.find('/');
+    int32_t players = 0, most = 0;
+    if (slash != std::string::npos && TryStrToInt(text.substr(0, slash), players) &&
+        TryStrToInt(text.substr(slash + 1), most) && players >= 0 && most >= 0) {
+        sample.players = players;
+        sample.maxPlayers = most;
+    }
+}
+
 template <typename Body>
 void ForColumns(ServerColumn first, ServerColumn last, const Body& body) {
     for (int column = ColumnNumber(first); column <= ColumnNumber(last); ++column)
@@ -148,6 +161,13 @@ void ServerItem::VexaPing() {
     // A query is not repeated within the first second of waiting for its answer.
     if (m_bQueryPending && ElapsedMs(m_nQueryStart) <= 1000)
         return;
+    if (m_bQueryPending && m_nQueryTime == -1) {
+        // The last timed query went unanswered: the history keeps it as lost, when it was sent.
+        HistorySample lost;
+        lost.queryMs = HistorySample::kQueryLost;
+        lost.timeMs = m_pList->m_pOwner->HistoryNowMs() - ElapsedMs(m_nQueryStart);
+        m_pList->m_pOwner->Measured(*this, lost);
+    }
     m_bQueryPending = true;
     SetCells(ServerColumn::Players, ServerColumn::Avg, "");
     SetCell(ServerColumn::Loss, LossText(100));
@@ -182,6 +202,7 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt) {
     // An answer that repeats what the entry holds, to a query that no longer
     // waits, changes nothing.
     const AnswerFields before = CurrentAnswerFields();
+    const bool timed = m_bQueryPending && m_pRow;
     OnVexaReply(receivedAt);
     SetGameName(answer.gameName);
     m_sPlayers = answer.players;
@@ -189,6 +210,15 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt) {
     SetDedicated(answer.dedicated);
     m_sVersion = answer.version;
     ShowGameInfo();
+    if (m_pList && m_pList->m_pOwner) {
+        // Into the history: the answer's time when the query was timed, and its players.
+        HistorySample sample;
+        if (timed)
+            sample.queryMs = m_nQueryTime;
+        ReadPlayers(m_sPlayers, sample);
+        if (sample.HasQuery() || sample.HasPlayers())
+            m_pList->m_pOwner->Measured(*this, sample);
+    }
     if (CurrentAnswerFields() != before && m_pList && m_pList->m_pOwner)
         m_pList->m_pOwner->EntryChanged(*this);
 }
@@ -216,6 +246,16 @@ void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs)
     if (alive.expired())
         return;
     m_Stats = stats;
+    {
+        HistorySample sample;
+        sample.icmpLoss = std::clamp(stats.LossPercent, 0, 100);
+        if (stats.Avg >= 0) {
+            sample.icmpMin = stats.Min;
+            sample.icmpAvg = stats.Avg;
+            sample.icmpMax = stats.Max;
+        }
+        owner->Measured(*this, sample);
+    }
     // The answer refreshes the game cells, not the response cells: this query is not timed.
     owner->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
     if (!m_pRow)

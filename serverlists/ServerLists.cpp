@@ -7,6 +7,7 @@
 #include "serverlists/ServerListView.h"
 
 #include <algorithm>
+#include <chrono>
 
 ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner,
                          Engines engines)
@@ -96,6 +97,9 @@ void ServerLists::DeleteCurrentList() {
     if (!list)
         return;
     UnindexList(list);
+    // Its history stays on disk: an unsaved deletion brings the list back at the next start.
+    if (!FindList(name))
+        m_History.RemoveList(name);
     m_Lists.erase(std::find_if(m_Lists.begin(), m_Lists.end(), [&](const auto& l) { return l.get() == list; }));
     ClearServerRows(*m_pListView);
     m_pComboBox->RemoveItem(m_pComboBox->IndexOf(name));
@@ -116,6 +120,9 @@ void ServerLists::RenameCurrentList(const std::string& newName) {
         return;
     const int selected = m_pComboBox->SelectedIndex();
     UnindexList(list);
+    // The history follows the name, unless another list keeps the old one.
+    if (!FindList(list->m_sName) && !FindList(newName))
+        m_History.RenameList(list->m_sName, newName);
     list->m_sName = newName;
     IndexList(list);
     // The selector keeps its names sorted: the renamed item moves to its place.
@@ -127,6 +134,21 @@ void ServerLists::RenameCurrentList(const std::string& newName) {
 void ServerLists::ShowCurrentList() {
     if (ServerList* list = GetCurrentList())
         list->ShowAll();
+}
+
+void ServerLists::Measured(const ServerItem& entry, HistorySample sample) {
+    if (!entry.m_pList || entry.GetAddress() == ":")
+        return;
+    if (sample.timeMs == 0)
+        sample.timeMs = HistoryNowMs();
+    m_History.Add(entry.m_pList->m_sName, entry.GetAddress(), sample);
+}
+
+int64_t ServerLists::HistoryNowMs() const {
+    if (m_historyNowMs)
+        return m_historyNowMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void ServerLists::EntryChanged(ServerItem& entry) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryStore.h"
 #include "serverlists/ServerList.h"
 #include "util/OwnerQueue.h"
 
@@ -61,6 +62,14 @@ public:
     void SetEntryChangedHandler(std::function<void(ServerItem&)> handler) { m_onEntryChanged = std::move(handler); }
     void EntryChanged(ServerItem& entry) const;
 
+    // Every measurement of an entry goes into its list's history, stamped
+    // with the history clock (the wall clock unless a test sets another).
+    void Measured(const ServerItem& entry, HistorySample sample);
+    HistoryStore& History() { return m_History; }
+    const HistoryStore& History() const { return m_History; }
+    void SetHistoryClock(std::function<int64_t()> nowMs) { m_historyNowMs = std::move(nowMs); }
+    int64_t HistoryNowMs() const;
+
     // A decoded game answer: applied to the matching entry of the current list only.
     void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort, uint32_t receivedAt);
 
@@ -84,4 +93,6 @@ private:
     std::unordered_map<std::string, std::vector<ServerList*>> m_ListsByName;
     std::function<void()> m_onSelectorClick;
     std::function<void(ServerItem&)> m_onEntryChanged;
+    HistoryStore m_History;
+    std::function<int64_t()> m_historyNowMs;
 };

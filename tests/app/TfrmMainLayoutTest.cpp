@@ -95,14 +95,16 @@ TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     EXPECT_TRUE(window.windowTitle().startsWith("Kordax Rarizu v3.0"));
 }
 
+// The twelve columns of the list, then the History column.
 TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
     TfrmMain& window = Start();
     const std::pair<const char*, int> columns[] = {
         {"IP/Port>", 160}, {"Game Name", 120}, {"Players", 62}, {"Type", 62}, {"Version", 62}, {"Ded", 62},
         {"Skins", 62},     {"Country", 62},    {"Min", 45},     {"Max", 45},  {"Avg", 45},     {"Loss", 45},
+        {"History", 100},
     };
-    ASSERT_EQ(window.m_plvServers->columnCount(), 12);
-    for (int c = 0; c < 12; ++c) {
+    ASSERT_EQ(window.m_plvServers->columnCount(), 13);
+    for (int c = 0; c < 13; ++c) {
         EXPECT_EQ(window.m_plvServers->headerItem()->text(c), columns[c].first);
         EXPECT_EQ(window.m_plvServers->columnWidth(c), columns[c].second);
     }
@@ -116,7 +118,7 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
             EXPECT_FALSE(a->text().section('\t', 1).isEmpty()) << FromQString(a->text()) << " shows no key";
         }
     }
-    EXPECT_EQ(items, (std::vector<QString>{"Ping", "Vexa Ping", "Remove", "Copy IP", "Copy Vexa Key", "Trace", "|",
+    EXPECT_EQ(items, (std::vector<QString>{"Ping", "Vexa Ping", "Remove", "Copy IP", "Copy Vexa Key", "Trace", "History...", "|",
                                            "Add", "Ping All", "Vexa Ping All", "Remove All", "|", "Check All",
                                            "UnCheck All"}));
     EXPECT_EQ(window.m_ppmnuServers->actions().front()->text(), "Ping\tReturn");

@@ -63,6 +63,14 @@ Servers FirstFrames(int frames) {
     return servers;
 }
 
+// What LoadHistory gives, as ReadHistory gives it.
+Servers Loaded(std::string_view bytes, int64_t spanMs = std::numeric_limits<int64_t>::max()) {
+    Servers servers;
+    for (const auto& [server, ring] : LoadHistory(bytes, kAll, spanMs).rings)
+        servers[server] = ring.Since(kAll);
+    return servers;
+}
+
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -82,6 +90,7 @@ TEST(HistoryFileTest, EveryCutReadsTheWholeFramesBeforeIt) {
         ASSERT_EQ(read.wholeBytes, wholeBytes) << "cut at " << n;
         ASSERT_EQ(read.damaged, n != wholeBytes) << "cut at " << n;
         ASSERT_EQ(read.servers, FirstFrames(std::max(whole, 0))) << "cut at " << n;
+        ASSERT_EQ(Loaded(cut), read.servers) << "cut at " << n;
         ASSERT_EQ(ReadServerHistory(cut, kOdd), FirstFrames(std::max(whole, 0))[kOdd]) << "cut at " << n;
     }
 }
@@ -95,6 +104,7 @@ TEST(HistoryFileTest, ACorruptByteLosesOnlyItsFrame) {
             bytes[at] = char(bytes[at] ^ flip);
             const HistoryRead read = ReadHistory(bytes, kAll);
             ASSERT_EQ(read.servers, FirstFrames(2)) << "byte " << at;
+            ASSERT_EQ(Loaded(bytes), read.servers) << "byte " << at;
             ASSERT_TRUE(read.damaged) << "byte " << at;
             ASSERT_EQ(read.wholeBytes, file.ends[2]) << "byte " << at;
         }
@@ -102,6 +112,45 @@ TEST(HistoryFileTest, ACorruptByteLosesOnlyItsFrame) {
     std::string bytes = file.bytes;
     bytes[file.bytes.size() - 5] ^= 1;
     EXPECT_EQ(ReadServerHistory(bytes, "10.0.0.1:27960"), FirstFrames(2)["10.0.0.1:27960"]);
+}
+
+// A file large enough to be loaded in two halves side by side: the halves'
+// rings join into what one reading gives, for a span that keeps all and one
+// that keeps the last minutes; a damaged frame in either half ends it there.
+TEST(HistoryFileTest, ALargeFileLoadsInHalvesAsOneReading) {
+    std::string bytes = kHeader;
+    std::vector<size_t> ends;
+    for (int f = 0; f < 40; ++f) {
+        Entries entries;
+        for (int k = 0; k < 30; ++k)
+            for (int i = 0; i < 500; ++i)
+                entries.push_back({"10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ":27960",
+                                   QuerySample(kT0 + f * 60000 + k * 2000 + i, 20 + (i + k + f) % 50, i % 17, 16)});
+        bytes += EncodeHistoryFrame(entries);
+        ends.push_back(bytes.size());
+    }
+    ASSERT_GT(bytes.size(), 1u << 20);
+    const HistoryRead all = ReadHistory(bytes, kAll);
+    for (const int64_t span : {std::numeric_limits<int64_t>::max(), int64_t(10 * 60000)}) {
+        SCOPED_TRACE(span);
+        Servers expected;
+        for (const auto& [server, samples] : all.servers)
+            for (const HistorySample& s : samples)
+                if (s.timeMs >= samples.back().timeMs - span)
+                    expected[server].push_back(s);
+        EXPECT_EQ(Loaded(bytes, span), expected);
+    }
+    for (const size_t frame : {size_t(5), size_t(35)}) {
+        std::string damaged = bytes;
+        damaged[ends[frame] + 40] ^= 1;
+        const HistoryLoad load = LoadHistory(damaged, kAll, std::numeric_limits<int64_t>::max());
+        EXPECT_TRUE(load.damaged);
+        EXPECT_EQ(load.wholeBytes, ends[frame]);
+        Servers got;
+        for (const auto& [server, ring] : load.rings)
+            got[server] = ring.Since(kAll);
+        EXPECT_EQ(got, ReadHistory(damaged, kAll).servers) << "damaged frame " << frame + 1;
+    }
 }
 
 TEST(HistoryFileTest, OlderFramesAreSteppedOverUnread) {

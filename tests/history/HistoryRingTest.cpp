@@ -145,6 +145,26 @@ TEST(HistoryStoreTest, RestoredSamplesAreNotUnsavedAndGoBeforeNewerOnes) {
     EXPECT_EQ(Servers(store.TakeUnsaved("A")), std::vector<std::string>{"s:1@10000"});
 }
 
+// Rings loaded off the window's thread join what was measured meanwhile:
+// newer samples after them, and (the clock went back) older ones in order.
+TEST(HistoryStoreTest, AdoptedRingsKeepWhatWasMeasuredMeanwhile) {
+    HistoryStore store;
+    store.Add("A", "s:1", QuerySample(kT0 + 10000, 50));
+    store.Add("A", "s:2", QuerySample(kT0 + 1000, 51));
+    std::map<std::string, HistoryRing> loaded;
+    for (const char* server : {"s:1", "s:2", "s:3"}) {
+        loaded[server].Add(QuerySample(kT0, 30));
+        loaded[server].Add(QuerySample(kT0 + 2000, 31));
+    }
+    store.Adopt("A", std::move(loaded));
+    EXPECT_EQ(store.Find("A", "s:1")->Since(kAll),
+              (std::vector{QuerySample(kT0, 30), QuerySample(kT0 + 2000, 31), QuerySample(kT0 + 10000, 50)}));
+    EXPECT_EQ(store.Find("A", "s:2")->Since(kAll),
+              (std::vector{QuerySample(kT0, 30), QuerySample(kT0 + 1000, 51), QuerySample(kT0 + 2000, 31)}));
+    EXPECT_EQ(store.Find("A", "s:3")->Count(), 2u);
+    EXPECT_EQ(Servers(store.TakeUnsaved("A")), (std::vector<std::string>{"s:1@10000", "s:2@1000"}));
+}
+
 TEST(HistoryStoreTest, RenamedAndRemovedListsTakeEverythingAlong) {
     HistoryStore store;
     store.Add("Old", "s:1", QuerySample(kT0, 40));

@@ -22,3 +22,21 @@ TEST(AppDirTest, ChoiceOfTheApplicationFolder) {
         EXPECT_EQ(ChooseAppDir(c.env, c.exeDir, c.writable, c.configHome), c.expected)
             << c.env << " | " << c.exeDir << " | " << c.writable << " | " << c.configHome;
 }
+
+TEST(AppDirTest, ChoiceOfTheHistoryFolder) {
+    const struct {
+        std::string appDir;
+        bool inConfigHome;
+        std::string stateHome, expected;
+    } cases[] = {
+        // A portable folder keeps its history beside the settings.
+        {"/opt/kordax/", false, "/home/a/.local/state", "/opt/kordax/History/"},
+        {"/home/a/build/bin", false, "/home/a/.local/state", "/home/a/build/bin/History/"},
+        // An installed program's users keep it in their state folder.
+        {"/home/a/.config/kordax-rarizu/", true, "/home/a/.local/state", "/home/a/.local/state/kordax-rarizu/"},
+        {"/home/a/.config/kordax-rarizu/", true, "/xdg/state/", "/xdg/state/kordax-rarizu/"},
+        {"/home/a/.config/kordax-rarizu/", true, "", "/home/a/.config/kordax-rarizu/History/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseHistoryDir(c.appDir, c.inConfigHome, c.stateHome), c.expected) << c.appDir;
+}

@@ -1,0 +1,160 @@
+// Every server's history in the main window: the History column after the
+// list's own columns, the chart window of a row, and the history files (read
+// back at start off the window's thread, written every minute and at exit).
+#include "app/TfrmMain.h"
+
+#include "config/IConfig.h"
+#include "history/widgets/SparklineDelegate.h"
+#include "history/widgets/TfrmHistory.h"
+#include "platform/AppDir.h"
+#include "serverlists/ServerHistory.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "util/widgets/BackgroundTask.h"
+#include "util/widgets/ErrorBox.h"
+#include "util/widgets/QtText.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+constexpr int64_t kColumnWindowMs = 10 * 60 * 1000;
+constexpr int64_t kRestoreSpanMs = 60 * 60 * 1000;
+constexpr int kSaveIntervalMs = 60 * 1000;
+}  // namespace
+
+QColor TfrmMain::HistoryColour(int32_t ms) {
+    // The rows' own limits, on the response time alone; the state dots' colours.
+    const IConfig& config = IConfig::Instance();
+    if (ms <= config.GetInt("PingGreenMaxPing"))
+        return {0x2E, 0xB8, 0x3C};
+    if (ms <= config.GetInt("PingYellowMaxPing"))
+        return {0xF2, 0xC2, 0x1B};
+    return {0xD9, 0x30, 0x25};
+}
+
+void TfrmMain::CreateHistoryColumn() {
+    m_plvServers->setColumnCount(kHistoryColumn + 1);
+    m_plvServers->headerItem()->setText(kHistoryColumn, QStringLiteral("History"));
+    m_plvServers->headerItem()->setToolTip(
+        kHistoryColumn, QStringLiteral("Response times of the last 10 minutes; red marks: no answer"));
+    m_plvServers->setColumnWidth(kHistoryColumn, 100);
+    auto samplesOf = [this](const QModelIndex& index, int64_t fromMs) -> std::vector<HistorySample> {
+        const QTreeWidgetItem* row = m_plvServers->topLevelItem(index.row());
+        const ServerItem* server = TreeWidgetServerView::ItemOf(row);
+        if (!server || !server->m_pList || !m_pServerLists)
+            return {};
+        const HistoryRing* ring = m_pServerLists->History().Find(server->m_pList->m_sName, server->GetAddress());
+        return ring ? ring->Since(fromMs) : std::vector<HistorySample>();
+    };
+    auto nowMs = [this] { return m_pServerLists ? m_pServerLists->HistoryNowMs() : int64_t(0); };
+    m_plvServers->setItemDelegateForColumn(
+        kHistoryColumn, new SparklineDelegate(m_plvServers, samplesOf, nowMs, &TfrmMain::HistoryColour, kColumnWindowMs));
+
+    m_pHistoryKey = new QAction(QStringLiteral("History..."), this);
+    m_pHistoryKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_pHistoryKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_plvServers->addAction(m_pHistoryKey);
+    connect(m_pHistoryKey, &QAction::triggered, this, &TfrmMain::m_pmnuHistoryClick);
+}
+
+void TfrmMain::StartHistory() {
+    m_pHistory = std::make_shared<ServerHistory>(m_pServerLists->History(), GetHistoryDir());
+    m_pHistorySave = new QTimer(this);
+    m_pHistorySave->setInterval(kSaveIntervalMs);
+    connect(m_pHistorySave, &QTimer::timeout, this, [this] { SaveHistory(false); });
+    m_pHistorySave->start();
+    // The last hour of every list's file, read off the window's thread.
+    std::vector<std::string> lists;
+    for (const auto& list : m_pServerLists->Lists())
+        lists.push_back(list->m_sName);
+    auto reads = std::make_shared<std::vector<ServerHistory::ListRead>>();
+    const std::string folder = m_pHistory->Folder();
+    const int64_t since = m_pServerLists->HistoryNowMs() - kRestoreSpanMs;
+    m_pHistoryLoad = new BackgroundTask(this);
+    m_pHistoryLoad->Start([reads, folder, lists, since] { *reads = ServerHistory::ReadFiles(folder, lists, since); },
+                          [this, reads](std::exception_ptr failure) {
+                              if (failure || !m_pHistory)
+                                  return;
+                              m_pHistory->Restore(std::move(*reads));
+                              m_plvServers->viewport()->update();
+                          });
+}
+
+void TfrmMain::SaveHistory(bool now) {
+    if (!m_pHistory)
+        return;
+    const bool keep = IConfig::Instance().GetStringOrEmpty("KeepHistoryOnDisk") != "0";
+    if (now) {
+        // Waits for a write under way, then writes the rest here.
+        delete m_pHistoryWrite;
+        m_pHistoryWrite = nullptr;
+        std::string error;
+        if (!m_pHistory->Save(keep, error))
+            HistoryNotSaved(error);
+        return;
+    }
+    // A write still under way: the next round takes these samples along.
+    if (m_pHistoryWrite && m_pHistoryWrite->Running())
+        return;
+    auto taken = std::make_shared<ServerHistory::Taken>(m_pHistory->Take(keep));
+    if (taken->empty())
+        return;
+    if (!m_pHistoryWrite)
+        m_pHistoryWrite = new BackgroundTask(this);
+    auto error = std::make_shared<std::string>();
+    m_pHistoryWrite->Start(
+        [history = m_pHistory, taken, error] {
+            if (!history->Write(*taken, *error))
+                throw std::runtime_error(*error);
+        },
+        [this, error](std::exception_ptr failure) {
+            if (failure)
+                HistoryNotSaved(*error);
+        });
+}
+
+void TfrmMain::HistoryNotSaved(const std::string& error) {
+    // Said once: the window goes on, keeping its history in memory.
+    if (m_bHistoryErrorShown)
+        return;
+    m_bHistoryErrorShown = true;
+    ShowError("The server history cannot be saved: " + error);
+}
+
+void TfrmMain::m_pmnuHistoryClick() {
+    Guarded([this] {
+        QTreeWidgetItem* row = m_plvServers->currentItem();
+        if (!row || !row->isSelected() || !m_pServerLists)
+            return;
+        const ServerItem* server = TreeWidgetServerView::ItemOf(row);
+        if (!server || !server->m_pList)
+            return;
+        const std::string list = server->m_pList->m_sName;
+        const std::string address = server->GetAddress();
+        const std::string title = server->m_sGameName.empty() ? address : server->m_sGameName + " (" + address + ")";
+        ServerLists* lists = m_pServerLists.get();
+        auto recent = [lists, list, address](int64_t fromMs) {
+            const HistoryRing* ring = lists->History().Find(list, address);
+            return ring ? ring->Since(fromMs) : std::vector<HistorySample>();
+        };
+        TfrmHistory::Source source;
+        source.nowMs = [lists] { return lists->HistoryNowMs(); };
+        source.recent = recent;
+        // The file is read on the chart's worker; the memory's part is taken now.
+        const std::string path = m_pHistory ? m_pHistory->PathOf(list) : std::string();
+        source.all = [path, address](std::vector<HistorySample> memory) {
+            return ServerHistory::AllSamples(path, address, std::move(memory));
+        };
+        auto* window = new TfrmHistory(this, title, std::move(source));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
+}

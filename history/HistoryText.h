@@ -1,0 +1,19 @@
+#pragma once
+
+#include "history/HistorySample.h"
+#include "history/HistoryStats.h"
+
+#include <string>
+#include <vector>
+
+// A server's samples as CSV, a header line and a line per sample (CR LF):
+// time (ISO 8601, UTC, to the millisecond), time_ms, then every part, empty
+// where the sample has none; a lost query reads "lost".
+std::string HistoryCsv(const std::vector<HistorySample>& samples);
+
+// The UTC time of ms since the Unix epoch, "2026-12-13T14:05:09.250Z".
+std::string HistoryTimeText(int64_t timeMs);
+
+// "min 20 ms, avg 25 ms, max 40 ms, loss 2.5%, jitter 3.1 ms (300 measurements)";
+// "no measurements" when there were none.
+std::string HistoryStatsText(const HistoryStats& stats);

@@ -1,0 +1,162 @@
+#include "history/widgets/TfrmHistory.h"
+
+#include "history/HistoryStats.h"
+#include "history/HistoryText.h"
+#include "history/widgets/HistoryChart.h"
+#include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
+#include "util/widgets/BackgroundTask.h"
+#include "util/widgets/ErrorBox.h"
+#include "util/widgets/QtText.h"
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+constexpr int64_t kTenMinutesMs = 10 * 60 * 1000;
+constexpr int64_t kHourMs = 60 * 60 * 1000;
+}  // namespace
+
+TfrmHistory::TfrmHistory(QWidget* owner, const std::string& title, Source source)
+    : QDialog(owner), m_source(std::move(source)) {
+    setWindowTitle(QStringLiteral("History - ") + ToQString(title));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    auto* column = new QVBoxLayout(this);
+    auto* ranges = new QHBoxLayout;
+    auto addRange = [&](const char* caption, const char* tip) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setToolTip(QString::fromLatin1(tip));
+        ranges->addWidget(button);
+        return button;
+    };
+    m_pcmdTenMinutes = addRange("&10 minutes", "The last ten minutes (Alt+1)");
+    m_pcmdHour = addRange("1 &hour", "The last hour (Alt+H)");
+    m_pcmdAll = addRange("&All", "Everything kept, the history file included (Alt+A)");
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    for (QPushButton* b : {m_pcmdTenMinutes, m_pcmdHour, m_pcmdAll})
+        group->addButton(b);
+    ranges->addStretch(1);
+    m_pcmdCsv = new QPushButton(QStringLiteral("Export &CSV..."), this);
+    m_pcmdPng = new QPushButton(QStringLiteral("Export &PNG..."), this);
+    m_pcmdClose = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton* b : {m_pcmdCsv, m_pcmdPng, m_pcmdClose}) {
+        b->setAutoDefault(false);
+        ranges->addWidget(b);
+    }
+    m_pcmdClose->setToolTip(QStringLiteral("Close (Esc)"));
+    column->addLayout(ranges);
+
+    m_pChart = new HistoryChart(this);
+    m_pChart->setObjectName(QStringLiteral("m_pChart"));
+    m_pChart->setAccessibleName(QStringLiteral("History chart"));
+    column->addWidget(m_pChart, 1);
+    m_plblFigures = new QLabel(this);
+    m_plblFigures->setTextFormat(Qt::PlainText);
+    m_plblFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_plblFigures);
+
+    connect(m_pcmdTenMinutes, &QPushButton::clicked, this, [this] { ShowRange(Range::TenMinutes); });
+    connect(m_pcmdHour, &QPushButton::clicked, this, [this] { ShowRange(Range::Hour); });
+    connect(m_pcmdAll, &QPushButton::clicked, this, [this] { ShowRange(Range::All); });
+    connect(m_pcmdCsv, &QPushButton::clicked, this, [this] { AskAndExport(true); });
+    connect(m_pcmdPng, &QPushButton::clicked, this, [this] { AskAndExport(false); });
+    connect(m_pcmdClose, &QPushButton::clicked, this, &QDialog::close);
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(2000);
+    connect(m_pTimer, &QTimer::timeout, this, [this] {
+        if (m_range != Range::All)
+            Refresh();
+    });
+    m_pTimer->start();
+    m_pLoad = new BackgroundTask(this);
+    resize(760, 420);
+    ShowRange(Range::TenMinutes);
+}
+
+TfrmHistory::~TfrmHistory() = default;
+
+void TfrmHistory::ShowRange(Range range) {
+    m_range = range;
+    m_pcmdTenMinutes->setChecked(range == Range::TenMinutes);
+    m_pcmdHour->setChecked(range == Range::Hour);
+    m_pcmdAll->setChecked(range == Range::All);
+    Refresh();
+}
+
+void TfrmHistory::Refresh() {
+    const int64_t now = m_source.nowMs();
+    if (m_range != Range::All) {
+        const int64_t from = now - (m_range == Range::TenMinutes ? kTenMinutesMs : kHourMs);
+        ShowSamples(m_source.recent(from), from, now);
+        return;
+    }
+    if (m_pLoad->Running())
+        return;
+    m_plblFigures->setText(QStringLiteral("Reading the history file..."));
+    auto samples = std::make_shared<std::vector<HistorySample>>(m_source.recent(INT64_MIN));
+    m_pLoad->Start([samples, all = m_source.all] { *samples = all(std::move(*samples)); },
+                   [this, samples, now](std::exception_ptr failure) {
+                       if (m_range != Range::All)
+                           return;
+                       if (failure) {
+                           m_plblFigures->setText(QStringLiteral("The history file cannot be read."));
+                           return;
+                       }
+                       const int64_t from = samples->empty() ? now - kHourMs : samples->front().timeMs;
+                       ShowSamples(std::move(*samples), from, std::max(now, from + 1));
+                   });
+}
+
+void TfrmHistory::ShowSamples(std::vector<HistorySample> samples, int64_t fromMs, int64_t toMs) {
+    const HistoryStats stats = ComputeHistoryStats(samples, fromMs, toMs);
+    m_plblFigures->setText(ToQString(HistoryStatsText(stats)));
+    m_pChart->SetSamples(std::move(samples), fromMs, toMs);
+}
+
+void TfrmHistory::ExportCsv(const std::string& path) const {
+    WriteFileReplacing(path, HistoryCsv(m_pChart->Samples()), false);
+}
+
+void TfrmHistory::ExportPng(const std::string& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_pChart->grab().save(&buffer, "PNG"))
+        throw KordaxError("Could not write file: " + path);
+    WriteFileReplacing(path, png.toStdString(), false);
+}
+
+void TfrmHistory::AskAndExport(bool csv) {
+    RunGuarded(this, [this, csv] {
+        QFileDialog dialog(this, csv ? QStringLiteral("Export history as CSV") : QStringLiteral("Export chart as PNG"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(csv ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png)"));
+        dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("png"));
+        dialog.selectFile(QStringLiteral("History"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const std::string path = FromQString(dialog.selectedFiles().first());
+        if (csv)
+            ExportCsv(path);
+        else
+            ExportPng(path);
+    });
+}

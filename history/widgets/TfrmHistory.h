@@ -1,0 +1,64 @@
+#pragma once
+
+#include "history/HistorySample.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class BackgroundTask;
+class HistoryChart;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// One server's history in a window of its own: the chart over the last ten
+// minutes, the last hour or everything kept (the history file's samples
+// too), the figures of the range below it, and exports to CSV and PNG. The
+// window follows new samples every two seconds while it shows a recent range.
+class TfrmHistory : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Range { TenMinutes, Hour, All };
+
+    struct Source {
+        std::function<int64_t()> nowMs;
+        // The samples kept in memory at or after fromMs.
+        std::function<std::vector<HistorySample>(int64_t fromMs)> recent;
+        // Everything kept: the file's samples and then those of memory (all of
+        // recent, taken on the window's thread) that are newer. Runs off the
+        // window's thread.
+        std::function<std::vector<HistorySample>(std::vector<HistorySample> memory)> all;
+    };
+
+    TfrmHistory(QWidget* owner, const std::string& title, Source source);
+    ~TfrmHistory() override;
+
+    void ShowRange(Range range);
+    Range CurrentRange() const { return m_range; }
+    // Writes what the chart shows; failures raise a KordaxError with the text to show.
+    void ExportCsv(const std::string& path) const;
+    void ExportPng(const std::string& path);
+
+    HistoryChart* m_pChart = nullptr;
+    QPushButton* m_pcmdTenMinutes = nullptr;
+    QPushButton* m_pcmdHour = nullptr;
+    QPushButton* m_pcmdAll = nullptr;
+    QPushButton* m_pcmdCsv = nullptr;
+    QPushButton* m_pcmdPng = nullptr;
+    QPushButton* m_pcmdClose = nullptr;
+    QLabel* m_plblFigures = nullptr;
+
+private:
+    void Refresh();
+    void ShowSamples(std::vector<HistorySample> samples, int64_t fromMs, int64_t toMs);
+    void AskAndExport(bool csv);
+
+    Source m_source;
+    Range m_range = Range::TenMinutes;
+    QTimer* m_pTimer = nullptr;
+    BackgroundTask* m_pLoad = nullptr;
+};

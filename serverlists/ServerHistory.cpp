@@ -1,0 +1,104 @@
+#include "serverlists/ServerHistory.h"
+
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+// A history file's bytes; empty when it cannot be read. A file larger than
+// any the writer leaves is read only up to that size: the rest is torn tail.
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::string bytes;
+    const size_t limit = HistoryFileWriter::kDefaultMaxBytes + (HistoryFileWriter::kDefaultMaxBytes / 4);
+    char chunk[1 << 16];
+    while (in && bytes.size() < limit) {
+        in.read(chunk, sizeof chunk);
+        bytes.append(chunk, size_t(in.gcount()));
+    }
+    if (bytes.size() > limit)
+        bytes.resize(limit);
+    return bytes;
+}
+}  // namespace
+
+ServerHistory::ServerHistory(HistoryStore& store, std::string folder) : m_store(store), m_folder(std::move(folder)) {}
+
+std::string ServerHistory::PathOf(const std::string& list) const {
+    return m_folder + HistoryFileName(list);
+}
+
+std::vector<ServerHistory::ListRead> ServerHistory::ReadFiles(const std::string& folder,
+                                                              const std::vector<std::string>& lists, int64_t sinceMs) {
+    std::vector<ListRead> reads;
+    for (const std::string& list : lists) {
+        const std::string bytes = ReadBytes(folder + HistoryFileName(list));
+        if (bytes.empty())
+            continue;
+        reads.push_back({list, LoadHistory(bytes, sinceMs)});
+    }
+    return reads;
+}
+
+void ServerHistory::Restore(std::vector<ListRead>&& reads) {
+    for (ListRead& r : reads)
+        m_store.Adopt(r.list, std::move(r.load.rings));
+}
+
+ServerHistory::Taken ServerHistory::Take(bool keep) {
+    Taken taken;
+    for (const std::string& list : m_store.ListsWithUnsaved()) {
+        std::vector<HistoryStore::Unsaved> entries = m_store.TakeUnsaved(list);
+        if (keep && !entries.empty())
+            taken.emplace_back(list, std::move(entries));
+    }
+    return taken;
+}
+
+bool ServerHistory::Write(const Taken& taken, std::string& error) {
+    const std::lock_guard lock(m_writing);
+    bool ok = true;
+    for (const auto& [list, entries] : taken) {
+        // The folder for the user only: a history says which servers one plays on.
+        if (!IsDirectory(m_folder)) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(m_folder).parent_path().parent_path(), ec);
+            ::mkdir(m_folder.c_str(), 0700);
+        }
+        std::string failure;
+        HistoryFileWriter& writer = m_writers.try_emplace(list, PathOf(list)).first->second;
+        if (!writer.Append(entries, failure) && ok) {
+            ok = false;
+            error = failure;
+        }
+    }
+    return ok;
+}
+
+void ServerHistory::RenameList(const std::string& from, const std::string& to) {
+    const std::lock_guard lock(m_writing);
+    m_writers.erase(from);
+    m_writers.erase(to);
+    const std::string source = PathOf(from), target = PathOf(to);
+    if (source == target || !PathExists(source) || PathExists(target))
+        return;
+    std::rename(source.c_str(), target.c_str());
+}
+
+std::vector<HistorySample> ServerHistory::AllSamples(const std::string& path, const std::string& server,
+                                                     std::vector<HistorySample> recentSamples) {
+    std::vector<HistorySample> all = ReadServerHistory(ReadBytes(path), server);
+    // The store's samples that the file does not have yet.
+    const int64_t last = all.empty() ? INT64_MIN : all.back().timeMs;
+    for (const HistorySample& s : recentSamples)
+        if (s.timeMs > last)
+            all.push_back(s);
+    return all;
+}

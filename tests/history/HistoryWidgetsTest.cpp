@@ -1,0 +1,149 @@
+// The history drawn: a view's History column (bars coloured by the limits,
+// red ticks for losses, the figures in its tool tip) and a server's chart
+// window (its ranges, the whole history read off the window's thread, and
+// its exports).
+#include "HistoryTesting.h"
+#include "TempAppDir.h"
+#include "history/HistoryText.h"
+#include "history/widgets/HistoryChart.h"
+#include "history/widgets/SparklineDelegate.h"
+#include "history/widgets/TfrmHistory.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+namespace {
+const QColor kGreen(0x2E, 0xB8, 0x3C), kYellow(0xF2, 0xC2, 0x1B), kRed(0xD9, 0x30, 0x25);
+constexpr int64_t kMinute = 60000;
+
+QColor ColourOf(int32_t ms) {
+    return ms <= 100 ? kGreen : ms <= 200 ? kYellow : kRed;
+}
+
+// Ten minutes of a server: a query every 20 s, answered in 50 ms, then 150 ms
+// for the last three minutes; every fifth one lost.
+std::vector<HistorySample> TenMinutes(int64_t now) {
+    std::vector<HistorySample> samples;
+    for (int64_t t = now - 10 * kMinute + 10000, i = 0; t <= now; t += 20000, ++i)
+        samples.push_back(QuerySample(t, i % 5 == 4 ? kLost : t > now - 3 * kMinute ? 150 : 50, 4, 16));
+    return samples;
+}
+
+std::set<QRgb> Colours(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixelColor(x, y).rgb());
+    return colours;
+}
+
+template <class Condition>
+bool WaitFor(Condition done, int ms = 5000) {
+    for (int waited = 0; !done() && waited < ms; waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+}  // namespace
+
+TEST(HistoryWidgetsTest, TheColumnDrawsTheLastMinutesAndGivesTheirFigures) {
+    const int64_t now = kT0;
+    QTreeWidget view;
+    view.setColumnCount(2);
+    view.setColumnWidth(1, 160);
+    auto* quiet = new QTreeWidgetItem(&view, QStringList{"quiet"});
+    new QTreeWidgetItem(&view, QStringList{"measured"});
+    (void)quiet;
+    auto samplesOf = [&](const QModelIndex& index, int64_t from) {
+        std::vector<HistorySample> kept;
+        if (index.row() == 1)
+            for (const HistorySample& s : TenMinutes(now))
+                if (s.timeMs >= from)
+                    kept.push_back(s);
+        return kept;
+    };
+    view.setItemDelegateForColumn(1, new SparklineDelegate(&view, samplesOf, [&] { return now; }, &ColourOf,
+                                                           10 * kMinute));
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QImage picture = view.viewport()->grab().toImage();
+    const QRect measured = view.visualRect(view.model()->index(1, 1));
+    const QRect empty = view.visualRect(view.model()->index(0, 1));
+    const std::set<QRgb> drawn = Colours(picture.copy(measured));
+    for (const QColor& c : {kGreen, kYellow, kRed})
+        EXPECT_TRUE(drawn.count(c.rgb())) << c.name().toStdString();
+    for (const QColor& c : {kGreen, kYellow, kRed})
+        EXPECT_FALSE(Colours(picture.copy(empty)).count(c.rgb())) << "a row without history draws nothing";
+
+    auto* delegate = static_cast<SparklineDelegate*>(view.itemDelegateForColumn(1));
+    // 30 samples: 6 lost, 17 answered in 50 ms and 7 in 150 ms.
+    EXPECT_EQ(delegate->ToolTip(view.model()->index(1, 1)).toStdString(),
+              "Last 10 minutes: min 50 ms, avg 79 ms, max 150 ms, loss 20.0%, jitter 45.5 ms (30 measurements)");
+    EXPECT_EQ(delegate->ToolTip(view.model()->index(0, 1)).toStdString(), "Last 10 minutes: no measurements");
+}
+
+TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {
+    TempAppDir dir;
+    const int64_t now = kT0;
+    std::vector<HistorySample> file;  // what only the history file holds: two hours back
+    for (int64_t t = now - 120 * kMinute; t < now - 60 * kMinute; t += 10 * kMinute)
+        file.push_back(QuerySample(t, 70));
+    const std::vector<HistorySample> memory = TenMinutes(now);
+    std::atomic<bool> readOffTheWindowThread{false};
+    const std::thread::id windowThread = std::this_thread::get_id();
+
+    TfrmHistory::Source source;
+    source.nowMs = [&] { return now; };
+    source.recent = [&](int64_t from) {
+        std::vector<HistorySample> kept;
+        for (const HistorySample& s : memory)
+            if (s.timeMs >= from)
+                kept.push_back(s);
+        return kept;
+    };
+    source.all = [&](std::vector<HistorySample> recent) {
+        readOffTheWindowThread = std::this_thread::get_id() != windowThread;
+        std::vector<HistorySample> all = file;
+        all.insert(all.end(), recent.begin(), recent.end());
+        return all;
+    };
+    TfrmHistory window(nullptr, "Arena (10.0.0.1:27960)", source);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle().toStdString(), "History - Arena (10.0.0.1:27960)");
+    EXPECT_EQ(window.CurrentRange(), TfrmHistory::Range::TenMinutes);
+    EXPECT_EQ(window.m_pChart->Samples().size(), 30u);
+    EXPECT_TRUE(window.m_plblFigures->text().startsWith("min 50 ms, avg 79 ms"));
+
+    QTest::mouseClick(window.m_pcmdAll, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return window.m_pChart->Samples().size() == 36; }));
+    EXPECT_TRUE(readOffTheWindowThread);
+    EXPECT_EQ(window.CurrentRange(), TfrmHistory::Range::All);
+
+    // The exports hold what the chart shows.
+    window.ExportCsv(dir.Path() + "all.csv");
+    const std::string csv = dir.Read("all.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 37);
+    EXPECT_EQ(csv.find("\r\n" + HistoryTimeText(now - 120 * kMinute) + ","), csv.find("\r\n")) << csv.substr(0, 200);
+    window.ExportPng(dir.Path() + "all.png");
+    const QImage png(QString::fromStdString(dir.Path() + "all.png"));
+    EXPECT_EQ(png.size(), window.m_pChart->size() * window.m_pChart->devicePixelRatio());
+    EXPECT_TRUE(Colours(png).count(HistoryChart::QueryColour().rgb()));
+    EXPECT_TRUE(Colours(png).count(HistoryChart::LostColour().rgb()));
+
+    // The last hour again, from memory alone; Alt+1 for the last ten minutes.
+    QTest::mouseClick(window.m_pcmdHour, Qt::LeftButton);
+    EXPECT_EQ(window.m_pChart->Samples().size(), 30u);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return window.CurrentRange() == TfrmHistory::Range::TenMinutes; }));
+}

@@ -1,0 +1,159 @@
+// Every server's history from the model: what the game query of a server
+// with a known delay and loss leaves in the store, and how the history files
+// bring it back after a restart.
+#include "ModelFixture.h"
+#include "history/HistoryStats.h"
+#include "platform/Net.h"
+#include "platform/UdpSocket.h"
+#include "query/VexaProtocol.h"
+#include "serverlists/ServerHistory.h"
+#include "util/PerformanceCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+constexpr int64_t kAll = std::numeric_limits<int64_t>::min();
+
+// A game server on loopback that answers after a fixed delay and leaves every
+// fourth query unanswered.
+class SteadyServer {
+public:
+    explicit SteadyServer(int delayMs) : m_delayMs(delayMs) {
+        uint32_t loopback = 0;
+        ParseIPv4("127.0.0.1", loopback);
+        m_socket.Open();
+        m_socket.Bind(loopback, 0);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~SteadyServer() {
+        m_stop = true;
+        m_wake.Raise();
+        m_thread.join();
+    }
+    std::string Port() const { return std::to_string(m_socket.LocalPort()); }
+
+private:
+    void Serve() {
+        VexaServerState state;
+        state.players = 3;
+        state.maxPlayers = 16;
+        const auto answer = EncodeVexaAnswer(state);
+        for (int query = 1; !m_stop; ++query) {
+            if (WaitForDatagram(m_socket, m_wake, 5000) != WaitResult::Readable)
+                continue;
+            uint8_t buffer[512];
+            uint32_t from = 0;
+            uint16_t port = 0;
+            if (m_socket.ReceiveFrom(buffer, sizeof buffer, from, port) <= 0 || query % 4 == 0)
+                continue;
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs));
+            m_socket.SendTo(answer.data(), answer.size(), from, port);
+        }
+    }
+
+    int m_delayMs;
+    UdpSocket m_socket;
+    WakeSignal m_wake;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+}  // namespace
+
+TEST(ServerHistoryTest, AServerOfKnownDelayAndLossGivesItsFiguresAndSparkline) {
+    ModelFixture m;
+    SteadyServer server(30);
+    int64_t clock = 1'700'000'000'000;
+    m.lists->SetHistoryClock([&] { return clock; });
+    ServerItem* item = m.lists->AddList("L")->AddByAddress("127.0.0.1", server.Port());
+    // Nine queries two seconds apart (the first on adding), the 4th and 8th without answer.
+    for (int round = 0; round < 9; ++round) {
+        clock += 2000;
+        if (round > 0) {
+            // A query without answer is given up only after a second.
+            while (item->m_bQueryPending && ElapsedMs(item->m_nQueryStart) <= 1000)
+                m.queue.RunPending(20);
+            item->VexaPing();
+        }
+        for (int i = 0; i < 20 && item->m_bQueryPending; ++i)
+            m.queue.RunPending(20);
+    }
+    const HistoryRing* ring = m.lists->History().Find("L", item->GetAddress());
+    ASSERT_NE(ring, nullptr);
+    const std::vector<HistorySample> samples = ring->Since(kAll);
+    const HistoryStats stats = ComputeHistoryStats(samples, kAll, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(stats.measured, 9);
+    EXPECT_EQ(stats.answered, 7);
+    EXPECT_DOUBLE_EQ(stats.lossPercent, 200.0 / 9);
+    EXPECT_GE(stats.minMs, 30);
+    EXPECT_LT(stats.maxMs, 30 + 250);  // whatever the machine's load
+    for (const HistorySample& s : samples) {
+        if (s.HasQuery() && s.queryMs >= 0) {
+            EXPECT_EQ(std::pair(s.players, s.maxPlayers), std::pair(3, 16));
+        }
+    }
+    // One column a quarter of a second wide: the samples each in its own.
+    int lost = 0, answered = 0;
+    for (const SparkColumn& c : SparklineColumns(samples, samples.front().timeMs, samples.back().timeMs, 72)) {
+        lost += c.kind == SparkColumn::Kind::Lost;
+        answered += c.kind == SparkColumn::Kind::Value;
+    }
+    EXPECT_EQ(std::pair(lost, answered), std::pair(2, 7));
+    // The list file knows nothing of it.
+    EXPECT_FALSE(m.lists->History().ListsWithUnsaved().empty());
+}
+
+TEST(ServerHistoryTest, ARestartShowsTheEarlierSamples) {
+    const std::string address = "127.0.0.1:27960";
+    auto sample = [](int64_t t, int32_t ms) {
+        HistorySample s;
+        s.timeMs = t;
+        s.queryMs = ms;
+        return s;
+    };
+    const int64_t t0 = 1'700'000'000'000;
+    ModelFixture before(ServerLists::Engines::None);
+    const std::string folder = before.dir.Path() + "History/";
+    {
+        HistoryStore& store = before.lists->History();
+        for (int i = 0; i < 5; ++i)
+            store.Add("Favourites", address, sample(t0 + i * 2000, 40 + i));
+        store.Add("Off", address, sample(t0 + 4000, 99));
+        ServerHistory history(store, folder);
+        std::string error;
+        ASSERT_TRUE(history.Save(true, error)) << error;
+        // The folder is the user's alone; nothing is left unsaved.
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(store.ListsWithUnsaved().empty());
+        // A renamed list takes its file along.
+        store.RenameList("Off", "Renamed");
+        history.RenameList("Off", "Renamed");
+        // History on disk turned off: the samples are forgotten, not written.
+        store.Add("Favourites", address, sample(t0 + 20000, 77));
+        ASSERT_TRUE(history.Save(false, error));
+    }
+
+    ModelFixture after(ServerLists::Engines::None);
+    HistoryStore& store = after.lists->History();
+    // Measured before the files were read: it stays, after the earlier samples.
+    store.Add("Favourites", address, sample(t0 + 30000, 50));
+    ServerHistory history(store, folder);
+    history.Restore(ServerHistory::ReadFiles(folder, {"Favourites", "Renamed", "Off"}, t0 + 2000));
+    const HistoryRing* ring = store.Find("Favourites", address);
+    ASSERT_NE(ring, nullptr);
+    std::vector<int32_t> times;
+    for (const HistorySample& s : ring->Since(kAll))
+        times.push_back(s.queryMs);
+    EXPECT_EQ(times, (std::vector<int32_t>{41, 42, 43, 44, 50}));
+    ASSERT_NE(store.Find("Renamed", address), nullptr);
+    EXPECT_EQ(store.Find("Off", address), nullptr);
+    // Restored samples are not written again.
+    EXPECT_EQ(store.TakeUnsaved("Favourites").size(), 1u);
+}
