@@ -361,6 +361,31 @@ std::string HistoryFileName(const std::string& list) {
     return name + ".history";
 }
 
+bool HistoryListName(const std::string& fileName, std::string& list) {
+    static constexpr std::string_view kSuffix = ".history";
+    if (fileName.size() < kSuffix.size() || fileName.compare(fileName.size() - kSuffix.size(), kSuffix.size(), kSuffix))
+        return false;
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string name;
+    for (size_t i = 0; i + kSuffix.size() < fileName.size(); ++i) {
+        if (fileName[i] != '%') {
+            name += fileName[i];
+            continue;
+        }
+        if (i + 2 + kSuffix.size() >= fileName.size() || hex(fileName[i + 1]) < 0 || hex(fileName[i + 2]) < 0)
+            return false;
+        name += char(hex(fileName[i + 1]) * 16 + hex(fileName[i + 2]));
+        i += 2;
+    }
+    // Only the one spelling HistoryFileName gives.
+    if (HistoryFileName(name) != fileName)
+        return false;
+    list = name;
+    return true;
+}
+
 HistoryFileWriter::HistoryFileWriter(std::string path, size_t maxBytes) : m_path(std::move(path)), m_maxBytes(maxBytes) {}
 
 namespace {

@@ -49,6 +49,10 @@ std::vector<HistorySample> ReadServerHistory(std::string_view bytes, const std::
 // [A-Za-z0-9 _-] written as %XX, then ".history".
 std::string HistoryFileName(const std::string& list);
 
+// The list a history file's name stands for; false when the name is not one
+// HistoryFileName makes.
+bool HistoryListName(const std::string& fileName, std::string& list);
+
 // Appends frames to one list's file, at most maxBytes large.
 class HistoryFileWriter {
 public:

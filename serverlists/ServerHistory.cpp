@@ -47,6 +47,22 @@ std::vector<ServerHistory::ListRead> ServerHistory::ReadFiles(const std::string&
     return reads;
 }
 
+HistoryRead ServerHistory::ReadList(const std::string& folder, const std::string& list, int64_t sinceMs) {
+    return ReadHistory(ReadBytes(folder + HistoryFileName(list)), sinceMs);
+}
+
+std::vector<std::string> ServerHistory::ListsInFolder(const std::string& folder) {
+    std::vector<std::string> lists;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string list;
+        if (entry.is_regular_file(ec) && HistoryListName(entry.path().filename().string(), list))
+            lists.push_back(list);
+    }
+    std::sort(lists.begin(), lists.end());
+    return lists;
+}
+
 void ServerHistory::Restore(std::vector<ListRead>&& reads) {
     for (ListRead& r : reads)
         m_store.Adopt(r.list, std::move(r.load.rings));

@@ -29,6 +29,11 @@ public:
     };
     static std::vector<ListRead> ReadFiles(const std::string& folder, const std::vector<std::string>& lists,
                                            int64_t sinceMs);
+    // One list's file read as it is, every sample at or after sinceMs.
+    static HistoryRead ReadList(const std::string& folder, const std::string& list, int64_t sinceMs);
+    // The lists that have a history file in the folder, by name.
+    static std::vector<std::string> ListsInFolder(const std::string& folder);
+
     // Their samples into the store, before whatever it measured meanwhile.
     void Restore(std::vector<ListRead>&& reads);
 

@@ -78,3 +78,4 @@ int RunLists(const std::vector<std::string>& args);
 int RunUpdate(const std::vector<std::string>& args);
 int RunFetch(const std::vector<std::string>& args);
 int RunTrace(const std::vector<std::string>& args);
+int RunHistory(const std::vector<std::string>& args);

@@ -86,6 +86,22 @@ const CommandHelp kCommands[] = {
      "      KEY is a public key's base64 line or a minisign .pub file; the default\n"
      "      is UpdatePublicKey of KordaxVuraza.cfg. Exit status 0 when it verifies,\n"
      "      1 when it does not.\n"},
+    {"history",
+     "  history [--minutes N | --all] [--list NAME] [--samples] [--json] [HOST:PORT...]\n"
+     "      What the window measured of every server (or of the servers given, or\n"
+     "      of list NAME), read from the history files it writes (the History\n"
+     "      folder of a portable application directory, else\n"
+     "      $XDG_STATE_HOME/kordax-rarizu): per server, the figures of the last N\n"
+     "      minutes (default 60) or of everything kept, from the game query's\n"
+     "      response times (else the echo series' averages): min, avg, max, loss\n"
+     "      and jitter (standard deviation). --json keys: list, server, measured,\n"
+     "      answered, min, avg, max (null without an answer), loss_percent,\n"
+     "      jitter_ms, first, last (UTC times). --samples prints every sample\n"
+     "      instead, as CSV (list, server, then the chart window's columns) or\n"
+     "      with --json one object per sample with the keys list, server, time,\n"
+     "      time_ms, icmp_loss_percent, icmp_min_ms, icmp_avg_ms, icmp_max_ms,\n"
+     "      query_ms, query_lost, players, max_players (null where the sample has\n"
+     "      no such part). Exit status 1 when a server or the folder has no history.\n"},
     {"fetch",
      "  fetch [-o FILE [--key KEY]] [--timeout MS] [--proxy-type 0-4]\n"
      "        [--proxy HOST:PORT] [--proxy-user USER] [--proxy-password PASSWORD] URL\n"
@@ -190,6 +206,8 @@ int main(int argc, char** argv) {
             return RunFetch(args);
         if (command == "trace")
             return RunTrace(args);
+        if (command == "history")
+            return RunHistory(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());

@@ -353,6 +353,15 @@ TEST(HistoryFileTest, FileNames) {
         {"\x01\x7F"s + '\0', "%01%7F%00.history"},
         {"", ".history"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(HistoryFileName(c.list), c.file) << c.list;
+        std::string list;
+        EXPECT_TRUE(HistoryListName(c.file, list) && list == c.list) << c.file;
+    }
+    // Names no list gives: another spelling, a cut escape, another suffix.
+    for (const char* file : {"%46avourites.history", "a%2e.history", "a%2.history", "a%.history", "a.histor", "a"}) {
+        std::string list = "kept";
+        EXPECT_FALSE(HistoryListName(file, list)) << file;
+        EXPECT_EQ(list, "kept");
+    }
 }

@@ -6,6 +6,8 @@
 #include "platform/Net.h"
 #include "platform/UdpSocket.h"
 #include "query/VexaProtocol.h"
+#include "../query/ChildProcess.h"
+#include "history/HistoryText.h"
 #include "serverlists/ServerHistory.h"
 #include "util/PerformanceCounter.h"
 
@@ -156,4 +158,64 @@ TEST(ServerHistoryTest, ARestartShowsTheEarlierSamples) {
     EXPECT_EQ(store.Find("Off", address), nullptr);
     // Restored samples are not written again.
     EXPECT_EQ(store.TakeUnsaved("Favourites").size(), 1u);
+}
+
+// rarizu history reads the files the window writes, run as a process.
+TEST(ServerHistoryTest, RarizuHistoryGivesTheFiguresAndSamplesOfTheFiles) {
+    ModelFixture m(ServerLists::Engines::None);
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    HistoryStore& store = m.lists->History();
+    auto add = [&](const char* list, const char* server, int64_t ago, int32_t ms) {
+        HistorySample s;
+        s.timeMs = now - ago;
+        s.queryMs = ms;
+        store.Add(list, server, s);
+    };
+    add("Favourites", "10.0.0.1:27960", 300000, 40);
+    add("Favourites", "10.0.0.1:27960", 298000, HistorySample::kQueryLost);
+    add("Favourites", "10.0.0.1:27960", 296000, 60);
+    add("Old, \"quoted\"", "10.0.0.2:27960", 7200000, 80);
+    ServerHistory history(store, m.dir.Path() + "History/");
+    std::string error;
+    ASSERT_TRUE(history.Save(true, error)) << error;
+
+    const std::string rarizu = KORDAX_BIN_DIR "/rarizu";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"history", "--json"},
+         0,
+         "{\"list\":\"Favourites\",\"server\":\"10.0.0.1:27960\",\"measured\":3,\"answered\":2,\"min\":40,\"avg\":50,"
+         "\"max\":60,\"loss_percent\":33.3,\"jitter_ms\":10.0,\"first\":\"" +
+             HistoryTimeText(now - 300000) + "\",\"last\":\"" + HistoryTimeText(now - 296000) + "\"}\n"},
+        {{"history", "--minutes", "1"}, 1, ""},
+        {{"history", "--all", "10.0.0.2:27960"},
+         0,
+         "Old, \"quoted\"        10.0.0.2:27960        min 80 ms, avg 80 ms, max 80 ms, loss 0.0%, jitter 0.0 ms "
+         "(1 measurement)\n"},
+        {{"history", "--samples", "--list", "Old, \"quoted\"", "--all"},
+         0,
+         "list,server,time,time_ms,icmp_loss_percent,icmp_min_ms,icmp_avg_ms,icmp_max_ms,query_ms,players,"
+         "max_players\r\n\"Old, \"\"quoted\"\"\",10.0.0.2:27960," +
+             HistoryTimeText(now - 7200000) + "," + std::to_string(now - 7200000) + ",,,,,80,,\n"},
+        {{"history", "--samples", "--json", "10.0.0.1:27960", "10.0.0.9:1"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{rarizu};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string out, err;
+        EXPECT_EQ(ChildProcess::Run(argv, out, err), c.status) << c.args.back() << err;
+        if (!c.out.empty()) {
+            EXPECT_EQ(out, c.out) << c.args.back();
+        }
+        if (c.args.back() == "10.0.0.9:1") {
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+            EXPECT_NE(out.find("\"query_ms\":null,\"query_lost\":true"), std::string::npos) << out;
+            EXPECT_EQ(err, "rarizu: no history of 10.0.0.9:1\n");
+        }
+    }
 }

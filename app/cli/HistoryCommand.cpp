@@ -1,0 +1,125 @@
+// rarizu history: what the window measured of every server, read from the
+// history files it writes, as figures per server or as every sample.
+#include "app/cli/CliSupport.h"
+#include "history/HistoryStats.h"
+#include "history/HistoryText.h"
+#include "platform/AppDir.h"
+#include "serverlists/ServerHistory.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+
+namespace {
+std::string Member(const char* key, const std::string& value) {
+    return std::string("\"") + key + "\":" + value;
+}
+
+std::string NumberOrNull(int32_t value) {
+    return value < 0 ? std::string("null") : std::to_string(value);
+}
+
+std::string Decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+std::string FiguresJson(const std::string& list, const std::string& server, const std::vector<HistorySample>& samples,
+                        const HistoryStats& stats) {
+    std::string json = "{" + Member("list", JsonString(list)) + "," + Member("server", JsonString(server)) + ",";
+    json += Member("measured", std::to_string(stats.measured)) + "," +
+            Member("answered", std::to_string(stats.answered)) + ",";
+    json += Member("min", NumberOrNull(stats.minMs)) + "," + Member("avg", NumberOrNull(stats.avgMs)) + "," +
+            Member("max", NumberOrNull(stats.maxMs)) + ",";
+    json += Member("loss_percent", Decimal(stats.lossPercent)) + "," + Member("jitter_ms", Decimal(stats.jitterMs)) + ",";
+    json += Member("first", JsonString(HistoryTimeText(samples.front().timeMs))) + "," +
+            Member("last", JsonString(HistoryTimeText(samples.back().timeMs))) + "}";
+    return json;
+}
+
+std::string SampleJson(const std::string& list, const std::string& server, const HistorySample& s) {
+    auto part = [](int32_t value) { return value == HistorySample::kNone ? std::string("null") : std::to_string(value); };
+    std::string json = "{" + Member("list", JsonString(list)) + "," + Member("server", JsonString(server)) + ",";
+    json += Member("time", JsonString(HistoryTimeText(s.timeMs))) + "," + Member("time_ms", std::to_string(s.timeMs)) + ",";
+    json += Member("icmp_loss_percent", part(s.icmpLoss)) + "," + Member("icmp_min_ms", part(s.icmpMin)) + "," +
+            Member("icmp_avg_ms", part(s.icmpAvg)) + "," + Member("icmp_max_ms", part(s.icmpMax)) + ",";
+    json += Member("query_ms", s.queryMs >= 0 ? std::to_string(s.queryMs) : std::string("null")) + "," +
+            Member("query_lost", s.queryMs == HistorySample::kQueryLost ? "true" : "false") + ",";
+    json += Member("players", part(s.players)) + "," + Member("max_players", part(s.maxPlayers)) + "}";
+    return json;
+}
+}  // namespace
+
+int RunHistory(const std::vector<std::string>& args) {
+    ArgScanner scan(args);
+    const bool json = scan.Flag("--json");
+    const bool samples = scan.Flag("--samples");
+    const bool all = scan.Flag("--all");
+    int32_t minutes = 60;
+    const bool someMinutes = scan.IntOption("--minutes", minutes, 1, 1000000);
+    std::string onlyList;
+    const bool oneList = scan.TextOption("--list", onlyList);
+    const std::vector<std::string> servers = scan.Operands();
+    if (all && someMinutes)
+        throw UsageError("history takes --minutes or --all, not both");
+
+    const std::string folder = GetHistoryDir();
+    const std::vector<std::string> lists = oneList ? std::vector<std::string>{onlyList} : ServerHistory::ListsInFolder(folder);
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    const int64_t sinceMs = all ? std::numeric_limits<int64_t>::min() : nowMs - int64_t(minutes) * 60000;
+
+    bool shownAny = false;
+    std::vector<bool> serverShown(servers.size(), false);
+    if (samples && !json)
+        std::printf("list,server,%s", HistoryCsv({}).c_str());
+    for (const std::string& list : lists) {
+        const HistoryRead read = ServerHistory::ReadList(folder, list, sinceMs);
+        for (const auto& [server, kept] : read.servers) {
+            const auto named = std::find(servers.begin(), servers.end(), server);
+            if (!servers.empty() && named == servers.end())
+                continue;
+            if (named != servers.end())
+                serverShown[size_t(named - servers.begin())] = true;
+            shownAny = true;
+            if (samples) {
+                for (const HistorySample& s : kept) {
+                    if (json) {
+                        std::printf("%s\n", SampleJson(list, server, s).c_str());
+                    } else {
+                        // The chart's CSV line, after the list and the server (quoted: a list name may hold a comma).
+                        const std::string csv = HistoryCsv({s});
+                        std::string line = csv.substr(csv.find("\r\n") + 2);
+                        line.resize(line.size() - 2);
+                        std::string quoted = "\"";
+                        for (const char c : PlainText(list))
+                            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+                        std::printf("%s\",%s,%s\n", quoted.c_str(), PlainText(server).c_str(), line.c_str());
+                    }
+                }
+                continue;
+            }
+            const HistoryStats stats =
+                ComputeHistoryStats(kept, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+            if (json)
+                std::printf("%s\n", FiguresJson(list, server, kept, stats).c_str());
+            else
+                std::printf("%-20s %-21s %s\n", PlainText(list).c_str(), PlainText(server).c_str(),
+                            HistoryStatsText(stats).c_str());
+        }
+    }
+    bool missing = !shownAny;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        if (!serverShown[i]) {
+            std::fprintf(stderr, "rarizu: no history of %s\n", PlainText(servers[i]).c_str());
+            missing = true;
+        }
+    }
+    if (!shownAny && servers.empty())
+        std::fprintf(stderr, "rarizu: no history %s in %s\n",
+                     all ? "kept" : ("of the last " + std::to_string(minutes) + " minutes").c_str(), folder.c_str());
+    return missing ? 1 : 0;
+}
