@@ -28,6 +28,7 @@ namespace {
 constexpr int64_t kColumnWindowMs = 10 * 60 * 1000;
 constexpr int64_t kRestoreSpanMs = 60 * 60 * 1000;
 constexpr int kSaveIntervalMs = 60 * 1000;
+constexpr int kColumnRedrawMs = 2000;
 }  // namespace
 
 QColor TfrmMain::HistoryColour(int32_t ms) {
@@ -57,6 +58,19 @@ void TfrmMain::CreateHistoryColumn() {
     auto nowMs = [this] { return m_pServerLists ? m_pServerLists->HistoryNowMs() : int64_t(0); };
     m_plvServers->setItemDelegateForColumn(
         kHistoryColumn, new SparklineDelegate(m_plvServers, samplesOf, nowMs, &TfrmMain::HistoryColour, kColumnWindowMs));
+    // The column moves with time, whether a row's cells changed or not: it is
+    // drawn again at the refresh's pace (the visible rows only).
+    auto* redraw = new QTimer(this);
+    redraw->setInterval(kColumnRedrawMs);
+    connect(redraw, &QTimer::timeout, this, [this] {
+        const QHeaderView* header = m_plvServers->header();
+        if (header->isSectionHidden(kHistoryColumn))
+            return;
+        const int left = header->sectionViewportPosition(kHistoryColumn);
+        QWidget* viewport = m_plvServers->viewport();
+        viewport->update(QRect(left, 0, header->sectionSize(kHistoryColumn), viewport->height()));
+    });
+    redraw->start();
 
     m_pHistoryKey = new QAction(QStringLiteral("History..."), this);
     m_pHistoryKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));

@@ -137,7 +137,7 @@ void ServerLists::ShowCurrentList() {
 }
 
 void ServerLists::Measured(const ServerItem& entry, HistorySample sample) {
-    if (!entry.m_pList || entry.GetAddress() == ":")
+    if (!m_bRecordHistory || !entry.m_pList || entry.GetAddress() == ":")
         return;
     if (sample.timeMs == 0)
         sample.timeMs = HistoryNowMs();

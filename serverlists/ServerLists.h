@@ -68,6 +68,8 @@ public:
     HistoryStore& History() { return m_History; }
     const HistoryStore& History() const { return m_History; }
     void SetHistoryClock(std::function<int64_t()> nowMs) { m_historyNowMs = std::move(nowMs); }
+    // Off, nothing is recorded: what the history costs is measured beside it.
+    void SetHistoryRecording(bool on) { m_bRecordHistory = on; }
     int64_t HistoryNowMs() const;
 
     // A decoded game answer: applied to the matching entry of the current list only.
@@ -94,5 +96,6 @@ private:
     std::function<void()> m_onSelectorClick;
     std::function<void(ServerItem&)> m_onEntryChanged;
     HistoryStore m_History;
+    bool m_bRecordHistory = true;
     std::function<int64_t()> m_historyNowMs;
 };

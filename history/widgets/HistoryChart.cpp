@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -19,41 +18,110 @@ int64_t TimeStep(int64_t spanMs) {
     return 86'400'000 * ((spanMs / 86'400'000) / 6 + 1);
 }
 
-// A line through the samples' values, broken at a missing value and at a
-// pause of more than a minute and four times the usual step.
+// Appends a point to a run of a line, keeping of the points that fall into
+// one column of pixels only where the line enters and leaves it and its
+// highest and lowest: an hour of samples on a few hundred pixels draws as
+// it would whole, at a fraction of the cost.
+class ColumnPolyline {
+public:
+    void Add(const QPointF& p) {
+        const int column = int(std::floor(p.x()));
+        if (m_open && column == m_column) {
+            m_low = std::min(m_low, p.y());
+            m_high = std::max(m_high, p.y());
+            m_exit = p;
+            return;
+        }
+        Close();
+        m_open = true;
+        m_column = column;
+        m_entry = m_exit = p;
+        m_low = m_high = p.y();
+    }
+    // Ends the column and hands the points back.
+    std::vector<QPointF>& Points() {
+        Close();
+        return m_points;
+    }
+    void Clear() {
+        m_points.clear();
+        m_open = false;
+    }
+
+private:
+    void Close() {
+        if (!m_open)
+            return;
+        m_points.push_back(m_entry);
+        if (m_low < m_entry.y() || m_high > m_entry.y()) {
+            m_points.emplace_back(m_entry.x(), m_low);
+            m_points.emplace_back(m_entry.x(), m_high);
+        }
+        if (m_exit != m_entry)
+            m_points.push_back(m_exit);
+        m_open = false;
+    }
+
+    std::vector<QPointF> m_points;
+    bool m_open = false;
+    int m_column = 0;
+    QPointF m_entry, m_exit;
+    double m_low = 0, m_high = 0;
+};
+
+// A line through the samples' values, broken at a pause of more than a
+// minute and, unless the value carries over (players), at a sample without
+// one. Few samples on many pixels also get a dot each, so that a lone one
+// between losses shows.
 template <typename Value>
 void DrawSeries(QPainter& painter, const std::vector<HistorySample>& samples, const Value& valueOf,
-                const std::function<QPointF(int64_t, double)>& at, const QColor& colour, bool steps) {
+                const std::function<QPointF(int64_t, double)>& at, const QColor& colour, bool steps, int width) {
     painter.setPen(QPen(colour, 1.5));
-    QPainterPath path;
+    ColumnPolyline run;
+    std::vector<QPointF> dots;
+    auto draw = [&] {
+        const std::vector<QPointF>& points = run.Points();
+        if (points.size() > 1)
+            painter.drawPolyline(points.data(), int(points.size()));
+        else if (points.size() == 1)
+            dots.push_back(points.front());
+        run.Clear();
+    };
+    int count = 0;
     bool open = false;
     int64_t lastTime = 0;
     double lastValue = 0;
     for (const HistorySample& s : samples) {
         const int32_t value = valueOf(s);
         if (value == HistorySample::kNone) {
-            if (s.Lost())
+            if (s.Lost() && open && !steps) {
+                draw();
                 open = false;
+            }
             continue;
         }
-        if (open && s.timeMs - lastTime > 60'000)
+        if (open && s.timeMs - lastTime > 60'000) {
+            draw();
             open = false;
-        const QPointF point = at(s.timeMs, value);
-        if (!open) {
-            path.moveTo(point);
-            // A lone point still shows.
-            path.lineTo(point + QPointF(0.5, 0));
-        } else if (steps) {
-            path.lineTo(at(s.timeMs, lastValue));
-            path.lineTo(point);
-        } else {
-            path.lineTo(point);
         }
+        if (open && steps)
+            run.Add(at(s.timeMs, lastValue));
+        const QPointF point = at(s.timeMs, value);
+        run.Add(point);
+        if (!steps && ++count * 6 <= width)
+            dots.push_back(point);
         open = true;
         lastTime = s.timeMs;
         lastValue = value;
     }
-    painter.drawPath(path);
+    draw();
+    if (count * 6 > width)
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (const QPointF& dot : dots)
+        painter.drawEllipse(dot, 2.0, 2.0);
+    painter.setBrush(Qt::NoBrush);
 }
 }  // namespace
 
@@ -89,7 +157,8 @@ void HistoryChart::paintEvent(QPaintEvent*) {
         topPlayers = std::max({topPlayers, s.players, s.maxPlayers});
     }
     const int32_t msScale = NiceScale(topMs);
-    const int32_t playerScale = topPlayers > 0 ? std::max(4, topPlayers) : 0;
+    // A multiple of four: the four steps of the scale are whole players.
+    const int32_t playerScale = topPlayers > 0 ? (std::max(4, topPlayers) + 3) / 4 * 4 : 0;
 
     const int left = fm.horizontalAdvance(QString::number(msScale) + QStringLiteral(" ms")) + 10;
     const int right = playerScale ? fm.horizontalAdvance(QString::number(playerScale)) + 12 : 10;
@@ -117,11 +186,11 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     painter.setPen(pal.color(QPalette::Text));
     for (int i = 0; i <= 4; ++i) {
         const double y = plot.bottom() - plot.height() * i / 4.0;
-        const QString ms = QString::number(msScale * i / 4) + (i == 4 ? QStringLiteral(" ms") : QString());
+        const QString ms = QString::number(msScale * i / 4.0, 'g', 4) + (i == 4 ? QStringLiteral(" ms") : QString());
         painter.drawText(QRectF(0, y - line / 2.0, left - 6, line), Qt::AlignRight | Qt::AlignVCenter, ms);
         if (playerScale)
             painter.drawText(QRectF(plot.right() + 6, y - line / 2.0, right - 6, line), Qt::AlignLeft | Qt::AlignVCenter,
-                             QString::number(int(std::lround(playerScale * i / 4.0))));
+                             QString::number(playerScale * i / 4.0, 'g', 4));
     }
     const int64_t step = TimeStep(m_toMs - m_fromMs);
     const QString format = step < 60'000 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
@@ -158,10 +227,10 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     painter.setClipRect(plot);
     if (playerScale)
         DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.players; }, playersAt, PlayersColour(),
-                   true);
-    DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.icmpAvg; }, msAt, IcmpColour(), false);
+                   true, plot.width());
+    DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.icmpAvg; }, msAt, IcmpColour(), false, plot.width());
     DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.queryMs >= 0 ? s.queryMs : HistorySample::kNone; },
-               msAt, QueryColour(), false);
+               msAt, QueryColour(), false, plot.width());
     painter.setPen(QPen(LostColour(), 2));
     for (const HistorySample& s : m_samples)
         if (s.Lost()) {

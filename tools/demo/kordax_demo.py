@@ -341,7 +341,8 @@ def supervise(parent, folder, bin_dir, program, keep, report):
         os.close(report)
         # A signal may land on a server thread, which does not wake a wait
         # here: look at the flag twice a second rather than wait on it long.
-        while not stop.wait(0.5):
+        # The parent's death signal can be missed too: its end is seen here.
+        while not stop.wait(0.5) and os.getppid() == parent:
             pass
     except BaseException as e:  # told to the parent, which has not started the program yet
         try:

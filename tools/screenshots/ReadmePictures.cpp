@@ -1,13 +1,21 @@
 // Takes the README's pictures of the program's own windows on the demo
-// world: the main window with live rows, the trace window and the options
-// dialog; with --dark, the main window alone under a dark desktop palette.
+// world: the main window with live rows, the trace window, the options
+// dialog, the History column and a server's chart; with --dark, the main
+// window alone under a dark desktop palette. The history's clock runs eight
+// times faster than the wall's meanwhile, so that a minute and a half of the
+// demo's real answers fill the column's ten minutes.
 // make_readme_pictures.sh starts it through the demo launcher, in place of
 // the program, on a virtual display:
 //   readme_pictures [--dark] --check-all --news-page URL OUTPUT_FOLDER
 #include "app/BrowserEngine.h"
 #include "config/IConfig.h"
 #include "config/widgets/TfrmConfig.h"
+#include "history/widgets/TfrmHistory.h"
 #include "icmp/widgets/TfrmTrace.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "serverlists/widgets/QtServerViews.h"
 #include "tools/demo/DemoWindow.h"
 #include "tools/screenshots/DarkPalette.h"
 
@@ -15,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QWebEngineView>
@@ -24,12 +33,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 constexpr int kRowsMs = 60000;
 // After every row has answered once: a few refresh passes more, so slow
 // and lossy servers show what they do.
 constexpr int kSettleMs = 5000;
+constexpr int kHistorySpeed = 8;
+constexpr int kHistoryMs = 10 * 60 * 1000 / kHistorySpeed;
 
 // Lets the event loop run until the condition holds or maxMs have passed.
 bool RunUntil(const std::function<bool()>& condition, int maxMs) {
@@ -46,9 +58,10 @@ void Pause(int ms) {
 
 // What the display shows of the window, the browser's drawing included.
 bool Save(QWidget* window, const QString& path) {
-    window->raise();
+    window->window()->raise();
     Pause(300);
-    const QPixmap picture = window->screen()->grabWindow(window->winId());
+    // A part of a window is drawn by itself (asking the display for it would make it a window of its own).
+    const QPixmap picture = window->isWindow() ? window->screen()->grabWindow(window->winId()) : window->grab();
     const bool saved = !picture.isNull() && picture.save(path, "PNG");
     std::fprintf(stderr, "%s %s (%dx%d)\n", saved ? "wrote" : "could not write", qPrintable(path), picture.width(),
                  picture.height());
@@ -77,6 +90,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "answered \"%s\" with Escape\n", qPrintable(title));
     });
     int failures = 0;
+    QElapsedTimer historyClock;
+    historyClock.start();
+    const int64_t historyStart = window->m_pServerLists->HistoryNowMs();
+    if (!dark)
+        window->m_pServerLists->SetHistoryClock(
+            [&] { return historyStart + kHistorySpeed * historyClock.elapsed(); });
     WhenRowsAnswered(*window, kRowsMs, [&](const std::vector<QStringList>&) {
         Pause(kSettleMs);
         RunUntil([&] { return window->www->title().contains("lobby"); }, 20000);
@@ -103,6 +122,51 @@ int main(int argc, char* argv[]) {
         settings.show();
         failures += !Save(&settings, folder + "/options-dialog.png");
         settings.close();
+
+        // Ten minutes of history in every row: the column, and the chart of
+        // a server that answers slowly and loses some.
+        RunUntil([&] { return historyClock.elapsed() >= kHistoryMs; }, kHistoryMs);
+        window->m_plvServers->scrollToItem(window->m_plvServers->topLevelItem(0));
+        window->m_plvServers->horizontalScrollBar()->setValue(window->m_plvServers->horizontalScrollBar()->maximum());
+        Pause(2500);
+        failures += !Save(window->m_plvServers, folder + "/history-column.png");
+        const ServerItem* lossy = nullptr;
+        std::tuple<bool, int, int32_t> best(false, -1, -1);
+        for (int i = 0; i < window->m_plvServers->topLevelItemCount(); ++i) {
+            const ServerItem* server = TreeWidgetServerView::ItemOf(window->m_plvServers->topLevelItem(i));
+            const HistoryRing* ring =
+                server ? window->m_pServerLists->History().Find(server->m_pList->m_sName, server->GetAddress()) : nullptr;
+            if (!ring)
+                continue;
+            int lost = 0, answered = 0;
+            int32_t slowest = 0;
+            for (const HistorySample& s : ring->Since(0)) {
+                lost += s.Lost();
+                answered += s.queryMs >= 0;
+                slowest = std::max(slowest, s.ResponseMs());
+            }
+            const std::tuple<bool, int, int32_t> score(slowest >= 20, answered > lost ? lost : -1, slowest);
+            if (answered > 0 && score > best) {
+                best = score;
+                lossy = server;
+            }
+        }
+        if (lossy) {
+            for (int i = 0; i < window->m_plvServers->topLevelItemCount(); ++i)
+                if (TreeWidgetServerView::ItemOf(window->m_plvServers->topLevelItem(i)) == lossy)
+                    window->m_plvServers->setCurrentItem(window->m_plvServers->topLevelItem(i));
+            window->m_pmnuHistoryClick();
+            Pause(1500);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* chart = qobject_cast<TfrmHistory*>(w); chart && chart->isVisible()) {
+                    chart->resize(760, 440);
+                    Pause(500);
+                    failures += !Save(chart, folder + "/history-chart.png");
+                    chart->close();
+                }
+        } else {
+            ++failures;
+        }
 
         window->close();
     });
