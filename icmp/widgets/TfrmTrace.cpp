@@ -272,16 +272,40 @@ void TfrmTrace::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmTrace::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) &&
+        watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == this || isAncestorOf(widget)) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            FormKeyDown(key);
-            if (key == Qt::Key_Escape)
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (type == QEvent::KeyRelease) {
+                m_nReleasedKey = key->key();
+                m_nReleasedAt = key->timestamp();
+                return QDialog::eventFilter(watched, event);
+            }
+            if (IsHeldStopKey(*key)) {
+                // Taken from the shortcut map (an accepted override) and dropped.
+                event->accept();
                 return true;
+            }
+            if (type == QEvent::KeyPress) {
+                FormKeyDown(key->key());
+                if (key->key() == Qt::Key_Escape)
+                    return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmTrace::IsHeldStopKey(const QKeyEvent& key) const {
+    if (key.key() != Qt::Key_Escape && QKeySequence(key.keyCombination()) != m_ptbRepeat->shortcut())
+        return false;
+    // The X server repeats a held key as a release and a press of one time
+    // stamp; the toolkit marks them as a repeat only when it finds the press
+    // already queued behind the release, and the first one often is not.
+    return key.isAutoRepeat() ||
+           (key.timestamp() != 0 && key.key() == m_nReleasedKey && key.timestamp() == m_nReleasedAt);
 }
 
 void TfrmTrace::FormActivate() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QToolBar;
 class QTreeWidget;
@@ -90,7 +91,13 @@ private:
     // and the route panel says so at once.
     void RequestStop();
     int TraceColumnWidth(int column) const;
+    // A repeat of Escape or Ctrl+R held down. A stop key acts once per press:
+    // its repeats would otherwise turn Repeat on again, or close the window
+    // once the run has stopped, its figures with it.
+    bool IsHeldStopKey(const QKeyEvent& key) const;
     std::string m_sRouteText;
+    int m_nReleasedKey = 0;     // the key released last in the window,
+    quint64 m_nReleasedAt = 0;  // and the time stamp of its release
 
     bool m_bActivated = false;
     bool m_bRestart = false;  // another run follows the one under way
