@@ -11,6 +11,7 @@
 #include "util/PendingMessages.h"
 #include "util/PerformanceCounter.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,7 +36,8 @@ TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>
 }
 
 ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int32_t packetSize, int32_t timeoutMs,
-                             int32_t ttl, int32_t requests) {
+                             int32_t ttl, int32_t requests, std::vector<TraceSample>* samples,
+                             uint16_t sequenceOffset) {
     if (requests < 1)
         throw KordaxError(kNoPingsMessage);
     uint32_t address = 0;
@@ -43,10 +45,12 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
         throw KordaxError("Invalid IPv4 address: " + target + " !");
 
     std::vector<int32_t> results(static_cast<size_t>(requests), -1);
+    if (samples)
+        samples->assign(static_cast<size_t>(requests), TraceSample{});
     uint32_t hop = 0;
     bool reached = false;
     for (int32_t k = 0; k < requests; ++k) {
-        const uint16_t sequence = TraceSequence(ttl, requests, k);
+        const uint16_t sequence = static_cast<uint16_t>(TraceSequence(ttl, requests, k) + sequenceOffset);
         const uint32_t start = engine.SendEchoRequest(address, packetSize, timeoutMs, sequence, ttl);
         for (;;) {
             IcmpReceipt receipt;
@@ -59,6 +63,8 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
             if (reply != TraceReply::Ignore) {
                 results[static_cast<size_t>(k)] = elapsed;
                 hop = receipt.from;
+                if (samples)
+                    (*samples)[static_cast<size_t>(k)] = {elapsed, receipt.from};
                 reached = reached || reply == TraceReply::Reached;
                 SleepMs(kPauseAfterAnswerMs);
                 ProcessPendingMessages();
@@ -80,24 +86,135 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
     return s;
 }
 
+namespace {
+// One hop of a single trace (and of a repeating trace's first cycle):
+// measured, shown, its name looked up.
+struct FirstPassHop {
+    ICMPTraceStatistics stats;
+    std::string nameCell;
+    bool stopped = false;  // the view asked to stop while the hop was measured
+};
+
+FirstPassHop TraceFirstPassHop(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings,
+                               int32_t ttl, ITraceView& view, std::vector<TraceSample>* samples) {
+    FirstPassHop hop;
+    hop.stats = TraceHop(engine, target, settings.PayloadSize, settings.TimeOut, ttl, settings.Pings, samples);
+    hop.nameCell = TraceNameCell(hop.stats, settings);
+    view.ShowHop(hop.stats);
+    if (view.CancelRequested()) {
+        view.HopFinished();
+        hop.stopped = true;
+        return hop;
+    }
+    view.LetMessagesThrough();
+    if (TraceNeedsName(hop.stats, settings)) {
+        const std::string name = ResolveHostName(hop.stats.Ip);
+        hop.nameCell = name.empty() ? "*" : name;
+        view.ShowName(hop.nameCell);
+    }
+    view.HopFinished();
+    return hop;
+}
+
+// Adds a cycle's requests to the hop's figures. cycleIp is the address a
+// single trace would show for the cycle (the last responder).
+void AddCycle(RepeatedHop& hop, int32_t cycle, const std::vector<TraceSample>& samples, uint32_t cycleIp,
+              bool reached) {
+    if (hop.Ip == 0 && cycleIp != 0) {
+        hop.Ip = cycleIp;
+        hop.IpText = IPv4ToText(cycleIp);
+    }
+    for (const TraceSample& sample : samples) {
+        if (sample.Ms >= 0)
+            hop.Stats.Add(sample.Ms);
+        else
+            hop.Stats.AddLost();
+        if (sample.From != 0 && sample.From != hop.Ip &&
+            std::find(hop.OtherIps.begin(), hop.OtherIps.end(), sample.From) == hop.OtherIps.end())
+            hop.OtherIps.push_back(sample.From);
+    }
+    hop.Reached = hop.Reached || reached;
+    hop.LastCycle = cycle;
+    hop.Cycles.push_back(samples);
+    if (hop.Cycles.size() > kTraceKeptCycles)
+        hop.Cycles.pop_front();
+}
+
+// Added to every request number of a cycle: each cycle's numbers run on
+// from the last ones a cycle could use (MaxHops x Pings), as though the
+// trace had gone on to further hops, so a late answer from an earlier cycle
+// is not taken for one of this cycle.
+uint16_t CycleSequenceOffset(int32_t cycle, const TraceSettings& settings) {
+    const uint64_t perCycle = static_cast<uint64_t>(settings.MaxHops) * static_cast<uint64_t>(settings.Pings);
+    return static_cast<uint16_t>((static_cast<uint64_t>(cycle - 1) % 65536u) * (perCycle % 65536u));
+}
+}  // namespace
+
 bool RunRouteTrace(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings, ITraceView& view) {
     for (int32_t ttl = 1; ttl <= settings.MaxHops && !view.CancelRequested(); ++ttl) {
-        const ICMPTraceStatistics hop = TraceHop(engine, target, settings.PayloadSize, settings.TimeOut, ttl,
-                                                 settings.Pings);
-        view.ShowHop(hop);
-        if (view.CancelRequested()) {
-            view.HopFinished();
-            return hop.Reached;
-        }
-        view.LetMessagesThrough();
-        if (TraceNeedsName(hop, settings)) {
-            const std::string name = ResolveHostName(hop.Ip);
-            view.ShowName(name.empty() ? "*" : name);
-        }
-        view.HopFinished();
-        if (hop.Reached)
-            return true;
+        const FirstPassHop hop = TraceFirstPassHop(engine, target, settings, ttl, view, nullptr);
+        if (hop.stopped || hop.stats.Reached)
+            return hop.stats.Reached;
         view.LetMessagesThrough();
     }
     return false;
+}
+
+RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings,
+                               int32_t cycles, IRepeatTraceView& view) {
+    RepeatedTrace trace;
+    std::vector<TraceSample> samples;
+    bool stopped = false;
+    if (view.CancelRequested())
+        return trace;
+    trace.Cycles = 1;
+    view.ShowCycle(1);
+    for (int32_t ttl = 1; ttl <= settings.MaxHops && !view.CancelRequested(); ++ttl) {
+        const FirstPassHop hop = TraceFirstPassHop(engine, target, settings, ttl, view, &samples);
+        RepeatedHop& record = trace.Hops.emplace_back();
+        record.Ttl = ttl;
+        record.Name = hop.nameCell;
+        AddCycle(record, 1, samples, hop.stats.Ip, hop.stats.Reached);
+        trace.Reached = trace.Reached || hop.stats.Reached;
+        view.ShowHopStats(record);
+        if (hop.stopped || hop.stats.Reached) {
+            stopped = hop.stopped;
+            break;
+        }
+        view.LetMessagesThrough();
+    }
+    stopped = stopped || trace.Hops.empty();
+
+    while (!stopped && (cycles <= 0 || trace.Cycles < cycles) && !view.CancelRequested()) {
+        ++trace.Cycles;
+        view.ShowCycle(trace.Cycles);
+        const uint16_t offset = CycleSequenceOffset(trace.Cycles, settings);
+        for (RepeatedHop& record : trace.Hops) {
+            if (view.CancelRequested()) {
+                stopped = true;
+                break;
+            }
+            const ICMPTraceStatistics hop = TraceHop(engine, target, settings.PayloadSize, settings.TimeOut,
+                                                     record.Ttl, settings.Pings, &samples, offset);
+            const bool firstAnswer = record.Ip == 0 && hop.Ip != 0;
+            AddCycle(record, trace.Cycles, samples, hop.Ip, hop.Reached);
+            trace.Reached = trace.Reached || hop.Reached;
+            if (firstAnswer) {
+                // Silent until now: named as a single trace names a hop.
+                record.Name = TraceNameCell(hop, settings);
+                if (TraceNeedsName(hop, settings)) {
+                    view.LetMessagesThrough();
+                    const std::string name = ResolveHostName(hop.Ip);
+                    record.Name = name.empty() ? "*" : name;
+                }
+            }
+            view.ShowHopStats(record);
+            if (view.CancelRequested()) {
+                stopped = true;
+                break;
+            }
+            view.LetMessagesThrough();
+        }
+    }
+    return trace;
 }

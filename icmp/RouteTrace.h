@@ -1,11 +1,14 @@
 #pragma once
 
+#include "history/HistoryStats.h"
 #include "icmp/ICMPTraceStatistics.h"
 #include "icmp/TraceReply.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 class ICMPPingRaw;
 
@@ -27,6 +30,13 @@ struct TraceSettings {
 // for a missing key), in the order the window reads them.
 TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>& getInt);
 
+// One request of a hop: its response time in ms (-1 when lost) and who
+// answered it (network byte order; 0 when no one did).
+struct TraceSample {
+    int32_t Ms = -1;
+    uint32_t From = 0;
+};
+
 // One hop: `requests` echo requests to the dotted address `target` with the
 // given time-to-live, one after another, numbered as in a trace of
 // `requests` per hop (TraceSequence). A request is answered by a router's
@@ -34,8 +44,13 @@ TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>
 // answer the engine pauses 20 ms and the window processes its pending
 // messages. No new receive starts once the time-out has passed since the
 // request was sent, so a stream of unrelated ICMP traffic cannot hold a hop.
+// The hop's address is the one that answered last. When samples is given it
+// receives each request's time and responder, in order. sequenceOffset is
+// added to every request's number (a repeating trace numbers each cycle on
+// from the one before it).
 ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int32_t packetSize, int32_t timeoutMs,
-                             int32_t ttl, int32_t requests);
+                             int32_t ttl, int32_t requests, std::vector<TraceSample>* samples = nullptr,
+                             uint16_t sequenceOffset = 0);
 
 // What a trace run shows; the window draws rows, the command line prints lines.
 class ITraceView {
@@ -56,3 +71,53 @@ public:
 // is shown, so the hop being measured is finished first). True when the
 // target answered.
 bool RunRouteTrace(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings, ITraceView& view);
+
+// How many of a hop's latest cycles a repeating trace keeps (its history
+// column shows fewer); the running figures cover every cycle.
+constexpr size_t kTraceKeptCycles = 100;
+
+// One hop of a repeating trace as it stands after its latest cycle.
+struct RepeatedHop {
+    int32_t Ttl = 0;
+    // The hop's responder: the first one found, in the cycle where the hop
+    // first answered (the address a single trace would show for that cycle).
+    // 0 while nothing has answered.
+    uint32_t Ip = 0;
+    std::string IpText;
+    // Every other address that answered a request of this hop, in the order
+    // first seen: a route that changed, or routers sharing the load.
+    std::vector<uint32_t> OtherIps;
+    // The name cell: TraceNameCell, then the look-up's result ("*" when none).
+    std::string Name;
+    bool Reached = false;  // the target answered at this hop in some cycle
+    RunningStats Stats;    // every request of every cycle
+    int32_t LastCycle = 0; // the cycle measured last
+    // The requests of the latest cycles, oldest first, at most kTraceKeptCycles.
+    std::deque<std::vector<TraceSample>> Cycles;
+};
+
+// What a repeating trace shows beyond a single trace's hops.
+class IRepeatTraceView : public ITraceView {
+public:
+    // Cycle `cycle` (from 1) begins. Cycle 1 is a single trace, shown through
+    // ShowHop, ShowName and HopFinished as well.
+    virtual void ShowCycle(int32_t cycle) = 0;
+    // The hop has been measured in the cycle under way (on cycle 1 after its
+    // HopFinished), its name looked up when it answered for the first time.
+    virtual void ShowHopStats(const RepeatedHop& hop) = 0;
+};
+
+struct RepeatedTrace {
+    std::vector<RepeatedHop> Hops;  // TTL 1 onward
+    int32_t Cycles = 0;             // cycles begun
+    bool Reached = false;           // the target answered in some cycle
+};
+
+// A repeating trace: cycle 1 is RunRouteTrace's trace; every later cycle
+// measures the hops it found again, TTL 1 up to the target's hop (or all
+// MaxHops when the target did not answer), Pings requests each, until
+// `cycles` cycles are done (0: no limit) or the view asks to stop, looked at
+// as RunRouteTrace does, so the hop being measured is finished first. A
+// stop during cycle 1 ends the trace there.
+RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings,
+                               int32_t cycles, IRepeatTraceView& view);

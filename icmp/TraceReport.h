@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryStats.h"
 #include "icmp/ICMPTraceStatistics.h"
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+struct RepeatedHop;
 struct TraceSettings;
 
 // The trace's texts, one definition for the window, its clipboard text and
@@ -61,3 +63,52 @@ std::string TraceTextLine(const TraceRowText& row);
 // The clipboard text: the route text without its surrounding blanks, the
 // header, every row, each line ended by CR LF.
 std::string TraceCopyText(const std::string& routeText, const std::vector<TraceRowText>& rows);
+
+// A repeating trace's texts: the running figures in the window's columns,
+// its two further columns, the route panel's cycle, and the per-hop report
+// of the clipboard and the command line.
+
+// The window's columns after Name while the trace repeats.
+enum TraceRepeatColumn { kTraceJitter = kTraceColumns, kTraceHistory, kTraceRepeatColumns };
+extern const std::array<TraceColumnInfo, 2> kTraceRepeatColumnInfo;
+
+// How many cycles the History column shows, the latest at the right.
+constexpr int kTraceHistoryCycles = 30;
+
+// The hop's figures over every cycle in a single trace's terms, for
+// TraceRowOf and TraceColourOf: Min, Max and Avg (rounded) over the answered
+// requests, Loss the lost share in whole percent (rounded down, as a single
+// trace's), the first responder's address.
+ICMPTraceStatistics TraceRunningFigures(const RepeatedHop& hop);
+
+// The address cell: the first responder, with "+N" when N other addresses
+// answered as well ("10.2.0.2 +1"); "*" when nothing answered.
+std::string TraceRepeatIpCell(const RepeatedHop& hop);
+
+// A number of ms with one decimal, whatever the locale ("0.4").
+std::string TraceDecimal(double value, int decimals = 1);
+
+// The History column: one column per cycle for the latest `cycles` cycles,
+// the oldest first, empty ones before the first cycle. A cycle's column is its
+// highest response time, as a sparkline of the history shows a stretch, or
+// lost when all of its requests were.
+std::vector<SparkColumn> TraceHistoryColumns(const RepeatedHop& hop, int cycles = kTraceHistoryCycles);
+
+// The route panel's addition while a trace repeats: "   Cycle 3".
+std::string TraceCycleText(int32_t cycle);
+
+// The last row of a repeating trace: "Trace Stopped in cycle 7.".
+TraceRowText TraceRepeatFinalRow(int32_t cycle);
+
+// The per-hop report, without line ends: the route text without its
+// surrounding blanks, "Cycles: N", the header, one line per hop: Hop, Loss%
+// (one decimal), Sent, Last ("*" when the latest request was lost), Avg,
+// Best, Worst ("*" when nothing answered), Jitter (the standard deviation,
+// one decimal), IP (TraceRepeatIpCell) and Name, right-aligned numbers in
+// fixed columns (a longer text is not cut).
+extern const char* const kTraceRepeatHeader;
+std::string TraceRepeatLine(const RepeatedHop& hop);
+std::vector<std::string> TraceRepeatReport(const std::string& routeText, int32_t cycles,
+                                           const std::vector<RepeatedHop>& hops);
+// The report as the clipboard holds it, each line ended by CR LF.
+std::string TraceRepeatCopyText(const std::string& routeText, int32_t cycles, const std::vector<RepeatedHop>& hops);

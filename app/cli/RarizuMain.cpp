@@ -29,7 +29,7 @@ const CommandHelp kCommands[] = {
      "      reported on standard error; the others are measured.\n"},
     {"trace",
      "  trace [--max-hops N] [--count N] [--size BYTES] [--timeout MS] [--no-resolve]\n"
-     "        [--skip-first] [--json] HOST\n"
+     "        [--skip-first] [--cycles N] [--json] HOST\n"
      "      Traces the route to HOST hop by hop as the trace window does: N echo\n"
      "      requests per time-to-live, from 1 until the host answers or the hop\n"
      "      limit is reached, and prints the window's copied text (route line,\n"
@@ -38,12 +38,23 @@ const CommandHelp kCommands[] = {
      "      hop's name alone. --json prints one object per hop per line with the\n"
      "      keys ttl, min, max, avg, range, loss_percent (null where no value\n"
      "      exists), ip (null when no router answered), name and reached.\n"
+     "      --cycles N (1 to 1000000) repeats the trace: cycle 1 is the trace\n"
+     "      above, each later cycle measures the hops it found again (up to the\n"
+     "      host's hop). It prints the route line, and after cycle N \"Cycles: N\",\n"
+     "      a header and one line per hop over every request of every cycle: loss\n"
+     "      in percent, requests sent, the last, average, best and worst time in\n"
+     "      ms (\"*\" where none), jitter (the standard deviation, ms), the hop's\n"
+     "      first address (\"+N\" when N others answered as well) and name. With\n"
+     "      --json: one object per hop per cycle as it is measured, keys cycle,\n"
+     "      hop, ip (the cycle's last responder) and samples (each request's ms,\n"
+     "      null when lost); then one per hop with the keys hop, ip, other_ips,\n"
+     "      name, sent, lost, loss_percent, last, min, avg, max, jitter, reached.\n"
      "      Defaults: TraceMaxHops, TraceNumberOfPings, TraceNumberOfBytesInPing,\n"
      "      TraceTimeOutPing, TraceResolveNames and TraceDontResolveFirstHop of\n"
      "      KordaxVuraza.cfg, else 30 hops, 4 pings of 32 bytes, 1000 ms, names\n"
-     "      looked up. Exit status 0 when the host answered, 1 when it did not\n"
-     "      within the hop limit, 2 for a host that does not resolve. Needs an\n"
-     "      ICMP socket (see below).\n"},
+     "      looked up. Exit status 0 when the host answered (in any cycle), 1 when\n"
+     "      it did not within the hop limit, 2 for a host that does not resolve.\n"
+     "      Needs an ICMP socket (see below).\n"},
     {"query",
      "  query [--timeout MS] [--local-port PORT] [--json] HOST:PORT...\n"
      "  query [--timeout MS] [--local-port PORT] [--json] --file FILE --list NAME\n"

@@ -1,5 +1,6 @@
 // rarizu trace: the trace window's run without a window. The plain output is
-// the window's clipboard text, line by line as the hops are measured.
+// the window's clipboard text, line by line as the hops are measured; with
+// --cycles, the repeating trace's per-hop report once the cycles are done.
 #include "app/cli/CliSupport.h"
 #include "config/IConfig.h"
 #include "icmp/EchoPacket.h"
@@ -8,6 +9,7 @@
 #include "icmp/SocketLayer.h"
 #include "icmp/TraceReport.h"
 #include "platform/FileSystem.h"
+#include "platform/Net.h"
 #include "util/IntParse.h"
 #include "util/StringUtils.h"
 
@@ -73,6 +75,61 @@ private:
     ICMPTraceStatistics m_hop;
     TraceRowText m_row;
 };
+std::string JsonAddress(uint32_t address) {
+    return address == 0 ? "null" : JsonString(IPv4ToText(address));
+}
+
+// One hop's requests of one cycle: the address a single trace would show for
+// them (the last responder), and each request's time, null when lost.
+std::string JsonCycleLine(int32_t cycle, const RepeatedHop& hop) {
+    const std::vector<TraceSample>& samples = hop.Cycles.back();
+    uint32_t from = 0;
+    std::string times;
+    for (const TraceSample& sample : samples) {
+        if (sample.From != 0)
+            from = sample.From;
+        times += (times.empty() ? "" : ",") + JsonNumberOrNull(sample.Ms);
+    }
+    return "{\"cycle\":" + std::to_string(cycle) + ",\"hop\":" + std::to_string(hop.Ttl) +
+           ",\"ip\":" + JsonAddress(from) + ",\"samples\":[" + times + "]}";
+}
+
+// One hop over every cycle.
+std::string JsonSummaryLine(const RepeatedHop& hop) {
+    const RunningStats& s = hop.Stats;
+    std::string others;
+    for (const uint32_t address : hop.OtherIps)
+        others += (others.empty() ? "" : ",") + JsonAddress(address);
+    const std::vector<TraceSample>& latest = hop.Cycles.back();
+    return "{\"hop\":" + std::to_string(hop.Ttl) + ",\"ip\":" + JsonAddress(hop.Ip) + ",\"other_ips\":[" +
+           others + "],\"name\":" + JsonString(hop.Name) + ",\"sent\":" + std::to_string(s.count()) +
+           ",\"lost\":" + std::to_string(s.lost()) + ",\"loss_percent\":" + TraceDecimal(s.lossPercent()) +
+           ",\"last\":" + JsonNumberOrNull(latest.empty() ? -1 : latest.back().Ms) +
+           ",\"min\":" + JsonNumberOrNull(s.min()) + ",\"avg\":" + JsonNumberOrNull(s.avg()) +
+           ",\"max\":" + JsonNumberOrNull(s.max()) + ",\"jitter\":" + TraceDecimal(s.jitter(), 2) +
+           ",\"reached\":" + (hop.Reached ? "true" : "false") + "}";
+}
+
+// A repeating trace: with --json a line per hop per cycle as it is measured;
+// the report comes at the end.
+class PrintedCycles : public IRepeatTraceView {
+public:
+    explicit PrintedCycles(bool json) : m_bJson(json) {}
+
+    void ShowHop(const ICMPTraceStatistics&) override {}
+    void ShowName(const std::string&) override {}
+    void ShowCycle(int32_t cycle) override { m_nCycle = cycle; }
+    void ShowHopStats(const RepeatedHop& hop) override {
+        if (m_bJson)
+            PrintLine(JsonCycleLine(m_nCycle, hop));
+    }
+    bool CancelRequested() override { return false; }
+    void LetMessagesThrough() override {}
+
+private:
+    bool m_bJson;
+    int32_t m_nCycle = 0;
+};
 }  // namespace
 
 // Exit status 0 when the target answered, 1 when it did not within the hop
@@ -82,6 +139,8 @@ int RunTrace(const std::vector<std::string>& args) {
     TraceSettings settings = LoadTraceDefaults();
     ArgScanner scanner(args);
     const bool json = scanner.Flag("--json");
+    int32_t cycles = 0;
+    const bool repeat = scanner.IntOption("--cycles", cycles, 1, 1'000'000);
     if (scanner.Flag("--no-resolve"))
         settings.ResolveNames = false;
     if (scanner.Flag("--skip-first"))
@@ -101,6 +160,23 @@ int RunTrace(const std::vector<std::string>& args) {
         return 2;
     }
     ICMPPingRaw engine;
+    if (repeat) {
+        const std::string routeText = TraceRouteText(target, settings);
+        if (!json)
+            PrintLine(StringUtils::Trim(routeText));
+        PrintedCycles view(json);
+        const RepeatedTrace trace = RunRepeatedTrace(engine, target, settings, cycles, view);
+        if (json) {
+            for (const RepeatedHop& hop : trace.Hops)
+                PrintLine(JsonSummaryLine(hop));
+        } else {
+            const std::vector<std::string> report = TraceRepeatReport(routeText, trace.Cycles, trace.Hops);
+            for (size_t i = 1; i < report.size(); ++i)
+                PrintLine(report[i]);
+        }
+        CleanUpSockets();
+        return trace.Reached ? 0 : 1;
+    }
     if (!json) {
         PrintLine(StringUtils::Trim(TraceRouteText(target, settings)));
         PrintLine(kTraceTextHeader);

@@ -1,6 +1,7 @@
 #include "icmp/widgets/TfrmTrace.h"
 
 #include "config/IConfig.h"
+#include "history/widgets/Sparkline.h"
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/JpegWriter.h"
 #include "icmp/RouteTrace.h"
@@ -26,8 +27,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -49,6 +54,24 @@ QIcon DrawnCopyIcon() {
     });
 }
 
+// A loop with an arrow head, for a desktop theme without a repeat icon.
+QIcon DrawnRepeatIcon() {
+    return DrawnIcon(16, [](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.6));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(2.5, 3.5, 11, 9), 30 * 16, 300 * 16);
+        QPainterPath head;
+        head.moveTo(10.5, 1.5);
+        head.lineTo(14.5, 4.5);
+        head.lineTo(10.0, 6.5);
+        head.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x40, 0x40, 0x40));
+        painter.drawPath(head);
+    });
+}
+
 QIcon ThemeIcon(const char* name, const QIcon& fallback) {
     return QIcon::fromTheme(QString::fromLatin1(name), fallback);
 }
@@ -64,10 +87,54 @@ int StateIconOf(int image) {
     }
     return -1;
 }
+
+// The state dots' colours, readable on light and dark lists alike.
+QColor ColourOf(int image) {
+    switch (static_cast<TraceColour>(image)) {
+    case TraceColour::Green:
+        return QColor(0x2E, 0xB8, 0x3C);
+    case TraceColour::Yellow:
+        return QColor(0xF2, 0xC2, 0x1B);
+    case TraceColour::Red:
+        return QColor(0xD9, 0x30, 0x25);
+    }
+    return QColor(0xB0, 0xB0, 0xB0);
+}
+
+const TraceColumnInfo& ColumnInfo(int column) {
+    return column < kTraceColumns ? kTraceColumnInfo[static_cast<size_t>(column)]
+                                  : kTraceRepeatColumnInfo[static_cast<size_t>(column - kTraceColumns)];
+}
+
+// The History column: the hop's latest cycles as a sparkline, in the row's colour.
+class HistoryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariantList cycles = index.data(TfrmTrace::kHistoryRole).toList();
+        if (cycles.isEmpty())
+            return;
+        std::vector<SparkColumn> columns;
+        columns.reserve(static_cast<size_t>(cycles.size()));
+        for (const QVariant& cycle : cycles) {
+            const int ms = cycle.toInt();
+            SparkColumn column;
+            column.kind = ms >= 0 ? SparkColumn::Kind::Value : ms == -1 ? SparkColumn::Kind::Lost
+                                                                        : SparkColumn::Kind::Empty;
+            column.ms = ms >= 0 ? ms : -1;
+            columns.push_back(column);
+        }
+        const QColor colour = ColourOf(index.siblingAtColumn(0).data(TfrmTrace::kImageRole).toInt());
+        DrawSparkline(*painter, option.rect.adjusted(3, 3, -3, -3), columns, SparklineScale(columns),
+                      [&colour](int32_t) { return colour; });
+    }
+};
 }  // namespace
 
 // The window's side of a run: rows in the list, the cancel flag, the event loop.
-class TfrmTrace::View : public ITraceView {
+class TfrmTrace::View : public IRepeatTraceView {
 public:
     View(TfrmTrace& window, const TraceSettings& settings) : m_window(window), m_settings(settings) {}
 
@@ -82,6 +149,13 @@ public:
             m_window.m_plvTrace->viewport()->repaint();
         }
     }
+
+    void ShowCycle(int32_t cycle) override {
+        m_window.m_nCycle = cycle;
+        m_window.SetRouteText(m_window.m_sRouteText);
+    }
+
+    void ShowHopStats(const RepeatedHop& hop) override { m_window.ShowRepeatedHop(hop, m_settings); }
 
     bool CancelRequested() override { return m_window.m_bCancel; }
     void LetMessagesThrough() override { QCoreApplication::processEvents(); }
@@ -111,6 +185,13 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     };
     m_ptbRefresh = addButton("Refresh", "Refresh", ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)),
                              &TfrmTrace::m_ptbRefreshClick, QKeySequence(Qt::Key_F5));
+    m_ptbRepeat = m_pToolBar->addAction(ThemeIcon("media-playlist-repeat", DrawnRepeatIcon()), QStringLiteral("Repeat"));
+    m_ptbRepeat->setCheckable(true);
+    m_ptbRepeat->setToolTip(QStringLiteral("Repeat the trace until stopped"));
+    m_ptbRepeat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_ptbRepeat->setShortcutContext(Qt::WindowShortcut);
+    ShowKeysInToolTip(m_ptbRepeat);
+    connect(m_ptbRepeat, &QAction::toggled, this, [this](bool on) { m_ptbRepeatToggled(on); });
     m_ptbCopy = addButton("Copy", "Copy Trace To Clipboard", ThemeIcon("edit-copy", DrawnCopyIcon()),
                           &TfrmTrace::m_ptbCopyClick, QKeySequence(Qt::CTRL | Qt::Key_C));
     m_ptbSave = addButton("Save", "Save trace as jpg file",
@@ -142,6 +223,7 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     m_plvTrace->setHeaderLabels(titles);
     for (int c = 0; c < kTraceColumns; ++c)
         m_plvTrace->setColumnWidth(c, TraceColumnWidth(c));
+    m_plvTrace->setItemDelegateForColumn(kTraceHistory, new HistoryDelegate(m_plvTrace));
     m_plvTrace->header()->setSectionsClickable(false);
     m_plvTrace->header()->setSectionsMovable(false);
 
@@ -172,7 +254,7 @@ void TfrmTrace::showEvent(QShowEvent* event) {
 int TfrmTrace::TraceColumnWidth(int column) const {
     // The specified width at the default font; wider for a larger one, and
     // never narrower than the column's caption with a margin.
-    const TraceColumnInfo& info = kTraceColumnInfo[static_cast<size_t>(column)];
+    const TraceColumnInfo& info = ColumnInfo(column);
     const int caption = m_plvTrace->header()->fontMetrics().horizontalAdvance(QString::fromLatin1(info.title)) + 16;
     return std::max(caption, int(std::lround(info.width * DesktopFontScale())));
 }
@@ -181,6 +263,7 @@ void TfrmTrace::closeEvent(QCloseEvent* event) {
     // Closed from the title bar while a run goes on: the run stops after its
     // hop, as with Close; a hidden window must not go on tracing.
     if (m_bRunning) {
+        m_bRestart = false;
         RequestStop();
         event->ignore();
         return;
@@ -189,20 +272,57 @@ void TfrmTrace::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmTrace::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) &&
+        watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == this || isAncestorOf(widget)) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            FormKeyDown(key);
-            if (key == Qt::Key_Escape)
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (type == QEvent::KeyRelease) {
+                m_nReleasedKey = key->key();
+                m_nReleasedAt = key->timestamp();
+                return QDialog::eventFilter(watched, event);
+            }
+            if (IsHeldStopKey(*key)) {
+                // Taken from the shortcut map (an accepted override) and dropped.
+                event->accept();
                 return true;
+            }
+            if (type == QEvent::KeyPress) {
+                FormKeyDown(key->key());
+                if (key->key() == Qt::Key_Escape)
+                    return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
+bool TfrmTrace::IsHeldStopKey(const QKeyEvent& key) const {
+    if (key.key() != Qt::Key_Escape && QKeySequence(key.keyCombination()) != m_ptbRepeat->shortcut())
+        return false;
+    // The X server repeats a held key as a release and a press of one time
+    // stamp; the toolkit marks them as a repeat only when it finds the press
+    // already queued behind the release, and the first one often is not.
+    return key.isAutoRepeat() ||
+           (key.timestamp() != 0 && key.key() == m_nReleasedKey && key.timestamp() == m_nReleasedAt);
+}
+
 void TfrmTrace::FormActivate() {
-    RunGuarded(this, [this] { RunTrace(); });
+    // Repeat may have started a run already.
+    if (!m_bRunning)
+        StartRuns();
+}
+
+void TfrmTrace::StartRuns() {
+    do {
+        m_bRestart = false;
+        RunGuarded(this, [this] { RunTrace(); });
+    } while (m_bRestart && m_ptbRepeat->isChecked());
+    m_bRestart = false;
+    // Repeat is on only while a trace repeats.
+    const QSignalBlocker quiet(m_ptbRepeat);
+    m_ptbRepeat->setChecked(false);
 }
 
 void TfrmTrace::FormKeyDown(int key) {
@@ -213,15 +333,38 @@ void TfrmTrace::FormKeyDown(int key) {
 void TfrmTrace::m_ptbRefreshClick() {
     if (m_bRunning)
         return;
-    RunGuarded(this, [this] { RunTrace(); });
+    StartRuns();
+}
+
+void TfrmTrace::m_ptbRepeatToggled(bool on) {
+    if (!on) {
+        // The repeating run ends after its hop.
+        m_bRestart = false;
+        if (m_bRunning)
+            RequestStop();
+        return;
+    }
+    if (!m_bRunning) {
+        StartRuns();
+    } else if (m_bRepeatRun && m_bCancel) {
+        // Turned on again before the stop took effect: the run goes on.
+        m_bCancel = false;
+        SetRouteText(m_sRouteText);
+    } else if (!m_bRepeatRun) {
+        // A single trace gives way to a repeating one.
+        RequestStop();
+        m_bRestart = true;
+    }
 }
 
 void TfrmTrace::m_ptbExitClick() {
     RunGuarded(this, [this] {
-        if (m_bRunning)
+        if (m_bRunning) {
+            m_bRestart = false;
             RequestStop();
-        else
+        } else {
             close();
+        }
     });
 }
 
@@ -259,6 +402,8 @@ void TfrmTrace::SavePicture(const QString& path) {
 }
 
 std::string TfrmTrace::ReportText() const {
+    if (m_bRepeatRun && m_nCycle > 0)
+        return TraceRepeatCopyText(m_sRouteText, m_nCycle, m_vRepeatHops);
     std::vector<TraceRowText> rows;
     for (int i = 0, n = m_plvTrace->topLevelItemCount(); i < n; ++i) {
         const QTreeWidgetItem* item = m_plvTrace->topLevelItem(i);
@@ -286,8 +431,57 @@ QTreeWidgetItem* TfrmTrace::AddRow(const TraceRowText& cells, int image) {
 
 void TfrmTrace::SetRouteText(const std::string& text) {
     m_sRouteText = text;
-    m_ppnlRoute->setText(ToQString(text));
+    m_ppnlRoute->setText(ToQString(m_nCycle > 0 ? text + TraceCycleText(m_nCycle) : text));
     m_ppnlRoute->repaint();
+}
+
+void TfrmTrace::ShowColumns(bool repeat) {
+    const int count = repeat ? int(kTraceRepeatColumns) : int(kTraceColumns);
+    if (m_plvTrace->columnCount() == count)
+        return;
+    const int before = m_plvTrace->columnCount();
+    m_plvTrace->setColumnCount(count);
+    QStringList titles;
+    for (int c = 0; c < count; ++c)
+        titles << QString::fromLatin1(ColumnInfo(c).title);
+    m_plvTrace->setHeaderLabels(titles);
+    int added = 0;
+    for (int c = before; c < count; ++c) {
+        m_plvTrace->setColumnWidth(c, TraceColumnWidth(c));
+        added += TraceColumnWidth(c);
+    }
+    // Wider by the new columns, as far as the screen allows.
+    if (added > 0 && !isMaximized() && !isFullScreen()) {
+        const int room = screen() ? screen()->availableGeometry().width() : width() + added;
+        resize(std::max(width(), std::min(width() + added, room)), height());
+    }
+}
+
+void TfrmTrace::ShowRepeatedHop(const RepeatedHop& hop, const TraceSettings& settings) {
+    const size_t index = static_cast<size_t>(hop.Ttl - 1);
+    if (m_vRepeatHops.size() <= index)
+        m_vRepeatHops.resize(index + 1);
+    m_vRepeatHops[index] = hop;
+    QTreeWidgetItem* item = m_plvTrace->topLevelItem(hop.Ttl - 1);
+    if (!item)
+        return;
+    const ICMPTraceStatistics figures = TraceRunningFigures(hop);
+    TraceRowText cells = TraceRowOf(figures, settings);
+    cells[kTraceIP] = TraceRepeatIpCell(hop);
+    cells[kTraceName] = hop.Name;
+    for (int c = 0; c < kTraceColumns; ++c)
+        item->setText(c, ToQString(cells[static_cast<size_t>(c)]));
+    item->setText(kTraceJitter, ToQString(TraceDecimal(hop.Stats.jitter())));
+    const int image = static_cast<int>(TraceColourOf(figures, settings));
+    item->setIcon(0, StateIcon(StateIconOf(image)));
+    item->setData(0, kImageRole, image);
+    QVariantList history;
+    for (const SparkColumn& column : TraceHistoryColumns(hop))
+        history << (column.kind == SparkColumn::Kind::Value ? column.ms
+                    : column.kind == SparkColumn::Kind::Lost ? -1
+                                                             : -2);
+    item->setData(kTraceHistory, kHistoryRole, history);
+    m_plvTrace->viewport()->repaint();
 }
 
 void TfrmTrace::RunTrace() {
@@ -302,10 +496,14 @@ void TfrmTrace::RunTrace() {
     } idle{this};
     m_bRunning = true;
     m_bCancel = false;
+    m_bRepeatRun = m_ptbRepeat->isChecked();
+    m_nCycle = 0;
+    m_vRepeatHops.clear();
     std::unique_ptr<ICMPPingRaw> engine;
     WaitCursor cursor(WaitCursor::AppStarting);
     QCoreApplication::processEvents();
     m_plvTrace->clear();
+    ShowColumns(m_bRepeatRun);
 
     const std::string target = ResolveHostAddress(m_sHost);
     if (target.empty()) {
@@ -320,7 +518,12 @@ void TfrmTrace::RunTrace() {
 
     engine = std::make_unique<ICMPPingRaw>();
     View view(*this, settings);
-    RunRouteTrace(*engine, target, settings, view);
-    QTreeWidgetItem* last = AddRow(TraceFinalRow(m_bCancel), 0);
+    if (m_bRepeatRun) {
+        RunRepeatedTrace(*engine, target, settings, 0, view);
+    } else {
+        RunRouteTrace(*engine, target, settings, view);
+    }
+    QTreeWidgetItem* last =
+        AddRow(m_nCycle > 0 ? TraceRepeatFinalRow(m_nCycle) : TraceFinalRow(m_bCancel), 0);
     m_plvTrace->scrollToItem(last);
 }

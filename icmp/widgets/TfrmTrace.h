@@ -1,11 +1,14 @@
 #pragma once
 
+#include "icmp/RouteTrace.h"
 #include "icmp/TraceReport.h"
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QToolBar;
 class QTreeWidget;
@@ -15,6 +18,9 @@ class QTreeWidgetItem;
 // hop marked green, yellow or red against the trace thresholds. The main
 // window creates it for a server's address, runs it modally and destroys it.
 // The run starts when the window is first shown; Refresh starts another.
+// With Repeat on, the trace runs in cycles until it is stopped: the rows
+// then hold each hop's figures over every cycle, with two more columns,
+// Jitter and History.
 class TfrmTrace : public QDialog {
     Q_OBJECT
 
@@ -22,13 +28,17 @@ public:
     // The image index of a row (1 green, 2 yellow, 3 red; none on the last
     // row) is kept in this role of its first column.
     static constexpr int kImageRole = Qt::UserRole;
+    // The History cell's cycles, oldest first (QVariantList of int: the
+    // cycle's highest response time in ms, -1 when all was lost, -2 for none).
+    static constexpr int kHistoryRole = Qt::UserRole + 1;
 
     TfrmTrace(QWidget* owner, const std::string& host);
     ~TfrmTrace() override;
 
     // Clears the list and traces the route to m_sHost; failures propagate.
     void RunTrace();
-    // The clipboard text of the report as it stands.
+    // The clipboard text of the report as it stands: the rows, or after a
+    // repeating run the per-hop report.
     std::string ReportText() const;
     // Writes the window's client area, as shown, to a JPEG file.
     void SavePicture(const QString& path);
@@ -36,9 +46,13 @@ public:
     std::string m_sHost;
     bool m_bRunning = false;
     bool m_bCancel = false;
+    bool m_bRepeatRun = false;  // the run under way, or the last one, repeats
+    int32_t m_nCycle = 0;       // the repeating run's cycle; 0 for a single trace
+    std::vector<RepeatedHop> m_vRepeatHops;  // the repeating run's hops, TTL 1 onward
 
     QToolBar* m_pToolBar = nullptr;
     QAction* m_ptbRefresh = nullptr;
+    QAction* m_ptbRepeat = nullptr;  // checkable
     QAction* m_ptbCopy = nullptr;
     QAction* m_ptbSave = nullptr;
     QAction* m_ptbExit = nullptr;
@@ -57,18 +71,34 @@ private:
     void FormActivate();
     void FormKeyDown(int key);
     void m_ptbRefreshClick();
+    void m_ptbRepeatToggled(bool on);
     void m_ptbExitClick();
     void m_ptbCopyClick();
     void m_ptbSaveClick();
 
     // Appends a row (image 0 for none), shows it and repaints it.
     QTreeWidgetItem* AddRow(const TraceRowText& cells, int image);
+    // The route panel: the route text, and while a trace repeats its cycle.
     void SetRouteText(const std::string& text);
+    // Runs traces until no other is asked for: Repeat turned on during a
+    // single trace stops it and starts a repeating one.
+    void StartRuns();
+    // The list's columns: the repeating trace's two more, or not.
+    void ShowColumns(bool repeat);
+    // A repeating trace's hop: its row shows the figures over every cycle.
+    void ShowRepeatedHop(const RepeatedHop& hop, const TraceSettings& settings);
     // Close, Escape or the title bar during a run: the run ends after its hop,
     // and the route panel says so at once.
     void RequestStop();
     int TraceColumnWidth(int column) const;
+    // A repeat of Escape or Ctrl+R held down. A stop key acts once per press:
+    // its repeats would otherwise turn Repeat on again, or close the window
+    // once the run has stopped, its figures with it.
+    bool IsHeldStopKey(const QKeyEvent& key) const;
     std::string m_sRouteText;
+    int m_nReleasedKey = 0;     // the key released last in the window,
+    quint64 m_nReleasedAt = 0;  // and the time stamp of its release
 
     bool m_bActivated = false;
+    bool m_bRestart = false;  // another run follows the one under way
 };

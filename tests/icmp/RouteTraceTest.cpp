@@ -1,17 +1,21 @@
 // The hop measurement against the real kernel: messages about other requests
 // to the same server, already waiting on the socket when a request goes out
-// or arriving after their own hop's time-out, must not decide its fate.
+// or arriving after their own hop's time-out, must not decide its fate. And
+// the repeating trace over such a chain: its figures per hop, its stop.
 #include "RawSockets.h"
 #include "TraceLab.h"
 #include "icmp/EchoPacket.h"
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/RouteTrace.h"
+#include "icmp/TraceReport.h"
 #include "platform/IcmpSocket.h"
 #include "platform/Net.h"
+#include "util/PendingMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,4 +152,141 @@ TEST(RouteTraceTest, LateRouterShowsSilentAndTheNextHopIsNotTakenForIt) {
             EXPECT_TRUE(view.hops[2].Reached);
         });
     }
+}
+
+namespace {
+// A repeating trace's calls, in order: "cycle N" and "hop N" for each hop's figures.
+struct RecordedCycles : IRepeatTraceView {
+    std::vector<std::string> calls;
+    std::vector<ICMPTraceStatistics> firstPass;
+    std::function<void(int32_t)> onCycle;
+    std::function<bool()> stop = [] { return false; };
+    void ShowHop(const ICMPTraceStatistics& hop) override { firstPass.push_back(hop); }
+    void ShowName(const std::string&) override {}
+    void ShowCycle(int32_t cycle) override {
+        calls.push_back("cycle " + std::to_string(cycle));
+        if (onCycle)
+            onCycle(cycle);
+    }
+    void ShowHopStats(const RepeatedHop& hop) override { calls.push_back("hop " + std::to_string(hop.Ttl)); }
+    bool CancelRequested() override { return stop(); }
+    void LetMessagesThrough() override {}
+};
+
+std::vector<std::string> CallsOf(int cycles, int hops) {
+    std::vector<std::string> calls;
+    for (int c = 1; c <= cycles; ++c) {
+        calls.push_back("cycle " + std::to_string(c));
+        for (int h = 1; h <= hops; ++h)
+            calls.push_back("hop " + std::to_string(h));
+    }
+    return calls;
+}
+
+std::string Address(uint32_t address) {
+    return IPv4ToText(address);
+}
+}  // namespace
+
+TEST(RouteTraceTest, RepeatKeepsLossJitterAndEveryResponderOfEachHopOverTheCycles) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // The first router drops its 1st, 4th, 7th ... answer; the server answers
+    // the requests alternately 5 and 25 ms late.
+    net.ThinRouter(net.router1, 3);
+    net.SlowServer(5, 20);
+    TraceSettings settings;
+    settings.TimeOut = 300;
+    settings.Pings = 2;
+    settings.ResolveNames = false;
+    net.lab.Inside(net.client, [&] {
+        ICMPPingRaw engine;
+        RecordedCycles view;
+        // From cycle 4 on the second router answers from another address.
+        view.onCycle = [&](int32_t cycle) {
+            if (cycle == 4) {
+                net.lab.Exec(net.router2, "ip addr add 10.2.0.9/24 dev west");
+                net.lab.Exec(net.router2, "ip route replace default via 10.2.0.1 src 10.2.0.9");
+            }
+        };
+        const RepeatedTrace trace = RunRepeatedTrace(engine, "10.3.0.2", settings, 6, view);
+        EXPECT_TRUE(trace.Reached);
+        EXPECT_EQ(trace.Cycles, 6);
+        EXPECT_EQ(view.calls, CallsOf(6, 3));
+        // Cycle 1 is the single trace, its rows shown as ever.
+        ASSERT_EQ(view.firstPass.size(), 3u);
+        EXPECT_EQ(view.firstPass[0].Lost, 1);
+        ASSERT_EQ(trace.Hops.size(), 3u);
+
+        const RepeatedHop& lossy = trace.Hops[0];
+        EXPECT_EQ(lossy.IpText, "10.1.0.2");
+        EXPECT_EQ(lossy.Stats.count(), 12);
+        EXPECT_EQ(lossy.Stats.lost(), 4);
+        EXPECT_NEAR(lossy.Stats.lossPercent(), 33.3, 0.1);
+        EXPECT_EQ(TraceRepeatIpCell(lossy), "10.1.0.2");
+
+        const RepeatedHop& moved = trace.Hops[1];
+        EXPECT_EQ(moved.Stats.lost(), 0);
+        EXPECT_EQ(moved.IpText, "10.2.0.2");
+        ASSERT_EQ(moved.OtherIps.size(), 1u);
+        EXPECT_EQ(Address(moved.OtherIps[0]), "10.2.0.9");
+        EXPECT_EQ(TraceRepeatIpCell(moved), "10.2.0.2 +1");
+        EXPECT_EQ(Address(moved.Cycles.back().back().From), "10.2.0.9");
+
+        const RepeatedHop& server = trace.Hops[2];
+        EXPECT_TRUE(server.Reached);
+        EXPECT_EQ(server.Stats.count(), 12);
+        EXPECT_EQ(server.Stats.lost(), 0);
+        // Times of about 5 and 25 ms, half each: a deviation of about 10 ms.
+        EXPECT_GT(server.Stats.jitter(), 6.0);
+        EXPECT_LT(server.Stats.jitter(), 14.0);
+        EXPECT_LT(trace.Hops[1].Stats.jitter(), server.Stats.jitter());
+        ASSERT_EQ(server.Cycles.size(), 6u);
+        for (const std::vector<TraceSample>& cycle : server.Cycles) {
+            ASSERT_EQ(cycle.size(), 2u);
+            EXPECT_LT(cycle[0].Ms, cycle[1].Ms);
+        }
+    });
+}
+
+TEST(RouteTraceTest, RepeatStopsAfterTheHopUnderWayAndIgnoresLateRepliesOfEarlierCycles) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // Every reply of the server comes 150 ms after its request's time-out,
+    // when the next cycle waits for the same hop's answer.
+    net.SlowServer(600);
+    TraceSettings settings;
+    settings.TimeOut = 450;
+    settings.MaxHops = 3;
+    settings.Pings = 1;
+    settings.ResolveNames = false;
+    net.lab.Inside(net.client, [&] {
+        ICMPPingRaw engine;
+        RecordedCycles view;
+        // Asked to stop while the first router is measured in cycle 4: the
+        // stop is seen once that hop has been measured, before the next.
+        int32_t cycleNow = 0;
+        bool stopAsked = false;
+        view.onCycle = [&](int32_t cycle) { cycleNow = cycle; };
+        SetPendingMessagesHandler([&] { stopAsked = stopAsked || cycleNow == 4; });
+        view.stop = [&] { return stopAsked; };
+        const RepeatedTrace trace = RunRepeatedTrace(engine, "10.3.0.2", settings, 0, view);
+        SetPendingMessagesHandler(nullptr);
+
+        EXPECT_FALSE(trace.Reached);
+        EXPECT_EQ(trace.Cycles, 4);
+        std::vector<std::string> expected = CallsOf(3, 3);
+        expected.insert(expected.end(), {"cycle 4", "hop 1"});
+        EXPECT_EQ(view.calls, expected);
+        ASSERT_EQ(trace.Hops.size(), 3u);
+        EXPECT_EQ(trace.Hops[0].Stats.count(), 4);
+        EXPECT_EQ(trace.Hops[0].Stats.lost(), 0);
+        EXPECT_EQ(trace.Hops[1].LastCycle, 3);
+        // The late replies were never taken for a later cycle's.
+        const RepeatedHop& server = trace.Hops[2];
+        EXPECT_EQ(server.Stats.count(), 3);
+        EXPECT_EQ(server.Stats.lost(), 3);
+        EXPECT_EQ(server.IpText, "");
+        EXPECT_EQ(TraceRepeatIpCell(server), "*");
+    });
 }

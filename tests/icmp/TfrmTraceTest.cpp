@@ -1,6 +1,6 @@
 // The trace window on real widgets, tracing real routers: the main thread
 // enters the client's network namespace for the test, so the window's
-// engine and its name look-ups live there.
+// engine and its name look-ups live there. Single traces, and Repeat.
 #include "../TempAppDir.h"
 #include "JpegDecode.h"
 #include "TraceLab.h"
@@ -13,10 +13,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -417,5 +420,188 @@ TEST(TfrmTraceTest, FailedRunsAreReportedAndLeaveTheWindowIdle) {
         window.m_ptbRefresh->trigger();
         ASSERT_TRUE(WaitForTheRun(window, boxes, 1));
         EXPECT_EQ(boxes.texts.size(), 2u);
+    }
+}
+
+namespace {
+// Whether the rectangle of the grabbed picture holds a pixel of this colour.
+bool HasColour(const QImage& picture, const QRect& rect, const QColor& colour) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (picture.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// A held key's repeats as the X server sends them: a release and a press of
+// one time stamp. Qt marks them as repeats only when it finds the press queued
+// behind the release, which the first one often is not.
+void RepeatHeldKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    ulong time = 1000;
+    for (const bool marked : {false, true, true}) {
+        time += 40;
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), marked);
+        release.setTimestamp(time);
+        QApplication::sendEvent(widget, &release);
+        if (qt_sendShortcutOverrideEvent(widget, time, key, modifiers, QString(), marked))
+            continue;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), marked);
+        press.setTimestamp(time);
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+// The History cell's cycles that hold something.
+int CyclesShown(const QTreeWidget* view, int index) {
+    int shown = 0;
+    for (const QVariant& cycle : view->topLevelItem(index)->data(kTraceHistory, TfrmTrace::kHistoryRole).toList())
+        shown += cycle.toInt() != -2;
+    return shown;
+}
+}  // namespace
+
+TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
+    SKIP_WITHOUT_NAMESPACES();
+    // A stop key pressed while the second hop of cycle 3 is measured, and
+    // released once the run has stopped; held down, it is repeated in between.
+    const struct {
+        const char* how;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool held;
+    } ways[] = {
+        {"Repeat off", Qt::Key_R, Qt::ControlModifier, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+        {"Repeat off, keys held down", Qt::Key_R, Qt::ControlModifier, true},
+        {"Escape held down", Qt::Key_Escape, Qt::NoModifier, true},
+    };
+    TraceLab net;
+    // The first router drops its 1st, 4th, 7th ... answer.
+    net.ThinRouter(net.router1, 3);
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({.pings = 2, .timeout = 300}));
+    InsideNamespace inside(net.client);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ErrorBoxes boxes;
+        TfrmTrace window(nullptr, "10.3.0.2");
+        EXPECT_EQ(window.m_ptbRepeat->toolTip(), "Repeat the trace until stopped (Ctrl+R)");
+        bool turnedOn = false;
+        bool stopped = false;
+        int columnsWhileRepeating = 0;
+        QString shownAtOnce;
+        // No window manager activates the window on the test's display (and a
+        // test beside this one may take the focus): Ctrl+R reaches the active
+        // window only, so the keys are sent right after this.
+        auto focusList = [&window] {
+            QApplication::setActiveWindow(&window);
+            window.m_plvTrace->setFocus();
+        };
+        DuringHops hook([&] {
+            // At the first answer of the single trace begun on showing.
+            if (!turnedOn) {
+                turnedOn = true;
+                window.m_ptbRepeat->trigger();
+                return;
+            }
+            // A run the stop did not end is closed, to fail below rather than run on.
+            if (window.m_nCycle >= 6)
+                window.close();
+            const std::vector<RepeatedHop>& hops = window.m_vRepeatHops;
+            // Cycle 3, while the second hop is measured.
+            if (!stopped && window.m_nCycle == 3 && hops.size() == 3 && hops[0].LastCycle == 3 &&
+                hops[1].LastCycle == 2) {
+                stopped = true;
+                columnsWhileRepeating = window.m_plvTrace->columnCount();
+                focusList();
+                const QString route = window.m_ppnlRoute->text();
+                QTest::keyPress(window.m_plvTrace, way.key, way.modifiers);
+                shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
+            }
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int n = window.m_plvTrace->topLevelItemCount();
+                return !window.m_bRunning && n > 0 &&
+                       window.m_plvTrace->topLevelItem(n - 1)->text(kTraceName).startsWith("Trace Stopped");
+            },
+            60000));
+        // The key's repeats neither start another run nor close the window.
+        focusList();
+        ASSERT_TRUE(window.isActiveWindow());
+        if (way.held)
+            RepeatHeldKey(window.m_plvTrace, way.key, way.modifiers);
+        QTest::keyRelease(window.m_plvTrace, way.key, way.modifiers);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.m_bRunning);
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+        EXPECT_FALSE(window.m_ptbRepeat->isChecked());
+        EXPECT_EQ(shownAtOnce, "   Stopping after this hop...");
+        EXPECT_EQ(window.m_ppnlRoute->text(), " Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop "
+                                              "2 times with 32 bytes of data.   Cycle 3");
+
+        // The single trace gave way at once; the repeating one ran three cycles and
+        // stopped once the second hop of the third was measured.
+        EXPECT_EQ(columnsWhileRepeating, 10);
+        ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
+        ASSERT_EQ(window.m_vRepeatHops.size(), 3u);
+        EXPECT_EQ(window.m_vRepeatHops[1].Stats.count(), 6);
+        EXPECT_EQ(window.m_vRepeatHops[2].Stats.count(), 4);
+        EXPECT_EQ(Row(window.m_plvTrace, 3)[kTraceName], "Trace Stopped in cycle 3.");
+        // Hop 1 over its six requests of the repeating run (the 4th and 7th
+        // answer of the router dropped): 33 %, red beyond the yellow 30 %.
+        const std::vector<std::string> lossy = Row(window.m_plvTrace, 0);
+        EXPECT_EQ(lossy[kTraceLoss], "33%");
+        EXPECT_EQ(lossy[kTraceIP], "10.1.0.2");
+        EXPECT_EQ(Image(window.m_plvTrace, 0), 3);
+        EXPECT_EQ(CyclesShown(window.m_plvTrace, 0), 3);
+        const std::vector<std::string> server = Row(window.m_plvTrace, 2);
+        EXPECT_EQ(server[kTraceLoss], "0%");
+        EXPECT_EQ(server[kTraceIP], "10.3.0.2");
+        EXPECT_TRUE(QString::fromStdString(server[kTraceJitter]).contains(QRegularExpression("^\\d+\\.\\d$")))
+            << server[kTraceJitter];
+        EXPECT_EQ(Image(window.m_plvTrace, 2), 1);
+        EXPECT_EQ(CyclesShown(window.m_plvTrace, 2), 2);
+        if (&way != &ways[0])
+            continue;
+
+        // Ctrl+C copies the per-hop report.
+        focusList();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(window.m_plvTrace, Qt::Key_C, Qt::ControlModifier);
+        const QStringList copied = QGuiApplication::clipboard()->text().split("\r\n");
+        ASSERT_EQ(copied.size(), 7) << copied.join('|').toStdString();
+        EXPECT_EQ(copied[1], "Cycles: 3");
+        EXPECT_EQ(copied[2], "Hop  Loss%  Sent  Last   Avg  Best Worst Jitter  IP                Name");
+        EXPECT_TRUE(copied[3].startsWith("1    33.3%     6 ")) << copied[3].toStdString();
+        EXPECT_TRUE(copied[5].startsWith("3     0.0%     4 ")) << copied[5].toStdString();
+        EXPECT_EQ(copied[6], "");
+
+        // The History cells are drawn in their rows' colours (no current row,
+        // whose focus frame the style lays over the cells).
+        window.m_plvTrace->setCurrentItem(nullptr);
+        window.resize(1200, 400);
+        QApplication::processEvents();
+        const QImage picture = window.m_plvTrace->viewport()->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        auto cell = [&](int index) {
+            const QRect row = window.m_plvTrace->visualItemRect(window.m_plvTrace->topLevelItem(index));
+            const QRect rect(window.m_plvTrace->header()->sectionViewportPosition(kTraceHistory), row.top(),
+                             window.m_plvTrace->columnWidth(kTraceHistory), row.height());
+            return QRect(rect.topLeft() * ratio, rect.size() * ratio);
+        };
+        EXPECT_TRUE(HasColour(picture, cell(0), QColor(0xD9, 0x30, 0x25)));
+        EXPECT_TRUE(HasColour(picture, cell(2), QColor(0x2E, 0xB8, 0x3C)));
+        EXPECT_FALSE(HasColour(picture, cell(2), QColor(0xD9, 0x30, 0x25)));
+
+        // Refresh with Repeat off: a single trace in the single trace's columns.
+        window.m_ptbRefresh->trigger();
+        ASSERT_TRUE(WaitForTheRun(window, boxes));
+        EXPECT_EQ(window.m_plvTrace->columnCount(), 8);
+        EXPECT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
+        EXPECT_EQ(Row(window.m_plvTrace, 3)[kTraceName], "Trace Complete.");
+        EXPECT_FALSE(window.m_ppnlRoute->text().contains("Cycle"));
     }
 }

@@ -1,12 +1,15 @@
 // rarizu trace as a user runs it, inside a chain of network namespaces:
 // the printed report, its JSON, names from the namespace's hosts file, and
-// the exit status; compared with traceroute on the same chain.
+// the exit status; compared with traceroute on the same chain. With cycles,
+// the per-hop report and its JSON lines.
 #include "../TempAppDir.h"
 #include "../TextLines.h"
 #include "TraceLab.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -219,4 +222,72 @@ TEST(TraceCommandTest, UnresolvableHostAndWrongCommandLinesGiveStatusTwo) {
     EXPECT_EQ(cells[6], "127.0.0.1");
     EXPECT_EQ(cells[7], "localhost");
     EXPECT_EQ(lines[3], std::string(54, ' ') + "Trace Complete.");
+}
+
+TEST(TraceCommandTest, CyclesPrintEachHopsFiguresOverEveryCycleAsTextAndAsJsonLines) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // The first router drops its 1st, 4th, 7th ... answer.
+    net.ThinRouter(net.router1, 3);
+    TempAppDir dir;
+    const std::string options = " --count 2 --timeout 300 --no-resolve 10.3.0.2";
+    int status = -1;
+    std::string out = net.lab.Output(net.client, kRarizu + " trace --cycles 3" + options, &status);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 6u) << out;
+    EXPECT_EQ(lines[0],
+              "Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop 2 times with 32 bytes of data.");
+    EXPECT_EQ(lines[1], "Cycles: 3");
+    EXPECT_EQ(lines[2], "Hop  Loss%  Sent  Last   Avg  Best Worst Jitter  IP                Name");
+    const char* addresses[] = {"10.1.0.2", "10.2.0.2", "10.3.0.2"};
+    for (size_t hop = 0; hop < 3; ++hop) {
+        // Hop, Loss%, Sent, Last, Avg, Best, Worst, Jitter; IP and Name where the header has them.
+        const std::string& line = lines[3 + hop];
+        std::istringstream numbers(line.substr(0, lines[2].find("IP")));
+        const std::vector<std::string> cells(std::istream_iterator<std::string>(numbers), {});
+        ASSERT_EQ(cells.size(), 8u) << line;
+        EXPECT_EQ(cells[0], std::to_string(hop + 1));
+        EXPECT_EQ(cells[1], hop == 0 ? "33.3%" : "0.0%");
+        EXPECT_EQ(cells[2], "6");
+        EXPECT_EQ(line.substr(lines[2].find("IP"), 18), addresses[hop] + std::string(18 - 8, ' '));
+        EXPECT_EQ(line.substr(lines[2].find("Name")), "<Not Resolved>");
+    }
+
+    out = net.lab.Output(net.client, kRarizu + " trace --json --cycles 3" + options, &status);
+    EXPECT_EQ(status, 0) << out;
+    lines = Lines(out);
+    ASSERT_EQ(lines.size(), 3u * 3u + 3u) << out;
+    const std::regex cycleObject(R"re(^\{"cycle":(\d+),"hop":(\d+),"ip":(null|"[\d.]+"),)re"
+                                 R"re("samples":\[((?:\d+|null),(?:\d+|null))\]\}$)re");
+    // The first router's six requests, two lost: the first of cycle 1 and the second of cycle 2.
+    for (size_t i = 0; i < 9; ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, cycleObject)) << lines[i];
+        EXPECT_EQ(m[1], std::to_string(i / 3 + 1));
+        EXPECT_EQ(m[2], std::to_string(i % 3 + 1));
+        EXPECT_EQ(m[3], "\"" + std::string(addresses[i % 3]) + "\"");
+        const std::string samples = m[4];
+        const size_t lost = static_cast<size_t>(std::count(samples.begin(), samples.end(), 'n'));
+        EXPECT_EQ(lost, i == 0 || i == 3 ? 1u : 0u) << lines[i];
+        if (i == 0) {
+            EXPECT_EQ(samples.rfind("null,", 0), 0u) << samples;
+        }
+    }
+    const std::regex summary(R"re(^\{"hop":(\d),"ip":"([\d.]+)","other_ips":\[\],"name":"<Not Resolved>",)re"
+                             R"re("sent":6,"lost":(\d),"loss_percent":(\d+\.\d),"last":\d+,"min":\d+,"avg":\d+,)re"
+                             R"re("max":\d+,"jitter":\d+\.\d\d,"reached":(true|false)\}$)re");
+    for (size_t hop = 0; hop < 3; ++hop) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[9 + hop], m, summary)) << lines[9 + hop];
+        EXPECT_EQ(m[1], std::to_string(hop + 1));
+        EXPECT_EQ(m[2], addresses[hop]);
+        EXPECT_EQ(m[3], hop == 0 ? "2" : "0");
+        EXPECT_EQ(m[4], hop == 0 ? "33.3" : "0.0");
+        EXPECT_EQ(m[5], hop == 2 ? "true" : "false");
+    }
+
+    out = net.lab.Output(net.client, kRarizu + " trace --cycles 0 10.3.0.2", &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(out.find("--cycles wants a whole number from 1 to 1000000, not '0'"), std::string::npos) << out;
 }

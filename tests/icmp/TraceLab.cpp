@@ -24,9 +24,17 @@ void TraceLab::AnswerLate(const std::string& router, const std::string& address,
                       std::to_string(delayMs));
 }
 
-void TraceLab::SlowServer(int delayMs) {
+void TraceLab::ThinRouter(const std::string& router, int nth) {
+    lab.Exec(router, "nft add table ip kxthin");
+    lab.Exec(router, "nft 'add chain ip kxthin out { type filter hook output priority 0 ; }'");
+    // A counter, not chance: the same messages are dropped on every run.
+    lab.Exec(router, "nft add rule ip kxthin out icmp type time-exceeded numgen inc mod " + std::to_string(nth) +
+                         " == 0 drop");
+}
+
+void TraceLab::SlowServer(int delayMs, int alternateMs) {
     lab.Exec(server, "sysctl -qw net.ipv4.icmp_echo_ignore_all=1");
-    lab.StartResponder(server, "--delay " + std::to_string(delayMs));
+    lab.StartResponder(server, "--delay " + std::to_string(delayMs) + " --alternate " + std::to_string(alternateMs));
 }
 
 void TraceLab::ConfineClient() {

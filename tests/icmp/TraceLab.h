@@ -16,8 +16,11 @@ struct TraceLab : RoutedLab {
     // each request of time-to-live `ttl`: its own are dropped, and slowrouter
     // in the client's namespace sends them from its `address` instead.
     void AnswerLate(const std::string& router, const std::string& address, int ttl, int delayMs);
-    // The server answers echo requests delayMs after they reach it.
-    void SlowServer(int delayMs);
+    // Drops the router's first time-exceeded message and every nth after it.
+    void ThinRouter(const std::string& router, int nth);
+    // The server answers echo requests delayMs after they reach it, every
+    // second one alternateMs later still.
+    void SlowServer(int delayMs, int alternateMs = 0);
     // Leaves the client routes to the chain only: a look-up sent to any name
     // server outside fails at once instead of waiting for its time-out.
     void ConfineClient();

@@ -140,3 +140,99 @@ TEST(TraceReportTest, SettingsAreReadByTheirKeys) {
     EXPECT_EQ(t.YellowMaxLoss, 8);
     EXPECT_FALSE(t.SkipFirstHop);  // exactly 1 only
 }
+
+namespace {
+// A repeating trace's hop from its cycles' request times (-1 lost), every
+// answer from `ip`.
+RepeatedHop Repeated(int32_t ttl, const char* ip, const std::vector<std::vector<int32_t>>& cycles) {
+    RepeatedHop hop;
+    hop.Ttl = ttl;
+    hop.Name = "<Not Resolved>";
+    for (const std::vector<int32_t>& cycle : cycles) {
+        std::vector<TraceSample> samples;
+        for (const int32_t ms : cycle) {
+            samples.push_back({ms, ms >= 0 ? ::inet_addr(ip) : 0u});
+            if (ms >= 0)
+                hop.Stats.Add(ms);
+            else
+                hop.Stats.AddLost();
+            if (ms >= 0 && hop.IpText.empty()) {
+                hop.Ip = ::inet_addr(ip);
+                hop.IpText = ip;
+            }
+        }
+        hop.Cycles.push_back(samples);
+        ++hop.LastCycle;
+    }
+    return hop;
+}
+}  // namespace
+
+TEST(TraceReportTest, RepeatReportLinesUpUnderItsHeader) {
+    RepeatedHop lossy = Repeated(1, "10.1.0.2", {{-1, 2}, {4, -1}, {3, 3}});
+    lossy.OtherIps = {::inet_addr("10.1.0.9")};
+    const RepeatedHop silent = Repeated(2, "", {{-1, -1}, {-1, -1}, {-1, -1}});
+    RepeatedHop named = Repeated(3, "10.3.0.2", {{10, 30}, {10, 30}, {10, 30}});
+    named.Name = "server.kx.test";
+    const std::vector<std::string> report =
+        TraceRepeatReport("  Tracing route to 10.3.0.2 ...  ", 3, {lossy, silent, named});
+    EXPECT_EQ(report, (std::vector<std::string>{
+                          "Tracing route to 10.3.0.2 ...",
+                          "Cycles: 3",
+                          "Hop  Loss%  Sent  Last   Avg  Best Worst Jitter  IP                Name",
+                          "1    33.3%     6     3     3     2     4    0.7  10.1.0.2 +1       <Not Resolved>",
+                          "2   100.0%     6     *     *     *     *    0.0  *                 <Not Resolved>",
+                          "3     0.0%     6    30    20    10    30   10.0  10.3.0.2          server.kx.test",
+                      }));
+    EXPECT_EQ(TraceRepeatCopyText("Tracing route to 10.3.0.2 ...", 3, {named}),
+              "Tracing route to 10.3.0.2 ...\r\nCycles: 3\r\n" + report[2] + "\r\n" + report[5] + "\r\n");
+    // A text longer than its column is not cut and still leaves a blank.
+    const RepeatedHop slow = Repeated(255, "10.9.9.9", {{1234567}});
+    EXPECT_EQ(TraceRepeatLine(slow), "255   0.0%     1 1234567 1234567 1234567 1234567    0.0  10.9.9.9          "
+                                     "<Not Resolved>");
+}
+
+TEST(TraceReportTest, RepeatRowHoldsTheFiguresOfEveryCycle) {
+    TraceSettings t = Settings(false, false);
+    t.GreenMaxRange = 10;
+    t.GreenMaxLoss = 10;
+    t.YellowMaxRange = 20;
+    t.YellowMaxLoss = 30;
+    const struct {
+        std::vector<std::vector<int32_t>> cycles;
+        TraceRowText row;
+        TraceColour colour;
+    } cases[] = {
+        // Avg rounded (2.5 up), loss in whole percent rounded down, as a single trace's.
+        {{{2, 3}, {2, 3}}, {"4", "2", "3", "3", "1", "0%", "10.0.0.4", "<Not Resolved>"}, TraceColour::Green},
+        {{{5, 5, 5}, {5, 5, -1}}, {"4", "5", "5", "5", "0", "16%", "10.0.0.4", "<Not Resolved>"},
+         TraceColour::Yellow},
+        // A range that only shows across cycles.
+        {{{1, 1}, {30, 30}}, {"4", "1", "30", "16", "29", "0%", "10.0.0.4", "<Not Resolved>"}, TraceColour::Red},
+        {{{-1}, {-1}}, {"4", "*", "*", "*", "0", "100%", "*", "<Not Resolved>"}, TraceColour::Red},
+    };
+    for (const auto& c : cases) {
+        const ICMPTraceStatistics figures = TraceRunningFigures(Repeated(4, "10.0.0.4", c.cycles));
+        EXPECT_EQ(TraceRowOf(figures, t), c.row) << c.row[kTraceLoss];
+        EXPECT_EQ(TraceColourOf(figures, t), c.colour) << c.row[kTraceLoss];
+    }
+}
+
+TEST(TraceReportTest, HistoryShowsTheLatestCyclesAtTheRight) {
+    RepeatedHop hop = Repeated(1, "10.0.0.1", {{3, 7}, {-1, -1}, {-1, 4}});
+    using K = SparkColumn::Kind;
+    auto kinds = [](const std::vector<SparkColumn>& columns) {
+        std::vector<std::pair<K, int32_t>> out;
+        for (const SparkColumn& c : columns)
+            out.emplace_back(c.kind, c.ms);
+        return out;
+    };
+    // Each cycle's highest time, a lost cycle, empty columns before the first.
+    EXPECT_EQ(kinds(TraceHistoryColumns(hop, 5)),
+              (std::vector<std::pair<K, int32_t>>{{K::Empty, -1}, {K::Empty, -1}, {K::Value, 7}, {K::Lost, -1},
+                                                  {K::Value, 4}}));
+    EXPECT_EQ(kinds(TraceHistoryColumns(hop, 2)), (std::vector<std::pair<K, int32_t>>{{K::Lost, -1}, {K::Value, 4}}));
+    EXPECT_EQ(TraceHistoryColumns(hop).size(), size_t(kTraceHistoryCycles));
+    EXPECT_EQ(TraceCycleText(3), "   Cycle 3");
+    EXPECT_EQ(TraceRepeatFinalRow(7)[kTraceName], "Trace Stopped in cycle 7.");
+}

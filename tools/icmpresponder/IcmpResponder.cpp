@@ -2,11 +2,13 @@
 // benchmarks that need a peer with a known response time. Run it inside a
 // network namespace whose kernel echo is off (net.ipv4.icmp_echo_ignore_all=1).
 //
-//   icmpresponder [--delay MS] [--decoy-from ADDR] [--foreign-first]
+//   icmpresponder [--delay MS] [--alternate MS] [--decoy-from ADDR] [--foreign-first]
 //                 [--noise-from ADDR --noise-to ADDR --noise-every MS]
 //                 [--lifetime S] [--ready FILE]
 //
 // --delay        answer each request MS after the kernel received it
+// --alternate    answer every second request (the 2nd, 4th, ...) MS later still:
+//                response times that vary by a known amount
 // --decoy-from   at once send a copy of the answer from ADDR (another local address)
 // --foreign-first at once send an answer carrying another identifier
 // --noise-*      send an unsolicited echo reply from ADDR to ADDR every MS
@@ -16,6 +18,7 @@
 #include "platform/IcmpSocket.h"
 #include "platform/Net.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,7 @@
 namespace {
 struct Options {
     int64_t delayNs = 0;
+    int64_t alternateNs = 0;
     uint32_t decoyFrom = 0;
     bool foreignFirst = false;
     uint32_t noiseFrom = 0;
@@ -75,6 +79,8 @@ Options Parse(int argc, char** argv) {
         };
         if (arg == "--delay")
             o.delayNs = std::atoll(value()) * 1'000'000;
+        else if (arg == "--alternate")
+            o.alternateNs = std::atoll(value()) * 1'000'000;
         else if (arg == "--decoy-from")
             o.decoyFrom = Address(value());
         else if (arg == "--foreign-first")
@@ -142,7 +148,8 @@ int main(int argc, char** argv) {
         std::ofstream(o.readyFile) << "ready\n";
 
     Senders senders;
-    std::deque<Answer> pending;  // the delay is fixed, so arrival order is due order
+    std::deque<Answer> pending;  // in due order
+    uint64_t answered = 0;
     std::vector<uint8_t> buffer(70000);
     const int64_t endNs = NowNs() + o.lifetimeNs;
     int64_t nextNoiseNs = o.noiseEveryNs > 0 ? NowNs() : -1;
@@ -197,7 +204,10 @@ int main(int argc, char** argv) {
         }
         const int64_t arrivedNs =
             arrival.tv_sec != 0 ? int64_t{arrival.tv_sec} * 1'000'000'000 + arrival.tv_nsec : NowNs();
-        pending.push_back({arrivedNs + o.delayNs, destination, source, std::move(answer)});
+        const int64_t dueNs = arrivedNs + o.delayNs + (answered++ % 2 == 1 ? o.alternateNs : 0);
+        const auto at = std::upper_bound(pending.begin(), pending.end(), dueNs,
+                                         [](int64_t due, const Answer& a) { return due < a.dueNs; });
+        pending.insert(at, {dueNs, destination, source, std::move(answer)});
     }
     CloseSocket(fd);
     return 0;

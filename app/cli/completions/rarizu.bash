@@ -17,7 +17,7 @@ _rarizu() {
     local options
     case ${words[1]} in
         ping) options="--count --size --timeout --json --help" ;;
-        trace) options="--max-hops --count --size --timeout --no-resolve --skip-first --json --help" ;;
+        trace) options="--max-hops --count --size --timeout --no-resolve --skip-first --cycles --json --help" ;;
         query) options="--timeout --local-port --json --file --list --help" ;;
         key)
             [ "$cword" -eq 2 ] && { COMPREPLY=($(compgen -W "encode decode" -- "$cur")); return; }
@@ -33,7 +33,7 @@ _rarizu() {
     case $prev in
         --file|--save-to|-o|--key)
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --count|--size|--timeout|--max-hops|--minutes|--local-port|--list|--url|--proxy|--proxy-user|--proxy-password)
+        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--url|--proxy|--proxy-user|--proxy-password)
             return ;;
         --proxy-type)
             COMPREPLY=($(compgen -W "0 1 2 3 4" -- "$cur")); return ;;

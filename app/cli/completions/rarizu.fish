@@ -19,6 +19,7 @@ complete -c rarizu -n "__fish_seen_subcommand_from ping trace query lists update
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l max-hops -x -d 'hop limit'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l no-resolve -d 'no names'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l skip-first -d 'no name for the first hop'
+complete -c rarizu -n "__fish_seen_subcommand_from trace" -l cycles -x -d 'repeat the trace, then report each hop'
 complete -c rarizu -n "__fish_seen_subcommand_from query" -l local-port -x -d 'local UDP port'
 complete -c rarizu -n "__fish_seen_subcommand_from query" -l file -r -F -d 'server list file'
 complete -c rarizu -n "__fish_seen_subcommand_from query" -l list -x -d 'list name'
