@@ -1,21 +1,17 @@
 // What every server's history costs the main window: the two-second refresh
 // of 5,000 checked servers of the game-server simulator with the history
-// recorded and without (the process's CPU time over the wall time), the
-// History column painting the visible rows, and a server's chart of an hour
-// opening until it is painted.
+// recorded and without (the process's CPU time over the wall time), and the
+// History column painting the visible rows. (A chart's opening: bench_history_chart.)
 #include "../tests/query/ChildProcess.h"
 #include "MainWindowBench.h"
 #include "TempBenchDir.h"
 
 #include "app/TfrmMain.h"
-#include "history/widgets/HistoryChart.h"
-#include "history/widgets/TfrmHistory.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -136,73 +132,7 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
     state.counters["samples_per_row"] = 300;
 }
 
-// An empty dialog from being made until it has painted: what any window of
-// this desktop costs to open, beside the chart.
-void BM_EmptyDialogOpen(benchmark::State& state) {
-    struct PaintSeen : QObject {
-        bool seen = false;
-        bool eventFilter(QObject*, QEvent* event) override {
-            seen = seen || event->type() == QEvent::Paint;
-            return false;
-        }
-    };
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        QDialog window;
-        window.resize(700, 480);
-        PaintSeen paint;
-        window.installEventFilter(&paint);
-        window.show();
-        while (!paint.seen)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-}
-
-// A server's chart of the last hour (1,800 samples) from the window being
-// made until its chart has painted.
-void BM_ChartHourOpen(benchmark::State& state) {
-    HistoryRing ring;
-    const int64_t now = 1'700'000'000'000;
-    for (int k = 0; k < 1800; ++k) {
-        HistorySample s;
-        s.timeMs = now - 3600000 + k * 2000;
-        s.queryMs = k % 60 == 7 ? HistorySample::kQueryLost : 30 + (k * 7) % 90;
-        s.icmpLoss = 0;
-        s.icmpMin = s.icmpAvg = s.icmpMax = 25 + k % 20;
-        s.players = k / 100;
-        s.maxPlayers = 24;
-        ring.Add(s);
-    }
-    TfrmHistory::Source source;
-    source.nowMs = [&] { return now; };
-    source.recent = [&](int64_t from) { return ring.Since(from); };
-    source.all = [&](std::vector<HistorySample> memory) { return memory; };
-
-    // Counts the chart's paints.
-    struct PaintSeen : QObject {
-        bool seen = false;
-        bool eventFilter(QObject*, QEvent* event) override {
-            seen = seen || event->type() == QEvent::Paint;
-            return false;
-        }
-    };
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        TfrmHistory window(nullptr, "Bench", source);
-        PaintSeen paint;
-        window.m_pChart->installEventFilter(&paint);
-        window.ShowRange(TfrmHistory::Range::Hour);
-        window.show();
-        while (!paint.seen)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        benchmark::DoNotOptimize(window.m_pChart->Samples().size());
-    }
-}
 }  // namespace
 
 BENCHMARK(BM_Refresh5000)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryColumnPaint)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EmptyDialogOpen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChartHourOpen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -38,14 +38,22 @@ void Check(std::string_view bytes) {
             if (samples[i].timeMs < samples[i - 1].timeMs)
                 std::abort();
     }
-    // Into rings that keep everything: as far as the reading goes, and every
-    // sample (a frame forged whole past its checksum may give more).
-    const HistoryLoad load = LoadHistory(bytes, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    // Into rings of the longest span: as far as the reading goes, and every
+    // sample the span holds (a frame forged whole past its checksum may give
+    // more; a ring's times are never earlier than the file's).
+    constexpr int64_t kSpan = std::numeric_limits<int64_t>::max();
+    const HistoryLoad load = LoadHistory(bytes, std::numeric_limits<int64_t>::min(), kSpan);
     if (load.wholeBytes != all.wholeBytes || load.damaged != all.damaged)
         std::abort();
     for (const auto& [server, samples] : all.servers) {
         const auto ring = load.rings.find(server);
-        if (ring == load.rings.end() || ring->second.Count() < samples.size())
+        if (ring == load.rings.end())
+            std::abort();
+        const int64_t newest = ring->second.LastTimeMs();
+        const int64_t cutoff = newest < -1 ? std::numeric_limits<int64_t>::min() : newest - kSpan;
+        const size_t held = size_t(std::count_if(samples.begin(), samples.end(),
+                                                 [&](const HistorySample& s) { return s.timeMs >= cutoff; }));
+        if (ring->second.Count() < held)
             std::abort();
     }
     if (all.servers.empty())

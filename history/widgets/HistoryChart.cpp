@@ -76,7 +76,10 @@ private:
 template <typename Value>
 void DrawSeries(QPainter& painter, const std::vector<HistorySample>& samples, const Value& valueOf,
                 const std::function<QPointF(int64_t, double)>& at, const QColor& colour, bool steps, int width) {
-    painter.setPen(QPen(colour, 1.5));
+    // A cosmetic pen of one pixel: the raster engine draws it without stroking a path.
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     ColumnPolyline run;
     std::vector<QPointF> dots;
     auto draw = [&] {
