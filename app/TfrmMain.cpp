@@ -190,6 +190,7 @@ void TfrmMain::FormCreate() {
         LoadWhenShown(www, HomePageUrl());
         m_pServerLists->LoadFromFile();
         StartHistory();
+        StartAlerts();
         m_pServerLists->ShowCurrentList();
         UpdateListButtons();
         UpdateServerButtons();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/AlertRules.h"
+
 #include <QElapsedTimer>
 #include <QColor>
 #include <QMainWindow>
@@ -11,6 +13,7 @@
 class BackgroundTask;
 class ComboBoxListSelector;
 class ServerHistory;
+class DesktopNotifier;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -174,6 +177,29 @@ public:
     // Every minute on a worker; at exit (now) here, after any write under way.
     void SaveHistory(bool now);
     void HistoryNotSaved(const std::string& error);
+
+    // "Tell me when..." and "Join when a slot frees" (TfrmMainAlerts.cpp):
+    // rules per server told on the desktop, and a start of the game queued
+    // for a full server until a measurement shows a free slot.
+    QAction* m_pmnuTellMeWhen = nullptr;
+    QAction* m_pmnuJoinWhenFree = nullptr;
+    QAction* m_pTellMeWhenKey = nullptr;
+    QAction* m_pJoinWhenFreeKey = nullptr;
+    QLabel* m_plblJoinQueued = nullptr;
+    DesktopNotifier* m_pNotifier = nullptr;
+    AlertRules m_Alerts;
+    std::string m_sJoinList;
+    std::string m_sJoinServer;
+    void CreateAlertCommands();
+    void StartAlerts();
+    void SaveAlerts();
+    void OnMeasured(const ServerItem& entry, const HistorySample& sample);
+    void m_pmnuTellMeWhenClick();
+    void m_pmnuJoinWhenFreeClick();
+    // False when no join was queued.
+    bool CancelQueuedJoin();
+    // The launch entry that starts the game; -1 when none does.
+    int GameLaunchEntry() const;
     void m_pmnuHistoryClick();
     static QColor HistoryColour(int32_t ms);
 

@@ -123,6 +123,9 @@ void TfrmMain::m_ptbForwardClick() {
 
 void TfrmMain::m_ptbStopClick() {
     Guarded([this] {
+        // Escape first cancels a join waiting for a free slot.
+        if (CancelQueuedJoin())
+            return;
         WaitCursor wait;
         www->stop();
         // Stop (Escape) ends every wait on the network, an update check's too.

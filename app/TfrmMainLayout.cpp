@@ -282,6 +282,7 @@ void TfrmMain::CreateServerView(QWidget* parent) {
     // The server bar's keys are live while the list has the focus.
     m_plvServers->addActions(m_pToolSmall->actions());
     CreateHistoryColumn();
+    CreateAlertCommands();
 }
 
 void TfrmMain::CreatePopupMenu() {
@@ -294,6 +295,8 @@ void TfrmMain::CreatePopupMenu() {
     m_pmnuCopyVexaIP = m_ppmnuServers->addAction(QStringLiteral("Copy Vexa Key"));
     m_pmnuTrace = m_ppmnuServers->addAction(QStringLiteral("Trace"));
     m_pmnuHistory = m_ppmnuServers->addAction(QStringLiteral("History...\tCtrl+H"));
+    m_ppmnuServers->addAction(m_pmnuTellMeWhen);
+    m_ppmnuServers->addAction(m_pmnuJoinWhenFree);
     m_ppmnuServers->addSeparator();
     m_pmnuAdd = m_ppmnuServers->addAction(QStringLiteral("Add"));
     m_pmnuPingAll = m_ppmnuServers->addAction(QStringLiteral("Ping All"));

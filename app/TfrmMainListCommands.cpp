@@ -59,6 +59,10 @@ void TfrmMain::m_ptbDeleteClick() {
         if (QMessageBox::question(this, QApplication::applicationName(), question,
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
+        if (!m_Alerts.Empty()) {
+            m_Alerts.RemoveList(m_pSelector->Text());
+            SaveAlerts();
+        }
         m_pServerLists->DeleteCurrentList();
         UpdateListButtons();
         m_ptbSave->setEnabled(true);
@@ -74,6 +78,10 @@ void TfrmMain::m_ptbRenameClick() {
         if (!StringUtils::Trim(name).empty()) {
             if (m_pHistory)
                 m_pHistory->RenameList(m_pSelector->Text(), name);
+            if (!m_Alerts.Empty()) {
+                m_Alerts.RenameList(m_pSelector->Text(), name);
+                SaveAlerts();
+            }
             m_pServerLists->RenameCurrentList(name);
             m_ptbSave->setEnabled(true);
         }

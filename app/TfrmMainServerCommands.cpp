@@ -89,6 +89,9 @@ void TfrmMain::m_ppmnuServersPopup() {
                     m_plvServers);
     DisableWithoutIcmp(m_sIcmpUnavailable, {m_pmnuPingIt, m_pmnuPingAll, m_pmnuTrace});
     m_pmnuHistory->setEnabled(m_pmnuCopyIP->isEnabled());
+    m_pmnuTellMeWhen->setEnabled(m_pmnuCopyIP->isEnabled());
+    // A queued join can always be cancelled from here.
+    m_pmnuJoinWhenFree->setEnabled(m_pmnuCopyIP->isEnabled() || m_pmnuJoinWhenFree->isChecked());
     // The same guard as the buttons': no removing, and no second start of a pass, while one runs.
     if (!m_vPasses.empty()) {
         m_pmnuRemove->setEnabled(false);

@@ -142,6 +142,8 @@ void ServerLists::Measured(const ServerItem& entry, HistorySample sample) {
     if (sample.timeMs == 0)
         sample.timeMs = HistoryNowMs();
     m_History.Add(entry.m_pList->m_sName, entry.GetAddress(), sample);
+    if (m_onMeasured)
+        m_onMeasured(entry, sample);
 }
 
 int64_t ServerLists::HistoryNowMs() const {

@@ -65,6 +65,10 @@ public:
     // Every measurement of an entry goes into its list's history, stamped
     // with the history clock (the wall clock unless a test sets another).
     void Measured(const ServerItem& entry, HistorySample sample);
+    // Told of every measurement after it was recorded (the window's rules).
+    void SetMeasuredHandler(std::function<void(const ServerItem&, const HistorySample&)> handler) {
+        m_onMeasured = std::move(handler);
+    }
     HistoryStore& History() { return m_History; }
     const HistoryStore& History() const { return m_History; }
     void SetHistoryClock(std::function<int64_t()> nowMs) { m_historyNowMs = std::move(nowMs); }
@@ -97,5 +101,6 @@ private:
     std::function<void(ServerItem&)> m_onEntryChanged;
     HistoryStore m_History;
     bool m_bRecordHistory = true;
+    std::function<void(const ServerItem&, const HistorySample&)> m_onMeasured;
     std::function<int64_t()> m_historyNowMs;
 };

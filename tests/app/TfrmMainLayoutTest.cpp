@@ -118,7 +118,8 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
             EXPECT_FALSE(a->text().section('\t', 1).isEmpty()) << FromQString(a->text()) << " shows no key";
         }
     }
-    EXPECT_EQ(items, (std::vector<QString>{"Ping", "Vexa Ping", "Remove", "Copy IP", "Copy Vexa Key", "Trace", "History...", "|",
+    EXPECT_EQ(items, (std::vector<QString>{"Ping", "Vexa Ping", "Remove", "Copy IP", "Copy Vexa Key", "Trace", "History...",
+                                           "Tell me when...", "Join when a slot frees", "|",
                                            "Add", "Ping All", "Vexa Ping All", "Remove All", "|", "Check All",
                                            "UnCheck All"}));
     EXPECT_EQ(window.m_ppmnuServers->actions().front()->text(), "Ping\tReturn");

@@ -1,0 +1,196 @@
+// "Tell me when..." and "Join when a slot frees": rules per server, told on
+// the desktop as the measurements come, and a start of the game queued for a
+// full server. The rules live beside the history files, never in the list
+// file.
+#include "app/DesktopNotifier.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmTellMeWhen.h"
+
+#include "config/IConfig.h"
+#include "platform/AppDir.h"
+#include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "util/IntParse.h"
+#include "util/widgets/QtText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+constexpr size_t kMaxRulesFileBytes = 1 << 20;
+
+std::string RulesPath() {
+    return GetHistoryDir() + "alerts.txt";
+}
+
+// "12/16": players and the most; false when it does not read.
+bool ReadPlayers(const std::string& text, int32_t& players, int32_t& most) {
+    const size_t slash = text.find('/');
+    return slash != std::string::npos && TryStrToInt(text.substr(0, slash), players) &&
+           TryStrToInt(text.substr(slash + 1), most);
+}
+}  // namespace
+
+void TfrmMain::CreateAlertCommands() {
+    m_pmnuTellMeWhen = new QAction(QStringLiteral("Tell me when...\tCtrl+Shift+T"), this);
+    m_pmnuJoinWhenFree = new QAction(QStringLiteral("Join when a slot frees\tCtrl+J"), this);
+    m_pmnuJoinWhenFree->setCheckable(true);
+    // The keys act while the list has the focus, as the other server commands' keys.
+    auto key = [this](const QString& text, const QKeySequence& sequence, void (TfrmMain::*slot)()) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_plvServers->addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_pTellMeWhenKey = key(QStringLiteral("Tell me when..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+                           &TfrmMain::m_pmnuTellMeWhenClick);
+    m_pJoinWhenFreeKey = key(QStringLiteral("Join when a slot frees"), QKeySequence(Qt::CTRL | Qt::Key_J),
+                             &TfrmMain::m_pmnuJoinWhenFreeClick);
+    connect(m_pmnuTellMeWhen, &QAction::triggered, this, &TfrmMain::m_pmnuTellMeWhenClick);
+    connect(m_pmnuJoinWhenFree, &QAction::triggered, this, &TfrmMain::m_pmnuJoinWhenFreeClick);
+    m_plblJoinQueued = new QLabel(this);
+    m_plblJoinQueued->setObjectName(QStringLiteral("m_plblJoinQueued"));
+    m_plblJoinQueued->setTextFormat(Qt::PlainText);
+    // In the row of the list selector, after the launch bar.
+    auto* row = static_cast<QBoxLayout*>(m_ppnlServerLists->layout());
+    row->insertWidget(row->count() - 1, m_plblJoinQueued);
+    m_plblJoinQueued->hide();
+}
+
+void TfrmMain::StartAlerts() {
+    m_pNotifier = new DesktopNotifier(this, windowIcon());
+    std::ifstream in(RulesPath(), std::ios::binary);
+    std::ostringstream text;
+    if (in) {
+        text << in.rdbuf();
+        if (text.str().size() <= kMaxRulesFileBytes)
+            m_Alerts = AlertRules::Parse(text.str());
+    }
+    m_pServerLists->SetMeasuredHandler(
+        [this](const ServerItem& entry, const HistorySample& sample) { OnMeasured(entry, sample); });
+}
+
+void TfrmMain::SaveAlerts() {
+    try {
+        const std::string folder = GetHistoryDir();
+        if (!IsDirectory(folder)) {
+            // The folder for the user only, as the history files' own.
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            ::chmod(folder.c_str(), 0700);
+        }
+        WriteFileReplacing(RulesPath(), m_Alerts.Serialize(), false);
+    } catch (const KordaxError& e) {
+        ShowError("The server rules cannot be saved: " + e.Message());
+    }
+}
+
+void TfrmMain::OnMeasured(const ServerItem& entry, const HistorySample& sample) {
+    if (!entry.m_pList)
+        return;
+    const std::string& list = entry.m_pList->m_sName;
+    const std::string server = entry.GetAddress();
+    const int32_t green = IConfig::Instance().GetInt("PingGreenMaxPing");
+    const std::string name = entry.m_sGameName.empty() ? server : entry.m_sGameName + " (" + server + ")";
+    for (const AlertRules::Fired& fired : m_Alerts.OnSample(list, server, sample, green))
+        m_pNotifier->Notify(ToQString(name), ToQString(name + " " + AlertText(fired.rule, fired.sample, green) + "."));
+    if (server == m_sJoinServer && list == m_sJoinList && sample.HasPlayers() && sample.maxPlayers >= 0 &&
+        sample.players < sample.maxPlayers) {
+        // Once: the queue is gone before the game starts, after this measurement is through.
+        const std::string players = std::to_string(sample.players) + "/" + std::to_string(sample.maxPlayers);
+        CancelQueuedJoin();
+        QTimer::singleShot(0, this, [this, name, players] {
+            m_pNotifier->Notify(ToQString(name),
+                                ToQString("A slot is free on " + name + " (" + players + "): starting the game."));
+            Guarded([this] {
+                const int entry = GameLaunchEntry();
+                if (entry < 0)
+                    throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
+                m_pServerLists->WriteCurrentPlaylist();
+                LaunchButtonClick(entry);
+            });
+        });
+    }
+}
+
+int TfrmMain::GameLaunchEntry() const {
+    const IConfig& config = IConfig::Instance();
+    for (int n = 0; n < 10; ++n)
+        if (config.GetStringOrEmpty("LaunchPath" + std::to_string(n)).find("kordax.exe") != std::string::npos)
+            return n;
+    return -1;
+}
+
+void TfrmMain::m_pmnuTellMeWhenClick() {
+    Guarded([this] {
+        QTreeWidgetItem* row = m_plvServers->currentItem();
+        const ServerItem* server = row && row->isSelected() ? TreeWidgetServerView::ItemOf(row) : nullptr;
+        if (!server || !server->m_pList || server->GetAddress() == ":")
+            return;
+        const std::string list = server->m_pList->m_sName, address = server->GetAddress();
+        int32_t players = 0, most = 0;
+        if (!ReadPlayers(server->m_sPlayers, players, most))
+            most = 0;
+        TfrmTellMeWhen dialog(this, server->m_sGameName.empty() ? address : server->m_sGameName,
+                              m_Alerts.Of(list, address), IConfig::Instance().GetInt("PingGreenMaxPing"), most);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_Alerts.Set(list, address, dialog.Rules());
+        SaveAlerts();
+    });
+}
+
+void TfrmMain::m_pmnuJoinWhenFreeClick() {
+    Guarded([this] {
+        if (CancelQueuedJoin())
+            return;
+        QTreeWidgetItem* row = m_plvServers->currentItem();
+        const ServerItem* server = row && row->isSelected() ? TreeWidgetServerView::ItemOf(row) : nullptr;
+        if (!server || !server->m_pList || server->GetAddress() == ":")
+            return;
+        int32_t players = 0, most = 0;
+        if (!ReadPlayers(server->m_sPlayers, players, most) || players < most) {
+            ShowError("Join when a slot frees waits for a full server: " +
+                      (server->m_sPlayers.empty() ? std::string("this one has not answered yet.")
+                                                  : "this one has " + server->m_sPlayers + " players."));
+            m_pmnuJoinWhenFree->setChecked(false);
+            return;
+        }
+        if (GameLaunchEntry() < 0) {
+            m_pmnuJoinWhenFree->setChecked(false);
+            throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
+        }
+        m_sJoinList = server->m_pList->m_sName;
+        m_sJoinServer = server->GetAddress();
+        const std::string name = server->m_sGameName.empty() ? m_sJoinServer : server->m_sGameName;
+        m_plblJoinQueued->setText(ToQString("  Joining " + name + " when a slot frees (Esc cancels)"));
+        m_plblJoinQueued->show();
+        m_pmnuJoinWhenFree->setChecked(true);
+    });
+}
+
+bool TfrmMain::CancelQueuedJoin() {
+    if (m_sJoinServer.empty())
+        return false;
+    m_sJoinServer.clear();
+    m_sJoinList.clear();
+    m_plblJoinQueued->hide();
+    m_pmnuJoinWhenFree->setChecked(false);
+    return true;
+}

@@ -1,0 +1,226 @@
+// "Tell me when..." and "Join when a slot frees" on real widgets: a game
+// server played by the test goes full, frees a slot, goes down and comes
+// back; the desktop notifications go to a stand-in notification service on
+// the session bus of the test's own dbus-run-session.
+#include "TfrmMainFixture.h"
+#include "app/DesktopNotifier.h"
+#include "app/TfrmTellMeWhen.h"
+#include "platform/Net.h"
+#include "platform/UdpSocket.h"
+#include "query/VexaProtocol.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+// The notification service, as a desktop has it: records each notification.
+class Notifications : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("Notify") || message.arguments().size() != 8)
+            return false;
+        bodies.push_back(message.arguments().at(4).toString().toStdString());
+        connection.send(message.createReply(QVariant::fromValue(uint(bodies.size()))));
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+    std::vector<std::string> bodies;
+};
+
+// A game server on loopback whose players and presence the test sets.
+class PlayedServer {
+public:
+    PlayedServer() {
+        uint32_t loopback = 0;
+        ParseIPv4("127.0.0.1", loopback);
+        m_socket.Open();
+        m_socket.Bind(loopback, 0);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~PlayedServer() {
+        m_stop = true;
+        m_wake.Raise();
+        m_thread.join();
+    }
+    std::string Port() const { return std::to_string(m_socket.LocalPort()); }
+    std::atomic<int> players{16};
+    std::atomic<bool> down{false};
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            if (WaitForDatagram(m_socket, m_wake, 1000) != WaitResult::Readable)
+                continue;
+            uint8_t buffer[512];
+            uint32_t from = 0;
+            uint16_t port = 0;
+            if (m_socket.ReceiveFrom(buffer, sizeof buffer, from, port) <= 0 || down)
+                continue;
+            VexaServerState state;
+            state.name = "Arena";
+            state.players = uint8_t(players.load());
+            state.maxPlayers = 16;
+            const auto answer = EncodeVexaAnswer(state);
+            m_socket.SendTo(answer.data(), answer.size(), from, port);
+        }
+    }
+    UdpSocket m_socket;
+    WakeSignal m_wake;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A stand-in game that adds a line to started.txt each time it starts.
+std::string CountingGame(const TempAppDir& dir) {
+    dir.Write("games/kordax.exe", "#!/bin/sh\necho started >> started.txt\n");
+    fs::permissions(dir.Path() + "games/kordax.exe", fs::perms::owner_all);
+    return dir.Path() + "games/kordax.exe";
+}
+}  // namespace
+
+class TfrmMainAlertsTest : public TfrmMainTest {
+protected:
+    void SetUp() override {
+        TfrmMainTest::SetUp();
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus: the tests run under dbus-run-session (Debian package dbus-daemon)";
+        m_bus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in notifications")));
+        ASSERT_TRUE(m_bus->registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &m_service));
+        ASSERT_TRUE(m_bus->registerService(QString::fromLatin1(DesktopNotifier::kService)));
+    }
+    void TearDown() override {
+        if (m_bus) {
+            m_bus->unregisterService(QString::fromLatin1(DesktopNotifier::kService));
+            m_bus->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("stand-in notifications"));
+        }
+        TfrmMainTest::TearDown();
+    }
+
+    // One refresh pass, as the two-second timer makes it, and the answer (if any) applied.
+    void Refresh() {
+        ServerItem* item = m_window->m_pServerLists->GetCurrentList()->Items().front().get();
+        // A query still waiting is given up only after a second.
+        if (item->m_bQueryPending)
+            QTest::qWait(1100);
+        m_window->m_pTimerRefreshTimer();
+        WaitFor([&] { return !item->m_bQueryPending; }, 800);
+        QTest::qWait(50);
+    }
+
+    // Keys go to the active window; without a window manager nobody gives it back after a dialog.
+    void FocusList() {
+        QApplication::setActiveWindow(m_window.get());
+        m_window->m_plvServers->setFocus();
+    }
+
+    std::string Started() { return fs::exists(m_dir.Path() + "games/started.txt") ? m_dir.Read("games/started.txt") : ""; }
+
+    Notifications m_service;
+    std::unique_ptr<QDBusConnection> m_bus;
+    PlayedServer m_server;
+};
+
+TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce) {
+    Set("AutoRefreshMode", "1");
+    Set("LaunchName0", "Kordax");
+    Set("LaunchPath0", CountingGame(m_dir));
+    WriteLists({{"Favourites", {{"127.0.0.1", m_server.Port(), "Arena", ""}}}});
+    // Where joining writes the playlist page (the options dialog ends the folder with "/").
+    fs::create_directory(m_dir.Path() + "game");
+    Set("KordaxFolder", m_dir.Path() + "game/");
+    Start();
+    QTreeWidget* rows = m_window->m_plvServers;
+    rows->setCurrentItem(rows->topLevelItem(0));
+    rows->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    Refresh();  // 16/16
+
+    // Tell me when it has a free slot, and when it answers again.
+    m_modals.Expect([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TfrmTellMeWhen*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->m_pchkFree->setChecked(true);
+        dialog->m_pchkAnswers->setChecked(true);
+        dialog->accept();
+    });
+    FocusList();
+    QTest::keyClick(rows, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; }));
+    const std::string address = "127.0.0.1:" + m_server.Port();
+    EXPECT_EQ(m_dir.Read("History/alerts.txt"), "Favourites\t" + address + "\tanswers\tfree\n");
+    EXPECT_EQ(m_dir.Read("KordaxServers.cfg").find("answers"), std::string::npos);
+
+    Refresh();                 // still full: nothing
+    m_server.players = 15;
+    Refresh();                 // a slot frees: told
+    Refresh();                 // still free: not told again
+    m_server.players = 16;
+    Refresh();
+    m_server.down = true;
+    Refresh();
+    Refresh();                 // the query before went unanswered
+    m_server.down = false;
+    m_server.players = 15;
+    Refresh();                 // back, with a free slot: both told
+    ASSERT_TRUE(WaitFor([&] { return m_service.bodies.size() >= 3; }));
+    QTest::qWait(200);
+    EXPECT_EQ(m_service.bodies,
+              (std::vector<std::string>{"Arena (" + address + ") has a free slot (15/16 players).",
+                                        "Arena (" + address + ") answers again (" +
+                                            std::to_string(m_window->m_pServerLists->GetCurrentList()->Items().front()->m_nQueryTime) +
+                                            " ms).",
+                                        "Arena (" + address + ") has a free slot (15/16 players)."}));
+
+    // Join when a slot frees: queued on the full server, cancelled by Escape.
+    m_server.players = 16;
+    Refresh();
+    FocusList();
+    QTest::keyClick(rows, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_TRUE(m_window->m_pmnuJoinWhenFree->isChecked());
+    EXPECT_TRUE(m_window->m_plblJoinQueued->isVisibleTo(m_window.get()));
+    m_window->m_ptbStopClick();
+    EXPECT_FALSE(m_window->m_pmnuJoinWhenFree->isChecked());
+    m_server.players = 15;
+    Refresh();
+    QTest::qWait(300);
+    EXPECT_EQ(Started(), "");
+
+    // Queued again: the first free slot starts the game, once.
+    m_server.players = 16;
+    Refresh();
+    FocusList();
+    QTest::keyClick(rows, Qt::Key_J, Qt::ControlModifier);
+    Refresh();
+    QTest::qWait(300);
+    EXPECT_EQ(Started(), "");
+    m_server.players = 15;
+    Refresh();
+    ASSERT_TRUE(WaitFor([&] { return Started() == "started\n"; }));
+    EXPECT_TRUE(fs::exists(m_dir.Path() + "game/startup.htm"));
+    Refresh();
+    QTest::qWait(300);
+    EXPECT_EQ(Started(), "started\n");
+    EXPECT_FALSE(m_window->m_plblJoinQueued->isVisibleTo(m_window.get()));
+    EXPECT_NE(std::find_if(m_service.bodies.begin(), m_service.bodies.end(),
+                           [](const std::string& b) { return b.find("starting the game") != std::string::npos; }),
+              m_service.bodies.end());
+    EXPECT_TRUE(m_modals.Problems().empty());
+}
