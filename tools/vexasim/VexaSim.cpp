@@ -47,12 +47,13 @@ const char* const kUsage =
     "  --lifetime SECONDS    stop after this long (default 60; 0: never)\n"
     "  --verbose             print a line per query received\n"
     "Prints \"ready\" once every port is bound; stops on SIGTERM or SIGINT.\n"
-    "On SIGHUP it reads the servers files again and gives every server of them the\n"
-    "settings of its line, all at once, then prints \"reloaded\": the files must hold\n"
-    "as many servers as before, in the same order and at the same addresses, and\n"
-    "every server keeps its port. Answers still waiting for their delay go out as\n"
-    "the server is now, or not at all when it is down. Files that do not fit\n"
-    "change nothing: it prints \"reload failed\" and the reason on standard error.\n";
+    "With --servers, SIGHUP has it read the files again and give each of their\n"
+    "servers the settings of its line, all at once, then print \"reloaded\": the\n"
+    "files must hold as many servers as before, in the same order and at the same\n"
+    "addresses, and every server keeps its port. Answers still waiting for their\n"
+    "delay go out as the server is now, or not at all when it is down. Files that\n"
+    "do not fit change nothing: it prints \"reload failed\" and the reason on\n"
+    "standard error. Without --servers, SIGHUP ends it.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_reload = 0;
@@ -347,8 +348,11 @@ int main(int argc, char** argv) {
     sa.sa_handler = OnSignal;  // no SA_RESTART: the wait returns at once
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
-    sa.sa_handler = OnReloadSignal;
-    sigaction(SIGHUP, &sa, nullptr);
+    // Without servers files there is nothing to read again: SIGHUP ends it as it ends any program.
+    if (!o.serverFiles.empty()) {
+        sa.sa_handler = OnReloadSignal;
+        sigaction(SIGHUP, &sa, nullptr);
+    }
 
     if (!EnsureOpenFileLimit(servers.size() + 32)) {
         std::fprintf(stderr, "vexasim: the open-file limit is too low for %zu ports\n", servers.size());
