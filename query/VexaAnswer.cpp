@@ -1,5 +1,7 @@
 #include "query/VexaAnswer.h"
 
+#include "util/IntParse.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -73,6 +75,17 @@ std::optional<VexaAnswer> DecodeVexaAnswer(const uint8_t* data, size_t size) {
     answer.version =
         TwoDigits(a[kVersionFirstAt]) + "." + TwoDigits(a[kVersionSecondAt]) + "." + TwoDigits(a[kVersionThirdAt]);
     return answer;
+}
+
+bool ReadPlayersText(const std::string& text, int32_t& players, int32_t& maxPlayers) {
+    const size_t slash = text.find('/');
+    int32_t count = 0, most = 0;
+    if (slash == std::string::npos || !TryStrToInt(text.substr(0, slash), count) ||
+        !TryStrToInt(text.substr(slash + 1), most) || count < 0 || most < 0)
+        return false;
+    players = count;
+    maxPlayers = most;
+    return true;
 }
 
 std::optional<VexaAnswer> DecodeVexaAnswer(const std::vector<uint8_t>& datagram) {

@@ -27,6 +27,10 @@ struct VexaAnswer {
     std::string version;
 };
 
+// The players text of an answer ("12/16") as its two counts; false for a text
+// that does not read as two counts of at least zero.
+bool ReadPlayersText(const std::string& text, int32_t& players, int32_t& maxPlayers);
+
 // Reads an answer datagram; anything not exactly 264 bytes long is none.
 std::optional<VexaAnswer> DecodeVexaAnswer(const uint8_t* data, size_t size);
 std::optional<VexaAnswer> DecodeVexaAnswer(const std::vector<uint8_t>& datagram);

@@ -16,17 +16,6 @@
 #include <algorithm>
 
 namespace {
-// "12/16": players and the most the server takes; kNone for what does not read.
-void ReadPlayers(const std::string& text, HistorySample& sample) {
-    const size_t slash = text.find('/');
-    int32_t players = 0, most = 0;
-    if (slash != std::string::npos && TryStrToInt(text.substr(0, slash), players) &&
-        TryStrToInt(text.substr(slash + 1), most) && players >= 0 && most >= 0) {
-        sample.players = players;
-        sample.maxPlayers = most;
-    }
-}
-
 template <typename Body>
 void ForColumns(ServerColumn first, ServerColumn last, const Body& body) {
     for (int column = ColumnNumber(first); column <= ColumnNumber(last); ++column)
@@ -215,7 +204,8 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt) {
         HistorySample sample;
         if (timed)
             sample.queryMs = m_nQueryTime;
-        ReadPlayers(m_sPlayers, sample);
+        // Players and the most the server takes; kNone for a text that does not read.
+        ReadPlayersText(m_sPlayers, sample.players, sample.maxPlayers);
         if (sample.HasQuery() || sample.HasPlayers())
             m_pList->m_pOwner->Measured(*this, sample);
     }

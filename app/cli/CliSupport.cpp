@@ -139,6 +139,12 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+std::string TerminalText(std::string message) {
+    for (size_t at = 0; (at = message.find("\r\n", at)) != std::string::npos;)
+        message.erase(at, 1);
+    return message;
+}
+
 namespace {
 // The length of the UTF-8 sequence that starts at i, or 0 when none does.
 size_t Utf8SequenceAt(const std::string& text, size_t i) {

@@ -71,6 +71,10 @@ std::string JsonString(const std::string& text);
 // Latin-1 letters go out as they are.
 std::string PlainText(const std::string& text);
 
+// A message of the program's engines for a terminal: their lines end with
+// CR LF, a terminal's with LF.
+std::string TerminalText(std::string message);
+
 int RunPing(const std::vector<std::string>& args);
 int RunQuery(const std::vector<std::string>& args);
 int RunKey(const std::vector<std::string>& args);
@@ -79,3 +83,4 @@ int RunUpdate(const std::vector<std::string>& args);
 int RunFetch(const std::vector<std::string>& args);
 int RunTrace(const std::vector<std::string>& args);
 int RunHistory(const std::vector<std::string>& args);
+int RunWatch(const std::vector<std::string>& args);

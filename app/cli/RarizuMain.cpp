@@ -113,6 +113,26 @@ const CommandHelp kCommands[] = {
      "      time_ms, icmp_loss_percent, icmp_min_ms, icmp_avg_ms, icmp_max_ms,\n"
      "      query_ms, query_lost, players, max_players (null where the sample has\n"
      "      no such part). Exit status 1 when a server or the folder has no history.\n"},
+    {"watch",
+     "  watch [--interval MS] [--count N] [--json] [--until free|up] HOST:PORT...\n"
+     "      Measures the servers round after round as the window refreshes its\n"
+     "      checked rows: one ICMP echo to every server and the game's query to\n"
+     "      every server, all at once, a round every MS (default 2000, at least\n"
+     "      100; after a longer round the next starts at once). Prints a line per\n"
+     "      server per round: the round's time (UTC), the address, the query's time,\n"
+     "      name and players (\"no answer\" without one) and the echo's time\n"
+     "      (\"lost\" without a reply). --json keys: time, host, port, name,\n"
+     "      players, max, ms (the query's), min, avg, max_ms, loss_percent (the\n"
+     "      echo's), answered (the query); null where a value is unknown. It ends\n"
+     "      after N rounds; with --until at the first round where a server\n"
+     "      answers the query with fewer players than its maximum (free) or at\n"
+     "      all (up); on SIGINT or SIGTERM once the round under way is printed.\n"
+     "      The echo has PingNumberOfBytesInPing bytes and waits PingTimeOutPing\n"
+     "      ms, the query waits 1000 ms. Without an ICMP socket it says why once\n"
+     "      and measures by the query alone. Control characters in the servers'\n"
+     "      texts are printed as \\xNN. Exit status with --until: 0 once it is\n"
+     "      met, else 1; without: 0 when every server answered the last round's\n"
+     "      query, else 1.\n"},
     {"fetch",
      "  fetch [-o FILE [--key KEY]] [--timeout MS] [--proxy-type 0-4]\n"
      "        [--proxy HOST:PORT] [--proxy-user USER] [--proxy-password PASSWORD] URL\n"
@@ -133,12 +153,12 @@ const char* const kTail =
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
     "KORDAX_APP_DIR names another application directory.\n"
     "\n"
-    "ICMP sockets (ping, trace): an ICMP datagram socket where one of the user's\n"
-    "groups lies in net.ipv4.ping_group_range (most desktop systems allow every\n"
-    "group; 'sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"' does),\n"
-    "else a raw socket, which needs cap_net_raw: 'sudo setcap cap_net_raw+p\n"
-    "rarizu' lets rarizu raise it just to open the socket; every capability is\n"
-    "dropped before anything is sent or read.\n"
+    "ICMP sockets (ping, trace, watch): an ICMP datagram socket where one of the\n"
+    "user's groups lies in net.ipv4.ping_group_range (most desktop systems allow\n"
+    "every group; 'sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"'\n"
+    "does), else a raw socket, which needs cap_net_raw: 'sudo setcap\n"
+    "cap_net_raw+p rarizu' lets rarizu raise it just to open the socket; every\n"
+    "capability is dropped before anything is sent or read.\n"
     "\n";
 
 const char* const kExitStatus =
@@ -176,9 +196,9 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // ping and trace open their ICMP socket now; every capability goes
+    // ping, trace and watch open their ICMP socket now; every capability goes
     // before any argument is read. A refused socket is reported by the engine.
-    if (!args.empty() && (args.front() == "ping" || args.front() == "trace"))
+    if (!args.empty() && (args.front() == "ping" || args.front() == "trace" || args.front() == "watch"))
         PrepareIcmpSockets(1);
     else
         DropAllCapabilities();
@@ -219,16 +239,14 @@ int main(int argc, char** argv) {
             return RunTrace(args);
         if (command == "history")
             return RunHistory(args);
+        if (command == "watch")
+            return RunWatch(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());
         return 2;
     } catch (const KordaxError& e) {
-        // The window's messages break lines with CR LF; a terminal wants LF.
-        std::string message = e.Message();
-        for (size_t at = 0; (at = message.find("\r\n", at)) != std::string::npos;)
-            message.erase(at, 1);
-        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fprintf(stderr, "%s\n", TerminalText(e.Message()).c_str());
         return 1;
     }
 }

@@ -136,6 +136,16 @@ TEST(IcmpAccessTest, AnOrdinaryUserPingsAndTracesOnEitherSocketWithTheSameResult
                            plain + "\nand start it again.\n");
     EXPECT_EQ(net.lab.Output(net.client, kAsNobody + plain + trace, &status), refused);
     EXPECT_EQ(status, 1);
+    // watch goes on by the game query alone, its echo figures unknown, and says why once.
+    const std::string watched =
+        net.lab.Output(net.client, kAsNobody + plain + " watch --count 2 --interval 100 --json 127.0.0.1:9", &status);
+    EXPECT_EQ(status, 1);
+    const std::string round = "\",\"host\":\"127.0.0.1\",\"port\":9,\"name\":null,\"players\":null,\"max\":null,"
+                              "\"ms\":null,\"min\":null,\"avg\":null,\"max_ms\":null,\"loss_percent\":null,"
+                              "\"answered\":false}\n";
+    EXPECT_EQ(std::regex_replace(watched, std::regex(R"(\{"time":"[-0-9T:.]+Z)"), "{\"time\":\"T"),
+              refused + "The servers are measured by the game query alone.\n{\"time\":\"T" + round +
+                  "{\"time\":\"T" + round);
 }
 
 TEST(IcmpAccessTest, EveryCapabilityIsGoneOnceTheRawSocketIsOpen) {

@@ -127,12 +127,23 @@ VexaSimulator::VexaSimulator(const std::vector<std::string>& options) : m_proces
             return;
         if (line.rfind("port ", 0) == 0)
             m_ports.push_back(static_cast<uint16_t>(std::stoi(line.substr(5))));
+        else if (line.rfind("server ", 0) == 0)
+            m_servers.push_back(line.substr(7));
         else if (line.rfind("reply-port ", 0) == 0)
             m_replyPort = static_cast<uint16_t>(std::stoi(line.substr(11)));
     }
     int code = 0;
     m_process.Wait(1000, code);
     throw std::runtime_error("the simulator did not get ready: " + m_process.Err());
+}
+
+bool VexaSimulator::Reload() {
+    ::kill(m_process.Pid(), SIGHUP);
+    std::string line;
+    while (m_process.ReadLine(line, 5000))
+        if (line == "reloaded" || line == "reload failed")
+            return line == "reloaded";
+    return false;
 }
 
 uint16_t FreeUdpPort() {

@@ -44,18 +44,25 @@ private:
 uint16_t FreeUdpPort();
 
 // The game-server simulator (tools/vexasim) on loopback, started with the given
-// options; "--port 0" options become free ports, listed in Ports() in order.
+// options; "--port 0" options become free ports, listed in Ports() in order,
+// and the servers of a servers file are listed in Servers() ("ADDRESS:PORT").
 // Ready once constructed; it ends with the object (and by itself after 30 s).
 class VexaSimulator {
 public:
     explicit VexaSimulator(const std::vector<std::string>& options);
 
     const std::vector<uint16_t>& Ports() const { return m_ports; }
+    const std::vector<std::string>& Servers() const { return m_servers; }
     uint16_t ReplyPort() const { return m_replyPort; }
     ChildProcess& Process() { return m_process; }
+
+    // Has the simulator read its servers files again (SIGHUP); true once it
+    // applied them, false when it refused them or did not say within 5 s.
+    bool Reload();
 
 private:
     ChildProcess m_process;
     std::vector<uint16_t> m_ports;
+    std::vector<std::string> m_servers;
     uint16_t m_replyPort = 0;
 };

@@ -116,3 +116,20 @@ TEST(VexaAnswerTest, EncoderRoundTripsEveryField) {
         EXPECT_EQ(a->version, "02.10.04");
     }
 }
+
+TEST(VexaAnswerTest, PlayersTextReadsAsTwoCountsOrNotAtAll) {
+    const struct {
+        const char* text;
+        bool reads;
+        int32_t players, most;
+    } cases[] = {
+        {"12/16", true, 12, 16}, {"0/0", true, 0, 0},  {"-1/15", false, 0, 0},
+        {"3", false, 0, 0},      {"3/", false, 0, 0},  {"a/16", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t players = -7, most = -7;
+        EXPECT_EQ(ReadPlayersText(c.text, players, most), c.reads) << c.text;
+        EXPECT_EQ(players, c.reads ? c.players : -7) << c.text;
+        EXPECT_EQ(most, c.reads ? c.most : -7) << c.text;
+    }
+}

@@ -1,5 +1,5 @@
 // The simulator's servers file: every line a server of its own on a port the
-// system picks, with its own answer, delay and losses.
+// system picks, with its own answer, delay and losses, read again on SIGHUP.
 #include "ChildProcess.h"
 #include "TempAppDir.h"
 
@@ -9,15 +9,6 @@
 
 namespace {
 const std::string kSim = std::string(KORDAX_BIN_DIR) + "/vexasim";
-
-// "server ADDRESS:PORT" lines up to "ready".
-std::vector<std::string> ServedAddresses(ChildProcess& sim) {
-    std::vector<std::string> addresses;
-    for (std::string line; sim.ReadLine(line, 10000) && line != "ready";)
-        if (line.rfind("server ", 0) == 0)
-            addresses.push_back(line.substr(7));
-    return addresses;
-}
 
 // The query's JSON line for each address, in argument order.
 std::vector<std::string> QueryOnce(const std::vector<std::string>& addresses) {
@@ -47,9 +38,9 @@ TEST(VexaSimServersTest, EachLineIsAServerWithItsOwnAnswerDelayAndLosses) {
               "127.0.0.3\tSlow Lane\t2/8\t1\t0\t1.2.9\t250\t0\n"
               "\n"
               "127.0.0.2\tCoin Flip\t0/4\t0\t0\t1.0.0\t0\t2\n");
-    ChildProcess sim({kSim, "--servers", app.Path() + "servers.tsv", "--lifetime", "60"});
-    const std::vector<std::string> addresses = ServedAddresses(sim);
-    ASSERT_EQ(addresses.size(), 3u) << sim.Out() << sim.Err();
+    VexaSimulator sim({"--servers", app.Path() + "servers.tsv"});
+    const std::vector<std::string>& addresses = sim.Servers();
+    ASSERT_EQ(addresses.size(), 3u);
     EXPECT_EQ(addresses[0].rfind("127.0.0.2:", 0), 0u);
     EXPECT_EQ(addresses[1].rfind("127.0.0.3:", 0), 0u);
     EXPECT_NE(addresses[0], addresses[2]);
@@ -77,6 +68,7 @@ TEST(VexaSimServersTest, AMalformedLineIsAWrongCommandLineNamingTheLine) {
         {"10.0.0.1\tAway\t1/2\t1\t1\t1.0.0\t0\t0\n", "line 1: the address must be in 127.0.0.0/8"},
         {"127.0.0.2\tNo max\t3\t1\t1\t1.0.0\t0\t0\n", "line 1: players are written PLAYERS/MAX"},
         {"127.0.0.2\tBad version\t1/2\t1\t1\t1.0\t0\t0\n", "line 1: the version is A.B.C"},
+        {"127.0.0.2\tHalf up\t1/2\t1\t1\t1.0.0\t0\t0\tsoon\n", "line 1: the last field is up or down"},
     };
     for (const auto& c : cases) {
         app.Write("servers.tsv", c.line);
@@ -84,4 +76,42 @@ TEST(VexaSimServersTest, AMalformedLineIsAWrongCommandLineNamingTheLine) {
         EXPECT_EQ(ChildProcess::Run({kSim, "--servers", app.Path() + "servers.tsv"}, out, err), 2) << c.line;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
+}
+
+// On SIGHUP every line's settings go to the server already serving it, at the
+// same port; files that no longer fit change nothing.
+TEST(VexaSimServersTest, AReloadGivesEveryServerItsLineAnewOrChangesNothing) {
+    TempAppDir app;
+    const std::string a = "127.0.0.2\tFull House\t16/16\t1\t1\t1.2.3\t0\t0\n";
+    const std::string c = "127.0.0.2\tLeaving\t3/8\t1\t0\t1.2.3\t0\t0\tup\n";
+    app.Write("servers.tsv", a + "127.0.0.3\tComing\t0/8\t1\t0\t1.2.3\t0\t0\tdown\n" + c);
+    VexaSimulator sim({"--servers", app.Path() + "servers.tsv"});
+    ASSERT_EQ(sim.Servers().size(), 3u);
+
+    const struct {
+        std::string file;
+        const char* says;
+    } unfit[] = {
+        {a + c, "must hold 3 servers, as at the start, not 2"},
+        {a + "127.0.0.4\tComing\t0/8\t1\t0\t1.2.3\t0\t0\tup\n" + c, "server 2 of the servers files moved"},
+        {a + "127.0.0.3\tComing\t0/8\t1\t0\t1.2.3\t0\t0\tlater\n" + c, "line 2: the last field is up or down"},
+    };
+    for (const auto& u : unfit) {
+        app.Write("servers.tsv", u.file);
+        EXPECT_FALSE(sim.Reload()) << u.says;
+        EXPECT_NE(sim.Process().Err().find(u.says), std::string::npos) << sim.Process().Err();
+    }
+    const auto unchanged = QueryOnce(sim.Servers());
+    EXPECT_NE(unchanged[0].find("\"players\":\"16/16\""), std::string::npos) << unchanged[0];
+    EXPECT_NE(unchanged[1].find("\"answered\":false"), std::string::npos) << unchanged[1];
+    EXPECT_NE(unchanged[2].find("\"name\":\"Leaving\""), std::string::npos) << unchanged[2];
+
+    app.Write("servers.tsv", "127.0.0.2\tFull House\t15/16\t1\t1\t1.2.3\t0\t0\n"
+                             "127.0.0.3\tComing\t1/8\t1\t0\t1.2.3\t0\t0\tup\n"
+                             "127.0.0.2\tLeaving\t3/8\t1\t0\t1.2.3\t0\t0\tdown\n");
+    ASSERT_TRUE(sim.Reload());
+    const auto changed = QueryOnce(sim.Servers());
+    EXPECT_NE(changed[0].find("\"players\":\"15/16\""), std::string::npos) << changed[0];
+    EXPECT_NE(changed[1].find("\"name\":\"Coming\",\"players\":\"1/8\""), std::string::npos) << changed[1];
+    EXPECT_NE(changed[2].find("\"answered\":false"), std::string::npos) << changed[2];
 }

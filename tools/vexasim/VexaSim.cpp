@@ -1,6 +1,7 @@
 // vexasim: plays any number of game servers on loopback for tests, benchmarks
 // and demos. Each port answers the exact 24-byte query, and nothing else, with
-// a 264-byte answer; options make it slow, lossy or wrong on purpose.
+// a 264-byte answer; options make it slow, lossy or wrong on purpose, and
+// SIGHUP gives the servers of its servers files their lines' settings anew.
 #include "platform/Clock.h"
 #include "platform/Net.h"
 #include "platform/UdpSocket.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <queue>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,17 +39,31 @@ const char* const kUsage =
     "                        printed as \"reply-port N\")\n"
     "  --servers FILE        more servers, one a line, each on a port the system\n"
     "                        picks and with settings of its own: ADDRESS NAME\n"
-    "                        PLAYERS/MAX TYPE DEDICATED A.B.C DELAY-MS DROP-EVERY,\n"
-    "                        separated by tabs (# starts a comment line); each\n"
-    "                        is printed as \"server ADDRESS:PORT\", in file order\n"
+    "                        PLAYERS/MAX TYPE DEDICATED A.B.C DELAY-MS DROP-EVERY\n"
+    "                        and optionally up or down (default up; a server\n"
+    "                        that is down answers nothing), separated by tabs\n"
+    "                        (# starts a comment line); each is printed as\n"
+    "                        \"server ADDRESS:PORT\", in file order (repeatable)\n"
     "  --lifetime SECONDS    stop after this long (default 60; 0: never)\n"
     "  --verbose             print a line per query received\n"
-    "Prints \"ready\" once every port is bound; stops on SIGTERM or SIGINT.\n";
+    "Prints \"ready\" once every port is bound; stops on SIGTERM or SIGINT.\n"
+    "With --servers, SIGHUP has it read the files again and give each of their\n"
+    "servers the settings of its line, all at once, then print \"reloaded\": the\n"
+    "files must hold as many servers as before, in the same order and at the same\n"
+    "addresses, and every server keeps its port. Answers still waiting for their\n"
+    "delay go out as the server is now, or not at all when it is down. Files that\n"
+    "do not fit change nothing: it prints \"reload failed\" and the reason on\n"
+    "standard error. Without --servers, SIGHUP ends it.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_reload = 0;
 
 void OnSignal(int) {
     g_stop = 1;
+}
+
+void OnReloadSignal(int) {
+    g_reload = 1;
 }
 
 // One served port: what it answers, and how late or how often not at all.
@@ -58,11 +74,13 @@ struct SimulatedServer {
     VexaServerState state;
     uint32_t delayMs = 0;
     uint64_t dropEvery = 0;
+    bool down = false;  // answers nothing
     bool fromFile = false;
 };
 
 struct Options {
     std::vector<uint16_t> ports;
+    std::vector<std::string> serverFiles;
     std::vector<SimulatedServer> fileServers;
     uint32_t bindAddress = 0;
     std::string name = "Sim %p";
@@ -80,16 +98,21 @@ struct Options {
     std::exit(2);
 }
 
-unsigned long Number(const std::string& option, const std::string& text, unsigned long max) {
+// An option or a servers file line that cannot be used; the message says which.
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+unsigned long Number(const std::string& what, const std::string& text, unsigned long max) {
     char* end = nullptr;
     const unsigned long value = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || text[0] == '-' || value > max)
-        Fail(option + " wants a number from 0 to " + std::to_string(max) + ", not '" + text + "'");
+        throw BadInput(what + " wants a number from 0 to " + std::to_string(max) + ", not '" + text + "'");
     return value;
 }
 
-uint8_t Byte(const std::string& field, const std::string& text) {
-    return static_cast<uint8_t>(Number(field, text, 255));
+uint8_t Byte(const std::string& what, const std::string& text) {
+    return static_cast<uint8_t>(Number(what, text, 255));
 }
 
 bool ParseVersion(const std::string& text, VexaServerState& state) {
@@ -111,7 +134,7 @@ bool IsLoopback(uint32_t address) {
 std::vector<SimulatedServer> ReadServers(const std::string& path) {
     std::ifstream in(path);
     if (!in)
-        Fail("cannot read the servers file " + path);
+        throw BadInput("cannot read the servers file " + path);
     std::vector<SimulatedServer> servers;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -124,30 +147,46 @@ std::vector<SimulatedServer> ReadServers(const std::string& path) {
         for (std::string field; std::getline(fields, field, '\t');)
             f.push_back(field);
         const std::string where = path + " line " + std::to_string(number);
-        if (f.size() != 8)
-            Fail(where + ": wants 8 fields separated by tabs, not " + std::to_string(f.size()));
+        if (f.size() != 8 && f.size() != 9)
+            throw BadInput(where + ": wants 8 fields separated by tabs (a 9th, up or down, may follow), not " +
+                                 std::to_string(f.size()));
         SimulatedServer server;
         server.fromFile = true;
         if (!ParseIPv4(f[0], server.address) || !IsLoopback(server.address))
-            Fail(where + ": the address must be in 127.0.0.0/8");
+            throw BadInput(where + ": the address must be in 127.0.0.0/8");
         server.name = f[1];
         const size_t slash = f[2].find('/');
         if (slash == std::string::npos)
-            Fail(where + ": players are written PLAYERS/MAX");
+            throw BadInput(where + ": players are written PLAYERS/MAX");
         server.state.players = Byte(where + " players", f[2].substr(0, slash));
         server.state.maxPlayers = Byte(where + " max", f[2].substr(slash + 1));
         server.state.gameType = Byte(where + " type", f[3]);
         server.state.dedicated = Number(where + " dedicated", f[4], 1) != 0;
         if (!ParseVersion(f[5], server.state))
-            Fail(where + ": the version is A.B.C, each 0 to 255");
+            throw BadInput(where + ": the version is A.B.C, each 0 to 255");
         server.delayMs = static_cast<uint32_t>(Number(where + " delay", f[6], 600000));
         server.dropEvery = Number(where + " drop-every", f[7], 1000000);
+        if (f.size() == 9) {
+            if (f[8] != "up" && f[8] != "down")
+                throw BadInput(where + ": the last field is up or down, not '" + f[8] + "'");
+            server.down = f[8] == "down";
+        }
         servers.push_back(server);
     }
     return servers;
 }
 
-Options Parse(int argc, char** argv) {
+// Every server of the servers files, in the order the files were given.
+std::vector<SimulatedServer> ReadServerFiles(const std::vector<std::string>& paths) {
+    std::vector<SimulatedServer> servers;
+    for (const std::string& path : paths) {
+        const std::vector<SimulatedServer> more = ReadServers(path);
+        servers.insert(servers.end(), more.begin(), more.end());
+    }
+    return servers;
+}
+
+Options ParseOptions(int argc, char** argv) {
     Options o;
     o.state.players = 4;
     o.state.maxPlayers = 16;
@@ -199,8 +238,7 @@ Options Parse(int argc, char** argv) {
             if (!ParseVersion(v, o.state))
                 Fail("--version wants A.B.C, each 0 to 255");
         } else if (opt == "--servers") {
-            const std::vector<SimulatedServer> more = ReadServers(v);
-            o.fileServers.insert(o.fileServers.end(), more.begin(), more.end());
+            o.serverFiles.push_back(v);
         } else if (opt == "--delay") {
             o.delayMs = static_cast<uint32_t>(Number(opt, v, 600000));
         } else if (opt == "--drop-every") {
@@ -215,9 +253,19 @@ Options Parse(int argc, char** argv) {
             Fail("unknown option " + opt);
         }
     }
-    if (o.ports.empty() && o.fileServers.empty())
+    if (o.ports.empty() && o.serverFiles.empty())
         Fail("no --port, --ports or --servers given");
     return o;
+}
+
+Options Parse(int argc, char** argv) {
+    try {
+        Options o = ParseOptions(argc, argv);
+        o.fileServers = ReadServerFiles(o.serverFiles);
+        return o;
+    } catch (const BadInput& e) {
+        Fail(e.what());
+    }
 }
 
 std::string NameFor(const std::string& pattern, uint16_t port) {
@@ -244,6 +292,45 @@ std::vector<SimulatedServer> ServersOf(const Options& o) {
     return servers;
 }
 
+// What a server sends: its answer, named for its port, cut or padded to size.
+std::vector<uint8_t> AnswerOf(const SimulatedServer& server, size_t size) {
+    VexaServerState state = server.state;
+    state.name = NameFor(server.name, server.port);
+    std::vector<uint8_t> answer = EncodeVexaAnswer(state, server.port);
+    answer.resize(size, 0);
+    return answer;
+}
+
+// Reads the servers files again and gives each of their servers the settings
+// of its line, all or none: files that no longer fit change nothing.
+bool Reload(const Options& o, std::vector<SimulatedServer>& servers, std::vector<std::vector<uint8_t>>& answers) {
+    const size_t first = o.ports.size();  // the files' servers follow the command line's
+    std::vector<SimulatedServer> fresh;
+    try {
+        fresh = ReadServerFiles(o.serverFiles);
+    } catch (const BadInput& e) {
+        std::fprintf(stderr, "vexasim: %s\n", e.what());
+        return false;
+    }
+    if (fresh.size() != servers.size() - first) {
+        std::fprintf(stderr, "vexasim: the servers files must hold %zu servers, as at the start, not %zu\n",
+                     servers.size() - first, fresh.size());
+        return false;
+    }
+    for (size_t k = 0; k < fresh.size(); ++k)
+        if (fresh[k].address != servers[first + k].address) {
+            std::fprintf(stderr, "vexasim: server %zu of the servers files moved from %s to %s\n", k + 1,
+                         IPv4ToText(servers[first + k].address).c_str(), IPv4ToText(fresh[k].address).c_str());
+            return false;
+        }
+    for (size_t k = 0; k < fresh.size(); ++k) {
+        fresh[k].port = servers[first + k].port;
+        servers[first + k] = fresh[k];
+        answers[first + k] = AnswerOf(fresh[k], o.answerSize);
+    }
+    return true;
+}
+
 struct PendingAnswer {
     uint64_t due;
     size_t server;
@@ -261,6 +348,11 @@ int main(int argc, char** argv) {
     sa.sa_handler = OnSignal;  // no SA_RESTART: the wait returns at once
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Without servers files there is nothing to read again: SIGHUP ends it as it ends any program.
+    if (!o.serverFiles.empty()) {
+        sa.sa_handler = OnReloadSignal;
+        sigaction(SIGHUP, &sa, nullptr);
+    }
 
     if (!EnsureOpenFileLimit(servers.size() + 32)) {
         std::fprintf(stderr, "vexasim: the open-file limit is too low for %zu ports\n", servers.size());
@@ -291,10 +383,7 @@ int main(int argc, char** argv) {
             server.port = sockets[i].LocalPort();
             std::printf("port %u\n", server.port);
         }
-        VexaServerState state = server.state;
-        state.name = NameFor(server.name, server.port);
-        answers[i] = EncodeVexaAnswer(state, server.port);
-        answers[i].resize(o.answerSize, 0);
+        answers[i] = AnswerOf(server, o.answerSize);
     }
     UdpSocket replySocket;
     if (o.replyPort >= 0) {
@@ -320,6 +409,11 @@ int main(int argc, char** argv) {
     std::vector<uint64_t> ready;
     uint8_t buffer[kVexaAnswerSize];
     for (uint64_t now = CounterTicks(); !g_stop && (forever || now < end); now = CounterTicks()) {
+        if (g_reload) {
+            g_reload = 0;
+            std::printf("%s\n", Reload(o, servers, answers) ? "reloaded" : "reload failed");
+            std::fflush(stdout);
+        }
         int waitMs = 100;
         if (!pending.empty())
             waitMs = pending.top().due <= now ? 0 : int((pending.top().due - now + ticksPerMs - 1) / ticksPerMs);
@@ -341,14 +435,17 @@ int main(int argc, char** argv) {
                 const bool drop = server.dropEvery && count % server.dropEvery == 0;
                 if (o.verbose)
                     std::printf("query %llu on %u from %s:%u%s\n", static_cast<unsigned long long>(count),
-                                server.port, IPv4ToText(from).c_str(), fromPort, drop ? " dropped" : "");
-                if (!drop)
+                                server.port, IPv4ToText(from).c_str(), fromPort,
+                                server.down ? " down" : drop ? " dropped" : "");
+                if (!drop && !server.down)
                     pending.push({now + uint64_t(server.delayMs) * ticksPerMs, index, from, fromPort});
             }
         }
         while (!pending.empty() && pending.top().due <= now) {
             const PendingAnswer p = pending.top();
             pending.pop();
+            if (servers[p.server].down)
+                continue;
             UdpSocket& out = replySocket.IsOpen() ? replySocket : sockets[p.server];
             out.SendTo(answers[p.server].data(), answers[p.server].size(), p.address, p.port);
         }

@@ -9,7 +9,7 @@ _rarizu() {
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     fi
-    local commands="ping trace query key lists update fetch history help"
+    local commands="ping trace query key lists update fetch history watch help"
     if [ "$cword" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -27,14 +27,17 @@ _rarizu() {
             [ "$cword" -eq 2 ] && { COMPREPLY=($(compgen -W "check verify" -- "$cur")); return; }
             options="--url --key --json --help" ;;
         history) options="--minutes --all --list --samples --json --help" ;;
+        watch) options="--interval --count --json --until --help" ;;
         fetch) options="-o --key --timeout --proxy-type --proxy --proxy-user --proxy-password --help" ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     esac
     case $prev in
         --file|--save-to|-o|--key)
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--url|--proxy|--proxy-user|--proxy-password)
+        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--url|--proxy|--proxy-user|--proxy-password|--interval)
             return ;;
+        --until)
+            COMPREPLY=($(compgen -W "free up" -- "$cur")); return ;;
         --proxy-type)
             COMPREPLY=($(compgen -W "0 1 2 3 4" -- "$cur")); return ;;
     esac

@@ -1,5 +1,5 @@
 # fish completion for rarizu, the command-line tool of Kordax Rarizu.
-set -l commands ping trace query key lists update fetch history help
+set -l commands ping trace query key lists update fetch history watch help
 complete -c rarizu -f
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a ping -d 'ICMP echo series to every host'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a trace -d 'trace the route to a host hop by hop'
@@ -9,13 +9,14 @@ complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a lists -d 'r
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a update -d 'check for a newer version, verify a file'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a fetch -d 'one GET through the HTTP client'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a history -d 'what the window measured of every server'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a watch -d 'measure servers round after round'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a help -d 'the help of a command'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -l version -d 'print the version'
 complete -c rarizu -l help -d 'print the help'
 complete -c rarizu -n "__fish_seen_subcommand_from ping trace" -l count -x -d 'requests per host or hop'
 complete -c rarizu -n "__fish_seen_subcommand_from ping trace" -l size -x -d 'payload bytes'
 complete -c rarizu -n "__fish_seen_subcommand_from ping trace query fetch" -l timeout -x -d 'milliseconds'
-complete -c rarizu -n "__fish_seen_subcommand_from ping trace query lists update history" -l json -d 'JSON output'
+complete -c rarizu -n "__fish_seen_subcommand_from ping trace query lists update history watch" -l json -d 'JSON output'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l max-hops -x -d 'hop limit'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l no-resolve -d 'no names'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l skip-first -d 'no name for the first hop'
@@ -38,4 +39,7 @@ complete -c rarizu -n "__fish_seen_subcommand_from history" -l minutes -x -d 'th
 complete -c rarizu -n "__fish_seen_subcommand_from history" -l all -d 'everything kept'
 complete -c rarizu -n "__fish_seen_subcommand_from history" -l list -x -d 'list name'
 complete -c rarizu -n "__fish_seen_subcommand_from history" -l samples -d 'every sample'
+complete -c rarizu -n "__fish_seen_subcommand_from watch" -l interval -x -d 'ms between rounds'
+complete -c rarizu -n "__fish_seen_subcommand_from watch" -l count -x -d 'rounds'
+complete -c rarizu -n "__fish_seen_subcommand_from watch" -l until -x -a 'free up' -d 'end at the first round a server is'
 complete -c rarizu -n "__fish_seen_subcommand_from help" -a "$commands"

@@ -1,0 +1,147 @@
+#include "app/cli/ServerQuery.h"
+
+#include "app/cli/CliSupport.h"
+#include "platform/Clock.h"
+#include "platform/KordaxError.h"
+#include "platform/Net.h"
+#include "query/VexaProtocol.h"
+#include "util/IntParse.h"
+#include "util/OwnerQueue.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+constexpr uint64_t kTicksPerMs = kCounterFrequency / 1000;
+// Answers are applied between bursts of sends, so the receiver never waits
+// long for the owner while thousands of queries go out.
+constexpr size_t kSendsPerBurst = 64;
+// The kernel charges about 1.3 KB of receive buffer for each queued answer on
+// loopback; the estimate leaves a margin.
+constexpr int kBufferBytesPerAnswer = 1536;
+// Answers the receiver may hold in one hand-over while the buffer fills again.
+constexpr size_t kAnswersInHandOver = 64;
+// A query keeps its place in the window at most this long: a server that has
+// not answered by then must not hold up the others.
+constexpr uint64_t kSlotHoldMs = 100;
+
+QueryTarget ParseTarget(const std::string& text) {
+    QueryTarget t;
+    t.address = text;
+    const size_t colon = text.rfind(':');
+    int32_t port = 0;
+    if (colon == std::string::npos || colon == 0 || !TryStrToInt(text.substr(colon + 1), port) || port < 1 ||
+        port > 65535 || text.substr(colon + 1).find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError("'" + text + "' is not HOST:PORT (a port from 1 to 65535)");
+    t.port = port;
+    t.host = text.substr(0, colon);
+    return t;
+}
+
+// How many queries may wait for their answers at once without risking drops.
+size_t WindowFor(int receiveBufferBytes, size_t targets) {
+    const size_t fit = static_cast<size_t>(std::max(receiveBufferBytes, 0) / kBufferBytesPerAnswer);
+    return std::min(targets, std::max<size_t>(fit > kAnswersInHandOver ? fit - kAnswersInHandOver : 0, 16));
+}
+
+std::string Key(const std::string& ip, uint32_t port) {
+    return ip + ":" + std::to_string(port);
+}
+
+// A target's query on its way.
+struct Sent {
+    bool sent = false;
+    bool inWindow = false;
+    uint64_t at = 0;
+};
+}  // namespace
+
+std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands) {
+    std::vector<QueryTarget> targets;
+    targets.reserve(operands.size());
+    for (const auto& text : operands)
+        targets.push_back(ParseTarget(text));
+    for (QueryTarget& t : targets) {
+        uint32_t address = 0;
+        if (!ResolveIPv4(t.host, address))
+            throw KordaxError("Unable to resolve host " + t.host + " !");
+        t.ip = IPv4ToText(address);
+    }
+    return targets;
+}
+
+std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort) {
+    std::vector<QueryOutcome> outcomes(targets.size());
+    if (targets.empty())
+        return outcomes;
+    std::vector<Sent> sent(targets.size());
+    // Answers are matched on sender address and port, as the server lists do;
+    // a target given twice takes the answers in turn.
+    std::unordered_map<std::string, std::vector<size_t>> byAddress;
+    for (size_t i = 0; i < targets.size(); ++i)
+        byAddress[Key(targets[i].ip, targets[i].port)].push_back(i);
+
+    size_t answered = 0;
+    size_t outstanding = 0;  // queries holding a place in the window
+    OwnerQueue owner;
+    VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port,
+                                                        uint32_t receivedAt) {
+        const auto found = byAddress.find(Key(ip, port));
+        if (found == byAddress.end())
+            return;
+        for (const size_t i : found->second) {
+            QueryOutcome& o = outcomes[i];
+            if (o.answered || !sent[i].sent)
+                continue;
+            // From the send to the answer's arrival (32-bit counts, as the window keeps them).
+            const auto ms = static_cast<int64_t>(static_cast<uint32_t>(receivedAt - static_cast<uint32_t>(sent[i].at)) /
+                                                 kTicksPerMs);
+            if (ms > timeoutMs)
+                continue;  // too late for its own time-out
+            o.answered = true;
+            o.ms = ms;
+            o.answer = answer;
+            ++answered;
+            if (sent[i].inWindow) {
+                sent[i].inWindow = false;
+                --outstanding;
+            }
+            return;
+        }
+    });
+
+    // Everything goes out at once unless the receive buffer is too small to
+    // hold every answer of a burst; then a window keeps the kernel from dropping.
+    size_t window = targets.size();
+    const uint64_t hold = std::min<uint64_t>(kSlotHoldMs, timeoutMs) * kTicksPerMs;
+    size_t next = 0;    // the next target to send to
+    size_t oldest = 0;  // targets before it hold no place in the window
+    for (;;) {
+        uint64_t now = CounterTicks();
+        for (; oldest < next && now - sent[oldest].at >= hold; ++oldest)
+            if (sent[oldest].inWindow) {
+                sent[oldest].inWindow = false;
+                --outstanding;
+            }
+        for (size_t burst = 1; next < targets.size() && outstanding < window; ++burst) {
+            Sent& s = sent[next];
+            const QueryTarget& t = targets[next++];
+            s.at = CounterTicks();
+            s.sent = s.inWindow = true;
+            ++outstanding;
+            vexa.SendQuery(t.ip, t.port);
+            if (next == 1)
+                window = WindowFor(vexa.ReceiveBufferBytes(), targets.size());
+            if (burst % kSendsPerBurst == 0)
+                owner.RunPending(0);
+        }
+        now = CounterTicks();
+        const uint64_t end = sent[next - 1].at + uint64_t(timeoutMs) * kTicksPerMs;
+        if (next == targets.size() && (answered == targets.size() || now >= end))
+            break;
+        // Until an answer comes, a place in the window frees up, or time is up.
+        const uint64_t until = next < targets.size() ? sent[oldest].at + hold : end;
+        owner.RunPending(static_cast<int>(std::clamp<uint64_t>((until - std::min(until, now)) / kTicksPerMs + 1, 1, 100)));
+    }
+    return outcomes;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "query/VexaAnswer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The game's query to many servers at once, for rarizu query and rarizu watch.
+
+// A server given on the command line as HOST:PORT, and its address.
+struct QueryTarget {
+    std::string address;  // as given
+    std::string host;
+    std::string ip;  // dotted, as answers are matched
+    int32_t port = 0;
+};
+
+// Reads every "HOST:PORT" (UsageError for one that is not), then resolves
+// their hosts (KordaxError for one that does not resolve).
+std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands);
+
+// What one server answered within the time-out, if it did.
+struct QueryOutcome {
+    bool answered = false;
+    int64_t ms = 0;  // from the send to the answer's arrival
+    VexaAnswer answer;
+};
+
+// Sends the query to every target from a socket bound to localPort (0: an
+// ephemeral one) and waits for the answers, at most timeoutMs after the last
+// send; answers one outcome per target, in order. The socket lives for the
+// call alone, so an answer that comes too late never counts for a later call.
+std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort);
