@@ -14,7 +14,7 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
-#include "util/IntParse.h"
+#include "query/VexaAnswer.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
@@ -35,13 +35,6 @@ constexpr size_t kMaxRulesFileBytes = 1 << 20;
 
 std::string RulesPath() {
     return GetHistoryDir() + "alerts.txt";
-}
-
-// "12/16": players and the most; false when it does not read.
-bool ReadPlayers(const std::string& text, int32_t& players, int32_t& most) {
-    const size_t slash = text.find('/');
-    return slash != std::string::npos && TryStrToInt(text.substr(0, slash), players) &&
-           TryStrToInt(text.substr(slash + 1), most);
 }
 }  // namespace
 
@@ -145,7 +138,7 @@ void TfrmMain::m_pmnuTellMeWhenClick() {
             return;
         const std::string list = server->m_pList->m_sName, address = server->GetAddress();
         int32_t players = 0, most = 0;
-        if (!ReadPlayers(server->m_sPlayers, players, most))
+        if (!ReadPlayersText(server->m_sPlayers, players, most))
             most = 0;
         TfrmTellMeWhen dialog(this, server->m_sGameName.empty() ? address : server->m_sGameName,
                               m_Alerts.Of(list, address), IConfig::Instance().GetInt("PingGreenMaxPing"), most);
@@ -165,7 +158,7 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
         if (!server || !server->m_pList || server->GetAddress() == ":")
             return;
         int32_t players = 0, most = 0;
-        if (!ReadPlayers(server->m_sPlayers, players, most) || players < most) {
+        if (!ReadPlayersText(server->m_sPlayers, players, most) || players < most) {
             ShowError("Join when a slot frees waits for a full server: " +
                       (server->m_sPlayers.empty() ? std::string("this one has not answered yet.")
                                                   : "this one has " + server->m_sPlayers + " players."));

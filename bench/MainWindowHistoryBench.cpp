@@ -43,9 +43,10 @@ void RunEvents(std::chrono::milliseconds span) {
 }
 
 // The refresh of 5,000 checked rows by the game query (AutoRefreshMode 1, as
-// shipped) for 20 s, after 4 s to settle; range(0) 1: history recorded.
+// shipped) for 20 s, after 4 s to settle; range(0) 0: nothing recorded, 1:
+// history recorded, 2: history and three rules on every server.
 void BM_Refresh5000(benchmark::State& state) {
-    const bool history = state.range(0) == 1;
+    const bool history = state.range(0) >= 1;
     TempBenchDir dir;
     WriteMainWindowAppDir(
         dir.Path(), kServers, [](int i, ServerItem& s) { s.SetAddress("127.0.0.1", std::to_string(kFirstPort + i)); },
@@ -60,6 +61,10 @@ void BM_Refresh5000(benchmark::State& state) {
     }
     TfrmMain window;
     window.m_pServerLists->SetHistoryRecording(history);
+    if (state.range(0) == 2)
+        for (const auto& item : window.m_pServerLists->GetCurrentList()->Items())
+            window.m_Alerts.Set("Bench", item->GetAddress(),
+                                {{AlertKind::Answers, 0}, {AlertKind::FreeSlot, 0}, {AlertKind::PlayersReach, 12}});
     window.resize(1000, 750);
     window.show();
     window.m_pmnuCheckAllClick();
@@ -134,5 +139,5 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Refresh5000)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh5000)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryColumnPaint)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
