@@ -1,6 +1,7 @@
 #include "serverlists/ServerColumns.h"
 
 #include "serverlists/ServerItem.h"
+#include "util/IntParse.h"
 
 std::string StoredText(const ServerItem& server, ServerColumn column) {
     switch (column) {
@@ -24,6 +25,17 @@ int32_t StoredNumber(const ServerItem& server, ServerColumn column) {
     case ServerColumn::Loss: return server.m_Stats.LossPercent;
     default: return -1;
     }
+}
+
+bool PlayerCounts(const std::string& text, int32_t& players, int32_t& most) {
+    const size_t slash = text.find('/');
+    int32_t p = 0, m = 0;
+    if (slash == std::string::npos || !TryStrToInt(text.substr(0, slash), p) || !TryStrToInt(text.substr(slash + 1), m) ||
+        p < 0 || m < 0)
+        return false;
+    players = p;
+    most = m;
+    return true;
 }
 
 bool HasAnswered(const ServerItem& server) {

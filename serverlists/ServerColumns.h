@@ -66,6 +66,10 @@ constexpr bool IsMeasurement(ServerColumn column) {
 std::string StoredText(const ServerItem& server, ServerColumn column);
 int32_t StoredNumber(const ServerItem& server, ServerColumn column);
 
+// The counts of a players text, "12/16": the players, then the most the
+// server takes. False for a text that does not read so (none, or "?").
+bool PlayerCounts(const std::string& text, int32_t& players, int32_t& most);
+
 // The texts a row shows. A server has answered once it holds a players text;
 // until then its skins and country stay hidden and a missing time shows
 // nothing rather than "?".

@@ -18,10 +18,8 @@
 namespace {
 // "12/16": players and the most the server takes; kNone for what does not read.
 void ReadPlayers(const std::string& text, HistorySample& sample) {
-    const size_t slash = text.find('/');
     int32_t players = 0, most = 0;
-    if (slash != std::string::npos && TryStrToInt(text.substr(0, slash), players) &&
-        TryStrToInt(text.substr(slash + 1), most) && players >= 0 && most >= 0) {
+    if (PlayerCounts(text, players, most)) {
         sample.players = players;
         sample.maxPlayers = most;
     }
