@@ -59,6 +59,7 @@ void TfrmMain::m_ptbDeleteClick() {
         if (QMessageBox::question(this, QApplication::applicationName(), question,
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
+        ForgetListFilter(m_pServerLists->GetCurrentList());
         m_pServerLists->DeleteCurrentList();
         UpdateListButtons();
         m_ptbSave->setEnabled(true);
