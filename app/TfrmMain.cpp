@@ -184,8 +184,11 @@ void TfrmMain::FormCreate() {
             m_pSelector.get(), m_pView.get(), QtPoster(),
             icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly);
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
-        // A game answer that changes an entry leaves the lists unsaved.
-        m_pServerLists->SetEntryChangedHandler([this](ServerItem&) { m_ptbSave->setEnabled(true); });
+        // A game answer that changes an entry leaves the lists unsaved, and its row is filtered again.
+        m_pServerLists->SetEntryChangedHandler([this](ServerItem& entry) {
+            m_ptbSave->setEnabled(true);
+            FilterServer(entry);
+        });
         m_pSelector->Select(0);
         LoadWhenShown(www, HomePageUrl());
         m_pServerLists->LoadFromFile();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/AlertRules.h"
+#include "serverlists/ServerFilter.h"
 
 #include <QElapsedTimer>
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BackgroundTask;
@@ -18,6 +20,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QSplitter;
@@ -27,6 +30,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineView;
 class ServerItem;
+class ServerList;
 class ServerLists;
 class LaunchBar;
 class LobbyWebPage;
@@ -45,8 +49,8 @@ class WaitCursor;
 // Its commands live in files of their own by what they act on: life cycle
 // and header commands (TfrmMain.cpp), controls (TfrmMainLayout.cpp), the
 // browser (TfrmMainBrowser.cpp), lists (TfrmMainListCommands.cpp), servers
-// (TfrmMainServerCommands.cpp), sorting (TfrmMainSorting.cpp) and the
-// refresh timer (TfrmMainRefresh.cpp).
+// (TfrmMainServerCommands.cpp), sorting (TfrmMainSorting.cpp), the
+// refresh timer (TfrmMainRefresh.cpp) and the row filter (TfrmMainFilter.cpp).
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -136,6 +140,14 @@ public:
     QAction* m_ptbCheckAll = nullptr;
     QAction* m_ptbUncheckAll = nullptr;
     QAction* m_ptbAddServer = nullptr;
+
+    // The filter line between the server bar and the rows, hidden until
+    // Ctrl+F (m_pFilterKey, anywhere in the window) opens it.
+    QLineEdit* m_pedtFilter = nullptr;
+    QAction* m_pFilterKey = nullptr;
+    void m_pFilterKeyClick();
+    // Escape in the line: no filter, every row shown, the focus on the rows.
+    void CloseFilter();
 
     // Server list view and its popup menu.
     QTreeWidget* m_plvServers = nullptr;
@@ -305,6 +317,26 @@ private:
     void CreateServerView(QWidget* parent);
     void CreatePopupMenu();
     void ConnectCommands();
+
+    // The row filter (TfrmMainFilter.cpp): the shown list's filter, and the
+    // text each list keeps while the program runs.
+    void CreateFilterLine(QWidget* parent);
+    void ConnectFilter();
+    bool FilterLineKey(QEvent* event);
+    void FilterTextChanged(const QString& text);
+    void ApplyFilter(const QString& text);
+    // The list shown has changed: its own text in the line, over its rows.
+    void FilterFollowList();
+    // A list about to be deleted.
+    void ForgetListFilter(const ServerList* list);
+    void FilterRows(int first, int last);
+    void FilterRow(QTreeWidgetItem* row, const ServerItem& server);
+    // A game answer changed the entry: its row is checked again.
+    void FilterServer(const ServerItem& server);
+    void DropHiddenSelection();
+    ServerFilter m_Filter;
+    const ServerList* m_pFilterList = nullptr;
+    std::unordered_map<const ServerList*, QString> m_FilterTexts;
     // The whole window, frame included, on the primary screen's available
     // area, centred; its size shrunk to fit but never below the layout's least.
     void PlaceOnScreen(const QSize& size);

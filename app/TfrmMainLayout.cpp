@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
@@ -126,6 +127,8 @@ void TfrmMain::CreateControls() {
     fav->addWidget(m_ppnlServerLists);
     CreateServerToolBar(m_ppnlFav);
     fav->addWidget(m_pToolSmall);
+    CreateFilterLine(m_ppnlFav);
+    fav->addWidget(m_pedtFilter);
 
     m_pNewsSplitter = new QSplitter(Qt::Vertical, m_ppnlFav);
     m_pNewsSplitter->setObjectName(QStringLiteral("m_pNewsSplitter"));
@@ -149,7 +152,8 @@ void TfrmMain::CreateControls() {
     m_pTimerRefresh->setObjectName(QStringLiteral("m_pTimerRefresh"));
     m_pTimerRefresh->setInterval(2000);
 
-    setTabOrder(m_pcboLists, m_plvServers);
+    setTabOrder(m_pcboLists, m_pedtFilter);
+    setTabOrder(m_pedtFilter, m_plvServers);
     setTabOrder(m_plvServers, www);
     setTabOrder(www, wwwNews);
     CreateFocusKeys();
@@ -393,6 +397,7 @@ void TfrmMain::ConnectCommands() {
     connect(www, &QWebEngineView::loadProgress, m_pgbLoading, &QProgressBar::setValue);
     connect(www, &QWebEngineView::loadFinished, m_pgbLoading, &QWidget::hide);
     connect(wwwNews, &QWebEngineView::loadFinished, this, &TfrmMain::wwwNewsDocumentComplete);
+    ConnectFilter();
 }
 
 void TfrmMain::PlaceOnScreen(const QSize& size) {

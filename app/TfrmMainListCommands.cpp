@@ -63,6 +63,7 @@ void TfrmMain::m_ptbDeleteClick() {
             m_Alerts.RemoveList(m_pSelector->Text());
             SaveAlerts();
         }
+        ForgetListFilter(m_pServerLists->GetCurrentList());
         m_pServerLists->DeleteCurrentList();
         UpdateListButtons();
         m_ptbSave->setEnabled(true);

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -118,6 +119,8 @@ void TfrmMain::m_plvServersKeyDown(int key) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pedtFilter && FilterLineKey(event))
+        return true;
     if (watched == m_plvServers->viewport() && event->type() == QEvent::Paint && PaintEmptyListFocus(event))
         return true;
     if (watched == m_plvServers && event->type() == QEvent::KeyPress) {

@@ -7,18 +7,21 @@
 #include "app/TfrmMain.h"
 #include "config/IConfig.h"
 #include "serverlists/MemoryViews.h"
+#include "serverlists/ServerItem.h"
 #include "serverlists/ServerLists.h"
 #include "util/PendingMessages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -54,6 +57,39 @@ void WriteMainWindowAppDir(const std::string& dir, int count, const std::functio
         fill(i, *item);
     }
     std::ofstream(dir + "KordaxServers.cfg", std::ios::binary) << lists.Serialize();
+}
+
+namespace {
+void FillVariedServer(int i, ServerItem& s, std::mt19937& random) {
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    static const char* const kWords[] = {"alpha", "Bravo", "charlie", "Delta", "echo", "Foxtrot", "golf", "Hotel"};
+    static const char* const kTypes[] = {"COOP", "DM", "TDM", "KOTH", "CTF", "SD", "?"};
+    static const char* const kCountries[] = {"Germany", "USA", "France", "New Zealand", "brazil", ""};
+    s.SetAddress(std::to_string(pick(223) + 1) + "." + std::to_string(pick(256)) + "." + std::to_string(pick(256)) +
+                     "." + std::to_string(pick(256)),
+                 std::to_string(27000 + pick(1000)));
+    s.SetGameName(std::string(kWords[pick(8)]) + " " + kWords[pick(8)] + " " + std::to_string(i));
+    s.m_sPlayers = std::to_string(pick(33)) + "/" + std::to_string(8 + pick(25));
+    s.m_sGameType = kTypes[pick(7)];
+    s.m_sVersion = "1." + std::to_string(pick(10)) + "." + std::to_string(pick(10));
+    s.m_sDedicated = pick(2) ? "Yes" : "No";
+    s.m_sAllowSkins = pick(2) ? "Yes" : "No";
+    s.m_sCountry = kCountries[pick(6)];
+    s.m_Stats.Min = pick(300);
+    s.m_Stats.Max = s.m_Stats.Min + pick(200);
+    s.m_Stats.Avg = (s.m_Stats.Min + s.m_Stats.Max) / 2;
+    s.m_Stats.LossPercent = pick(5) * 25;
+}
+}  // namespace
+
+std::unique_ptr<TfrmMain> ShowVariedWindow(const std::string& dir, int count) {
+    std::mt19937 random(7);
+    WriteMainWindowAppDir(dir, count, [&](int i, ServerItem& s) { FillVariedServer(i, s, random); });
+    auto window = std::make_unique<TfrmMain>();
+    window->m_pTimerRefresh->stop();
+    window->resize(1000, 750);
+    window->show();
+    return window;
 }
 
 namespace {

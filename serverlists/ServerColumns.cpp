@@ -1,6 +1,7 @@
 #include "serverlists/ServerColumns.h"
 
 #include "serverlists/ServerItem.h"
+#include "util/IntParse.h"
 
 std::string StoredText(const ServerItem& server, ServerColumn column) {
     switch (column) {

@@ -66,6 +66,7 @@ constexpr bool IsMeasurement(ServerColumn column) {
 std::string StoredText(const ServerItem& server, ServerColumn column);
 int32_t StoredNumber(const ServerItem& server, ServerColumn column);
 
+
 // The texts a row shows. A server has answered once it holds a players text;
 // until then its skins and country stay hidden and a missing time shows
 // nothing rather than "?".

@@ -1,11 +1,14 @@
-// rarizu lists FILE [--json] [--save-to OUT]: a server list file read and
-// written by the program's own reader and writer.
+// rarizu lists FILE [--json] [--filter TEXT] [--save-to OUT]: a server list
+// file read and written by the program's own reader and writer, its servers
+// printed through the window's row filter.
 #include "app/cli/CliSupport.h"
 #include "platform/FileSystem.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerColumns.h"
+#include "serverlists/ServerFilter.h"
 #include "serverlists/ServerLists.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,8 +52,10 @@ std::string Cell(const std::string& text) {
 int RunLists(const std::vector<std::string>& args) {
     ArgScanner scan(args);
     const bool json = scan.Flag("--json");
-    std::string saveTo;
+    std::string saveTo, filterText;
     const bool save = scan.TextOption("--save-to", saveTo);
+    const bool filtered = scan.TextOption("--filter", filterText);
+    const ServerFilter filter(filterText);
     const auto operands = scan.Operands();
     if (operands.size() != 1)
         throw UsageError("lists wants exactly one FILE");
@@ -62,9 +67,16 @@ int RunLists(const std::vector<std::string>& args) {
 
     // A list file may come from anywhere: its texts are escaped like a server's.
     for (const auto& list : lists.Lists()) {
-        if (!json)
+        if (!json && filtered) {
+            const auto shown = std::count_if(list->Items().begin(), list->Items().end(),
+                                             [&](const auto& s) { return filter.Matches(*s); });
+            std::printf("%s (%td of %zu servers)\n", PlainText(list->m_sName).c_str(), shown, list->Items().size());
+        } else if (!json) {
             std::printf("%s (%zu servers)\n", PlainText(list->m_sName).c_str(), list->Items().size());
+        }
         for (const auto& s : list->Items()) {
+            if (!filter.Matches(*s))
+                continue;
             if (json) {
                 std::printf("%s\n", ServerJson(list->m_sName, *s).c_str());
                 continue;
@@ -79,6 +91,7 @@ int RunLists(const std::vector<std::string>& args) {
                         value(ServerColumn::Loss));
         }
     }
+    // The filter picks what is printed; the lists are written back whole.
     if (save)
         WriteFileReplacing(saveTo, lists.Serialize());
     return 0;

@@ -70,13 +70,18 @@ const CommandHelp kCommands[] = {
      "      Converts between a server address (IP:PORT) and its server key\n"
      "      (NK=...&CK=) and prints the result.\n"},
     {"lists",
-     "  lists FILE [--json] [--save-to OUT]\n"
+     "  lists FILE [--json] [--filter TEXT] [--save-to OUT]\n"
      "      Reads a server list file (KordaxServers.cfg) with the program's own\n"
      "      reader and prints every list and its servers; --json prints one\n"
      "      object per server per line with the keys list, name, ip, port, key,\n"
      "      players, type, version, dedicated, skins, country, rid, is_stat, min,\n"
-     "      max, avg, loss. --save-to writes the lists back with the program's\n"
-     "      own writer.\n"},
+     "      max, avg, loss. --filter prints only the servers that the window's\n"
+     "      filter line (Ctrl+F) would show for TEXT: words found in the game\n"
+     "      name, type, country or version (any case), and figure terms such as\n"
+     "      players>0, ping<80 (the average, ms), loss=0 (percent) with < <= >\n"
+     "      >= =, and free (players below the maximum); a server that never\n"
+     "      answered meets no figure term. --save-to writes the lists back, every\n"
+     "      server whatever the filter, with the program's own writer.\n"},
     {"update",
      "  update check [--url URL] [--key KEY] [--json]\n"
      "      Asks the update site (UpdateURL of KordaxVuraza.cfg, or URL) whether\n"

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -38,6 +41,31 @@ TEST(ListsCommandTest, PrintsAndWritesWithTheProgramsOwnReaderAndWriter) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     EXPECT_EQ(dir.Read("copy.cfg"), original);
+}
+
+// Only the servers that the window's filter shows are printed; the list
+// headers say how many of how many.
+TEST(ListsCommandTest, FilterPrintsOnlyTheMatchingServers) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"ping<30 free", {"10.0.0.1"}},
+        {"UNKNOWN", {"host.example"}},
+        {"loss>50", {}},  // the second server never answered
+    };
+    std::string out, err;
+    for (const auto& [filter, addresses] : cases) {
+        ASSERT_EQ(ChildProcess::Run({kRarizu, "lists", kTwoLists, "--json", "--filter", filter}, out, err), 0) << err;
+        std::vector<std::string> printed;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t ip = line.find("\"ip\":\"") + 6;
+            printed.push_back(line.substr(ip, line.find('"', ip) - ip));
+        }
+        EXPECT_EQ(printed, addresses) << filter;
+    }
+    ASSERT_EQ(ChildProcess::Run({kRarizu, "lists", kTwoLists, "--filter", "nz"}, out, err), 0) << err;
+    EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1)),
+              "Clan wars (1 of 2 servers)\n  10.0.0.1:27888        Arena           3/16    CTF   01.02.03 Yes min 20 max 35 avg 27 loss 0%");
+    EXPECT_NE(out.find("\n Empty  (0 of 0 servers)\n"), std::string::npos) << out;
 }
 
 TEST(ListsCommandTest, FailuresAndUsage) {

@@ -22,7 +22,7 @@ _rarizu() {
         key)
             [ "$cword" -eq 2 ] && { COMPREPLY=($(compgen -W "encode decode" -- "$cur")); return; }
             options="--help" ;;
-        lists) options="--json --save-to --help" ;;
+        lists) options="--json --filter --save-to --help" ;;
         update)
             [ "$cword" -eq 2 ] && { COMPREPLY=($(compgen -W "check verify" -- "$cur")); return; }
             options="--url --key --json --help" ;;
@@ -34,7 +34,7 @@ _rarizu() {
     case $prev in
         --file|--save-to|-o|--key)
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--url|--proxy|--proxy-user|--proxy-password|--interval)
+        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--filter|--url|--proxy|--proxy-user|--proxy-password|--interval)
             return ;;
         --until)
             COMPREPLY=($(compgen -W "free up" -- "$cur")); return ;;

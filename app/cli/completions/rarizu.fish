@@ -27,6 +27,7 @@ complete -c rarizu -n "__fish_seen_subcommand_from query" -l list -x -d 'list na
 complete -c rarizu -n "__fish_seen_subcommand_from key" -a 'encode decode'
 complete -c rarizu -n "__fish_seen_subcommand_from lists" -F
 complete -c rarizu -n "__fish_seen_subcommand_from lists" -l save-to -r -F -d 'write the lists back'
+complete -c rarizu -n "__fish_seen_subcommand_from lists" -l filter -x -d 'only the servers that match (words, players>0, ping<80, loss=0, free)'
 complete -c rarizu -n "__fish_seen_subcommand_from update" -a 'check verify'
 complete -c rarizu -n "__fish_seen_subcommand_from update" -l url -x -d 'update site'
 complete -c rarizu -n "__fish_seen_subcommand_from update fetch" -l key -r -F -d 'public key or .pub file'

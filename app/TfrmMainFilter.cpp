@@ -1,0 +1,199 @@
+// The filter line over the server rows: Ctrl+F opens it, and the rows that do
+// not match its text are hidden while the user types. Rows are only ever
+// hidden, never taken out: Save, the playlist and the commands on all rows
+// (Ping All, Vexa Ping All, Remove All, Check All, UnCheck All) still act on
+// every row of the list, hidden ones too. Each list keeps its own text while
+// the program runs; Escape in the line clears it and gives the rows back.
+//
+// A row is checked when it comes into the view (its entry is set once its
+// cells are, see TreeWidgetServerView), when the text changes, and when a
+// game answer changes its entry. A measurement under way clears the row's
+// cells without a check, so a row does not blink out while it waits.
+#include "app/TfrmMain.h"
+
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "util/widgets/QtText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+void TfrmMain::CreateFilterLine(QWidget* parent) {
+    // Written out: not every platform theme gives Find a key.
+    m_pFilterKey = new QAction(QStringLiteral("Filter Servers"), this);
+    m_pFilterKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_pFilterKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_pFilterKey);
+
+    m_pedtFilter = new QLineEdit(parent);
+    m_pedtFilter->setObjectName(QStringLiteral("m_pedtFilter"));
+    m_pedtFilter->setAccessibleName(QStringLiteral("Server filter"));
+    m_pedtFilter->setPlaceholderText(QStringLiteral("Filter: words, players>0, ping<80, loss=0, free (Esc clears)"));
+    m_pedtFilter->setToolTip(
+        QStringLiteral("Show only the servers that match every term (%1)\n"
+                       "Words: in the game name, type, country or version\n"
+                       "players, ping (ms), loss (%) with < <= > >= = and a number\n"
+                       "free: fewer players than the server takes\n"
+                       "Esc clears the filter and shows every server")
+            .arg(m_pFilterKey->shortcut().toString(QKeySequence::NativeText)));
+    m_pedtFilter->setClearButtonEnabled(true);
+    m_pedtFilter->hide();
+}
+
+void TfrmMain::ConnectFilter() {
+    connect(m_pFilterKey, &QAction::triggered, this, &TfrmMain::m_pFilterKeyClick);
+    connect(m_pedtFilter, &QLineEdit::textChanged, this, &TfrmMain::FilterTextChanged);
+    // Its keys (Escape, on to the rows) go through the window's event filter.
+    m_pedtFilter->installEventFilter(this);
+    // Every way a list is chosen (the selector, a new or deleted list) goes through its current item.
+    connect(m_pcboLists, &QComboBox::currentIndexChanged, this, &TfrmMain::FilterFollowList);
+    const QAbstractItemModel* model = m_plvServers->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid() && !m_Filter.Empty())
+            FilterRows(first, last);
+    });
+    // A row made on its own gets its entry after its cells: that is when it can be checked.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (!m_Filter.Empty() && roles.contains(Qt::UserRole) && !from.parent().isValid())
+                    FilterRows(from.row(), to.row());
+            });
+}
+
+void TfrmMain::m_pFilterKeyClick() {
+    m_pedtFilter->show();
+    m_pedtFilter->setFocus(Qt::ShortcutFocusReason);
+    m_pedtFilter->selectAll();
+}
+
+void TfrmMain::CloseFilter() {
+    m_pedtFilter->clear();
+    m_pedtFilter->hide();
+    m_plvServers->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMain::FilterLineKey(QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        // Escape is the line's own while it has the focus, not the header's Stop.
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            CloseFilter();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // On to the rows, at the first one shown when none is chosen.
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        if (!m_plvServers->currentItem() || m_plvServers->currentItem()->isHidden())
+            for (int i = 0, n = m_plvServers->topLevelItemCount(); i < n; ++i)
+                if (QTreeWidgetItem* row = m_plvServers->topLevelItem(i); !row->isHidden()) {
+                    m_plvServers->setCurrentItem(row);
+                    break;
+                }
+        m_plvServers->setFocus(Qt::OtherFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::FilterTextChanged(const QString& text) {
+    if (m_pFilterList) {
+        if (text.isEmpty())
+            m_FilterTexts.erase(m_pFilterList);
+        else
+            m_FilterTexts[m_pFilterList] = text;
+    }
+    ApplyFilter(text);
+}
+
+void TfrmMain::ApplyFilter(const QString& text) {
+    const bool wasEmpty = m_Filter.Empty();
+    m_Filter = ServerFilter(FromQString(text));
+    // With no filter before and none now, every row is shown already.
+    if (wasEmpty && m_Filter.Empty())
+        return;
+    // By the shown list's entries, which know their rows: a row asked for its
+    // entry costs more than the check itself.
+    if (const ServerList* list = m_pServerLists ? m_pServerLists->GetCurrentList() : nullptr)
+        for (const auto& server : list->Items())
+            if (server->Row())
+                FilterRow(TreeWidgetServerView::RowOf(server->Row()), *server);
+    DropHiddenSelection();
+}
+
+void TfrmMain::FilterFollowList() {
+    const ServerList* list = m_pServerLists ? m_pServerLists->GetCurrentList() : nullptr;
+    if (list == m_pFilterList)
+        return;
+    m_pFilterList = list;
+    const auto kept = m_FilterTexts.find(list);
+    const QString text = kept == m_FilterTexts.end() ? QString() : kept->second;
+    {
+        const QSignalBlocker quiet(m_pedtFilter);
+        m_pedtFilter->setText(text);
+    }
+    m_pedtFilter->setVisible(!text.isEmpty());
+    ApplyFilter(text);
+}
+
+void TfrmMain::ForgetListFilter(const ServerList* list) {
+    m_FilterTexts.erase(list);
+    if (list != m_pFilterList)
+        return;
+    // Its rows go with it; the next list shown brings its own text.
+    m_pFilterList = nullptr;
+    m_Filter = ServerFilter();
+    const QSignalBlocker quiet(m_pedtFilter);
+    m_pedtFilter->clear();
+    m_pedtFilter->hide();
+}
+
+void TfrmMain::FilterRows(int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        QTreeWidgetItem* row = m_plvServers->topLevelItem(i);
+        if (const ServerItem* server = TreeWidgetServerView::ItemOf(row))
+            FilterRow(row, *server);
+    }
+    DropHiddenSelection();
+}
+
+void TfrmMain::FilterRow(QTreeWidgetItem* row, const ServerItem& server) {
+    const bool hide = !m_Filter.Matches(server);
+    if (row->isHidden() != hide)
+        row->setHidden(hide);
+}
+
+void TfrmMain::FilterServer(const ServerItem& server) {
+    if (m_Filter.Empty() || !server.Row())
+        return;
+    FilterRow(TreeWidgetServerView::RowOf(server.Row()), server);
+    DropHiddenSelection();
+}
+
+void TfrmMain::DropHiddenSelection() {
+    // A hidden row stays selected in the view's selection (selectedItems leaves
+    // it out): the selection goes, so the row commands' buttons follow.
+    QItemSelectionModel* selection = m_plvServers->selectionModel();
+    for (const QModelIndex& row : selection->selectedRows())
+        if (m_plvServers->isRowHidden(row.row(), row.parent())) {
+            selection->clear();
+            return;
+        }
+}

@@ -1,0 +1,73 @@
+// Filtering 10,000 shown rows by a word (about a quarter of them match): from
+// the filter line's new text until the rows are hidden and the view has laid
+// out the rest (0), until the window has painted them as well (1), and beside
+// them a repaint alone (2), the same window painting again with nothing
+// changed: what any frame costs on this display.
+#include "MainWindowBench.h"
+#include "TempBenchDir.h"
+
+#include "app/TfrmMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+namespace {
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+int ShownRows(const QTreeWidget& rows) {
+    int shown = 0;
+    for (int i = 0; i < rows.topLevelItemCount(); ++i)
+        shown += rows.topLevelItem(i)->isHidden() ? 0 : 1;
+    return shown;
+}
+
+void BM_FilterTenThousandRowsByAWord(benchmark::State& state) {
+    const int until = static_cast<int>(state.range(0));
+    TempBenchDir dir;
+    const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
+    TfrmMain& window = *shown;
+    window.m_pFilterKeyClick();
+    QApplication::processEvents();
+    double threadCpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        if (until == 2) {
+            window.m_plvServers->viewport()->update();
+            QApplication::processEvents();
+        } else {
+            window.m_pedtFilter->setText(QStringLiteral("Echo"));
+            if (until == 0)
+                window.m_plvServers->doItemsLayout();
+            else
+                QApplication::processEvents();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        threadCpuMs += ThreadCpuMs() - cpuBefore;
+        state.counters["shown"] = ShownRows(*window.m_plvServers);
+        QApplication::processEvents();
+        window.m_pedtFilter->clear();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = window.m_plvServers->topLevelItemCount();
+    // The window's own thread, apart from the browser's and the drawing's threads
+    // and from whatever else the machine runs meanwhile.
+    state.counters["thread_cpu_ms"] = threadCpuMs / double(state.iterations());
+}
+}  // namespace
+
+BENCHMARK(BM_FilterTenThousandRowsByAWord)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);

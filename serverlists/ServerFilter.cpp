@@ -1,0 +1,146 @@
+#include "serverlists/ServerFilter.h"
+
+#include "query/VexaAnswer.h"
+#include "serverlists/ServerColumns.h"
+#include "serverlists/ServerItem.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+// Capitals to small letters in place: the ASCII ones, and the Latin-1 ones
+// (U+00C0 to U+00DE but the multiplication sign) in their UTF-8 form, 0xC3
+// and a second byte 0x80 to 0x9E that differs from the small one's by 0x20.
+// No other byte changes, so a UTF-8 text stays UTF-8 and a text in another
+// encoding only loses the case of its ASCII letters.
+void FoldCase(std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 'A' && c <= 'Z') {
+            text[i] = static_cast<char>(c + 0x20);
+        } else if (c == 0xC3 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next < 0x80 || next > 0xBF)
+                continue;
+            if (next <= 0x9E && next != 0x97)
+                text[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+    }
+}
+
+// A whole number of at most nine digits, so it fits.
+bool ReadCount(std::string_view text, int32_t& value) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    int32_t n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    value = n;
+    return true;
+}
+}  // namespace
+
+ServerFilter::ServerFilter(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t start = text.find_first_not_of(" \t\r\n", at);
+        if (start == std::string_view::npos)
+            break;
+        const size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
+        std::string term(text.substr(start, end - start));
+        at = end;
+        FoldCase(term);
+        FigureTerm figure{};
+        if (term == "free")
+            m_bFree = true;
+        else if (ReadFigureTerm(term, figure))
+            m_vFigures.push_back(figure);
+        else
+            m_vWords.push_back(std::move(term));
+    }
+}
+
+bool ServerFilter::ReadFigureTerm(std::string_view term, FigureTerm& read) {
+    static constexpr std::array<std::pair<std::string_view, Figure>, 3> kFigures = {{
+        {"players", Figure::Players},
+        {"ping", Figure::Ping},
+        {"loss", Figure::Loss},
+    }};
+    // The two-character operators first: "<=" is no "<" before "=0".
+    static constexpr std::array<std::pair<std::string_view, Compare>, 5> kOperators = {{
+        {"<=", Compare::LessOrEqual},
+        {">=", Compare::GreaterOrEqual},
+        {"<", Compare::Less},
+        {">", Compare::Greater},
+        {"=", Compare::Equal},
+    }};
+    for (const auto& [name, figure] : kFigures) {
+        if (!term.starts_with(name))
+            continue;
+        std::string_view rest = term.substr(name.size());
+        for (const auto& [symbol, compare] : kOperators) {
+            if (!rest.starts_with(symbol))
+                continue;
+            std::string_view number = rest.substr(symbol.size());
+            if (figure == Figure::Loss && number.ends_with('%'))
+                number.remove_suffix(1);
+            read.figure = figure;
+            read.compare = compare;
+            return ReadCount(number, read.value);
+        }
+        return false;
+    }
+    return false;
+}
+
+bool ServerFilter::FigureOf(const ServerItem& server, Figure figure, int32_t& value) {
+    int32_t most = 0;
+    switch (figure) {
+    case Figure::Players: return ReadPlayersText(server.m_sPlayers, value, most);
+    case Figure::Ping: value = StoredNumber(server, ServerColumn::Avg); return value >= 0;
+    case Figure::Loss:
+        // A loss is shown from the start ("100%" before any answer): it
+        // counts once the server answered the query or an echo request.
+        value = StoredNumber(server, ServerColumn::Loss);
+        return HasAnswered(server) || StoredNumber(server, ServerColumn::Avg) >= 0;
+    }
+    return false;
+}
+
+bool ServerFilter::Matches(const ServerItem& server) const {
+    for (const FigureTerm& term : m_vFigures) {
+        int32_t value = 0;
+        if (!FigureOf(server, term.figure, value))
+            return false;
+        const bool met = term.compare == Compare::Less             ? value < term.value
+                         : term.compare == Compare::LessOrEqual    ? value <= term.value
+                         : term.compare == Compare::Greater        ? value > term.value
+                         : term.compare == Compare::GreaterOrEqual ? value >= term.value
+                                                                   : value == term.value;
+        if (!met)
+            return false;
+    }
+    if (m_bFree) {
+        int32_t players = 0, most = 0;
+        if (!ReadPlayersText(server.m_sPlayers, players, most) || players >= most)
+            return false;
+    }
+    if (m_vWords.empty())
+        return true;
+    // One text of the four cells, a line each: a word never reaches across two.
+    std::string shown = CellText(server, ServerColumn::GameName);
+    for (const ServerColumn column : {ServerColumn::GameType, ServerColumn::Country, ServerColumn::Version}) {
+        shown += '\n';
+        shown += CellText(server, column);
+    }
+    FoldCase(shown);
+    for (const std::string& word : m_vWords)
+        if (shown.find(word) == std::string::npos)
+            return false;
+    return true;
+}

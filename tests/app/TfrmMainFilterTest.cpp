@@ -1,0 +1,89 @@
+// The filter line over the rows: Ctrl+F, rows hidden as the user types but
+// all of them saved, a text per list, new rows and answers filtered, Escape.
+#include "TfrmMainFixture.h"
+
+#include "query/VexaAnswer.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "util/widgets/QtText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
+    WriteLists({{"Clan", {{"10.0.0.1", "27888", "Arena North", ""},
+                          {"10.0.0.2", "27888", "Dust Bowl", ""},
+                          {"10.0.0.3", "27888", "arena south", ""}}},
+                {"Other", {{"10.0.0.9", "27888", "Solo", ""}}}});
+    Set("LastServerList", "Clan");
+    TfrmMain& window = Start();
+    QTreeWidget& rows = *window.m_plvServers;
+    QLineEdit& line = *window.m_pedtFilter;
+    auto shown = [&rows] {
+        std::vector<std::string> names;
+        for (int i = 0; i < rows.topLevelItemCount(); ++i)
+            if (!rows.topLevelItem(i)->isHidden())
+                names.push_back(FromQString(rows.topLevelItem(i)->text(1)));
+        return names;
+    };
+    auto showList = [&window](const char* name) {
+        window.m_pcboLists->setCurrentIndex(window.m_pcboLists->findText(QString::fromLatin1(name)));
+        window.m_pcboListsClick();
+    };
+
+    // Ctrl+F opens the line, which names itself and its key.
+    QApplication::setActiveWindow(&window);
+    rows.setFocus();
+    EXPECT_FALSE(line.isVisible());
+    QTest::keyClick(&rows, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(line.isVisible());
+    EXPECT_TRUE(line.hasFocus());
+    EXPECT_FALSE(line.accessibleName().isEmpty());
+    EXPECT_TRUE(line.toolTip().contains(QStringLiteral("Ctrl+F"))) << FromQString(line.toolTip());
+    EXPECT_TRUE(line.placeholderText().contains(QStringLiteral("ping<80")));
+
+    // Typing hides the rows that do not match; they stay in the view and in the
+    // file, and a hidden row loses its selection (Remove cannot reach it).
+    rows.setCurrentItem(rows.topLevelItem(1));
+    QTest::keyClicks(&line, "ARENA");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Arena North", "arena south"}));
+    EXPECT_EQ(rows.topLevelItemCount(), 3);
+    EXPECT_TRUE(rows.selectedItems().isEmpty());
+    EXPECT_FALSE(window.m_ptbRemove->isEnabled());
+    window.m_plvColumnClick(1);  // rows put back in a new order stay filtered
+    EXPECT_EQ(shown().size(), 2u);
+    window.m_ptbSaveClick();
+    const std::string saved = m_dir.Read("KordaxServers.cfg");
+    for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.9"})
+        EXPECT_NE(saved.find(ip), std::string::npos) << ip;
+
+    // A new row follows the filter, and an answer that makes it match shows it.
+    ServerList& clan = *window.m_pServerLists->GetCurrentList();
+    clan.AddByAddress("10.0.0.4", "27888");
+    EXPECT_EQ(shown().size(), 2u);
+    window.m_pServerLists->OnVexaAnswer(VexaAnswer{"Arena East", "1/8", 0, true, "1.0"}, "10.0.0.4", 27888, 0);
+    EXPECT_EQ(shown().back(), "Arena East");
+
+    // Each list keeps its own text.
+    showList("Other");
+    EXPECT_TRUE(line.text().isEmpty());
+    EXPECT_FALSE(line.isVisible());
+    EXPECT_EQ(shown(), std::vector<std::string>{"Solo"});
+    showList("Clan");
+    EXPECT_EQ(line.text(), "ARENA");
+    EXPECT_TRUE(line.isVisible());
+    EXPECT_EQ(shown().size(), 3u);
+
+    // Escape clears the line, shows every row, closes the line and goes back to the rows.
+    line.setFocus();
+    QTest::keyClick(&line, Qt::Key_Escape);
+    EXPECT_FALSE(line.isVisible());
+    EXPECT_TRUE(line.text().isEmpty());
+    EXPECT_EQ(shown().size(), 4u);
+    EXPECT_TRUE(rows.hasFocus());
+    EXPECT_TRUE(m_modals.Problems().empty());
+}
