@@ -3,7 +3,7 @@
 #include "config/IConfig.h"
 #include "history/widgets/Sparkline.h"
 #include "icmp/ICMPPingRaw.h"
-#include "icmp/JpegWriter.h"
+#include "icmp/widgets/JpegWriter.h"
 #include "icmp/RouteTrace.h"
 #include "icmp/SocketLayer.h"
 #include "icmp/TraceReport.h"

@@ -3,7 +3,7 @@
 #include "../ErrorOf.h"
 #include "../TempAppDir.h"
 #include "JpegDecode.h"
-#include "icmp/JpegWriter.h"
+#include "icmp/widgets/JpegWriter.h"
 
 #include <gtest/gtest.h>
 

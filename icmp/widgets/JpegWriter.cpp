@@ -1,4 +1,4 @@
-#include "icmp/JpegWriter.h"
+#include "icmp/widgets/JpegWriter.h"
 
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
