@@ -6,6 +6,7 @@
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
+#include "util/StringUtils.h"
 
 #include <cstdio>
 
@@ -118,8 +119,12 @@ std::vector<std::string> ArgScanner::Operands() const {
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    auto escape = [&](char32_t unit) {  // one UTF-16 unit
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += "0123456789abcdef"[unit >> shift & 0xF];
+    };
+    for (const char32_t c : StringUtils::DecodeText(text)) {
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -127,12 +132,13 @@ std::string JsonString(const std::string& text) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20 || c >= 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
+            if (c >= 0x20 && c < 0x7F) {
+                out += static_cast<char>(c);
+            } else if (c > 0xFFFF) {
+                escape(0xD800 + ((c - 0x10000) >> 10));
+                escape(0xDC00 + ((c - 0x10000) & 0x3FF));
             } else {
-                out += ch;
+                escape(c);
             }
         }
     }

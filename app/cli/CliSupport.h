@@ -62,7 +62,10 @@ private:
 // are left out, as the window never queries them.
 std::vector<std::string> ServerAddressesOfList(const std::string& file, const std::string& listName);
 
-// A JSON string literal for an 8-bit text (bytes above 127 as \u00XX, Latin-1).
+// A JSON string literal for an 8-bit text, read as the window reads it (UTF-8
+// when valid, else Latin-1: StringUtils::DecodeText). The literal is plain
+// ASCII: control characters, DEL and everything past it (U+2028 and U+2029
+// too) go out as \uXXXX, characters above U+FFFF as a surrogate pair.
 std::string JsonString(const std::string& text);
 
 // An 8-bit text for a terminal: every control character (C0, DEL, and C1
