@@ -8,6 +8,8 @@
 #include "util/IntParse.h"
 #include "util/StringUtils.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 CliSettings::CliSettings() {
@@ -65,11 +67,14 @@ std::vector<std::string> ServerAddressesOfList(const std::string& file, const st
     return addresses;
 }
 
-ArgScanner::ArgScanner(std::vector<std::string> args) : m_args(std::move(args)), m_used(m_args.size(), false) {}
+ArgScanner::ArgScanner(std::vector<std::string> args)
+    : m_args(std::move(args)),
+      m_used(m_args.size(), false),
+      m_optionsEnd(size_t(std::find(m_args.begin(), m_args.end(), "--") - m_args.begin())) {}
 
 bool ArgScanner::Flag(const std::string& name) {
     bool found = false;
-    for (size_t i = 0; i < m_args.size(); ++i)
+    for (size_t i = 0; i < m_optionsEnd; ++i)
         if (!m_used[i] && m_args[i] == name)
             m_used[i] = found = true;
     return found;
@@ -77,11 +82,11 @@ bool ArgScanner::Flag(const std::string& name) {
 
 bool ArgScanner::TextOption(const std::string& name, std::string& value) {
     bool found = false;
-    for (size_t i = 0; i < m_args.size(); ++i) {
+    for (size_t i = 0; i < m_optionsEnd; ++i) {
         if (m_used[i])
             continue;
         if (m_args[i] == name) {
-            if (i + 1 >= m_args.size())
+            if (i + 1 >= m_optionsEnd)
                 throw UsageError(name + " needs a value");
             value = m_args[i + 1];
             m_used[i] = m_used[i + 1] = found = true;
@@ -107,13 +112,15 @@ bool ArgScanner::IntOption(const std::string& name, int32_t& value, int32_t min,
 
 std::vector<std::string> ArgScanner::Operands() const {
     std::vector<std::string> operands;
-    for (size_t i = 0; i < m_args.size(); ++i) {
+    for (size_t i = 0; i < m_optionsEnd; ++i) {
         if (m_used[i])
             continue;
         if (m_args[i].rfind("--", 0) == 0)
             throw UsageError("unknown option " + m_args[i]);
         operands.push_back(m_args[i]);
     }
+    if (m_optionsEnd < m_args.size())
+        operands.insert(operands.end(), m_args.begin() + std::ptrdiff_t(m_optionsEnd) + 1, m_args.end());
     return operands;
 }
 

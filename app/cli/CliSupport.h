@@ -40,7 +40,9 @@ private:
 };
 
 // Command-line scanning: options of the form "--name VALUE" or "--name=VALUE",
-// flags "--name"; everything else is an operand, in order.
+// flags "--name"; everything else is an operand, in order. The first "--"
+// ends the options: every argument after it is an operand, even one that
+// starts with "-" ("--name=--" gives an option the value "--").
 class ArgScanner {
 public:
     explicit ArgScanner(std::vector<std::string> args);
@@ -55,6 +57,8 @@ public:
 private:
     std::vector<std::string> m_args;
     std::vector<bool> m_used;
+    size_t m_optionsEnd;  // the index of the first "--", or the count of arguments
+
 };
 
 // The "IP:port" texts of the servers of one list in a server list file, in
