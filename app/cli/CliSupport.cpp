@@ -6,7 +6,10 @@
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
+#include "util/StringUtils.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 CliSettings::CliSettings() {
@@ -64,11 +67,14 @@ std::vector<std::string> ServerAddressesOfList(const std::string& file, const st
     return addresses;
 }
 
-ArgScanner::ArgScanner(std::vector<std::string> args) : m_args(std::move(args)), m_used(m_args.size(), false) {}
+ArgScanner::ArgScanner(std::vector<std::string> args)
+    : m_args(std::move(args)),
+      m_used(m_args.size(), false),
+      m_optionsEnd(size_t(std::find(m_args.begin(), m_args.end(), "--") - m_args.begin())) {}
 
 bool ArgScanner::Flag(const std::string& name) {
     bool found = false;
-    for (size_t i = 0; i < m_args.size(); ++i)
+    for (size_t i = 0; i < m_optionsEnd; ++i)
         if (!m_used[i] && m_args[i] == name)
             m_used[i] = found = true;
     return found;
@@ -76,11 +82,11 @@ bool ArgScanner::Flag(const std::string& name) {
 
 bool ArgScanner::TextOption(const std::string& name, std::string& value) {
     bool found = false;
-    for (size_t i = 0; i < m_args.size(); ++i) {
+    for (size_t i = 0; i < m_optionsEnd; ++i) {
         if (m_used[i])
             continue;
         if (m_args[i] == name) {
-            if (i + 1 >= m_args.size())
+            if (i + 1 >= m_optionsEnd)
                 throw UsageError(name + " needs a value");
             value = m_args[i + 1];
             m_used[i] = m_used[i + 1] = found = true;
@@ -106,20 +112,26 @@ bool ArgScanner::IntOption(const std::string& name, int32_t& value, int32_t min,
 
 std::vector<std::string> ArgScanner::Operands() const {
     std::vector<std::string> operands;
-    for (size_t i = 0; i < m_args.size(); ++i) {
+    for (size_t i = 0; i < m_optionsEnd; ++i) {
         if (m_used[i])
             continue;
         if (m_args[i].rfind("--", 0) == 0)
             throw UsageError("unknown option " + m_args[i]);
         operands.push_back(m_args[i]);
     }
+    if (m_optionsEnd < m_args.size())
+        operands.insert(operands.end(), m_args.begin() + std::ptrdiff_t(m_optionsEnd) + 1, m_args.end());
     return operands;
 }
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    auto escape = [&](char32_t unit) {  // one UTF-16 unit
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += "0123456789abcdef"[unit >> shift & 0xF];
+    };
+    for (const char32_t c : StringUtils::DecodeText(text)) {
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -127,12 +139,13 @@ std::string JsonString(const std::string& text) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20 || c >= 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
+            if (c >= 0x20 && c < 0x7F) {
+                out += static_cast<char>(c);
+            } else if (c > 0xFFFF) {
+                escape(0xD800 + ((c - 0x10000) >> 10));
+                escape(0xDC00 + ((c - 0x10000) & 0x3FF));
             } else {
-                out += ch;
+                escape(c);
             }
         }
     }

@@ -40,7 +40,9 @@ private:
 };
 
 // Command-line scanning: options of the form "--name VALUE" or "--name=VALUE",
-// flags "--name"; everything else is an operand, in order.
+// flags "--name"; everything else is an operand, in order. The first "--"
+// ends the options: every argument after it is an operand, even one that
+// starts with "-" ("--name=--" gives an option the value "--").
 class ArgScanner {
 public:
     explicit ArgScanner(std::vector<std::string> args);
@@ -55,6 +57,8 @@ public:
 private:
     std::vector<std::string> m_args;
     std::vector<bool> m_used;
+    size_t m_optionsEnd;  // the index of the first "--", or the count of arguments
+
 };
 
 // The "IP:port" texts of the servers of one list in a server list file, in
@@ -62,7 +66,10 @@ private:
 // are left out, as the window never queries them.
 std::vector<std::string> ServerAddressesOfList(const std::string& file, const std::string& listName);
 
-// A JSON string literal for an 8-bit text (bytes above 127 as \u00XX, Latin-1).
+// A JSON string literal for an 8-bit text, read as the window reads it (UTF-8
+// when valid, else Latin-1: StringUtils::DecodeText). The literal is plain
+// ASCII: control characters, DEL and everything past it (U+2028 and U+2029
+// too) go out as \uXXXX, characters above U+FFFF as a surrogate pair.
 std::string JsonString(const std::string& text);
 
 // An 8-bit text for a terminal: every control character (C0, DEL, and C1

@@ -16,10 +16,11 @@ void PrintLine(const std::string& text) {
 }  // namespace
 
 int RunKey(const std::vector<std::string>& args) {
-    if (args.size() != 2 || (args[0] != "encode" && args[0] != "decode"))
+    const std::vector<std::string> operands = ArgScanner(args).Operands();
+    if (operands.size() != 2 || (operands[0] != "encode" && operands[0] != "decode"))
         throw UsageError("key needs 'encode ADDRESS' or 'decode KEY'");
-    const std::string& operand = args[1];
-    if (args[0] == "encode") {
+    const std::string& operand = operands[1];
+    if (operands[0] == "encode") {
         PrintLine(EncodeServerKey(operand));
         return 0;
     }

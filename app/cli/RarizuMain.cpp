@@ -153,6 +153,11 @@ const CommandHelp kCommands[] = {
 };
 
 const char* const kTail =
+    "Options may come before, between or after the operands. \"--\" ends them:\n"
+    "every argument after it is an operand, even one that starts with \"-\"\n"
+    "('rarizu lists -- --json' reads a file named --json); --NAME=VALUE gives\n"
+    "an option any value.\n"
+    "\n"
     "Defaults come from KordaxVuraza.cfg in the application directory when it is\n"
     "there (PingNumberOfPings, PingNumberOfBytesInPing, PingTimeOutPing,\n"
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
@@ -191,10 +196,14 @@ std::string CommandHelpText(const std::string& name) {
     return text.empty() ? text : "Usage:\n" + text + kExitStatus;
 }
 
+// "--help" or "-h" among the options: after "--" they are operands.
 bool AsksForHelp(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            return false;
         if (arg == "--help" || arg == "-h")
             return true;
+    }
     return false;
 }
 }  // namespace

@@ -55,3 +55,30 @@ TEST(KeyCommandTest, RejectsWrongUsageAndNonKeys) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("Not a server key"), std::string::npos);
 }
+
+// "--" ends the options: what follows is an operand even when it starts with
+// "-", and options before it still count. (Outputs compared by their start.)
+TEST(KeyCommandTest, DoubleDashEndsTheOptions) {
+    const std::string twoLists = KORDAX_SOURCE_DIR "/tests/data/serverlists/two_lists.cfg";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"key", "encode", "--", "-x:1"}, 0, EncodeServerKey("-x:1") + "\n", ""},
+        {{"key", "--", "encode", "--json"}, 0, EncodeServerKey("--json") + "\n", ""},
+        {{"key", "encode", "--", "--help"}, 0, EncodeServerKey("--help") + "\n", ""},  // no help after "--"
+        {{"key", "encode", "--json"}, 2, "", "rarizu: unknown option --json\n"},
+        {{"lists", "--", "--json"}, 1, "", "Could not open file: --json\n"},
+        {{"lists", "--json", twoLists, "--"}, 0, "{\"list\":\"Clan wars\"", ""},
+        {{"lists", "--", "a", "--"}, 2, "", "rarizu: lists wants exactly one FILE\n"},  // only the first ends them
+        {{"lists", twoLists, "--save-to", "--", "x"}, 2, "", "rarizu: --save-to needs a value\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunRarizu(c.args);
+        const std::string line = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, c.status) << line << ": " << r.err;
+        EXPECT_EQ(c.out.empty() ? r.out : r.out.substr(0, c.out.size()), c.out) << line;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << line;
+    }
+}

@@ -68,6 +68,34 @@ TEST(ListsCommandTest, FilterPrintsOnlyTheMatchingServers) {
     EXPECT_NE(out.find("\n Empty  (0 of 0 servers)\n"), std::string::npos) << out;
 }
 
+// Texts in the JSON are read as the window reads them: UTF-8 when valid, else
+// Latin-1; every character past ASCII and every control goes out as \uXXXX.
+TEST(ListsCommandTest, JsonTextsAreDecodedAsTheWindowDoes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Caf\xC3\xA9", "Caf\\u00e9"},                            // UTF-8 as the window saves it
+        {"Caf\xE9", "Caf\\u00e9"},                                 // Latin-1 from an old file
+        {"a\x80", "a\\u0080"},                                     // a lone continuation byte
+        {"\xC0\xAF", "\\u00c0\\u00af"},                            // an overlong form
+        {"\xED\xA0\x80", "\\u00ed\\u00a0\\u0080"},                 // a surrogate
+        {"\xE2\x80\xA8|\xE2\x80\xA9\xC2\x85", "\\u2028|\\u2029\\u0085"},  // separators, a C1 control
+        {"\xF0\x9F\x8E\xAE", "\\ud83c\\udfae"},                     // past the BMP: a surrogate pair
+        {"\x01\x7F\\/", "\\u0001\\u007f\\\\/"},
+    };
+    std::string file = "<SERVERLISTS>\r\n";
+    for (const auto& [name, json] : cases)
+        file += "<SERVERLIST NAME = \"" + name + "\">\r\n<SERVER NAME = \"" + name + "\">\r\n<\\SERVER>\r\n<\\SERVERLIST>\r\n";
+    TempAppDir dir;
+    dir.Write("texts.cfg", file + "<\\SERVERLISTS>");
+    std::string out, err;
+    ASSERT_EQ(ChildProcess::Run({kRarizu, "lists", "--json", dir.Path() + "texts.cfg"}, out, err), 0) << err;
+    std::istringstream lines(out);
+    for (const auto& [name, json] : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << json;
+        EXPECT_EQ(line.substr(0, line.find(",\"ip\"")), "{\"list\":\"" + json + "\",\"name\":\"" + json + "\"");
+    }
+}
+
 TEST(ListsCommandTest, FailuresAndUsage) {
     TempAppDir dir;
     dir.Write("lower.cfg", "<serverlists><\\serverlists>");

@@ -44,6 +44,34 @@ TEST(StringUtilsTest, SplitAppendsPiecesIncludingEmptyEnds) {
     }
 }
 
+// Well-formed UTF-8 is read as UTF-8; one bad sequence anywhere makes the
+// whole text Latin-1, byte for byte.
+TEST(StringUtilsTest, DecodeTextIsUtf8WhenValidElseLatin1) {
+    const struct {
+        std::string in;
+        bool utf8;
+        std::u32string out;
+    } cases[] = {
+        {"", true, U""},
+        {"Caf\xC3\xA9", true, U"Caf\u00E9"},
+        {"\xE2\x80\xA8\xF0\x9F\x8E\xAE\xF4\x8F\xBF\xBF", true, U"\u2028\U0001F3AE\U0010FFFF"},
+        {"\xEF\xBB\xBFx", true, U"\uFEFFx"},
+        {"Caf\xE9", false, U"Caf\u00E9"},                                // Latin-1, as old files hold it
+        {"a\x80", false, U"a\u0080"},                                   // a lone continuation byte
+        {"\xC0\xAF", false, U"\u00C0\u00AF"},                           // overlong "/"
+        {"\xE0\x80\xAF", false, U"\u00E0\u0080\u00AF"},                // overlong "/" in 3 bytes
+        {"\xF0\x8F\xBF\xBF", false, U"\u00F0\u008F\u00BF\u00BF"},     // overlong U+FFFF
+        {"\xED\xA0\x80", false, U"\u00ED\u00A0\u0080"},                // a surrogate
+        {"\xF4\x90\x80\x80", false, U"\u00F4\u0090\u0080\u0080"},     // above U+10FFFF
+        {"\xC3\xA9\xC3", false, U"\u00C3\u00A9\u00C3"},                // cut off: the valid part too
+        {"\xC3(", false, U"\u00C3("},                                   // no continuation
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringUtils::IsUtf8(c.in), c.utf8) << "input: '" << c.in << "'";
+        EXPECT_EQ(StringUtils::DecodeText(c.in), c.out) << "input: '" << c.in << "'";
+    }
+}
+
 TEST(StringSearchPairTest, FindsPairsInOrderThenResets) {
     const std::string text = "<SERVER>\"one\"<\\SERVER>\r\n<SERVER>two<\\SERVER>";
     StringSearchPair s(text, "<SERVER*>", "<\\SERVER>", true);

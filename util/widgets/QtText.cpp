@@ -1,12 +1,10 @@
 #include "util/widgets/QtText.h"
 
-#include <QStringDecoder>
+#include "util/StringUtils.h"
 
 QString ToQString(const std::string& text) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
-    if (!utf8.hasError())
-        return decoded;
+    if (StringUtils::IsUtf8(text))
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
