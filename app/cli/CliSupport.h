@@ -66,6 +66,36 @@ private:
 // are left out, as the window never queries them.
 std::vector<std::string> ServerAddressesOfList(const std::string& file, const std::string& listName);
 
+// A JSON object built member by member, every piece appended in place: GCC 12
+// at -O3 reports a false overlap (-Wrestrict) for a literal followed by a
+// temporary string, which building it with + would make.
+class JsonObject {
+public:
+    // value is JSON already: a number, null, true/false, or a JsonString.
+    JsonObject& Add(const char* key, const std::string& value) {
+        m_text += m_text.size() > 1 ? ",\"" : "\"";
+        m_text += key;
+        m_text += "\":";
+        m_text += value;
+        return *this;
+    }
+    std::string Text() const { return m_text + '}'; }
+
+private:
+    std::string m_text = "{";
+};
+
+// Values joined with commas, as the inside of a JSON array.
+inline std::string JsonList(const std::vector<std::string>& values) {
+    std::string list;
+    for (const std::string& value : values) {
+        if (!list.empty())
+            list += ',';
+        list += value;
+    }
+    return list;
+}
+
 // A JSON string literal for an 8-bit text, read as the window reads it (UTF-8
 // when valid, else Latin-1: StringUtils::DecodeText). The literal is plain
 // ASCII: control characters, DEL and everything past it (U+2028 and U+2029

@@ -12,10 +12,6 @@
 #include <limits>
 
 namespace {
-std::string Member(const char* key, const std::string& value) {
-    return std::string("\"") + key + "\":" + value;
-}
-
 std::string NumberOrNull(int32_t value) {
     return value < 0 ? std::string("null") : std::to_string(value);
 }
@@ -28,27 +24,37 @@ std::string Decimal(double value) {
 
 std::string FiguresJson(const std::string& list, const std::string& server, const std::vector<HistorySample>& samples,
                         const HistoryStats& stats) {
-    std::string json = "{" + Member("list", JsonString(list)) + "," + Member("server", JsonString(server)) + ",";
-    json += Member("measured", std::to_string(stats.measured)) + "," +
-            Member("answered", std::to_string(stats.answered)) + ",";
-    json += Member("min", NumberOrNull(stats.minMs)) + "," + Member("avg", NumberOrNull(stats.avgMs)) + "," +
-            Member("max", NumberOrNull(stats.maxMs)) + ",";
-    json += Member("loss_percent", Decimal(stats.lossPercent)) + "," + Member("jitter_ms", Decimal(stats.jitterMs)) + ",";
-    json += Member("first", JsonString(HistoryTimeText(samples.front().timeMs))) + "," +
-            Member("last", JsonString(HistoryTimeText(samples.back().timeMs))) + "}";
-    return json;
+    return JsonObject()
+        .Add("list", JsonString(list))
+        .Add("server", JsonString(server))
+        .Add("measured", std::to_string(stats.measured))
+        .Add("answered", std::to_string(stats.answered))
+        .Add("min", NumberOrNull(stats.minMs))
+        .Add("avg", NumberOrNull(stats.avgMs))
+        .Add("max", NumberOrNull(stats.maxMs))
+        .Add("loss_percent", Decimal(stats.lossPercent))
+        .Add("jitter_ms", Decimal(stats.jitterMs))
+        .Add("first", JsonString(HistoryTimeText(samples.front().timeMs)))
+        .Add("last", JsonString(HistoryTimeText(samples.back().timeMs)))
+        .Text();
 }
 
 std::string SampleJson(const std::string& list, const std::string& server, const HistorySample& s) {
     auto part = [](int32_t value) { return value == HistorySample::kNone ? std::string("null") : std::to_string(value); };
-    std::string json = "{" + Member("list", JsonString(list)) + "," + Member("server", JsonString(server)) + ",";
-    json += Member("time", JsonString(HistoryTimeText(s.timeMs))) + "," + Member("time_ms", std::to_string(s.timeMs)) + ",";
-    json += Member("icmp_loss_percent", part(s.icmpLoss)) + "," + Member("icmp_min_ms", part(s.icmpMin)) + "," +
-            Member("icmp_avg_ms", part(s.icmpAvg)) + "," + Member("icmp_max_ms", part(s.icmpMax)) + ",";
-    json += Member("query_ms", s.queryMs >= 0 ? std::to_string(s.queryMs) : std::string("null")) + "," +
-            Member("query_lost", s.queryMs == HistorySample::kQueryLost ? "true" : "false") + ",";
-    json += Member("players", part(s.players)) + "," + Member("max_players", part(s.maxPlayers)) + "}";
-    return json;
+    return JsonObject()
+        .Add("list", JsonString(list))
+        .Add("server", JsonString(server))
+        .Add("time", JsonString(HistoryTimeText(s.timeMs)))
+        .Add("time_ms", std::to_string(s.timeMs))
+        .Add("icmp_loss_percent", part(s.icmpLoss))
+        .Add("icmp_min_ms", part(s.icmpMin))
+        .Add("icmp_avg_ms", part(s.icmpAvg))
+        .Add("icmp_max_ms", part(s.icmpMax))
+        .Add("query_ms", s.queryMs >= 0 ? std::to_string(s.queryMs) : std::string("null"))
+        .Add("query_lost", s.queryMs == HistorySample::kQueryLost ? "true" : "false")
+        .Add("players", part(s.players))
+        .Add("max_players", part(s.maxPlayers))
+        .Text();
 }
 }  // namespace
 

@@ -84,30 +84,45 @@ std::string JsonAddress(uint32_t address) {
 std::string JsonCycleLine(int32_t cycle, const RepeatedHop& hop) {
     const std::vector<TraceSample>& samples = hop.Cycles.back();
     uint32_t from = 0;
-    std::string times;
+    std::vector<std::string> times;
     for (const TraceSample& sample : samples) {
         if (sample.From != 0)
             from = sample.From;
-        times += (times.empty() ? "" : ",") + JsonNumberOrNull(sample.Ms);
+        times.push_back(JsonNumberOrNull(sample.Ms));
     }
-    return "{\"cycle\":" + std::to_string(cycle) + ",\"hop\":" + std::to_string(hop.Ttl) +
-           ",\"ip\":" + JsonAddress(from) + ",\"samples\":[" + times + "]}";
+    return JsonObject()
+        .Add("cycle", std::to_string(cycle))
+        .Add("hop", std::to_string(hop.Ttl))
+        .Add("ip", JsonAddress(from))
+        .Add("samples", std::string("[").append(JsonList(times)).append("]"))
+        .Text();
 }
 
 // One hop over every cycle.
 std::string JsonSummaryLine(const RepeatedHop& hop) {
     const RunningStats& s = hop.Stats;
-    std::string others;
+    std::vector<std::string> others;
     for (const uint32_t address : hop.OtherIps)
-        others += (others.empty() ? "" : ",") + JsonAddress(address);
+        others.push_back(JsonAddress(address));
     const std::vector<TraceSample>& latest = hop.Cycles.back();
-    return "{\"hop\":" + std::to_string(hop.Ttl) + ",\"ip\":" + JsonAddress(hop.Ip) + ",\"other_ips\":[" +
-           others + "],\"name\":" + JsonString(hop.Name) + ",\"sent\":" + std::to_string(s.count()) +
-           ",\"lost\":" + std::to_string(s.lost()) + ",\"loss_percent\":" + TraceDecimal(s.lossPercent()) +
-           ",\"last\":" + JsonNumberOrNull(latest.empty() ? -1 : latest.back().Ms) +
-           ",\"min\":" + JsonNumberOrNull(s.min()) + ",\"avg\":" + JsonNumberOrNull(s.avg()) +
-           ",\"max\":" + JsonNumberOrNull(s.max()) + ",\"jitter\":" + TraceDecimal(s.jitter(), 2) +
-           ",\"reached\":" + (hop.Reached ? "true" : "false") + "}";
+    std::string otherList = "[";
+    otherList += JsonList(others);
+    otherList += ']';
+    return JsonObject()
+        .Add("hop", std::to_string(hop.Ttl))
+        .Add("ip", JsonAddress(hop.Ip))
+        .Add("other_ips", otherList)
+        .Add("name", JsonString(hop.Name))
+        .Add("sent", std::to_string(s.count()))
+        .Add("lost", std::to_string(s.lost()))
+        .Add("loss_percent", TraceDecimal(s.lossPercent()))
+        .Add("last", JsonNumberOrNull(latest.empty() ? -1 : latest.back().Ms))
+        .Add("min", JsonNumberOrNull(s.min()))
+        .Add("avg", JsonNumberOrNull(s.avg()))
+        .Add("max", JsonNumberOrNull(s.max()))
+        .Add("jitter", TraceDecimal(s.jitter(), 2))
+        .Add("reached", hop.Reached ? "true" : "false")
+        .Text();
 }
 
 // A repeating trace: with --json a line per hop per cycle as it is measured;
