@@ -10,6 +10,7 @@
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
+#include "serverlists/ServerHistory.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
@@ -25,10 +26,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 constexpr size_t kMaxRulesFileBytes = 1 << 20;
@@ -81,13 +80,7 @@ void TfrmMain::StartAlerts() {
 
 void TfrmMain::SaveAlerts() {
     try {
-        const std::string folder = GetHistoryDir();
-        if (!IsDirectory(folder)) {
-            // The folder for the user only, as the history files' own.
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
-            ::chmod(folder.c_str(), 0700);
-        }
+        ServerHistory::MakeFolder(GetHistoryDir());
         WriteFileReplacing(RulesPath(), m_Alerts.Serialize(), false);
     } catch (const KordaxError& e) {
         ShowError("The server rules cannot be saved: " + e.Message());

@@ -27,15 +27,21 @@ std::string HistoryTimeText(int64_t timeMs) {
     return text;
 }
 
+std::string HistoryCsvHeader() {
+    return "time,time_ms,icmp_loss_percent,icmp_min_ms,icmp_avg_ms,icmp_max_ms,query_ms,players,max_players";
+}
+
+std::string HistoryCsvLine(const HistorySample& s) {
+    return HistoryTimeText(s.timeMs) + ',' + std::to_string(s.timeMs) + ',' + Number(s.icmpLoss) + ',' +
+           Number(s.icmpMin) + ',' + Number(s.icmpAvg) + ',' + Number(s.icmpMax) + ',' +
+           (s.queryMs == HistorySample::kQueryLost ? std::string("lost") : Number(s.queryMs)) + ',' +
+           Number(s.players) + ',' + Number(s.maxPlayers);
+}
+
 std::string HistoryCsv(const std::vector<HistorySample>& samples) {
-    std::string csv = "time,time_ms,icmp_loss_percent,icmp_min_ms,icmp_avg_ms,icmp_max_ms,query_ms,players,"
-                      "max_players\r\n";
-    for (const HistorySample& s : samples) {
-        csv += HistoryTimeText(s.timeMs) + ',' + std::to_string(s.timeMs) + ',' + Number(s.icmpLoss) + ',' +
-               Number(s.icmpMin) + ',' + Number(s.icmpAvg) + ',' + Number(s.icmpMax) + ',' +
-               (s.queryMs == HistorySample::kQueryLost ? std::string("lost") : Number(s.queryMs)) + ',' +
-               Number(s.players) + ',' + Number(s.maxPlayers) + "\r\n";
-    }
+    std::string csv = HistoryCsvHeader() + "\r\n";
+    for (const HistorySample& s : samples)
+        csv += HistoryCsvLine(s) + "\r\n";
     return csv;
 }
 

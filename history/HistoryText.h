@@ -10,6 +10,9 @@
 // time (ISO 8601, UTC, to the millisecond), time_ms, then every part, empty
 // where the sample has none; a lost query reads "lost".
 std::string HistoryCsv(const std::vector<HistorySample>& samples);
+// Its header and one sample's line, each without a line end.
+std::string HistoryCsvHeader();
+std::string HistoryCsvLine(const HistorySample& sample);
 
 // The UTC time of ms since the Unix epoch, "2026-12-13T14:05:09.250Z".
 std::string HistoryTimeText(int64_t timeMs);

@@ -31,6 +31,14 @@ std::string ReadBytes(const std::string& path) {
 
 ServerHistory::ServerHistory(HistoryStore& store, std::string folder) : m_store(store), m_folder(std::move(folder)) {}
 
+void ServerHistory::MakeFolder(const std::string& folder) {
+    if (IsDirectory(folder))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path().parent_path(), ec);
+    ::mkdir(folder.c_str(), 0700);
+}
+
 std::string ServerHistory::PathOf(const std::string& list) const {
     return m_folder + HistoryFileName(list);
 }
@@ -82,12 +90,7 @@ bool ServerHistory::Write(const Taken& taken, std::string& error) {
     const std::lock_guard lock(m_writing);
     bool ok = true;
     for (const auto& [list, entries] : taken) {
-        // The folder for the user only: a history says which servers one plays on.
-        if (!IsDirectory(m_folder)) {
-            std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(m_folder).parent_path().parent_path(), ec);
-            ::mkdir(m_folder.c_str(), 0700);
-        }
+        MakeFolder(m_folder);
         std::string failure;
         HistoryFileWriter& writer = m_writers.try_emplace(list, PathOf(list)).first->second;
         if (!writer.Append(entries, failure) && ok) {

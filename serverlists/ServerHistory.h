@@ -19,6 +19,9 @@ public:
     ServerHistory(HistoryStore& store, std::string folder);
 
     const std::string& Folder() const { return m_folder; }
+    // Makes the history folder (ending with "/") when it is missing, for the
+    // user only: a history says which servers one plays on.
+    static void MakeFolder(const std::string& folder);
     std::string PathOf(const std::string& list) const;
 
     // What the files of these lists hold since sinceMs, in rings. Touches no

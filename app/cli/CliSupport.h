@@ -85,6 +85,11 @@ private:
     std::string m_text = "{";
 };
 
+// A figure, or null where the program keeps -1 for none.
+inline std::string JsonNumberOrNull(int32_t value) {
+    return value == -1 ? "null" : std::to_string(value);
+}
+
 // Values joined with commas, as the inside of a JSON array.
 inline std::string JsonList(const std::vector<std::string>& values) {
     std::string list;

@@ -12,10 +12,6 @@
 #include <limits>
 
 namespace {
-std::string NumberOrNull(int32_t value) {
-    return value < 0 ? std::string("null") : std::to_string(value);
-}
-
 std::string Decimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
@@ -29,9 +25,9 @@ std::string FiguresJson(const std::string& list, const std::string& server, cons
         .Add("server", JsonString(server))
         .Add("measured", std::to_string(stats.measured))
         .Add("answered", std::to_string(stats.answered))
-        .Add("min", NumberOrNull(stats.minMs))
-        .Add("avg", NumberOrNull(stats.avgMs))
-        .Add("max", NumberOrNull(stats.maxMs))
+        .Add("min", JsonNumberOrNull(stats.minMs))
+        .Add("avg", JsonNumberOrNull(stats.avgMs))
+        .Add("max", JsonNumberOrNull(stats.maxMs))
         .Add("loss_percent", Decimal(stats.lossPercent))
         .Add("jitter_ms", Decimal(stats.jitterMs))
         .Add("first", JsonString(HistoryTimeText(samples.front().timeMs)))
@@ -81,9 +77,14 @@ int RunHistory(const std::vector<std::string>& args) {
     bool shownAny = false;
     std::vector<bool> serverShown(servers.size(), false);
     if (samples && !json)
-        std::printf("list,server,%s", HistoryCsv({}).c_str());
+        std::printf("list,server,%s\r\n", HistoryCsvHeader().c_str());
     for (const std::string& list : lists) {
         const HistoryRead read = ServerHistory::ReadList(folder, list, sinceMs);
+        // The list's name as a CSV field: quoted, as a name may hold a comma.
+        std::string quoted = "\"";
+        for (const char c : PlainText(list))
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += '"';
         for (const auto& [server, kept] : read.servers) {
             const auto named = std::find(servers.begin(), servers.end(), server);
             if (!servers.empty() && named == servers.end())
@@ -96,14 +97,9 @@ int RunHistory(const std::vector<std::string>& args) {
                     if (json) {
                         std::printf("%s\n", SampleJson(list, server, s).c_str());
                     } else {
-                        // The chart's CSV line, after the list and the server (quoted: a list name may hold a comma).
-                        const std::string csv = HistoryCsv({s});
-                        std::string line = csv.substr(csv.find("\r\n") + 2);
-                        line.resize(line.size() - 2);
-                        std::string quoted = "\"";
-                        for (const char c : PlainText(list))
-                            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-                        std::printf("%s\",%s,%s\n", quoted.c_str(), PlainText(server).c_str(), line.c_str());
+                        // The chart's CSV line, after the list and the server.
+                        std::printf("%s,%s,%s\n", quoted.c_str(), PlainText(server).c_str(),
+                                    HistoryCsvLine(s).c_str());
                     }
                 }
                 continue;

@@ -37,10 +37,6 @@ TraceSettings LoadTraceDefaults() {
     return t;
 }
 
-std::string JsonNumberOrNull(int32_t value) {
-    return value == -1 ? "null" : std::to_string(value);
-}
-
 // One hop as JSON: null where the window shows "*".
 std::string JsonLine(const ICMPTraceStatistics& hop, const std::string& nameCell) {
     return "{\"ttl\":" + std::to_string(hop.Ttl) + ",\"min\":" + JsonNumberOrNull(hop.Min) +
