@@ -19,6 +19,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -182,12 +183,18 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     Refresh();                 // back, with a free slot: both told
     ASSERT_TRUE(WaitFor([&] { return m_service.bodies.size() >= 3; }));
     QTest::qWait(200);
-    EXPECT_EQ(m_service.bodies,
-              (std::vector<std::string>{"Arena (" + address + ") has a free slot (15/16 players).",
-                                        "Arena (" + address + ") answers again (" +
-                                            std::to_string(m_window->m_pServerLists->GetCurrentList()->Items().front()->m_nQueryTime) +
-                                            " ms).",
-                                        "Arena (" + address + ") has a free slot (15/16 players)."}));
+    // The time told is that of the answer that came back; the refresh timer
+    // may have measured again since, so it is read from the text.
+    ASSERT_EQ(m_service.bodies.size(), 3u);
+    const std::string free = "Arena (" + address + ") has a free slot (15/16 players).";
+    EXPECT_EQ(m_service.bodies[0], free);
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       QRegularExpression::escape(QString::fromStdString("Arena (" + address + ") answers again (")) +
+                                       QStringLiteral("[0-9]+ ms\\)\\.")))
+                    .match(QString::fromStdString(m_service.bodies[1]))
+                    .hasMatch())
+        << m_service.bodies[1];
+    EXPECT_EQ(m_service.bodies[2], free);
 
     // Join when a slot frees: queued on the full server, cancelled by Escape.
     m_server.players = 16;
