@@ -35,7 +35,6 @@
 #include <QQuickWidget>
 #include <QWebEngineView>
 
-bool TfrmMain::s_bRefreshRunning = false;
 std::string TfrmMain::s_sNewsPage = TfrmMain::kNewsPage;
 
 namespace {
@@ -75,15 +74,6 @@ void TfrmMain::ShowError(const std::string& message) {
 
 void TfrmMain::Guarded(const std::function<void()>& body) {
     RunGuarded(this, body);
-}
-
-void TfrmMain::LetMessagesThrough() {
-    constexpr qint64 kFullRoundMs = 33;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    if (m_lastFullRound.isValid() && m_lastFullRound.elapsed() < kFullRoundMs)
-        return;
-    QCoreApplication::processEvents();
-    m_lastFullRound.start();
 }
 
 void TfrmMain::StartUpdateCheck(bool silent) {

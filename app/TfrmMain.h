@@ -88,7 +88,6 @@ public:
     // SortState of the server list view.
     int m_nSortState = kInitialSortState;
     // True while the timer handler refreshes servers; one pass at a time in the process.
-    static bool s_bRefreshRunning;
 
     // Header.
     QWidget* m_ppnlHeader = nullptr;
@@ -302,12 +301,13 @@ private:
     bool PaintEmptyListFocus(QEvent* event);
     bool m_bPaintingListFocus = false;
 
-    // A running Ping All or Vexa Ping All: its own button, and the states of
-    // the Remove buttons to give back when it ends.
+    // A running Ping All or Vexa Ping All: its own button (off while it
+    // runs, as are Remove, Remove All and the list selector), the first
+    // failure of a row, told at its end, and the busy cursor it shows.
     struct PassGuard {
-        QAction* own;
-        bool removeAllWasEnabled;
-        bool removeWasEnabled;
+        QAction* own = nullptr;
+        std::string firstFailure;
+        std::shared_ptr<WaitCursor> wait;
     };
 
     void CreateControls();
@@ -352,8 +352,9 @@ private:
     // The browser engine starts with the first page, so the window can show first.
     void CreateBrowserPages();
     // The part of a join link's interception that may wait: reading the
-    // lobby page and running the server info window.
+    // lobby page (answered to JoinFromLobbyPage) and running the server info window.
     void InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid);
+    void JoinFromLobbyPage(const std::string& html, const QUrl& url, bool statsLink, const std::string& rid);
     void SaveLists();
     // Starts an update check with the settings' update and proxy values. The
     // update site is read on a thread of its own while the window goes on;
@@ -373,14 +374,16 @@ private:
     void SaveChangesOnExit();
     // Nothing is saved from here on, and the application is asked to quit.
     void EndForUpdate();
-    void RunAllServers(QAction* own, const std::function<void(int row)>& perRow);
+    // A pass over the rows of the shown list: none when one of its kind
+    // runs already or no list is shown. It ends with EndPass, which gives
+    // the guarded controls back and tells the first failure.
+    PassGuard* StartPass(QAction* own);
+    PassGuard* FindPass(const QAction* own);
     bool PassRunning(const QAction* own) const;
-    // Between two servers of a long pass: the engines' answers are applied at
-    // once, while a full round of the event loop (repainting, input, other
-    // commands) runs about 30 times a second. A repaint recomposes the whole
-    // window with its browsers, so thousands of rows must not wait for
-    // thousands of repaints.
-    void LetMessagesThrough();
+    void NotePassFailure(const QAction* own, const std::string& failure);
+    void EndPass(QAction* own);
+    // Vexa Ping All from firstRow on, a slice of rows per round of the event loop.
+    void SendVexaPass(int firstRow);
     void ShowError(const std::string& message);
     // Runs a command body and shows the program's failure in an error box.
     void Guarded(const std::function<void()>& body);
@@ -392,7 +395,6 @@ private:
     LobbyWebPage* m_pLobbyPage = nullptr;
     bool m_bIntercepting = false;
     std::vector<std::pair<QWebEngineView*, QUrl>> m_vPendingLoads;
-    QElapsedTimer m_lastFullRound;
     // The update check under way, if any.
     std::unique_ptr<QtUpdatePrompts> m_pUpdatePrompts;
     std::unique_ptr<UpdateCheck> m_pUpdateCheck;

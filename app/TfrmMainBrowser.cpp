@@ -24,6 +24,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 QUrl TfrmMain::HomePageUrl() {
@@ -189,11 +190,17 @@ bool TfrmMain::wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked)
 }
 
 void TfrmMain::InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid) {
+    // One join at a time: the lobby page is read first, then the server info window runs.
     m_bIntercepting = true;
-    WaitCursor wait;
+    auto wait = std::make_shared<WaitCursor>();
+    WebUtils::RequestBodyHtml(www, [this, url, statsLink, rid, wait](const std::string& html) {
+        JoinFromLobbyPage(html, url, statsLink, rid);
+    });
+}
+
+void TfrmMain::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool statsLink, const std::string& rid) {
     bool dialogRan = false;
     try {
-        const std::string html = WebUtils::GetBodyHtml(www);
         LobbyRoom room;
         try {
             room = ReadLobbyRoom(html, rid, statsLink ? JoinLinkKind::Stats : JoinLinkKind::Room);

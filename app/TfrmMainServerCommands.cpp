@@ -2,6 +2,7 @@
 // view's popup menu, the Delete key and double-click, and their enabling rules.
 #include "app/TfrmMain.h"
 
+#include "icmp/EchoSeriesQueue.h"
 #include "icmp/SocketLayer.h"
 #include "icmp/widgets/TfrmTrace.h"
 #include "serverlists/ServerItem.h"
@@ -15,7 +16,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -23,7 +24,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 ServerRow* AsRow(QTreeWidgetItem* item) {
@@ -75,9 +80,7 @@ void TfrmMain::UpdateServerButtons() {
     DisableWithoutIcmp(m_sIcmpUnavailable, {m_ptbPing, m_ptbPingAll, m_ptbTrace});
     if (m_vPasses.empty())
         return;
-    // A running pass keeps its guard: what the rule gives now is what it hands back at its end.
-    m_vPasses.front().removeAllWasEnabled = m_ptbRemoveAll->isEnabled();
-    m_vPasses.front().removeWasEnabled = m_ptbRemove->isEnabled();
+    // A running pass keeps its guard; its end applies the rule again.
     m_ptbRemove->setEnabled(false);
     m_ptbRemoveAll->setEnabled(false);
     for (const PassGuard& pass : m_vPasses)
@@ -141,12 +144,17 @@ void TfrmMain::m_pmnuPingItClick() {
         // A double-click asks for the echo series even when Ping is off.
         if (!vexa && !m_sIcmpUnavailable.empty())
             return;
-        WaitCursor wait;
-        if (vexa)
-            server->VexaPing();
-        else
-            server->FullPing();
         m_ptbSave->setEnabled(true);
+        if (vexa) {
+            server->VexaPing();
+            return;
+        }
+        // The series runs off this thread; its failure is shown when it is done.
+        auto wait = std::make_shared<WaitCursor>(WaitCursor::AppStarting);
+        server->FullPing([this, wait](const std::string& failure) {
+            if (!failure.empty())
+                ShowError(failure);
+        });
     });
 }
 
@@ -229,73 +237,95 @@ void TfrmMain::m_pmnuAddClick() {
     });
 }
 
-void TfrmMain::RunAllServers(QAction* own, const std::function<void(int row)>& perRow) {
-    if (PassRunning(own))
+TfrmMain::PassGuard* TfrmMain::StartPass(QAction* own) {
+    if (PassRunning(own) || !m_pServerLists || !m_pServerLists->GetCurrentList())
+        return nullptr;
+    PassGuard& pass = m_vPasses.emplace_back();
+    pass.own = own;
+    pass.wait = std::make_shared<WaitCursor>(WaitCursor::AppStarting);
+    own->setEnabled(false);
+    m_ptbRemoveAll->setEnabled(false);
+    m_ptbRemove->setEnabled(false);
+    m_plvServers->setFocus();
+    m_pcboLists->setEnabled(false);
+    return &pass;
+}
+
+TfrmMain::PassGuard* TfrmMain::FindPass(const QAction* own) {
+    for (PassGuard& pass : m_vPasses)
+        if (pass.own == own)
+            return &pass;
+    return nullptr;
+}
+
+void TfrmMain::NotePassFailure(const QAction* own, const std::string& failure) {
+    // A bad stored entry (a port that is no number) must not keep the others
+    // from being measured: it is reported once, at the end.
+    if (PassGuard* pass = FindPass(own); pass && pass->firstFailure.empty())
+        pass->firstFailure = failure;
+}
+
+void TfrmMain::EndPass(QAction* own) {
+    const auto found = std::find_if(m_vPasses.begin(), m_vPasses.end(),
+                                    [own](const PassGuard& pass) { return pass.own == own; });
+    if (found == m_vPasses.end())
         return;
-    m_vPasses.push_back({own, m_ptbRemoveAll->isEnabled(), m_ptbRemove->isEnabled()});
-    // Gives the Remove buttons back and, once no other pass runs, the list selector.
-    auto restore = [this] {
-        const PassGuard pass = m_vPasses.back();
-        m_ptbRemoveAll->setEnabled(pass.removeAllWasEnabled);
-        m_ptbRemove->setEnabled(pass.removeWasEnabled);
-        if (m_vPasses.size() == 1)
-            m_pcboLists->setEnabled(true);
-    };
-    std::string firstFailure;
-    try {
-        {
-            WaitCursor wait;
-            own->setEnabled(false);
-            m_ptbRemoveAll->setEnabled(false);
-            m_ptbRemove->setEnabled(false);
-            m_pToolSmall->repaint();
-            if (m_pServerLists && m_pServerLists->GetCurrentList()) {
-                m_plvServers->setFocus();
-                m_pcboLists->setEnabled(false);
-                m_pcboLists->repaint();
-                const int count = m_plvServers->topLevelItemCount();
-                for (int row = 0; row < count; ++row) {
-                    // A bad stored entry (a port that is no number) must not keep
-                    // the others from being measured: it is reported once, at the end.
-                    try {
-                        perRow(row);
-                    } catch (const std::exception& e) {
-                        if (firstFailure.empty())
-                            firstFailure = e.what();
-                    }
-                }
-                m_ptbSave->setEnabled(true);
-            }
-        }
-        restore();
-        if (!firstFailure.empty())
-            ShowError(firstFailure);
-    } catch (const std::exception& e) {
-        // Servers measured before the failure keep their results.
-        restore();
-        ShowError(e.what());
-    }
-    m_vPasses.pop_back();
+    const std::string failure = found->firstFailure;
+    m_vPasses.erase(found);
+    if (m_vPasses.empty())
+        m_pcboLists->setEnabled(true);
+    m_ptbSave->setEnabled(true);
+    // The rule as it stands now; a pass still running keeps its guard.
+    UpdateServerButtons();
     own->setEnabled(true);
+    if (!failure.empty())
+        ShowError(failure);
 }
 
 void TfrmMain::m_pmnuPingAllClick() {
-    RunAllServers(m_ptbPingAll, [this](int row) {
-        // Rows may be gone by now: a command that ran between two servers can clear the view.
-        if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
-            server->FullPing();
-        LetMessagesThrough();
+    Guarded([this] {
+        if (!StartPass(m_ptbPingAll))
+            return;
+        // Every row's series goes to the echo engine at once, in the list's
+        // order; the rows show their figures as the engine hands them back.
+        for (int row = 0, count = m_plvServers->topLevelItemCount(); row < count; ++row)
+            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
+                server->FullPing([this](const std::string& failure) {
+                    if (!failure.empty())
+                        NotePassFailure(m_ptbPingAll, failure);
+                });
+        m_pServerLists->EchoSeries().AddBarrier([this] { EndPass(m_ptbPingAll); });
     });
 }
 
 void TfrmMain::m_ptbVexaPingAllClick() {
-    RunAllServers(m_ptbVexaPingAll, [this](int row) {
-        // Answers to the earlier queries are applied between the sends.
-        LetMessagesThrough();
-        if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
-            server->VexaPing();
-        LetMessagesThrough();
+    Guarded([this] {
+        if (!StartPass(m_ptbVexaPingAll))
+            return;
+        SendVexaPass(0);
     });
+}
+
+void TfrmMain::SendVexaPass(int firstRow) {
+    // The queries go out a slice of rows at a time; between two slices the
+    // event loop applies the answers that came and repaints.
+    constexpr qint64 kSliceMs = 8;
+    QElapsedTimer slice;
+    slice.start();
+    int row = firstRow;
+    for (; row < m_plvServers->topLevelItemCount() && slice.elapsed() < kSliceMs; ++row) {
+        try {
+            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_plvServers->topLevelItem(row)))
+                server->VexaPing();
+        } catch (const std::exception& e) {
+            NotePassFailure(m_ptbVexaPingAll, e.what());
+        }
+    }
+    // The pass ends from the event loop as well, after what was queued while it ran.
+    if (row < m_plvServers->topLevelItemCount())
+        QTimer::singleShot(0, this, [this, row] { SendVexaPass(row); });
+    else
+        QTimer::singleShot(0, this, [this] { EndPass(m_ptbVexaPingAll); });
 }
 
 void TfrmMain::m_pmnuRemoveAllClick() {

@@ -6,7 +6,6 @@
 #include "app/StartOptions.h"
 #include "app/TfrmMain.h"
 #include "platform/IcmpSocket.h"
-#include "util/PendingMessages.h"
 #include "util/widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -45,7 +44,6 @@ int main(int argc, char* argv[]) {
         // this start tries once more to be the one.
         if (!instance.TryBecomePrimary() && (instance.RestorePrimary() || !instance.TryBecomePrimary()))
             return 0;
-        SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
         if (!options.sNewsPage.empty())
             TfrmMain::s_sNewsPage = options.sNewsPage;
         TfrmMain window;

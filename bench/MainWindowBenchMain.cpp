@@ -9,7 +9,6 @@
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerLists.h"
-#include "util/PendingMessages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,7 +110,6 @@ int RunStartChild(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(TfrmMain::kApplicationTitle));
-    SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
     // The news page of the run, when given.
     if (argc > 3 && !stay)
         TfrmMain::s_sNewsPage = argv[3];
@@ -150,7 +148,6 @@ int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(TfrmMain::kApplicationTitle));
-    SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

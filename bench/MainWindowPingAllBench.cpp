@@ -81,8 +81,11 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         const auto start = Clock::now();
         watch.Reset(start);
         window.m_ptbVexaPingAllClick();
-        sendsMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         const auto deadline = start + std::chrono::seconds(10);
+        // The pass sends a slice of rows per round of the event loop until its button is back.
+        while (!window.m_ptbVexaPingAll->isEnabled() && Clock::now() < deadline)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        sendsMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         while (pending() > 0 && Clock::now() < deadline)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());

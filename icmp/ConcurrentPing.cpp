@@ -42,25 +42,20 @@ ConcurrentPing::ConcurrentPing(int64_t sendGapUs, int64_t hostPeriodUs)
       m_nIdentifier(static_cast<uint16_t>(::getpid())),
       m_vReceiveBuffer(2000) {}
 
-ConcurrentPing::~ConcurrentPing() {
-    if (m_Socket.fd != -1)
-        CloseIcmpSocket(m_Socket);
-}
-
 void ConcurrentPing::OpenSocket() {
     // A fresh socket per run: nothing queued from an earlier run can be read as an answer.
-    if (m_Socket.fd != -1)
-        CloseIcmpSocket(m_Socket);
-    m_Socket = OpenIcmpSocket();
-    if (m_Socket.fd == -1)
+    m_Socket.Close();
+    OwnedIcmpSocket socket(OpenIcmpSocket());
+    if (!socket.IsOpen())
         throw KordaxError(IcmpSocketErrorMessage(errno));
-    if (m_Socket.kind == IcmpSocketKind::Datagram) {
-        m_nIdentifier = m_Socket.kernelIdentifier;
+    m_Socket = std::move(socket);
+    if (m_Socket.Kind() == IcmpSocketKind::Datagram) {
+        m_nIdentifier = m_Socket.Handle().kernelIdentifier;
         return;
     }
     m_nIdentifier = static_cast<uint16_t>(::getpid());
     // Our own requests (seen on loopback) and everything but echo replies stay in the kernel.
-    if (SetIcmpTypeFilter(m_Socket.fd, ~(1u << kIcmpEchoReply)) != 0)
+    if (SetIcmpTypeFilter(m_Socket.Fd(), ~(1u << kIcmpEchoReply)) != 0)
         throw KordaxError(SystemErrorMessage("Unable to set socket option, ICMP filter !", errno));
 }
 
@@ -107,7 +102,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
                 request.stamp = PerformanceCount();
                 StampEchoRequest(packet, static_cast<uint16_t>(1000 + round), request.stamp);
                 request.sentAt = static_cast<int64_t>(CounterTicks());
-                if (SendIcmp(m_Socket, run.hosts[host], packet.data(), packet.size()) < 0)
+                if (SendIcmp(m_Socket.Handle(), run.hosts[host], packet.data(), packet.size()) < 0)
                     throw KordaxError(SystemErrorMessage("Unable to send to socket !", errno));
                 lastSend = request.sentAt;
                 ++next;
@@ -120,7 +115,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
                 break;
             wakeAt = lastSend + run.timeoutTicks;
         }
-        if (WaitReadable(m_Socket.fd, (wakeAt - now + kTicksPerUs - 1) / kTicksPerUs) > 0)
+        if (WaitReadable(m_Socket.Fd(), (wakeAt - now + kTicksPerUs - 1) / kTicksPerUs) > 0)
             Drain(run);
     }
 
@@ -139,7 +134,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
 void ConcurrentPing::Drain(Round& run) {
     for (;;) {
         IcmpReceipt receipt;
-        const long length = ReceiveIcmpNow(m_Socket, m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), receipt);
+        const long length = ReceiveIcmpNow(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), receipt);
         if (length < 0)
             return;
         const uint32_t arrival = PerformanceCount();

@@ -24,7 +24,7 @@ public:
     // sendGapUs: least time between two sends; hostPeriodUs: least time
     // between two requests to the same host.
     explicit ConcurrentPing(int64_t sendGapUs = 500, int64_t hostPeriodUs = 20'000);
-    virtual ~ConcurrentPing();
+    virtual ~ConcurrentPing() = default;
     ConcurrentPing(const ConcurrentPing&) = delete;
     ConcurrentPing& operator=(const ConcurrentPing&) = delete;
 
@@ -46,7 +46,7 @@ private:
     // Reads every datagram waiting on the socket and records the answers among them.
     void Drain(Round& run);
 
-    IcmpSocketHandle m_Socket;
+    OwnedIcmpSocket m_Socket;
     int64_t m_nSendGapTicks;
     int64_t m_nHostPeriodTicks;
     uint16_t m_nIdentifier;

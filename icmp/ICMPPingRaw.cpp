@@ -5,11 +5,11 @@
 #include "platform/Clock.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/PendingMessages.h"
 #include "util/PerformanceCounter.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -50,31 +50,21 @@ ICMPPingRaw::ICMPPingRaw() : m_nIdentifier(static_cast<int32_t>(::getpid())) {
     m_vReceiveBuffer.resize(kReceiveBufferSize);
 }
 
-ICMPPingRaw::~ICMPPingRaw() {
-    // A destructor cannot raise: the failure is reported with the same text.
-    if (m_Socket.fd != -1 && CloseIcmpSocket(m_Socket) != 0)
-        std::fprintf(stderr, "%s\n", SystemErrorMessage("Unable to close socket !", errno).c_str());
-}
-
 void ICMPPingRaw::OpenSocket() {
-    m_Socket = OpenIcmpSocket();
-    if (m_Socket.fd == -1)
+    OwnedIcmpSocket socket(OpenIcmpSocket());
+    if (!socket.IsOpen())
         throw KordaxError(IcmpSocketErrorMessage(errno));
+    m_Socket = std::move(socket);
 }
 
 uint16_t ICMPPingRaw::Identifier() const {
-    return m_Socket.kind == IcmpSocketKind::Datagram ? m_Socket.kernelIdentifier
-                                                     : static_cast<uint16_t>(m_nIdentifier);
+    return m_Socket.Kind() == IcmpSocketKind::Datagram ? m_Socket.Handle().kernelIdentifier
+                                                       : static_cast<uint16_t>(m_nIdentifier);
 }
 
 void ICMPPingRaw::ResetSocket() {
-    if (m_Socket.fd != -1) {
-        const IcmpSocketHandle old = m_Socket;
-        // Linux releases the descriptor even when close reports an error.
-        m_Socket.fd = -1;
-        if (CloseIcmpSocket(old) != 0)
-            RaiseSocketError("Unable to close socket !", errno);
-    }
+    if (m_Socket.Close() != 0)
+        RaiseSocketError("Unable to close socket !", errno);
     m_nTTL = -1;
     OpenSocket();
     if (m_nTimeout != -1)
@@ -85,9 +75,9 @@ void ICMPPingRaw::SetTimeout(int32_t ms) {
     // Remembered only once both are set, so a refused option is tried again
     // by the next request instead of leaving the socket without a time-out.
     m_nTimeout = -1;
-    if (SetReceiveTimeout(m_Socket.fd, ms) != 0)
+    if (SetReceiveTimeout(m_Socket.Fd(), ms) != 0)
         RaiseSocketError("Unable to set socket option, receive timeout !", errno);
-    if (SetSendTimeout(m_Socket.fd, ms) != 0)
+    if (SetSendTimeout(m_Socket.Fd(), ms) != 0)
         RaiseSocketError("Unable to set socket option, send timeout !", errno);
     m_nTimeout = ms;
 }
@@ -104,19 +94,41 @@ uint32_t ICMPPingRaw::SendEchoRequest(uint32_t address, int32_t packetSize, int3
         BuildEchoRequest(m_vSendBuffer, packetSize, Identifier());
     }
     if (ttl != -1 && ttl != m_nTTL) {
-        if (SetTimeToLive(m_Socket.fd, ttl) != 0)
+        if (SetTimeToLive(m_Socket.Fd(), ttl) != 0)
             RaiseSocketError("Unable to set socket option, TTL !", errno);
         m_nTTL = ttl;
     }
     StampEchoRequest(m_vSendBuffer, static_cast<uint16_t>(sequence), PerformanceCount());
     const uint32_t start = PerformanceCount();
-    if (SendIcmp(m_Socket, address, m_vSendBuffer.data(), m_vSendBuffer.size()) < 0)
+    if (SendIcmp(m_Socket.Handle(), address, m_vSendBuffer.data(), m_vSendBuffer.size()) < 0)
         RaiseSocketError("Unable to send to socket !", errno);
     return start;
 }
 
 long ICMPPingRaw::Receive(IcmpReceipt& receipt) {
-    return ReceiveIcmp(m_Socket, m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), m_nTimeout, receipt);
+    if (!m_pStop)
+        return ReceiveIcmp(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), m_nTimeout, receipt);
+    // Waited for in slices, so a stop is seen within one.
+    const uint32_t start = PerformanceCount();
+    for (;;) {
+        if (Stopped()) {
+            errno = EINTR;
+            return -1;
+        }
+        int32_t slice = kStopCheckMs;
+        if (m_nTimeout > 0) {
+            const int32_t left = m_nTimeout - ElapsedMs(start);
+            if (left <= 0) {
+                errno = EAGAIN;
+                return -1;
+            }
+            slice = std::min(slice, left);
+        }
+        const long length =
+            ReceiveIcmp(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), slice, receipt);
+        if (length >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return length;
+    }
 }
 
 int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32_t timeoutMs, int32_t sequence) {
@@ -151,9 +163,7 @@ ICMPPingStatistics ICMPPingRaw::PingSeries(const std::string& host, int32_t coun
         throw KordaxError(kNoPingsMessage);
     ResetSocket();
     std::vector<int32_t> results;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && (i == 0 || !Stopped()); ++i)
         results.push_back(PingOnce(host, packetSize, timeoutMs, 1000 + i));
-        ProcessPendingMessages();
-    }
     return ComputeStatistics(results);
 }

@@ -3,12 +3,14 @@
 #include "icmp/ICMPPingStatistics.h"
 #include "platform/IcmpSocket.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Measures response times with ICMP echo requests over one ICMP socket, one
-// request at a time, blocking the calling thread (the window's). The socket
+// request at a time, blocking the calling thread (a worker's: the window
+// hands its series to EchoSeriesQueue). The socket
 // is a datagram socket where the system allows one, else a raw socket (see
 // platform/IcmpSocket.h); both measure the same.
 //
@@ -29,7 +31,7 @@
 class ICMPPingRaw {
 public:
     ICMPPingRaw();
-    virtual ~ICMPPingRaw();
+    virtual ~ICMPPingRaw() = default;
     ICMPPingRaw(const ICMPPingRaw&) = delete;
     ICMPPingRaw& operator=(const ICMPPingRaw&) = delete;
 
@@ -46,23 +48,30 @@ public:
                              int32_t ttl);
     // The response time in ms of one request to a dotted IPv4 address, or -1.
     int32_t PingOnce(const std::string& host, int32_t packetSize, int32_t timeoutMs, int32_t sequence);
-    // count requests one after another (sequence 1000, 1001, ...); the window
-    // processes its pending messages between them.
+    // count requests one after another (sequence 1000, 1001, ...). A stop
+    // ends it early with the figures so far (see SetStopFlag).
     ICMPPingStatistics PingSeries(const std::string& host, int32_t count, int32_t packetSize, int32_t timeoutMs);
 
+    // A flag another thread sets to give up: a wait for an answer then ends
+    // within kStopCheckMs as a lost request, and a series sends no more.
+    void SetStopFlag(const std::atomic<bool>* stop) { m_pStop = stop; }
+    static constexpr int32_t kStopCheckMs = 20;
+
     // One message into the receive buffer, waiting up to the time-out: its
-    // length, or -1 on time-out or error.
+    // length, or -1 on time-out, error or stop.
     long Receive(IcmpReceipt& receipt);
     const std::vector<uint8_t>& ReceiveBuffer() const { return m_vReceiveBuffer; }
     // The identifier the requests carry: the process id's low 16 bits, or on
     // a datagram socket the one its kernel writes.
     uint16_t Identifier() const;
-    IcmpSocketKind SocketKind() const { return m_Socket.kind; }
+    IcmpSocketKind SocketKind() const { return m_Socket.Kind(); }
 
 private:
     void OpenSocket();
+    bool Stopped() const { return m_pStop && m_pStop->load(); }
 
-    IcmpSocketHandle m_Socket;
+    OwnedIcmpSocket m_Socket;
+    const std::atomic<bool>* m_pStop = nullptr;
     int32_t m_nTimeout = -1;
     int32_t m_nPacketSize = -1;
     int32_t m_nTTL = -1;

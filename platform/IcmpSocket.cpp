@@ -1,10 +1,12 @@
 #include "platform/IcmpSocket.h"
 
 #include "platform/Capabilities.h"
+#include "platform/KordaxError.h"
 #include "platform/Net.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <linux/errqueue.h>
 #include <linux/icmp.h>
@@ -13,6 +15,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,6 +223,27 @@ int CloseIcmpSocket(const IcmpSocketHandle& socket) {
     if (socket.kind == IcmpSocketKind::Raw && ReturnReservedRawSocket(socket.fd))
         return 0;
     return ::close(socket.fd);
+}
+
+OwnedIcmpSocket::~OwnedIcmpSocket() {
+    if (Close() != 0)
+        std::fprintf(stderr, "%s\n", SystemErrorMessage("Unable to close socket !", errno).c_str());
+}
+
+OwnedIcmpSocket::OwnedIcmpSocket(OwnedIcmpSocket&& other) noexcept : m_socket(std::exchange(other.m_socket, {})) {}
+
+OwnedIcmpSocket& OwnedIcmpSocket::operator=(OwnedIcmpSocket&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_socket = std::exchange(other.m_socket, {});
+    }
+    return *this;
+}
+
+int OwnedIcmpSocket::Close() {
+    if (m_socket.fd == -1)
+        return 0;
+    return CloseIcmpSocket(std::exchange(m_socket, {}));
 }
 
 int ProbeIcmpSocket() {

@@ -58,6 +58,32 @@ IcmpSocketHandle OpenIcmpSocket();
 // handed out again, its options reset and nothing of its traffic kept.
 int CloseIcmpSocket(const IcmpSocketHandle& socket);
 
+// Owns one ICMP socket and closes it (CloseIcmpSocket) when it goes, so no
+// way out of an engine leaks it. Moves, never copies.
+class OwnedIcmpSocket {
+public:
+    OwnedIcmpSocket() = default;
+    // Takes the socket over; an fd of -1 owns nothing.
+    explicit OwnedIcmpSocket(const IcmpSocketHandle& socket) : m_socket(socket) {}
+    // A failure to close is written to the standard error: a destructor cannot raise.
+    ~OwnedIcmpSocket();
+    OwnedIcmpSocket(OwnedIcmpSocket&& other) noexcept;
+    OwnedIcmpSocket& operator=(OwnedIcmpSocket&& other) noexcept;
+    OwnedIcmpSocket(const OwnedIcmpSocket&) = delete;
+    OwnedIcmpSocket& operator=(const OwnedIcmpSocket&) = delete;
+
+    const IcmpSocketHandle& Handle() const { return m_socket; }
+    int Fd() const { return m_socket.fd; }
+    IcmpSocketKind Kind() const { return m_socket.kind; }
+    bool IsOpen() const { return m_socket.fd != -1; }
+    // Closes it now: 0, or -1 with errno set. Owns nothing afterwards either
+    // way (Linux releases the descriptor even when close reports an error).
+    int Close();
+
+private:
+    IcmpSocketHandle m_socket;
+};
+
 // 0 when an ICMP socket can be opened now, else the errno of the refusal.
 int ProbeIcmpSocket();
 

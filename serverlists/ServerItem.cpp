@@ -1,7 +1,7 @@
 #include "serverlists/ServerItem.h"
 
 #include "config/IConfig.h"
-#include "icmp/ICMPPingRaw.h"
+#include "icmp/EchoSeriesQueue.h"
 #include "query/VexaAnswer.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/GameInfoText.h"
@@ -10,10 +10,11 @@
 #include "serverlists/ServerListView.h"
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
-#include "util/PendingMessages.h"
 #include "util/PerformanceCounter.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace {
 template <typename Body>
@@ -25,6 +26,12 @@ void ForColumns(ServerColumn first, ServerColumn last, const Body& body) {
 
 ServerItem::ServerItem(ServerList* list, IServerListView* view) : m_pList(list), m_pListView(view) {
     m_Stats.LossPercent = 100;
+}
+
+ServerItem::~ServerItem() {
+    // A series asked for and not handed over yet has no entry to come back to.
+    if (m_nEchoTicket != 0 && m_pList && m_pList->m_pOwner)
+        m_pList->m_pOwner->EchoSeries().Cancel(m_nEchoTicket);
 }
 
 void ServerItem::SetIPAndPort(const std::string& ip, const std::string& port) {
@@ -213,28 +220,41 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt) {
         m_pList->m_pOwner->EntryChanged(*this);
 }
 
-void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs) {
-    if (!m_pRow || m_sIP.empty())
+bool ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs, EchoDone done) {
+    if (!m_pRow || m_sIP.empty() || m_nEchoTicket != 0)
+        return false;
+    EchoSeriesQueue::Series series{m_sIP, count, payloadSize, timeoutMs};
+    EchoSeriesQueue::Handlers handlers;
+    handlers.started = [this] { EchoSeriesStarted(); };
+    handlers.finished = [this, done = std::move(done)](const ICMPPingStatistics& stats, const std::string& failure) {
+        m_nEchoTicket = 0;
+        std::string problem = failure;
+        if (problem.empty()) {
+            try {
+                EchoSeriesFinished(stats);
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+        }
+        if (done)
+            done(problem);
+    };
+    m_nEchoTicket = m_pList->m_pOwner->EchoSeries().Add(std::move(series), std::move(handlers));
+    return true;
+}
+
+void ServerItem::EchoSeriesStarted() {
+    if (!m_pRow)
         return;
     m_pListView->Select(m_pRow);
     m_pListView->ScrollTo(m_pRow);
     SetCells(ServerColumn::Players, ServerColumn::Loss, "");
     m_pListView->Repaint(m_pRow);
     ClearGameInfo();
+}
 
-    // Other commands may run while the series lets messages through, and may
-    // even delete this entry: everything after them checks that it lives.
-    if (!m_pAlive)
-        m_pAlive = std::make_shared<bool>(true);
-    const std::weak_ptr<bool> alive = m_pAlive;
+void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
     ServerLists* owner = m_pList->m_pOwner;
-    ProcessPendingMessages();
-    if (alive.expired())
-        return;
-    const std::string ip = m_sIP;
-    const ICMPPingStatistics stats = owner->Icmp().PingSeries(ip, count, payloadSize, timeoutMs);
-    if (alive.expired())
-        return;
     m_Stats = stats;
     {
         HistorySample sample;
@@ -265,17 +285,17 @@ void ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs)
     m_pListView->Repaint(m_pRow);
 }
 
-void ServerItem::QuickPing() {
+bool ServerItem::QuickPing(EchoDone done) {
     const IConfig& config = IConfig::Instance();
     const int32_t timeout = config.GetInt("PingTimeOutPing");
     const int32_t size = config.GetInt("PingNumberOfBytesInPing");
-    IcmpPing(1, size, timeout);
+    return IcmpPing(1, size, timeout, std::move(done));
 }
 
-void ServerItem::FullPing() {
+bool ServerItem::FullPing(EchoDone done) {
     const IConfig& config = IConfig::Instance();
     const int32_t timeout = config.GetInt("PingTimeOutPing");
     const int32_t size = config.GetInt("PingNumberOfBytesInPing");
     const int32_t count = config.GetInt("PingNumberOfPings");
-    IcmpPing(count, size, timeout);
+    return IcmpPing(count, size, timeout, std::move(done));
 }

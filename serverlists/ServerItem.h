@@ -4,6 +4,7 @@
 #include "serverlists/ServerColumns.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ struct VexaAnswer;
 class ServerItem {
 public:
     ServerItem(ServerList* list, IServerListView* view);
-    virtual ~ServerItem() = default;
+    virtual ~ServerItem();
     ServerItem(const ServerItem&) = delete;
     ServerItem& operator=(const ServerItem&) = delete;
 
@@ -63,9 +64,19 @@ public:
     // waits for it. One that changes what the entry holds is reported to the
     // lists' entry-changed handler.
     void ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt);
-    void IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs);
-    void QuickPing();
-    void FullPing();
+    // An echo series runs on the lists' echo engine, off this thread: when
+    // the engine takes it up the row is selected, scrolled to and emptied;
+    // when it is done the row shows its figures and a game query follows
+    // (its answer refreshes the game cells). done, when given, runs after
+    // that with the failure's text ("" when none). False, and nothing
+    // asked, when the entry has no row or address or a series of its own
+    // is still awaited. An entry deleted meanwhile hears nothing more.
+    using EchoDone = std::function<void(const std::string& failure)>;
+    bool IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs, EchoDone done = {});
+    // One request, or the series of the settings, with the settings' size and time-out.
+    bool QuickPing(EchoDone done = {});
+    bool FullPing(EchoDone done = {});
+    bool EchoSeriesAwaited() const { return m_nEchoTicket != 0; }
 
     ServerList* m_pList;
     IServerListView* m_pListView;
@@ -102,12 +113,12 @@ private:
     void SetCell(ServerColumn column, const std::string& text);
     // The cells of the columns first to last as CellText makes them.
     void ShowCells(ServerColumn first, ServerColumn last);
+    void EchoSeriesStarted();
+    void EchoSeriesFinished(const ICMPPingStatistics& stats);
 
     ServerRow* m_pRow = nullptr;
-    // Dies with the entry, so a measurement that let the window run other
-    // commands can tell whether its entry is still there. Made by the first
-    // such measurement: a loaded list of thousands has no use for it yet.
-    std::shared_ptr<bool> m_pAlive;
+    // The echo series asked for and not handed over yet (0: none).
+    uint64_t m_nEchoTicket = 0;
     std::string m_sIP;
     std::string m_sPort;
     // Its place in the owning list's order, which the address index sorts by.

@@ -1,7 +1,7 @@
 #include "serverlists/ServerLists.h"
 
 #include "config/IConfig.h"
-#include "icmp/ICMPPingRaw.h"
+#include "icmp/EchoSeriesQueue.h"
 #include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/ServerListView.h"
@@ -13,7 +13,7 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
                          Engines engines)
     : m_pComboBox(comboBox), m_pListView(listView), m_onSelectorClick([this] { ShowCurrentList(); }) {
     if (engines == Engines::Create)
-        m_pIcmp = std::make_unique<ICMPPingRaw>();
+        m_pEchoSeries = std::make_unique<EchoSeriesQueue>(postToOwner);
     if (engines != Engines::None) {
         m_pVexaProtocol = std::make_unique<VexaProtocol>(
             IConfig::Instance().GetInt("DefaultPort"), std::move(postToOwner),
@@ -24,15 +24,16 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
 }
 
 ServerLists::~ServerLists() {
-    m_pIcmp.reset();
-    m_pVexaProtocol.reset();
+    // The entries first: they give up the series they still await.
     m_Lists.clear();
+    m_pEchoSeries.reset();
+    m_pVexaProtocol.reset();
 }
 
-ICMPPingRaw& ServerLists::Icmp() {
-    if (!m_pIcmp)
+EchoSeriesQueue& ServerLists::EchoSeries() {
+    if (!m_pEchoSeries)
         throw KordaxError("No measurement engine in this tool !");
-    return *m_pIcmp;
+    return *m_pEchoSeries;
 }
 
 VexaProtocol& ServerLists::Vexa() {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-class ICMPPingRaw;
+class EchoSeriesQueue;
 class IListSelector;
 class IServerListView;
 class VexaProtocol;
@@ -79,7 +79,8 @@ public:
     // A decoded game answer: applied to the matching entry of the current list only.
     void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort, uint32_t receivedAt);
 
-    ICMPPingRaw& Icmp();
+    // Echo series run here, one after another, off the owner's thread.
+    EchoSeriesQueue& EchoSeries();
     VexaProtocol& Vexa();
     const std::vector<std::unique_ptr<ServerList>>& Lists() const { return m_Lists; }
 
@@ -92,7 +93,7 @@ private:
     void IndexList(ServerList* list);
     void UnindexList(ServerList* list);
 
-    std::unique_ptr<ICMPPingRaw> m_pIcmp;
+    std::unique_ptr<EchoSeriesQueue> m_pEchoSeries;
     std::unique_ptr<VexaProtocol> m_pVexaProtocol;
     std::vector<std::unique_ptr<ServerList>> m_Lists;
     // Name -> the lists with it, in creation order (a rename can make two).

@@ -5,7 +5,6 @@
 #include "platform/KordaxError.h"
 #include "platform/Process.h"
 #include "platform/Version.h"
-#include "util/PendingMessages.h"
 #include "util/StringUtils.h"
 
 #include <cstring>
@@ -86,7 +85,6 @@ int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bo
     if (error != 0)
         throw KordaxError(StartFailure(commandLine, error));
 
-    ProcessPendingMessages();
     uint32_t elapsed = 0;
     for (;;) {
         int exitCode = 0;
@@ -102,7 +100,6 @@ int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bo
             }
             throw KordaxError("The executed application did not terminate in time !\r\nPath: " + commandLine);
         }
-        ProcessPendingMessages();
     }
 }
 
@@ -126,7 +123,6 @@ bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls) 
     for (int i = 0; i < polls; ++i) {
         if (!FindProcessByName(imageName, processId))
             return true;
-        ProcessPendingMessages();
         SleepMs(1000);
     }
     return false;

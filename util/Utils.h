@@ -13,7 +13,8 @@
 // once a second and answers the exit code; once the elapsed whole seconds
 // reach the time-out (0xFFFFFFFF: never) it terminates the program when asked
 // to and fails with "The executed application did not terminate in time !".
-// A program that cannot be started makes a waiting call fail at once.
+// A program that cannot be started makes a waiting call fail at once. A
+// waiting call blocks its thread: never the window's.
 int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate);
 
 // Starts a command line without waiting for it. A Windows executable (a file
@@ -32,7 +33,8 @@ std::string GetAppFileVersion();
 bool FindProcessByName(const std::string& imageName, int& processId);
 
 // True as soon as no process has the name; false when one still has it after
-// the last of the polls (one a second), with its id in processId.
+// the last of the polls (one a second), with its id in processId. Blocks its
+// thread (the update check's worker).
 bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls);
 
 // Ends the process; true when the request succeeded.

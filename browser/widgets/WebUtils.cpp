@@ -3,14 +3,15 @@
 #include "util/widgets/QtText.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace WebUtils {
 
@@ -35,41 +36,61 @@ std::string WithCrLf(const std::string& text) {
 }
 }  // namespace
 
-std::string GetBodyHtml(QWebEngineView* browser, int timeoutMs) {
-    if (!browser || !browser->page())
-        return {};
-    // An answer may come after the wait has given up: it must find nothing of this frame.
-    struct Answer {
-        bool done = false;
-        QString html;
-        QEventLoop loop;
-    };
-    auto answer = std::make_shared<Answer>();
-    std::weak_ptr<Answer> weak = answer;
-    QPointer<QWebEnginePage> page = browser->page();
-    // The engine drops a request that meets a navigation it has just refused
-    // (a join link the window took over): the question is asked again, with
-    // growing waits, until one answer comes or the time is up.
+namespace {
+// One request for the body: asked again, with growing waits, until one
+// answer comes or the time is up.
+struct BodyRequest {
+    QPointer<QWebEngineView> view;
+    QPointer<QWebEnginePage> page;
     QElapsedTimer elapsed;
-    elapsed.start();
-    for (int wait = 25; !answer->done && page && elapsed.elapsed() < timeoutMs; wait *= 2) {
-        page->runJavaScript(QStringLiteral("document.body ? document.body.outerHTML : ''"),
-                            [weak](const QVariant& result) {
-                                if (auto a = weak.lock(); a && !a->done) {
-                                    a->html = result.toString();
-                                    a->done = true;
-                                    a->loop.quit();
-                                }
-                            });
-        if (answer->done)
-            break;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &answer->loop, &QEventLoop::quit);
-        timer.start(std::min<int>(wait, timeoutMs - int(elapsed.elapsed())));
-        answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
+    int timeoutMs = kAnswerTimeoutMs;
+    int waitMs = 25;
+    bool answered = false;
+    std::function<void(const std::string&)> done;
+
+    void Answer(const std::string& html) {
+        if (answered)
+            return;
+        answered = true;
+        done(html);
     }
-    return answer->done ? WithCrLf(FromQString(answer->html)) : std::string();
+};
+
+void AskForBody(const std::shared_ptr<BodyRequest>& request) {
+    if (request->answered)
+        return;
+    const qint64 left = request->timeoutMs - request->elapsed.elapsed();
+    if (!request->page || !request->view || left <= 0) {
+        request->Answer({});
+        return;
+    }
+    // An answer may come after the request has given up: it finds it answered.
+    request->page->runJavaScript(QStringLiteral("document.body ? document.body.outerHTML : ''"),
+                                 [request](const QVariant& result) {
+                                     request->Answer(WithCrLf(FromQString(result.toString())));
+                                 });
+    const int wait = int(std::min<qint64>(request->waitMs, left));
+    request->waitMs *= 2;
+    QTimer::singleShot(wait, request->view.data(), [request] { AskForBody(request); });
+}
+}  // namespace
+
+void RequestBodyHtml(QWebEngineView* browser, std::function<void(const std::string& html)> done, int timeoutMs) {
+    auto request = std::make_shared<BodyRequest>();
+    request->view = browser;
+    request->page = browser ? browser->page() : nullptr;
+    request->timeoutMs = timeoutMs;
+    request->done = std::move(done);
+    request->elapsed.start();
+    if (!request->page) {
+        // Told from the event loop, as every other answer is.
+        if (browser)
+            QTimer::singleShot(0, browser, [request] { request->Answer({}); });
+        else
+            QTimer::singleShot(0, [request] { request->Answer({}); });
+        return;
+    }
+    AskForBody(request);
 }
 
 std::string GetDocumentTitle(QWebEngineView* browser) {

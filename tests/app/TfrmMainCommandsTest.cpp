@@ -176,6 +176,7 @@ TEST_F(TfrmMainTest, DeleteKeyRemovesTheSelectedServerExceptDuringAPass) {
         removeEnabled = window.m_ptbRemove->isEnabled();
     });
     window.m_ptbVexaPingAllClick();
+    ASSERT_TRUE(WaitFor([&] { return window.m_ptbVexaPingAll->isEnabled(); }));
     EXPECT_EQ(rowsAfterDelete, 2);
     EXPECT_FALSE(selectorEnabled);
     EXPECT_FALSE(passButtonEnabled);
@@ -194,6 +195,8 @@ TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}, {"127.0.0.2", "9", "B", ""}}}});
     TfrmMain& window = Start();
     window.m_pmnuPingAllClick();
+    EXPECT_FALSE(window.m_ptbPingAll->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return window.m_ptbPingAll->isEnabled(); }, 10000));
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(ServerAt(window, row)->m_Stats.Count, 2);
@@ -216,6 +219,7 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     TfrmMain& window = Start();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     window.m_pmnuPingAllClick();
+    ASSERT_TRUE(WaitFor([&] { return window.m_ptbPingAll->isEnabled() && m_modals.Unanswered() == 0; }, 10000));
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
     for (const int row : {0, 2})
         EXPECT_TRUE(IsNumber(window.m_plvServers->topLevelItem(row)->text(8))) << row;
@@ -223,6 +227,7 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     m_modals.ClearSeen();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     window.m_ptbVexaPingAllClick();
+    ASSERT_TRUE(WaitFor([&] { return window.m_ptbVexaPingAll->isEnabled() && m_modals.Unanswered() == 0; }));
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
     for (const int row : {0, 2})
         EXPECT_TRUE(ServerAt(window, row)->m_bQueryPending) << row;
@@ -262,7 +267,7 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
     EXPECT_TRUE(window.m_ptbSave->isEnabled());
 
     doubleClick(Qt::NoModifier);
-    EXPECT_EQ(server->m_Stats.Count, 3);
+    EXPECT_TRUE(WaitFor([&] { return server->m_Stats.Count == 3; }));
 }
 
 TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {

@@ -67,7 +67,7 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     window.m_plvServers->setCurrentItem(window.m_plvServers->topLevelItem(0));
     QTest::keyClick(window.m_plvServers, Qt::Key_Return);
     ASSERT_EQ(Column(8).size(), 1u);
-    EXPECT_FALSE(Column(8)[0].empty());
+    ASSERT_TRUE(WaitFor([&] { return !Column(8)[0].empty(); }));
     EXPECT_EQ(Column(8)[0].find_first_not_of("0123456789"), std::string::npos) << Column(8)[0];
     EXPECT_EQ(Column(11), std::vector<std::string>{"0%"});
 

@@ -51,7 +51,6 @@ TEST_F(TfrmMainTest, ARefreshPassSurvivesAServerThatCannotBeMeasured) {
         window.m_plvServers->topLevelItem(i)->setCheckState(0, Qt::Checked);
     // The first row's port is no number: its failure is dropped and the pass goes on.
     window.m_pTimerRefreshTimer();
-    EXPECT_FALSE(TfrmMain::s_bRefreshRunning);
     QTreeWidgetItem* fine = window.m_plvServers->topLevelItem(1);
     EXPECT_TRUE(WaitFor([&] { return fine->text(1) == ToQString("Sim " + port); }));
 }

@@ -1,6 +1,5 @@
 // The main window's tests: a QApplication that can host the embedded browser.
 #include "app/BrowserEngine.h"
-#include "util/PendingMessages.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@ int main(int argc, char** argv) {
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kordax Rarizu"));
-    SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

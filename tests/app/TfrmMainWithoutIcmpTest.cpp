@@ -2,6 +2,7 @@
 // network namespace of the test's own and no capability at all. The test
 // runs its own binary again inside such a namespace, through setpriv with
 // every capability gone, and the case itself runs there.
+#include "CaseInNamespace.h"
 #include "TfrmMainFixture.h"
 
 #include "icmp/ICMPPingRaw.h"
@@ -16,7 +17,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 constexpr const char* kInside = "KORDAX_TEST_INSIDE_WITHOUT_ICMP";
@@ -35,16 +35,7 @@ void RunInsideWithoutIcmp() {
     NetLab lab;
     const std::string ns = lab.AddNamespace("w");
     lab.UseIcmpSockets(ns, IcmpSocketKind::Raw);
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    int status = -1;
-    const std::string out = lab.Output(ns, std::string("env ") + kInside +
-                                               "=1 setpriv --inh-caps=-all --ambient-caps=-all --bounding-set=-all " +
-                                               self + " --gtest_filter=" + test->test_suite_name() + "." +
-                                               test->name(),
-                                       &status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    RunThisCaseInside(lab, ns, kInside, "setpriv --inh-caps=-all --ambient-caps=-all --bounding-set=-all");
 }
 }  // namespace
 

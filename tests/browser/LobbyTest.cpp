@@ -475,7 +475,13 @@ TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
     Set("HomePageBrowser", home);
     TfrmMain& window = Start();
     ASSERT_TRUE(WaitFor([&] { return window.www->title() == "Lobby not reached"; }, 15000)) << FromQString(window.www->title());
-    const std::string body = WebUtils::GetBodyHtml(window.www);
+    std::string body;
+    bool answered = false;
+    WebUtils::RequestBodyHtml(window.www, [&](const std::string& html) {
+        body = html;
+        answered = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return answered; }, 10000));
     EXPECT_NE(body.find(home), std::string::npos) << body;
     EXPECT_NE(body.find("Homepage Browser"), std::string::npos) << body;
 

@@ -4,11 +4,12 @@
 #include "platform/IcmpSocket.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/PendingMessages.h"
 
 #include "../ErrorOf.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <arpa/inet.h>
 #include <functional>
@@ -17,13 +18,12 @@ namespace {
 const uint32_t kLoopback = ::inet_addr("127.0.0.1");
 }  // namespace
 
-TEST(ICMPPingRawTest, SeriesOnLoopbackIsAnsweredAndProcessesMessagesBetweenRequests) {
+TEST(ICMPPingRawTest, SeriesOnLoopbackIsAnsweredAndAStopEndsIt) {
     SKIP_WITHOUT_ICMP_SOCKETS();
     ICMPPingRaw ping;
-    int pending = 0;
-    SetPendingMessagesHandler([&] { ++pending; });
+    std::atomic<bool> stop{false};
+    ping.SetStopFlag(&stop);
     const ICMPPingStatistics s = ping.PingSeries("127.0.0.1", 4, 32, 1000);
-    SetPendingMessagesHandler(nullptr);
     EXPECT_EQ(s.Count, 4);
     EXPECT_EQ(s.Received, 4);
     EXPECT_EQ(s.Lost, 0);
@@ -31,7 +31,12 @@ TEST(ICMPPingRawTest, SeriesOnLoopbackIsAnsweredAndProcessesMessagesBetweenReque
     EXPECT_GE(s.Min, 0);
     EXPECT_LE(s.Min, s.Avg);
     EXPECT_LE(s.Avg, s.Max);
-    EXPECT_EQ(pending, 4);
+
+    // Stopped: the request under way counts as lost and no other is sent.
+    stop = true;
+    const ICMPPingStatistics stopped = ping.PingSeries("127.0.0.1", 4, 32, 0);
+    EXPECT_EQ(stopped.Count, 1);
+    EXPECT_EQ(stopped.Received, 0);
 }
 
 TEST(ICMPPingRawTest, EveryPayloadSizeIsAnswered) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 std::vector<std::string> ResponseCells(const ModelFixture& m, const ServerItem& s) {
     std::vector<std::string> cells;
@@ -12,26 +14,41 @@ std::vector<std::string> ResponseCells(const ModelFixture& m, const ServerItem& 
         cells.push_back(m.view.Text(s.Row(), c));
     return cells;
 }
-}  // namespace
 
-TEST(IcmpPingTest, ResponseCellsAfterASeries) {
+ServerItem& AddServer(ServerList& list, int32_t rid, const std::string& ip, const std::string& port) {
+    ServerItem& server = *list.FindOrAddByRid(rid, false);
+    server.SetAddress(ip, port);
+    return server;
+}
+
+// Runs body in the client of a pair whose server (10.1.0.2 and 10.1.0.3)
+// answers no echo request and has no game port open, over a list "L" of a
+// model with the ICMP engine. The client's own 10.1.0.1 answers.
+void WithSilentServer(const std::function<void(ModelFixture&, ServerList&)>& body) {
     if (const std::string why = NetLab::Unavailable(); !why.empty())
         GTEST_SKIP() << why;
     PairLab pair;
-    // The server answers no echo request; its game port is closed.
     pair.lab.Exec(pair.server, "sysctl -q -w net.ipv4.icmp_echo_ignore_all=1");
-
     pair.lab.Inside(pair.client, [&] {
         ModelFixture m(ServerLists::Engines::Create);
-        ServerList& list = *m.lists->AddList("L");
-        ServerItem& silent = *list.FindOrAddByRid(1, false);
-        silent.SetAddress("10.1.0.2", "27888");
-        ServerItem& answering = *list.FindOrAddByRid(2, false);
-        answering.SetAddress("10.1.0.1", "27888");  // the client's own address answers
+        body(m, *m.lists->AddList("L"));
+    });
+}
+}  // namespace
+
+TEST(IcmpPingTest, ResponseCellsAfterASeries) {
+    WithSilentServer([](ModelFixture& m, ServerList& list) {
+        ServerItem& silent = AddServer(list, 1, "10.1.0.2", "27888");
+        ServerItem& answering = AddServer(list, 2, "10.1.0.1", "27888");
         list.ShowAll();
 
         // Never queried (query time 0): the server is taken to answer game queries.
-        silent.IcmpPing(2, 32, 200);
+        // The series runs on the engine's thread; the row shows it once handed back.
+        const auto measure = [&](ServerItem& server) {
+            ASSERT_TRUE(server.IcmpPing(2, 32, 200));
+            ASSERT_TRUE(m.RunUntil([&] { return !server.EchoSeriesAwaited(); }));
+        };
+        measure(silent);
         EXPECT_EQ(ResponseCells(m, silent), (std::vector<std::string>{"?", "?", "?", "100%"}));
         EXPECT_EQ(m.view.Icon(silent.Row()), IServerListView::kIconRed);
         EXPECT_EQ(silent.m_Stats.Count, 2);
@@ -39,15 +56,51 @@ TEST(IcmpPingTest, ResponseCellsAfterASeries) {
 
         // Its last game query is unanswered: empty times and the series' loss.
         silent.m_nQueryTime = -1;
-        silent.IcmpPing(2, 32, 200);
+        measure(silent);
         EXPECT_EQ(ResponseCells(m, silent), (std::vector<std::string>{"", "", "", "100%"}));
 
-        answering.IcmpPing(2, 32, 200);
+        measure(answering);
         const auto& st = answering.m_Stats;
         EXPECT_EQ(st.Received, 2);
         EXPECT_EQ(ResponseCells(m, answering), (std::vector<std::string>{std::to_string(st.Min), std::to_string(st.Max),
                                                                           std::to_string(st.Avg), "0%"}));
         EXPECT_EQ(m.view.Icon(answering.Row()), IServerListView::kIconGreen);
         EXPECT_EQ(m.view.Text(answering.Row(), 2), "");  // the game cells wait for the game answer
+    });
+}
+
+// The series runs off the owner's thread: an entry removed while its series
+// is under way (or still queued) hears nothing more, the entries after it are
+// measured, and lists that go while a request waits stop it at once.
+TEST(IcmpPingTest, EntriesRemovedDuringTheirSeriesAndListsThatGo) {
+    WithSilentServer([](ModelFixture& m, ServerList& list) {
+        ServerItem& running = AddServer(list, 1, "10.1.0.2", "27888");
+        ServerItem& queued = AddServer(list, 2, "10.1.0.3", "27888");
+        ServerItem& kept = AddServer(list, 3, "10.1.0.1", "27888");
+        list.ShowAll();
+
+        int told = 0;
+        const auto count = [&](const std::string&) { ++told; };
+        ASSERT_TRUE(running.IcmpPing(3, 32, 300, count));
+        ASSERT_TRUE(queued.IcmpPing(3, 32, 300, count));
+        ASSERT_TRUE(kept.IcmpPing(2, 32, 300, count));
+        EXPECT_FALSE(kept.IcmpPing(2, 32, 300, count));  // its own series is awaited already
+        // The first series has begun (its row was emptied and selected): both go now.
+        ASSERT_TRUE(m.RunUntil([&] { return m.view.Selected() == running.Row(); }));
+        list.RemoveServer(running.Row());
+        list.RemoveServer(queued.Row());
+        ASSERT_TRUE(m.RunUntil([&] { return !kept.EchoSeriesAwaited(); }));
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(kept.m_Stats.Received, 2);
+
+        // A request without a time-out to a server that never answers: the
+        // lists (and their engine) still go at once.
+        kept.SetAddress("10.1.0.2", "27888");
+        m.view.Select(nullptr);
+        ASSERT_TRUE(kept.IcmpPing(1, 32, 0, count));
+        ASSERT_TRUE(m.RunUntil([&] { return m.view.Selected() == kept.Row(); }));
+        m.lists.reset();
+        m.queue.RunPending(50);
+        EXPECT_EQ(told, 1);
     });
 }

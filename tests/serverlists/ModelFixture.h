@@ -6,6 +6,8 @@
 #include "serverlists/ServerLists.h"
 #include "util/OwnerQueue.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,14 @@ struct ModelFixture {
         for (int c = 0; c < IServerListView::kColumns; ++c)
             texts.push_back(view.Text(view.RowAt(index), c));
         return texts;
+    }
+
+    // Runs what the engines hand over until done() holds or the time is up; answers done().
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            queue.RunPending(20);
+        return done();
     }
 
     TempAppDir dir;

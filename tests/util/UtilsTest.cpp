@@ -2,7 +2,6 @@
 #include "TempAppDir.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
-#include "util/PendingMessages.h"
 #include "util/Utils.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +38,7 @@ TEST(RunProgramTest, WaitReturnsExitCodeAndRunsInProgramDirectory) {
     TempAppDir dir;
     dir.Write("tool/record.sh", "#!/bin/sh\npwd > out.txt\necho \"$@\" >> out.txt\nexit 7\n");
     fs::permissions(dir.Path() + "tool/record.sh", fs::perms::owner_all);
-    int pumps = 0;
-    SetPendingMessagesHandler([&] { ++pumps; });
     EXPECT_EQ(RunProgram(dir.Path() + "tool/record.sh one two", true, 0xFFFFFFFFu, true), 7);
-    SetPendingMessagesHandler(nullptr);
-    EXPECT_GE(pumps, 1);
     EXPECT_EQ(dir.Read("tool/out.txt"), fs::canonical(dir.Path() + "tool").string() + "\none two\n");
 }
 

@@ -1,7 +1,6 @@
 #include "tools/demo/DemoWindow.h"
 
 #include "serverlists/ServerColumns.h"
-#include "util/PendingMessages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,7 +25,6 @@ QStringList RowCells(const QTreeWidgetItem* row) {
 }
 
 std::unique_ptr<TfrmMain> OpenDemoWindow(const StartOptions& options, std::function<void(const QString&)> onModal) {
-    SetPendingMessagesHandler([] { QCoreApplication::processEvents(); });
     if (!options.sNewsPage.empty())
         TfrmMain::s_sNewsPage = options.sNewsPage;
 

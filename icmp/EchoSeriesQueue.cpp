@@ -1,0 +1,114 @@
+#include "icmp/EchoSeriesQueue.h"
+
+#include "icmp/ICMPPingRaw.h"
+
+#include <exception>
+#include <utility>
+
+EchoSeriesQueue::EchoSeriesQueue(PostToOwner postToOwner)
+    : m_post(std::move(postToOwner)), m_pOwnerSide(std::make_shared<OwnerSide>()),
+      m_pEngine(std::make_unique<ICMPPingRaw>()) {
+    m_pEngine->SetStopFlag(&m_bStop);
+    m_thread = std::thread([this] { Work(); });
+}
+
+EchoSeriesQueue::~EchoSeriesQueue() {
+    m_pOwnerSide->alive = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+uint64_t EchoSeriesQueue::Add(Series series, Handlers handlers) {
+    const uint64_t ticket = m_nNextTicket++;
+    m_pOwnerSide->handlers.emplace(ticket, std::move(handlers));
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({ticket, false, std::move(series)});
+    }
+    m_wake.notify_one();
+    return ticket;
+}
+
+void EchoSeriesQueue::AddBarrier(std::function<void()> reached) {
+    const uint64_t ticket = m_nNextTicket++;
+    m_pOwnerSide->barriers.emplace(ticket, std::move(reached));
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({ticket, true, {}});
+    }
+    m_wake.notify_one();
+}
+
+void EchoSeriesQueue::Cancel(uint64_t ticket) {
+    if (m_pOwnerSide->handlers.erase(ticket) == 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
+        if (it->ticket == ticket) {
+            m_jobs.erase(it);
+            break;
+        }
+}
+
+void EchoSeriesQueue::Post(std::function<void(OwnerSide&)> task) {
+    // The owner side outlives the queue in the task, and is looked at on the
+    // owner thread: a task that arrives after the queue is gone does nothing.
+    m_post([side = m_pOwnerSide, task = std::move(task)] {
+        if (side->alive)
+            task(*side);
+    });
+}
+
+void EchoSeriesQueue::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bStop || !m_jobs.empty(); });
+            if (m_bStop)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        const uint64_t ticket = job.ticket;
+        if (job.barrier) {
+            Post([ticket](OwnerSide& side) {
+                const auto found = side.barriers.find(ticket);
+                if (found == side.barriers.end())
+                    return;
+                std::function<void()> reached = std::move(found->second);
+                side.barriers.erase(found);
+                reached();
+            });
+            continue;
+        }
+        Post([ticket](OwnerSide& side) {
+            const auto found = side.handlers.find(ticket);
+            if (found != side.handlers.end() && found->second.started)
+                found->second.started();
+        });
+        ICMPPingStatistics stats;
+        std::string failure;
+        try {
+            stats = m_pEngine->PingSeries(job.series.host, job.series.count, job.series.packetSize,
+                                          job.series.timeoutMs);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (m_bStop)
+            return;
+        Post([ticket, stats, failure = std::move(failure)](OwnerSide& side) {
+            const auto found = side.handlers.find(ticket);
+            if (found == side.handlers.end())
+                return;
+            Handlers handlers = std::move(found->second);
+            side.handlers.erase(found);
+            if (handlers.finished)
+                handlers.finished(stats, failure);
+        });
+    }
+}

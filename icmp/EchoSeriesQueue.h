@@ -1,0 +1,87 @@
+#pragma once
+
+#include "icmp/ICMPPingStatistics.h"
+#include "util/OwnerQueue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+class ICMPPingRaw;
+
+// Runs echo series one after another on a thread of its own, so the thread
+// that asks for them (the owner: the window's) never waits on the network.
+// Everything a caller hears runs on the owner thread, handed over through
+// the owner queue, in the order the series were asked for: each series'
+// start as the engine takes it up, then its figures (or its failure).
+//
+// Series, barriers, Cancel and Pending belong to the owner thread alone.
+class EchoSeriesQueue {
+public:
+    struct Series {
+        std::string host;  // a dotted IPv4 address
+        int32_t count = 1;
+        int32_t packetSize = 32;
+        int32_t timeoutMs = 1000;
+    };
+    struct Handlers {
+        // The engine takes the series up now (may be empty).
+        std::function<void()> started;
+        // Its figures; or, when the engine failed, the failure's text with
+        // figures of nothing answered.
+        std::function<void(const ICMPPingStatistics& stats, const std::string& failure)> finished;
+    };
+
+    // Opens the ICMP socket (raising as ICMPPingRaw does) and starts the thread.
+    explicit EchoSeriesQueue(PostToOwner postToOwner);
+    // Stops at once: a request under way is given up within a few ms, and
+    // nothing more is handed over.
+    ~EchoSeriesQueue();
+    EchoSeriesQueue(const EchoSeriesQueue&) = delete;
+    EchoSeriesQueue& operator=(const EchoSeriesQueue&) = delete;
+
+    // Queues a series behind those asked for before; answers its ticket (never 0).
+    uint64_t Add(Series series, Handlers handlers);
+    // Runs `reached` on the owner thread once every series queued before it
+    // has been handed over (or cancelled).
+    void AddBarrier(std::function<void()> reached);
+    // The series' handlers will not run (from now on); one not yet taken up
+    // is never sent. Unknown or finished tickets are ignored.
+    void Cancel(uint64_t ticket);
+    // Series asked for whose figures have not been handed over yet.
+    size_t Pending() const { return m_pOwnerSide->handlers.size(); }
+
+private:
+    struct Job {
+        uint64_t ticket = 0;
+        bool barrier = false;
+        Series series;
+    };
+    // The owner thread's side: the handlers of the series not yet handed over.
+    struct OwnerSide {
+        bool alive = true;
+        std::unordered_map<uint64_t, Handlers> handlers;
+        std::unordered_map<uint64_t, std::function<void()>> barriers;
+    };
+
+    void Work();
+    void Post(std::function<void(OwnerSide&)> task);
+
+    PostToOwner m_post;
+    std::shared_ptr<OwnerSide> m_pOwnerSide;
+    std::unique_ptr<ICMPPingRaw> m_pEngine;
+    uint64_t m_nNextTicket = 1;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
