@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ServerItem* item = lists.AddList("A")->FindOrAddByRid(7, false);
     item->SetAddress("10.0.0.1", "27888");
     if (answer)
-        item->ApplyAnswer(*answer, 0);
+        item->ApplyAnswer(*answer, MonoNow());
     // As the server info window applies a lobby row and its join page.
     item->SetGameName(lines[0]);
     item->SetLobbyCells(lines[1], lines[2]);

@@ -5,7 +5,6 @@
 #include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
 #include "platform/KordaxError.h"
-#include "util/PerformanceCounter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,16 +12,17 @@
 #include <unistd.h>
 
 namespace {
-constexpr int64_t kTicksPerUs = static_cast<int64_t>(kCounterFrequency / 1'000'000);
-constexpr int64_t kTicksPerMs = static_cast<int64_t>(kCounterFrequency / 1000);
-}  // namespace
-
-namespace {
 struct Request {
-    int64_t sentAt = -1;  // full counter ticks; -1 while not sent
-    uint32_t stamp = 0;   // the counter stamp it carries
+    bool sent = false;
+    MonoTime sentAt;
+    uint32_t stamp = 0;  // the stamp it carries
     int32_t result = -1;
 };
+
+// Whole microseconds until `at`, rounded up; none when it has passed.
+int64_t MicrosecondsUntil(MonoTime at, MonoTime now) {
+    return at <= now ? 0 : std::chrono::ceil<std::chrono::microseconds>(at - now).count();
+}
 }  // namespace
 
 // The state of one run: the distinct hosts and every request, round-major
@@ -32,13 +32,13 @@ struct ConcurrentPing::Round {
     std::unordered_map<uint32_t, size_t> hostIndex;
     std::vector<Request> requests;
     int32_t count = 0;
-    int64_t timeoutTicks = 0;
+    MonoClock::duration timeout{};
     size_t answered = 0;
 };
 
 ConcurrentPing::ConcurrentPing(int64_t sendGapUs, int64_t hostPeriodUs)
-    : m_nSendGapTicks(sendGapUs * kTicksPerUs),
-      m_nHostPeriodTicks(hostPeriodUs * kTicksPerUs),
+    : m_SendGap(std::chrono::microseconds(sendGapUs)),
+      m_HostPeriod(std::chrono::microseconds(hostPeriodUs)),
       m_nIdentifier(static_cast<uint16_t>(::getpid())),
       m_vReceiveBuffer(2000) {}
 
@@ -82,40 +82,43 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
     const size_t hostCount = run.hosts.size();
     run.requests.resize(hostCount * static_cast<size_t>(count));
     run.count = count;
-    run.timeoutTicks = int64_t{timeoutMs} * kTicksPerMs;
+    run.timeout = std::chrono::milliseconds(timeoutMs);
 
     std::vector<uint8_t> packet;
     BuildEchoRequest(packet, packetSize, m_nIdentifier);
-    int64_t lastSend = -1;
+    bool anySent = false;
+    MonoTime lastSend;
     size_t next = 0;
     while (true) {
-        const int64_t now = static_cast<int64_t>(CounterTicks());
-        int64_t wakeAt;
+        const MonoTime now = MonoNow();
+        MonoTime wakeAt;
         if (next < run.requests.size()) {
             const size_t host = next % hostCount;
             const size_t round = next / hostCount;
-            int64_t due = lastSend < 0 ? now : lastSend + m_nSendGapTicks;
+            MonoTime due = anySent ? lastSend + m_SendGap : now;
             if (round > 0)
-                due = std::max(due, run.requests[next - hostCount].sentAt + m_nHostPeriodTicks);
+                due = std::max(due, run.requests[next - hostCount].sentAt + m_HostPeriod);
             if (now >= due) {
                 Request& request = run.requests[next];
-                request.stamp = PerformanceCount();
+                request.sentAt = MonoNow();
+                request.sent = true;
+                request.stamp = EchoStamp(request.sentAt);
                 StampEchoRequest(packet, static_cast<uint16_t>(1000 + round), request.stamp);
-                request.sentAt = static_cast<int64_t>(CounterTicks());
                 if (SendIcmp(m_Socket.Handle(), run.hosts[host], packet.data(), packet.size()) < 0)
                     throw KordaxError(SystemErrorMessage("Unable to send to socket !", errno));
                 lastSend = request.sentAt;
+                anySent = true;
                 ++next;
                 Drain(run);
                 continue;
             }
             wakeAt = due;
         } else {
-            if (run.answered == run.requests.size() || now >= lastSend + run.timeoutTicks)
+            if (run.answered == run.requests.size() || now >= lastSend + run.timeout)
                 break;
-            wakeAt = lastSend + run.timeoutTicks;
+            wakeAt = lastSend + run.timeout;
         }
-        if (WaitReadable(m_Socket.Fd(), (wakeAt - now + kTicksPerUs - 1) / kTicksPerUs) > 0)
+        if (WaitReadable(m_Socket.Fd(), MicrosecondsUntil(wakeAt, now)) > 0)
             Drain(run);
     }
 
@@ -137,8 +140,7 @@ void ConcurrentPing::Drain(Round& run) {
         const long length = ReceiveIcmpNow(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), receipt);
         if (length < 0)
             return;
-        const uint32_t arrival = PerformanceCount();
-        const int64_t arrivalTicks = static_cast<int64_t>(CounterTicks());
+        const MonoTime arrival = MonoNow();
         IcmpDatagram d;
         if (receipt.errorReport ||
             !ReadIcmpDatagram(m_vReceiveBuffer.data(), static_cast<size_t>(length), receipt.kind, d) ||
@@ -149,10 +151,10 @@ void ConcurrentPing::Drain(Round& run) {
         if (host == run.hostIndex.end() || round >= static_cast<size_t>(run.count))
             continue;
         Request& request = run.requests[round * run.hosts.size() + host->second];
-        if (request.sentAt < 0 || request.result != -1 || request.stamp != d.stamp ||
-            arrivalTicks - request.sentAt >= run.timeoutTicks)
+        if (!request.sent || request.result != -1 || request.stamp != d.stamp ||
+            arrival - request.sentAt >= run.timeout)
             continue;
-        request.result = ElapsedMsBetween(request.stamp, arrival);
+        request.result = MsBetween(request.sentAt, arrival);
         ++run.answered;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
 
 #include <cstdint>
@@ -47,8 +48,8 @@ private:
     void Drain(Round& run);
 
     OwnedIcmpSocket m_Socket;
-    int64_t m_nSendGapTicks;
-    int64_t m_nHostPeriodTicks;
+    MonoClock::duration m_SendGap;
+    MonoClock::duration m_HostPeriod;
     uint16_t m_nIdentifier;
     std::vector<uint8_t> m_vReceiveBuffer;
     std::vector<std::vector<int32_t>> m_vResults;

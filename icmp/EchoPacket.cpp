@@ -89,3 +89,7 @@ DatagramVerdict JudgeDatagram(const uint8_t* data, size_t size, const IcmpReceip
                                                                    : DatagramVerdict::Ignore;
     return DatagramVerdict::EndsWait;
 }
+
+uint32_t EchoStamp(MonoTime sent) {
+    return static_cast<uint32_t>(sent.time_since_epoch() / std::chrono::nanoseconds(100));
+}

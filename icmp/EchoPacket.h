@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include "platform/IcmpSocket.h"
 
 #include <cstddef>
@@ -24,6 +26,9 @@ size_t EchoRequestLength(int32_t packetSize);
 // Lays out a fresh request: type 8, code 0, checksum 0, the identifier,
 // sequence 0, stamp 0, then 0xAA fill up to EchoRequestLength bytes.
 void BuildEchoRequest(std::vector<uint8_t>& buffer, int32_t packetSize, uint16_t identifier);
+
+// The stamp a request sent at `sent` carries: the clock in 100 ns steps, low 32 bits.
+uint32_t EchoStamp(MonoTime sent);
 
 // Rewrites what changes per request: sequence number, stamp at offset 8, and
 // the checksum over the whole message.

@@ -5,7 +5,6 @@
 #include "platform/Clock.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/PerformanceCounter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,7 +81,7 @@ void ICMPPingRaw::SetTimeout(int32_t ms) {
     m_nTimeout = ms;
 }
 
-uint32_t ICMPPingRaw::SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence,
+MonoTime ICMPPingRaw::SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence,
                                       int32_t ttl) {
     if (timeoutMs != m_nTimeout)
         SetTimeout(timeoutMs);
@@ -98,8 +97,8 @@ uint32_t ICMPPingRaw::SendEchoRequest(uint32_t address, int32_t packetSize, int3
             RaiseSocketError("Unable to set socket option, TTL !", errno);
         m_nTTL = ttl;
     }
-    StampEchoRequest(m_vSendBuffer, static_cast<uint16_t>(sequence), PerformanceCount());
-    const uint32_t start = PerformanceCount();
+    const MonoTime start = MonoNow();
+    StampEchoRequest(m_vSendBuffer, static_cast<uint16_t>(sequence), EchoStamp(start));
     if (SendIcmp(m_Socket.Handle(), address, m_vSendBuffer.data(), m_vSendBuffer.size()) < 0)
         RaiseSocketError("Unable to send to socket !", errno);
     return start;
@@ -109,7 +108,7 @@ long ICMPPingRaw::Receive(IcmpReceipt& receipt) {
     if (!m_pStop)
         return ReceiveIcmp(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), m_nTimeout, receipt);
     // Waited for in slices, so a stop is seen within one.
-    const uint32_t start = PerformanceCount();
+    const MonoTime start = MonoNow();
     for (;;) {
         if (Stopped()) {
             errno = EINTR;
@@ -135,7 +134,7 @@ int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32
     uint32_t address = 0;
     if (!ParseIPv4(host, address))
         throw KordaxError("Invalid IPv4 address: " + host + " !");
-    const uint32_t start = SendEchoRequest(address, packetSize, timeoutMs, sequence, -1);
+    const MonoTime start = SendEchoRequest(address, packetSize, timeoutMs, sequence, -1);
     for (;;) {
         IcmpReceipt receipt;
         const long length = Receive(receipt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
 
 #include <atomic>
@@ -43,8 +44,8 @@ public:
     void SetTimeout(int32_t ms);
 
     // Sends one echo request to address (network byte order); ttl -1 leaves
-    // the socket's TTL alone. Answers the counter value taken just before sending.
-    uint32_t SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence,
+    // the socket's TTL alone. Answers the time taken just before sending.
+    MonoTime SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence,
                              int32_t ttl);
     // The response time in ms of one request to a dotted IPv4 address, or -1.
     int32_t PingOnce(const std::string& host, int32_t packetSize, int32_t timeoutMs, int32_t sequence);

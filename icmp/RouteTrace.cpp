@@ -9,7 +9,6 @@
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
 #include "util/PendingMessages.h"
-#include "util/PerformanceCounter.h"
 
 #include <algorithm>
 #include <vector>
@@ -51,7 +50,7 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
     bool reached = false;
     for (int32_t k = 0; k < requests; ++k) {
         const uint16_t sequence = static_cast<uint16_t>(TraceSequence(ttl, requests, k) + sequenceOffset);
-        const uint32_t start = engine.SendEchoRequest(address, packetSize, timeoutMs, sequence, ttl);
+        const MonoTime start = engine.SendEchoRequest(address, packetSize, timeoutMs, sequence, ttl);
         for (;;) {
             IcmpReceipt receipt;
             const long length = engine.Receive(receipt);

@@ -1,13 +1,13 @@
 #include "platform/Clock.h"
 
-#include <chrono>
+#include <algorithm>
+#include <limits>
 #include <thread>
-#include <time.h>
 
-uint64_t CounterTicks() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * kCounterFrequency + uint64_t(ts.tv_nsec) / 100;
+int32_t MsBetween(MonoTime from, MonoTime to) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    return static_cast<int32_t>(std::clamp<int64_t>(ms, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 void SleepMs(uint32_t ms) {

@@ -1,12 +1,26 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
-// The high-resolution counter: CLOCK_MONOTONIC read as 10 MHz ticks (100 ns).
-constexpr uint64_t kCounterFrequency = 10'000'000;
+// The program's one clock for intervals and deadlines: the system's monotonic
+// clock (CLOCK_MONOTONIC, nanoseconds), which is never set back. Wall-clock
+// time is only for what a user reads (history stamps, file dates).
+using MonoClock = std::chrono::steady_clock;
+using MonoTime = MonoClock::time_point;
 
-// Full 64-bit tick count.
-uint64_t CounterTicks();
+inline MonoTime MonoNow() {
+    return MonoClock::now();
+}
+
+// Whole milliseconds from `from` to `to`, truncated toward zero (negative
+// when `to` comes first), held within int32_t.
+int32_t MsBetween(MonoTime from, MonoTime to);
+
+// Whole milliseconds since `since`.
+inline int32_t ElapsedMs(MonoTime since) {
+    return MsBetween(since, MonoNow());
+}
 
 // Sleeps the calling thread.
 void SleepMs(uint32_t ms);

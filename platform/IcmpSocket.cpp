@@ -1,6 +1,7 @@
 #include "platform/IcmpSocket.h"
 
 #include "platform/Capabilities.h"
+#include "platform/Clock.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
 
@@ -170,13 +171,7 @@ long ReceiveMessage(const IcmpSocketHandle& socket, uint8_t* data, size_t capaci
 }
 
 // A wait without limit, in slices the poll's time-out can hold.
-constexpr int64_t kNoLimitNs = int64_t{3600} * 1'000'000'000;
-
-int64_t MonotonicNs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
+constexpr std::chrono::hours kNoLimit{1};
 }  // namespace
 
 int PrepareIcmpSockets(int rawSockets) {
@@ -263,17 +258,17 @@ long SendIcmp(const IcmpSocketHandle& socket, uint32_t address, const uint8_t* d
 
 long ReceiveIcmp(const IcmpSocketHandle& socket, uint8_t* data, size_t capacity, int32_t timeoutMs,
                  IcmpReceipt& receipt) {
-    const int64_t deadline = MonotonicNs() + int64_t{timeoutMs} * 1'000'000;
+    const MonoTime deadline = MonoNow() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const long n = ReceiveIcmpNow(socket, data, capacity, receipt);
         if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             return n;
-        const int64_t leftNs = timeoutMs > 0 ? deadline - MonotonicNs() : kNoLimitNs;
-        if (leftNs <= 0) {
+        const MonoClock::duration left = timeoutMs > 0 ? deadline - MonoNow() : MonoClock::duration(kNoLimit);
+        if (left <= MonoClock::duration::zero()) {
             errno = EAGAIN;
             return -1;
         }
-        const int ready = WaitReadable(socket.fd, (leftNs + 999) / 1000);
+        const int ready = WaitReadable(socket.fd, std::chrono::ceil<std::chrono::microseconds>(left).count());
         if (ready < 0)
             return -1;
         if (ready == 0 && timeoutMs > 0) {

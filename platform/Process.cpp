@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ int StartProcess(const std::vector<std::string>& args, const std::string& workin
 }
 
 bool WaitForExit(int pid, uint32_t ms, int& exitCode) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const MonoTime deadline = MonoNow() + std::chrono::milliseconds(ms);
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         int status = 0;
@@ -155,7 +156,7 @@ bool WaitForExit(int pid, uint32_t ms, int& exitCode) {
             exitCode = -1;
             return true;  // not our child (any more): nothing left to wait for
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (MonoNow() >= deadline)
             return false;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));

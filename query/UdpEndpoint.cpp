@@ -111,7 +111,7 @@ void UdpEndpoint::ReceiveLoop() {
             const auto stored = std::min(static_cast<size_t>(size), kMaxDatagram);
             batch.push_back({std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(stored)),
                              IPv4ToText(address), port,
-                             static_cast<uint32_t>(CounterTicks())});  // the performance count
+                             MonoNow()});
         }
         if (!batch.empty())
             HandOver(std::move(batch));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/UdpSocket.h"
 #include "util/OwnerQueue.h"
 
@@ -18,11 +19,11 @@
 // order, and never after the endpoint is gone.
 class UdpEndpoint {
 public:
-    // receivedAt: the performance count when the receiver took the datagram
+    // receivedAt: the time when the receiver took the datagram
     // off the socket, so times measured with it do not include the wait for
     // the owner thread.
     using ReceiveHandler = std::function<void(const std::vector<uint8_t>& datagram, const std::string& senderIp,
-                                              uint16_t senderPort, uint32_t receivedAt)>;
+                                              uint16_t senderPort, MonoTime receivedAt)>;
 
     // Created inactive: nothing is bound until the first Send.
     UdpEndpoint(int32_t localPort, PostToOwner postToOwner, ReceiveHandler onReceive);
@@ -52,7 +53,7 @@ private:
         std::vector<uint8_t> bytes;
         std::string ip;
         uint16_t port = 0;
-        uint32_t receivedAt = 0;
+        MonoTime receivedAt;
     };
 
     void Activate();

@@ -6,7 +6,7 @@ VexaProtocol::VexaProtocol(int32_t localPort, PostToOwner postToOwner, AnswerHan
       m_pEndpoint(std::make_unique<UdpEndpoint>(
           localPort, std::move(postToOwner),
           [this](const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,
-                 uint32_t receivedAt) { OnReply(datagram, senderIp, senderPort, receivedAt); })) {}
+                 MonoTime receivedAt) { OnReply(datagram, senderIp, senderPort, receivedAt); })) {}
 
 VexaProtocol::~VexaProtocol() = default;
 
@@ -19,7 +19,7 @@ void VexaProtocol::SendQuery(const std::string& host, int32_t port) {
 }
 
 void VexaProtocol::OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,
-                           uint32_t receivedAt) {
+                           MonoTime receivedAt) {
     // A failure while an answer is applied goes back to the endpoint, which
     // logs it and goes on with the next datagram.
     const auto answer = DecodeVexaAnswer(datagram);

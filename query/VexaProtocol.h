@@ -16,9 +16,9 @@
 class VexaProtocol {
 public:
     // Runs on the owner thread, once per valid answer.
-    // receivedAt: the performance count when the answer came off the socket.
+    // receivedAt: the time when the answer came off the socket.
     using AnswerHandler = std::function<void(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort,
-                                             uint32_t receivedAt)>;
+                                             MonoTime receivedAt)>;
 
     // Nothing is bound until the first SendQuery.
     VexaProtocol(int32_t localPort, PostToOwner postToOwner, AnswerHandler onAnswer);
@@ -42,7 +42,7 @@ public:
 protected:
     // The endpoint's receive handler: datagrams that are not answers are dropped.
     void OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,
-                 uint32_t receivedAt);
+                 MonoTime receivedAt);
 
 private:
     std::vector<uint8_t> m_vQuery;

@@ -10,7 +10,7 @@
 #include "serverlists/ServerListView.h"
 #include "serverlists/ServerLists.h"
 #include "util/IntParse.h"
-#include "util/PerformanceCounter.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <exception>
@@ -172,15 +172,15 @@ void ServerItem::VexaPing() {
     m_nQueryTime = -1;
     m_pListView->SetIcon(m_pRow, IServerListView::kIconRed);
     m_pListView->Repaint(m_pRow);
-    m_nQueryStart = PerformanceCount();
+    m_nQueryStart = MonoNow();
     m_pList->m_pOwner->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
 }
 
-void ServerItem::OnVexaReply(uint32_t receivedAt) {
+void ServerItem::OnVexaReply(MonoTime receivedAt) {
     if (!m_bQueryPending || !m_pRow)
         return;
     // Timed to the answer's arrival, not to when this thread got round to it.
-    const int32_t t = ElapsedMsBetween(m_nQueryStart, receivedAt);
+    const int32_t t = MsBetween(m_nQueryStart, receivedAt);
     m_nQueryTime = t;
     m_Stats.Min = m_Stats.Max = m_Stats.Avg = t;
     m_Stats.LossPercent = 0;
@@ -194,7 +194,7 @@ ServerItem::AnswerFields ServerItem::CurrentAnswerFields() const {
             m_Stats.LossPercent, m_nQueryTime, m_bQueryPending};
 }
 
-void ServerItem::ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt) {
+void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
     // An answer that repeats what the entry holds, to a query that no longer
     // waits, changes nothing.
     const AnswerFields before = CurrentAnswerFields();

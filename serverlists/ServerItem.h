@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "platform/Clock.h"
 #include "serverlists/ServerColumns.h"
 
 #include <cstdint>
@@ -58,12 +59,12 @@ public:
 
     // Measurements.
     void VexaPing();
-    // receivedAt: the performance count when the answer came off the socket.
-    void OnVexaReply(uint32_t receivedAt);
+    // receivedAt: the time when the answer came off the socket.
+    void OnVexaReply(MonoTime receivedAt);
     // A game answer from this server: its texts, and its time when a query
     // waits for it. One that changes what the entry holds is reported to the
     // lists' entry-changed handler.
-    void ApplyAnswer(const VexaAnswer& answer, uint32_t receivedAt);
+    void ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt);
     // An echo series runs on the lists' echo engine, off this thread: when
     // the engine takes it up the row is selected, scrolled to and emptied;
     // when it is done the row shows its figures and a game query follows
@@ -91,7 +92,7 @@ public:
     std::string m_sAllowSkins;
     std::string m_sCountry;
     ICMPPingStatistics m_Stats;
-    uint32_t m_nQueryStart = 0;
+    MonoTime m_nQueryStart;
     int32_t m_nQueryTime = 0;
     bool m_bQueryPending = false;
 

@@ -17,7 +17,7 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
     if (engines != Engines::None) {
         m_pVexaProtocol = std::make_unique<VexaProtocol>(
             IConfig::Instance().GetInt("DefaultPort"), std::move(postToOwner),
-            [this](const VexaAnswer& answer, const std::string& ip, uint16_t port, uint32_t receivedAt) {
+            [this](const VexaAnswer& answer, const std::string& ip, uint16_t port, MonoTime receivedAt) {
                 OnVexaAnswer(answer, ip, port, receivedAt);
             });
     }
@@ -160,7 +160,7 @@ void ServerLists::EntryChanged(ServerItem& entry) const {
 }
 
 void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort,
-                               uint32_t receivedAt) {
+                               MonoTime receivedAt) {
     // A failure part-way leaves the entry as far as it got; the endpoint that
     // handed the answer over logs it and goes on.
     ServerList* list = GetCurrentList();

@@ -77,7 +77,7 @@ public:
     int64_t HistoryNowMs() const;
 
     // A decoded game answer: applied to the matching entry of the current list only.
-    void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort, uint32_t receivedAt);
+    void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort, MonoTime receivedAt);
 
     // Echo series run here, one after another, off the owner's thread.
     EchoSeriesQueue& EchoSeries();

@@ -5,6 +5,7 @@
 // and a cancel between waits on the socket.
 #include "update/HTTP.h"
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 
@@ -19,7 +20,6 @@
 #include <mutex>
 
 namespace {
-using Clock = std::chrono::steady_clock;
 
 void GlobalInit() {
     static std::once_flag once;
@@ -51,7 +51,7 @@ struct HTTP::Transfer {
     uint32_t workMax = 0;
     bool begun = false;
     bool tooLarge = false;
-    Clock::time_point lastData = Clock::now();
+    MonoTime lastData = MonoNow();
 
     void Report(int code, uint32_t position, uint32_t maximum) const {
         if (progress)
@@ -69,7 +69,7 @@ struct HTTP::Transfer {
     }
 
     size_t Receive(const char* data, size_t n) {
-        lastData = Clock::now();
+        lastData = MonoNow();
         if (maxBytes != 0 && received + n > maxBytes) {
             tooLarge = true;
             return CURL_WRITEFUNC_ERROR;
@@ -101,7 +101,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t OnHeader(char*, size_t size, size_t count, void* user) {
-    static_cast<HTTP::Transfer*>(user)->lastData = Clock::now();
+    static_cast<HTTP::Transfer*>(user)->lastData = MonoNow();
     return size * count;
 }
 
@@ -291,7 +291,7 @@ void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest
     } detach{request.cancel, multi.get(), c};
 
     using std::chrono::milliseconds;
-    const auto started = Clock::now();
+    const auto started = MonoNow();
     const auto deadline = started + milliseconds(request.deadlineMs);
     transfer.lastData = started;
     bool cancelled = false, pastDeadline = false, silent = false;
@@ -300,7 +300,7 @@ void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest
         curl_multi_perform(multi.get(), &running);
         if (running == 0)
             break;
-        const auto now = Clock::now();
+        const auto now = MonoNow();
         long waitMs = kPollMs;
         if (request.cancel && request.cancel->Cancelled()) {
             cancelled = true;

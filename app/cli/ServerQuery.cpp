@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 namespace {
-constexpr uint64_t kTicksPerMs = kCounterFrequency / 1000;
 // Answers are applied between bursts of sends, so the receiver never waits
 // long for the owner while thousands of queries go out.
 constexpr size_t kSendsPerBurst = 64;
@@ -52,7 +51,7 @@ std::string Key(const std::string& ip, uint32_t port) {
 struct Sent {
     bool sent = false;
     bool inWindow = false;
-    uint64_t at = 0;
+    MonoTime at;
 };
 }  // namespace
 
@@ -85,7 +84,7 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
     size_t outstanding = 0;  // queries holding a place in the window
     OwnerQueue owner;
     VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port,
-                                                        uint32_t receivedAt) {
+                                                        MonoTime receivedAt) {
         const auto found = byAddress.find(Key(ip, port));
         if (found == byAddress.end())
             return;
@@ -93,9 +92,8 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
             QueryOutcome& o = outcomes[i];
             if (o.answered || !sent[i].sent)
                 continue;
-            // From the send to the answer's arrival (32-bit counts, as the window keeps them).
-            const auto ms = static_cast<int64_t>(static_cast<uint32_t>(receivedAt - static_cast<uint32_t>(sent[i].at)) /
-                                                 kTicksPerMs);
+            // From the send to the answer's arrival, truncated as the window's times are.
+            const int64_t ms = MsBetween(sent[i].at, receivedAt);
             if (ms > timeoutMs)
                 continue;  // too late for its own time-out
             o.answered = true;
@@ -113,11 +111,11 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
     // Everything goes out at once unless the receive buffer is too small to
     // hold every answer of a burst; then a window keeps the kernel from dropping.
     size_t window = targets.size();
-    const uint64_t hold = std::min<uint64_t>(kSlotHoldMs, timeoutMs) * kTicksPerMs;
+    const auto hold = std::chrono::milliseconds(std::min<int64_t>(kSlotHoldMs, timeoutMs));
     size_t next = 0;    // the next target to send to
     size_t oldest = 0;  // targets before it hold no place in the window
     for (;;) {
-        uint64_t now = CounterTicks();
+        MonoTime now = MonoNow();
         for (; oldest < next && now - sent[oldest].at >= hold; ++oldest)
             if (sent[oldest].inWindow) {
                 sent[oldest].inWindow = false;
@@ -126,7 +124,7 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
         for (size_t burst = 1; next < targets.size() && outstanding < window; ++burst) {
             Sent& s = sent[next];
             const QueryTarget& t = targets[next++];
-            s.at = CounterTicks();
+            s.at = MonoNow();
             s.sent = s.inWindow = true;
             ++outstanding;
             vexa.SendQuery(t.ip, t.port);
@@ -135,13 +133,13 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
             if (burst % kSendsPerBurst == 0)
                 owner.RunPending(0);
         }
-        now = CounterTicks();
-        const uint64_t end = sent[next - 1].at + uint64_t(timeoutMs) * kTicksPerMs;
+        now = MonoNow();
+        const MonoTime end = sent[next - 1].at + std::chrono::milliseconds(timeoutMs);
         if (next == targets.size() && (answered == targets.size() || now >= end))
             break;
         // Until an answer comes, a place in the window frees up, or time is up.
-        const uint64_t until = next < targets.size() ? sent[oldest].at + hold : end;
-        owner.RunPending(static_cast<int>(std::clamp<uint64_t>((until - std::min(until, now)) / kTicksPerMs + 1, 1, 100)));
+        const MonoTime until = next < targets.size() ? sent[oldest].at + hold : end;
+        owner.RunPending(std::clamp(MsBetween(now, until) + 1, 1, 100));
     }
     return outcomes;
 }

@@ -6,6 +6,7 @@
 #include "history/HistoryText.h"
 #include "icmp/ConcurrentPing.h"
 #include "icmp/ICMPPingRaw.h"
+#include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
@@ -30,7 +31,6 @@ constexpr int32_t kQueryTimeoutMs = 1000;
 
 enum class Until { Never, Free, Up };
 
-using Clock = std::chrono::steady_clock;
 
 // What a round found of one server.
 struct Round {
@@ -90,9 +90,9 @@ private:
 
 // Waits until the given time for SIGINT or SIGTERM (blocked, so they wait
 // for this); true when one came.
-bool StopSignalBefore(const sigset_t& stops, Clock::time_point until) {
+bool StopSignalBefore(const sigset_t& stops, MonoTime until) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - MonoNow()).count();
         timespec wait{};
         if (left > 0) {
             wait.tv_sec = static_cast<time_t>(left / 1'000'000'000);
@@ -100,7 +100,7 @@ bool StopSignalBefore(const sigset_t& stops, Clock::time_point until) {
         }
         if (::sigtimedwait(&stops, nullptr, &wait) > 0)
             return true;
-        if (errno != EINTR && Clock::now() >= until)
+        if (errno != EINTR && MonoNow() >= until)
             return false;
     }
 }
@@ -150,7 +150,7 @@ int RunWatch(const std::vector<std::string>& args) {
     }
     bool met = false, allAnswered = false;
     for (int64_t round = 1; !met; ++round) {
-        const Clock::time_point next = Clock::now() + std::chrono::milliseconds(intervalMs);
+        const MonoTime next = MonoNow() + std::chrono::milliseconds(intervalMs);
         const std::string time = HistoryTimeText(NowUnixMs());
         // The echo runs beside the query, so a round lasts as long as the longer of the two.
         std::future<std::vector<ICMPPingStatistics>> echo;

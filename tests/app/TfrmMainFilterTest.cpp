@@ -65,7 +65,7 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
     ServerList& clan = *window.m_pServerLists->GetCurrentList();
     clan.AddByAddress("10.0.0.4", "27888");
     EXPECT_EQ(shown().size(), 2u);
-    window.m_pServerLists->OnVexaAnswer(VexaAnswer{"Arena East", "1/8", 0, true, "1.0"}, "10.0.0.4", 27888, 0);
+    window.m_pServerLists->OnVexaAnswer(VexaAnswer{"Arena East", "1/8", 0, true, "1.0"}, "10.0.0.4", 27888, MonoNow());
     EXPECT_EQ(shown().back(), "Arena East");
 
     // Each list keeps its own text.

@@ -2,8 +2,6 @@
 #include "icmp/SocketLayer.h"
 #include "platform/Clock.h"
 #include "platform/KordaxError.h"
-#include "util/HighResTimer.h"
-#include "util/PerformanceCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -38,36 +36,6 @@ TEST(StatisticsTest, AnEmptySeriesIsRefused) {
     } catch (const KordaxError& e) {
         EXPECT_EQ(e.Message(), "The number of pings must be at least 1 !");
     }
-}
-
-TEST(StatisticsTest, ElapsedMsTruncatesTheUnsignedDifference) {
-    const struct {
-        uint32_t start;
-        uint32_t end;
-        int32_t ms;
-    } cases[] = {
-        {0, 9000, 0},               // 0.9 ms
-        {0, 9999, 0},
-        {0, 10000, 1},
-        {100, 250'100, 25},
-        {0xFFFFFF00u, 0x00002610u, 1},       // across the 32-bit wrap: 10000 ticks
-        {1, 0, 429496},             // the longest interval the low 32 bits hold
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ElapsedMsBetween(c.start, c.end), c.ms) << c.start << " -> " << c.end;
-}
-
-TEST(StatisticsTest, TimersFollowTheCounter) {
-    HighResTimer timer;
-    timer.Start();
-    const uint32_t start = PerformanceCount();
-    SleepMs(30);
-    const int32_t free = ElapsedMs(start);
-    const int32_t timed = timer.ElapsedMs();
-    EXPECT_GE(free, 30);
-    EXPECT_GE(timed, 30);
-    EXPECT_LT(free, 30'000);
-    EXPECT_LT(timed, 30'000);
 }
 
 TEST(StatisticsTest, ResolutionBothWays) {

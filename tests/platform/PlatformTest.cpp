@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -84,10 +85,21 @@ TEST(PlatformTest, FindProgramAndWindowsExecutables) {
         EXPECT_EQ(IsWindowsExecutable(dir.Path() + name), windows) << name;
 }
 
-TEST(PlatformTest, CounterRunsAtTenMegahertz) {
-    const uint64_t a = CounterTicks();
+TEST(PlatformTest, TheClockCountsWholeMillisecondsTruncated) {
+    const MonoTime a = MonoNow();
     SleepMs(20);
-    const uint64_t elapsed = CounterTicks() - a;
-    EXPECT_GE(elapsed, 200'000u);
-    EXPECT_LT(elapsed, 2'000'000u);
+    EXPECT_GE(ElapsedMs(a), 20);
+    EXPECT_LT(ElapsedMs(a), 2000);
+    using std::chrono::microseconds;
+    const struct {
+        microseconds span;
+        int32_t ms;
+    } cases[] = {
+        {microseconds(900), 0}, {microseconds(999), 0}, {microseconds(1000), 1}, {microseconds(25'010), 25},
+        {microseconds(-1500), -1},                                  // the end before the start
+        {std::chrono::hours(24 * 30), std::numeric_limits<int32_t>::max()},  // held within int32_t
+        {std::chrono::hours(1), 3'600'000},                          // far beyond the old 429 s wrap
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MsBetween(a, a + c.span), c.ms) << c.span.count() << " us";
 }

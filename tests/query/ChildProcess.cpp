@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace {
 uint64_t NowMs() {
-    return CounterTicks() / (kCounterFrequency / 1000);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MonoNow().time_since_epoch()).count();
 }
 }  // namespace
 

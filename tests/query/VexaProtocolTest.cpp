@@ -18,7 +18,7 @@
 
 namespace {
 uint64_t NowMs() {
-    return CounterTicks() / (kCounterFrequency / 1000);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MonoNow().time_since_epoch()).count();
 }
 
 uint32_t Loopback() {
@@ -37,7 +37,7 @@ struct Reply {
 struct Engine {
     explicit Engine(int32_t localPort = 0)
         : vexa(std::make_unique<VexaProtocol>(localPort, owner.Poster(),
-                                              [this](const VexaAnswer& a, const std::string& ip, uint16_t port, uint32_t) {
+                                              [this](const VexaAnswer& a, const std::string& ip, uint16_t port, MonoTime) {
                                                   replies.push_back({a, ip, port, std::this_thread::get_id(), NowMs()});
                                               })) {}
 

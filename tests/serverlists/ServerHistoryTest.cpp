@@ -9,7 +9,7 @@
 #include "../query/ChildProcess.h"
 #include "history/HistoryText.h"
 #include "serverlists/ServerHistory.h"
-#include "util/PerformanceCounter.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 

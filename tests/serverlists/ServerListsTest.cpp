@@ -237,7 +237,7 @@ TEST(ServerListsTest, AGameAnswerIsReportedOnlyWhenItChangesTheEntry) {
     EXPECT_EQ(hidden->m_sPlayers, "");
 
     reported.clear();
-    m.lists->OnVexaAnswer(answer, "127.0.0.2", 27888, 0);  // no such server
+    m.lists->OnVexaAnswer(answer, "127.0.0.2", 27888, MonoNow());  // no such server
     EXPECT_TRUE(reported.empty());
 }
 
@@ -260,7 +260,7 @@ TEST(ServerListsTest, SecondQueryWithinOneSecondIsNotSent) {
     ModelFixture m;
     TestServer server;
     ServerItem* item = m.lists->AddList("L")->AddByAddress("127.0.0.1", server.Port());
-    const uint32_t firstStart = item->m_nQueryStart;
+    const MonoTime firstStart = item->m_nQueryStart;
     m.view.SetText(item->Row(), 11, "marker");
     item->VexaPing();
     EXPECT_EQ(item->m_nQueryStart, firstStart);

@@ -332,7 +332,7 @@ bool Reload(const Options& o, std::vector<SimulatedServer>& servers, std::vector
 }
 
 struct PendingAnswer {
-    uint64_t due;
+    MonoTime due;
     size_t server;
     uint32_t address;
     uint16_t port;
@@ -401,14 +401,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const std::vector<uint8_t>& query = VexaQueryDatagram();
-    const uint64_t ticksPerMs = kCounterFrequency / 1000;
     const bool forever = o.lifetimeS == 0;
-    const uint64_t end = CounterTicks() + uint64_t(o.lifetimeS) * 1000 * ticksPerMs;
+    const MonoTime end = MonoNow() + std::chrono::seconds(o.lifetimeS);
     // Servers answer after delays of their own: the earliest answer is always due first.
     std::priority_queue<PendingAnswer, std::vector<PendingAnswer>, std::greater<>> pending;
     std::vector<uint64_t> ready;
     uint8_t buffer[kVexaAnswerSize];
-    for (uint64_t now = CounterTicks(); !g_stop && (forever || now < end); now = CounterTicks()) {
+    for (MonoTime now = MonoNow(); !g_stop && (forever || now < end); now = MonoNow()) {
         if (g_reload) {
             g_reload = 0;
             std::printf("%s\n", Reload(o, servers, answers) ? "reloaded" : "reload failed");
@@ -416,9 +415,9 @@ int main(int argc, char** argv) {
         }
         int waitMs = 100;
         if (!pending.empty())
-            waitMs = pending.top().due <= now ? 0 : int((pending.top().due - now + ticksPerMs - 1) / ticksPerMs);
+            waitMs = pending.top().due <= now ? 0 : int(std::chrono::ceil<std::chrono::milliseconds>(pending.top().due - now).count());
         readiness.Wait(std::min(waitMs, 100), ready);
-        now = CounterTicks();
+        now = MonoNow();
         for (const uint64_t index : ready) {
             const SimulatedServer& server = servers[index];
             uint32_t from = 0;
@@ -438,7 +437,7 @@ int main(int argc, char** argv) {
                                 server.port, IPv4ToText(from).c_str(), fromPort,
                                 server.down ? " down" : drop ? " dropped" : "");
                 if (!drop && !server.down)
-                    pending.push({now + uint64_t(server.delayMs) * ticksPerMs, index, from, fromPort});
+                    pending.push({now + std::chrono::milliseconds(server.delayMs), index, from, fromPort});
             }
         }
         while (!pending.empty() && pending.top().due <= now) {

@@ -7,7 +7,6 @@
 #include "update/UpdateDownload.h"
 #include "update/UpdateTrust.h"
 #include "update/widgets/LabelPanel.h"
-#include "util/HighResTimer.h"
 #include "util/Utils.h"
 #include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
@@ -130,7 +129,6 @@ void TfrmDownloadUpdates::FormActivate() {
     if (m_bStarted || m_bCancelled)
         return;
     m_bStarted = true;
-    m_pSpeedTimer = std::make_unique<HighResTimer>();
     m_worker = std::thread([this] { DownloadAll(); });
 }
 
@@ -234,13 +232,13 @@ void TfrmDownloadUpdates::DownloadProgress(int code, uint32_t position, uint32_t
     // Called from inside a transfer: nothing may escape into the client.
     RunGuarded(this, [&] {
         if (code == kHttpReceiveBegin) {
-            m_pSpeedTimer->Start();
+            m_SpeedStart = MonoNow();
             ShowSpeed("");
             ShowFileSize(maximum);
             m_plblAction->setText(QStringLiteral(" Downloading file:"));
             m_plblAction->repaint();
         } else if (code == kHttpReceived || code == kHttpReceiveEnd) {
-            const int32_t elapsed = m_pSpeedTimer->ElapsedMs();
+            const int32_t elapsed = ElapsedMs(m_SpeedStart);
             if (position >= 1 && elapsed >= 1)
                 ShowSpeed(SpeedText(position, elapsed));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "update/HTTP.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class AutoUpdateCfg;
-class HighResTimer;
 class QPushButton;
 class UpdateTrust;
 class QGroupBox;
@@ -41,7 +41,7 @@ public:
 
     const AutoUpdateCfg* m_pDescriptor;
     const UpdateTrust* m_pTrust;
-    std::unique_ptr<HighResTimer> m_pSpeedTimer;
+    MonoTime m_SpeedStart;  // when the file under way began to arrive
     bool m_bFailed = true;
     bool m_bStarted = false;
     bool m_bCancelled = false;
