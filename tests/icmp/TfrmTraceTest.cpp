@@ -612,3 +612,52 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
         EXPECT_FALSE(window.m_ppnlRoute->text().contains("Cycle"));
     }
 }
+
+TEST(TfrmTraceTest, TheWindowAnswersWhileAHopWaitsAndDestroyingItMidHopStopsTheRun) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // The first router never answers: each request waits out its 2 s.
+    net.SilenceRouter(net.router1);
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({.pings = 2, .timeout = 2000}));
+    InsideNamespace inside(net.client);
+    ErrorBoxes boxes;
+    auto window = std::make_unique<TfrmTrace>(nullptr, "10.3.0.2");
+    int sent = EchoRequestsSent();
+    window->show();
+    ASSERT_TRUE(WaitForRequestsBeyond(sent));
+
+    // Escape as a user's key comes, through the event loop: it is answered
+    // while the hop's first request still waits, nothing of the hop shown yet.
+    QCoreApplication::postEvent(window->m_plvTrace, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->m_ppnlRoute->text().endsWith("   Stopping after this hop..."); }, 30000));
+    EXPECT_EQ(EchoRequestsSent(), sent + 1);
+    EXPECT_EQ(window->m_plvTrace->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->m_bRunning);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+
+    // The run ends after the hop, both its requests sent and lost.
+    ASSERT_TRUE(WaitForTheRun(*window, boxes));
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(EchoRequestsSent(), sent + 2);
+    ASSERT_EQ(window->m_plvTrace->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(window->m_plvTrace, 0),
+              (std::vector<std::string>{"1", "*", "*", "*", "0", "100%", "*", "<Not Resolved>"}));
+    EXPECT_EQ(Row(window->m_plvTrace, 1)[7], "Trace Cancelled.");
+    EXPECT_FALSE(window->m_ppnlRoute->text().contains("Stopping"));
+    EXPECT_TRUE(window->isVisible());
+
+    // Destroyed while the next run's hop waits: the run stops after that hop,
+    // and what its thread hands over from then on finds no window.
+    sent = EchoRequestsSent();
+    window->m_ptbRefresh->trigger();
+    ASSERT_TRUE(WaitForRequestsBeyond(sent));
+    window.reset();
+    EXPECT_EQ(EchoRequestsSent(), sent + 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(OpenRawSockets(), 0);
+}
