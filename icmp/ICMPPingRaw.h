@@ -28,7 +28,7 @@
 //
 // Each receive after an ignored datagram gets a fresh time-out, but no new
 // receive starts once the time-out has passed since sending: a steady stream
-// of unrelated ICMP traffic cannot hold a request (and the window) forever.
+// of unrelated ICMP traffic cannot hold a request (and its caller) forever.
 class ICMPPingRaw {
 public:
     ICMPPingRaw();

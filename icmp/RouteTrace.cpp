@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
-#include "util/PendingMessages.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,7 +65,6 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
                     (*samples)[static_cast<size_t>(k)] = {elapsed, receipt.from};
                 reached = reached || reply == TraceReply::Reached;
                 SleepMs(kPauseAfterAnswerMs);
-                ProcessPendingMessages();
                 break;
             }
             if (timeoutMs > 0 && elapsed >= timeoutMs)
@@ -81,7 +79,6 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
     if (hop != 0)
         s.IpText = IPv4ToText(hop);
     s.Reached = reached;
-    ProcessPendingMessages();
     return s;
 }
 
@@ -105,7 +102,6 @@ FirstPassHop TraceFirstPassHop(ICMPPingRaw& engine, const std::string& target, c
         hop.stopped = true;
         return hop;
     }
-    view.LetMessagesThrough();
     if (TraceNeedsName(hop.stats, settings)) {
         const std::string name = ResolveHostName(hop.stats.Ip);
         hop.nameCell = name.empty() ? "*" : name;
@@ -154,7 +150,6 @@ bool RunRouteTrace(ICMPPingRaw& engine, const std::string& target, const TraceSe
         const FirstPassHop hop = TraceFirstPassHop(engine, target, settings, ttl, view, nullptr);
         if (hop.stopped || hop.stats.Reached)
             return hop.stats.Reached;
-        view.LetMessagesThrough();
     }
     return false;
 }
@@ -180,7 +175,6 @@ RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, c
             stopped = hop.stopped;
             break;
         }
-        view.LetMessagesThrough();
     }
     stopped = stopped || trace.Hops.empty();
 
@@ -202,7 +196,6 @@ RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, c
                 // Silent until now: named as a single trace names a hop.
                 record.Name = TraceNameCell(hop, settings);
                 if (TraceNeedsName(hop, settings)) {
-                    view.LetMessagesThrough();
                     const std::string name = ResolveHostName(hop.Ip);
                     record.Name = name.empty() ? "*" : name;
                 }
@@ -212,7 +205,6 @@ RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, c
                 stopped = true;
                 break;
             }
-            view.LetMessagesThrough();
         }
     }
     return trace;

@@ -41,9 +41,9 @@ struct TraceSample {
 // given time-to-live, one after another, numbered as in a trace of
 // `requests` per hop (TraceSequence). A request is answered by a router's
 // time-exceeded or the target's echo reply (see ReadTraceReply); after each
-// answer the engine pauses 20 ms and the window processes its pending
-// messages. No new receive starts once the time-out has passed since the
-// request was sent, so a stream of unrelated ICMP traffic cannot hold a hop.
+// answer the engine pauses 20 ms. It blocks the calling thread throughout.
+// No new receive starts once the time-out has passed since the request was
+// sent, so a stream of unrelated ICMP traffic cannot hold a hop.
 // The hop's address is the one that answered last. When samples is given it
 // receives each request's time and responder, in order. sequenceOffset is
 // added to every request's number (a repeating trace numbers each cycle on
@@ -53,6 +53,9 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
                              uint16_t sequenceOffset = 0);
 
 // What a trace run shows; the window draws rows, the command line prints lines.
+// The run calls its view on the thread it runs on, one call after another: a
+// window runs the trace on a thread of its own and hands each call over to
+// its event loop, in order.
 class ITraceView {
 public:
     virtual ~ITraceView() = default;
@@ -62,14 +65,16 @@ public:
     virtual void ShowName(const std::string& nameCell) = 0;
     // The hop's row is final: nothing more is done to it.
     virtual void HopFinished() {}
+    // Whether the trace is to stop, asked where the runners below say. A
+    // window's view answers from a flag that the window's thread sets.
     virtual bool CancelRequested() = 0;
-    virtual void LetMessagesThrough() = 0;
 };
 
 // TTL 1, 2, ... up to MaxHops through one engine, until the target answers or
 // the view asks to stop (looked at before each hop and right after each hop
-// is shown, so the hop being measured is finished first). True when the
-// target answered.
+// is shown, so the hop being measured is finished first). The hops' names are
+// looked up here too: the calling thread waits on the network throughout, so
+// a window runs this on a thread of its own. True when the target answered.
 bool RunRouteTrace(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings, ITraceView& view);
 
 // How many of a hop's latest cycles a repeating trace keeps (its history
@@ -118,6 +123,7 @@ struct RepeatedTrace {
 // MaxHops when the target did not answer), Pings requests each, until
 // `cycles` cycles are done (0: no limit) or the view asks to stop, looked at
 // as RunRouteTrace does, so the hop being measured is finished first. A
-// stop during cycle 1 ends the trace there.
+// stop during cycle 1 ends the trace there. It blocks the calling thread as
+// RunRouteTrace does.
 RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings,
                                int32_t cycles, IRepeatTraceView& view);

@@ -63,7 +63,6 @@ public:
     void ShowName(const std::string& nameCell) override { m_row[kTraceName] = nameCell; }
     void HopFinished() override { PrintLine(m_bJson ? JsonLine(m_hop, m_row[kTraceName]) : TraceTextLine(m_row)); }
     bool CancelRequested() override { return false; }
-    void LetMessagesThrough() override {}
 
 private:
     const TraceSettings& m_settings;
@@ -135,7 +134,6 @@ public:
             PrintLine(JsonCycleLine(m_nCycle, hop));
     }
     bool CancelRequested() override { return false; }
-    void LetMessagesThrough() override {}
 
 private:
     bool m_bJson;

@@ -11,6 +11,7 @@
 #include "util/StateImages.h"
 #include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
+#include "util/widgets/QtPoster.h"
 #include "util/widgets/QtText.h"
 #include "util/widgets/StateIcons.h"
 #include "util/widgets/WaitCursor.h"
@@ -39,7 +40,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -133,37 +136,118 @@ public:
 };
 }  // namespace
 
-// The window's side of a run: rows in the list, the cancel flag, the event loop.
-class TfrmTrace::View : public IRepeatTraceView {
+// What the window shares with its run's thread. The thread reads the stop
+// state; its hand-overs run on the window's thread and do nothing once the
+// window is gone (the destructor clears window there).
+struct TfrmTrace::Link {
+    enum Stop : int {
+        kGoOn,
+        kAsked,  // by the window: the run ends after the hop under way
+        kTaken,  // the run's thread has seen the stop and is ending
+    };
+    explicit Link(TfrmTrace* w) : window(w) {}
+    TfrmTrace* window;
+    std::atomic<int> stop{kGoOn};
+    // Set when the window goes: the engine gives up the request it waits for.
+    std::atomic<bool> abandoned{false};
+    const PostToOwner post = QtPoster();
+};
+
+// The window's side of a run: its rows in the list, on the window's thread.
+class TfrmTrace::View {
 public:
     View(TfrmTrace& window, const TraceSettings& settings) : m_window(window), m_settings(settings) {}
 
-    void ShowHop(const ICMPTraceStatistics& hop) override {
+    void ShowHop(const ICMPTraceStatistics& hop) {
         m_window.AddRow(TraceRowOf(hop, m_settings), static_cast<int>(TraceColourOf(hop, m_settings)));
         m_nRow = m_window.m_plvTrace->topLevelItemCount() - 1;
     }
 
-    void ShowName(const std::string& nameCell) override {
-        if (QTreeWidgetItem* row = m_window.m_plvTrace->topLevelItem(m_nRow)) {
+    void ShowName(const std::string& nameCell) {
+        if (QTreeWidgetItem* row = m_window.m_plvTrace->topLevelItem(m_nRow))
             row->setText(kTraceName, ToQString(nameCell));
-            m_window.m_plvTrace->viewport()->repaint();
-        }
     }
 
-    void ShowCycle(int32_t cycle) override {
+    void ShowCycle(int32_t cycle) {
         m_window.m_nCycle = cycle;
         m_window.SetRouteText(m_window.m_sRouteText);
     }
 
-    void ShowHopStats(const RepeatedHop& hop) override { m_window.ShowRepeatedHop(hop, m_settings); }
-
-    bool CancelRequested() override { return m_window.m_bCancel; }
-    void LetMessagesThrough() override { QCoreApplication::processEvents(); }
+    void ShowHopStats(const RepeatedHop& hop) { m_window.ShowRepeatedHop(hop, m_settings); }
 
 private:
     TfrmTrace& m_window;
-    const TraceSettings& m_settings;
+    const TraceSettings m_settings;
     int m_nRow = -1;
+};
+
+// The run on its own thread: the host's address, the engine and the hops'
+// names. Every view call is handed to the window's View, in order, and the
+// run's end after them all.
+class TfrmTrace::Relay : public IRepeatTraceView {
+public:
+    explicit Relay(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
+
+    void Run(const std::string& host, bool repeat, const TraceSettings& settings, std::exception_ptr unreadSettings) {
+        std::exception_ptr failure;
+        try {
+            const std::string target = ResolveHostAddress(host);
+            if (target.empty()) {
+                // Said plainly here, rather than as the send error an empty address would give.
+                const std::string message = TraceUnresolvedMessage(host);
+                ShowRoute(" " + message);
+                throw KordaxError(message);
+            }
+            if (unreadSettings)
+                std::rethrow_exception(unreadSettings);
+            ShowRoute(TraceRouteText(target, settings));
+            ICMPPingRaw engine;
+            engine.SetStopFlag(&m_link->abandoned);
+            if (repeat)
+                RunRepeatedTrace(engine, target, settings, 0, *this);
+            else
+                RunRouteTrace(engine, target, settings, *this);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The engine's socket is closed by now. A stop asked until here is taken.
+        const bool cancelled = CancelRequested();
+        HandOver([cancelled, failure](TfrmTrace& window) { window.RunEnded(cancelled, failure); });
+    }
+
+    void ShowHop(const ICMPTraceStatistics& hop) override {
+        HandOver([hop](TfrmTrace& window) { window.m_pView->ShowHop(hop); });
+    }
+    void ShowName(const std::string& nameCell) override {
+        HandOver([nameCell](TfrmTrace& window) { window.m_pView->ShowName(nameCell); });
+    }
+    void ShowCycle(int32_t cycle) override {
+        HandOver([cycle](TfrmTrace& window) { window.m_pView->ShowCycle(cycle); });
+    }
+    void ShowHopStats(const RepeatedHop& hop) override {
+        HandOver([hop](TfrmTrace& window) { window.m_pView->ShowHopStats(hop); });
+    }
+
+    // A stop seen here is taken for good: Repeat turned on again cannot call
+    // back a run that is ending.
+    bool CancelRequested() override {
+        int asked = Link::kAsked;
+        return m_link->stop.compare_exchange_strong(asked, Link::kTaken) || asked == Link::kTaken;
+    }
+
+private:
+    void ShowRoute(const std::string& text) {
+        HandOver([text](TfrmTrace& window) { window.SetRouteText(text); });
+    }
+
+    void HandOver(std::function<void(TfrmTrace&)> step) {
+        m_link->post([link = m_link, step = std::move(step)] {
+            if (link->window)
+                step(*link->window);
+        });
+    }
+
+    std::shared_ptr<Link> m_link;
 };
 
 TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), m_sHost(host) {
@@ -234,11 +318,19 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     layout->addWidget(m_ppnlRoute);
     layout->addWidget(m_plvTrace, 1);
 
+    m_pLink = std::make_shared<Link>(this);
     qApp->installEventFilter(this);
 }
 
 TfrmTrace::~TfrmTrace() {
     qApp->removeEventFilter(this);
+    // A run under way stops at once (its hop's waits are given up); what its
+    // thread hands over from now on finds no window.
+    m_pLink->window = nullptr;
+    m_pLink->stop = Link::kAsked;
+    m_pLink->abandoned = true;
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void TfrmTrace::showEvent(QShowEvent* event) {
@@ -310,19 +402,7 @@ bool TfrmTrace::IsHeldStopKey(const QKeyEvent& key) const {
 
 void TfrmTrace::FormActivate() {
     // Repeat may have started a run already.
-    if (!m_bRunning)
-        StartRuns();
-}
-
-void TfrmTrace::StartRuns() {
-    do {
-        m_bRestart = false;
-        RunGuarded(this, [this] { RunTrace(); });
-    } while (m_bRestart && m_ptbRepeat->isChecked());
-    m_bRestart = false;
-    // Repeat is on only while a trace repeats.
-    const QSignalBlocker quiet(m_ptbRepeat);
-    m_ptbRepeat->setChecked(false);
+    RunTrace();
 }
 
 void TfrmTrace::FormKeyDown(int key) {
@@ -331,9 +411,7 @@ void TfrmTrace::FormKeyDown(int key) {
 }
 
 void TfrmTrace::m_ptbRefreshClick() {
-    if (m_bRunning)
-        return;
-    StartRuns();
+    RunTrace();
 }
 
 void TfrmTrace::m_ptbRepeatToggled(bool on) {
@@ -345,11 +423,15 @@ void TfrmTrace::m_ptbRepeatToggled(bool on) {
         return;
     }
     if (!m_bRunning) {
-        StartRuns();
-    } else if (m_bRepeatRun && m_bCancel) {
-        // Turned on again before the stop took effect: the run goes on.
-        m_bCancel = false;
-        SetRouteText(m_sRouteText);
+        RunTrace();
+    } else if (m_bRepeatRun && StopAsked()) {
+        // Turned on again before the stop took effect: the run goes on. Once
+        // the run's thread has taken the stop, a new repeating run follows.
+        int asked = Link::kAsked;
+        if (m_pLink->stop.compare_exchange_strong(asked, Link::kGoOn))
+            SetRouteText(m_sRouteText);
+        else
+            m_bRestart = true;
     } else if (!m_bRepeatRun) {
         // A single trace gives way to a repeating one.
         RequestStop();
@@ -369,12 +451,15 @@ void TfrmTrace::m_ptbExitClick() {
 }
 
 void TfrmTrace::RequestStop() {
-    if (m_bCancel)
+    int goOn = Link::kGoOn;
+    if (!m_pLink->stop.compare_exchange_strong(goOn, Link::kAsked))
         return;
-    m_bCancel = true;
     // The hop under way still takes up to its pings' time-outs: the user sees at once that the stop was heard.
     m_ppnlRoute->setText(m_ppnlRoute->text() + QStringLiteral("   Stopping after this hop..."));
-    m_ppnlRoute->repaint();
+}
+
+bool TfrmTrace::StopAsked() const {
+    return m_pLink->stop != Link::kGoOn;
 }
 
 void TfrmTrace::m_ptbCopyClick() {
@@ -425,14 +510,12 @@ QTreeWidgetItem* TfrmTrace::AddRow(const TraceRowText& cells, int image) {
     }
     m_plvTrace->addTopLevelItem(item);
     m_plvTrace->scrollToItem(item);
-    m_plvTrace->viewport()->repaint();
     return item;
 }
 
 void TfrmTrace::SetRouteText(const std::string& text) {
     m_sRouteText = text;
     m_ppnlRoute->setText(ToQString(m_nCycle > 0 ? text + TraceCycleText(m_nCycle) : text));
-    m_ppnlRoute->repaint();
 }
 
 void TfrmTrace::ShowColumns(bool repeat) {
@@ -481,49 +564,61 @@ void TfrmTrace::ShowRepeatedHop(const RepeatedHop& hop, const TraceSettings& set
                     : column.kind == SparkColumn::Kind::Lost ? -1
                                                              : -2);
     item->setData(kTraceHistory, kHistoryRole, history);
-    m_plvTrace->viewport()->repaint();
 }
 
 void TfrmTrace::RunTrace() {
-    // Declared first, so the engine is gone and the window idle again on every way out.
-    struct Idle {
-        TfrmTrace* window;
-        ~Idle() {
-            window->m_bRunning = false;
-            if (window->m_bCancel)
-                window->SetRouteText(window->m_sRouteText);
-        }
-    } idle{this};
+    if (m_bRunning)
+        return;
     m_bRunning = true;
-    m_bCancel = false;
+    m_bRestart = false;
+    m_pLink->stop = Link::kGoOn;
     m_bRepeatRun = m_ptbRepeat->isChecked();
     m_nCycle = 0;
     m_vRepeatHops.clear();
-    std::unique_ptr<ICMPPingRaw> engine;
-    WaitCursor cursor(WaitCursor::AppStarting);
-    QCoreApplication::processEvents();
+    m_pCursor = std::make_unique<WaitCursor>(WaitCursor::AppStarting);
     m_plvTrace->clear();
     ShowColumns(m_bRepeatRun);
 
-    const std::string target = ResolveHostAddress(m_sHost);
-    if (target.empty()) {
-        // Said plainly here, rather than as the send error an empty address would give.
-        const std::string message = TraceUnresolvedMessage(m_sHost);
-        SetRouteText(" " + message);
-        throw KordaxError(message);
+    // The settings are read here, on the window's thread, which owns their
+    // store; a failure to read them is told after the host has resolved, in
+    // the order the run meets them.
+    TraceSettings settings;
+    std::exception_ptr unreadSettings;
+    try {
+        const IConfig& config = IConfig::Instance();
+        settings = ReadTraceSettings([&](const std::string& key) { return config.GetInt(key); });
+    } catch (...) {
+        unreadSettings = std::current_exception();
     }
-    const IConfig& config = IConfig::Instance();
-    const TraceSettings settings = ReadTraceSettings([&](const std::string& key) { return config.GetInt(key); });
-    SetRouteText(TraceRouteText(target, settings));
+    m_pView = std::make_unique<View>(*this, settings);
+    try {
+        m_worker = std::thread([link = m_pLink, host = m_sHost, repeat = m_bRepeatRun, settings, unreadSettings] {
+            Relay relay(link);
+            relay.Run(host, repeat, settings, unreadSettings);
+        });
+    } catch (...) {
+        RunEnded(false, std::current_exception());
+    }
+}
 
-    engine = std::make_unique<ICMPPingRaw>();
-    View view(*this, settings);
-    if (m_bRepeatRun) {
-        RunRepeatedTrace(*engine, target, settings, 0, view);
-    } else {
-        RunRouteTrace(*engine, target, settings, view);
+void TfrmTrace::RunEnded(bool cancelled, std::exception_ptr failure) {
+    // The run's thread has handed over its last step and is ending.
+    if (m_worker.joinable())
+        m_worker.join();
+    if (!failure)
+        AddRow(m_nCycle > 0 ? TraceRepeatFinalRow(m_nCycle) : TraceFinalRow(cancelled), 0);
+    m_pCursor.reset();
+    m_bRunning = false;
+    if (StopAsked())
+        SetRouteText(m_sRouteText);
+    if (failure)
+        RunGuarded(this, [&failure] { std::rethrow_exception(failure); });
+    if (m_bRestart && m_ptbRepeat->isChecked()) {
+        RunTrace();
+        return;
     }
-    QTreeWidgetItem* last =
-        AddRow(m_nCycle > 0 ? TraceRepeatFinalRow(m_nCycle) : TraceFinalRow(m_bCancel), 0);
-    m_plvTrace->scrollToItem(last);
+    m_bRestart = false;
+    // Repeat is on only while a trace repeats.
+    const QSignalBlocker quiet(m_ptbRepeat);
+    m_ptbRepeat->setChecked(false);
 }

@@ -4,7 +4,10 @@
 #include "icmp/TraceReport.h"
 
 #include <QDialog>
+#include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -13,6 +16,7 @@ class QLabel;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class WaitCursor;
 
 // The trace window: follows the route to one server hop by hop, a row per
 // hop marked green, yellow or red against the trace thresholds. The main
@@ -21,6 +25,11 @@ class QTreeWidgetItem;
 // With Repeat on, the trace runs in cycles until it is stopped: the rows
 // then hold each hop's figures over every cycle, with two more columns,
 // Jitter and History.
+//
+// A run goes on a thread of its own (the host's address, the echo requests,
+// the hops' names) and hands each hop to the window's event loop, which keeps
+// answering meanwhile. A stop takes effect once the hop under way has been
+// measured; destroying the window during a run stops it and waits for that.
 class TfrmTrace : public QDialog {
     Q_OBJECT
 
@@ -35,7 +44,10 @@ public:
     TfrmTrace(QWidget* owner, const std::string& host);
     ~TfrmTrace() override;
 
-    // Clears the list and traces the route to m_sHost; failures propagate.
+    // Clears the list and starts a trace of the route to m_sHost (a single or
+    // a repeating one, as Repeat stands) on the run's thread, and returns.
+    // m_bRunning holds until the run's end has reached the window: its last
+    // row, or its failure in the error box. Does nothing while a run goes on.
     void RunTrace();
     // The clipboard text of the report as it stands: the rows, or after a
     // repeating run the per-hop report.
@@ -45,7 +57,6 @@ public:
 
     std::string m_sHost;
     bool m_bRunning = false;
-    bool m_bCancel = false;
     bool m_bRepeatRun = false;  // the run under way, or the last one, repeats
     int32_t m_nCycle = 0;       // the repeating run's cycle; 0 for a single trace
     std::vector<RepeatedHop> m_vRepeatHops;  // the repeating run's hops, TTL 1 onward
@@ -67,6 +78,8 @@ protected:
 
 private:
     class View;
+    class Relay;
+    struct Link;
 
     void FormActivate();
     void FormKeyDown(int key);
@@ -76,13 +89,15 @@ private:
     void m_ptbCopyClick();
     void m_ptbSaveClick();
 
-    // Appends a row (image 0 for none), shows it and repaints it.
+    // Appends a row (image 0 for none) and scrolls to it.
     QTreeWidgetItem* AddRow(const TraceRowText& cells, int image);
     // The route panel: the route text, and while a trace repeats its cycle.
     void SetRouteText(const std::string& text);
-    // Runs traces until no other is asked for: Repeat turned on during a
-    // single trace stops it and starts a repeating one.
-    void StartRuns();
+    // The run's end, handed over by its thread after everything it showed:
+    // the last row, or the failure in the error box; then the next run when
+    // one was asked for (Repeat turned on during a single trace stops it and
+    // starts a repeating one).
+    void RunEnded(bool cancelled, std::exception_ptr failure);
     // The list's columns: the repeating trace's two more, or not.
     void ShowColumns(bool repeat);
     // A repeating trace's hop: its row shows the figures over every cycle.
@@ -90,6 +105,8 @@ private:
     // Close, Escape or the title bar during a run: the run ends after its hop,
     // and the route panel says so at once.
     void RequestStop();
+    // A stop was asked during the run under way (or the last one).
+    bool StopAsked() const;
     int TraceColumnWidth(int column) const;
     // A repeat of Escape or Ctrl+R held down. A stop key acts once per press:
     // its repeats would otherwise turn Repeat on again, or close the window
@@ -101,4 +118,9 @@ private:
 
     bool m_bActivated = false;
     bool m_bRestart = false;  // another run follows the one under way
+
+    std::shared_ptr<Link> m_pLink;          // shared with the run's thread and its hand-overs
+    std::thread m_worker;                   // the run's thread, joined once its end has been handed over
+    std::unique_ptr<View> m_pView;          // the run's rows
+    std::unique_ptr<WaitCursor> m_pCursor;  // the busy cursor while a run goes on
 };

@@ -10,7 +10,6 @@
 #include "icmp/TraceReport.h"
 #include "platform/IcmpSocket.h"
 #include "platform/Net.h"
-#include "util/PendingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +51,6 @@ struct RecordedTrace : ITraceView {
     void ShowHop(const ICMPTraceStatistics& hop) override { hops.push_back(hop); }
     void ShowName(const std::string&) override {}
     bool CancelRequested() override { return false; }
-    void LetMessagesThrough() override {}
 };
 }  // namespace
 
@@ -170,7 +168,6 @@ struct RecordedCycles : IRepeatTraceView {
     }
     void ShowHopStats(const RepeatedHop& hop) override { calls.push_back("hop " + std::to_string(hop.Ttl)); }
     bool CancelRequested() override { return stop(); }
-    void LetMessagesThrough() override {}
 };
 
 std::vector<std::string> CallsOf(int cycles, int hops) {
@@ -263,15 +260,19 @@ TEST(RouteTraceTest, RepeatStopsAfterTheHopUnderWayAndIgnoresLateRepliesOfEarlie
     net.lab.Inside(net.client, [&] {
         ICMPPingRaw engine;
         RecordedCycles view;
-        // Asked to stop while the first router is measured in cycle 4: the
-        // stop is seen once that hop has been measured, before the next.
+        // Asked to stop while the first router is measured in cycle 4 (right
+        // after the look before that hop, as a window's stop comes while the
+        // hop's requests are out): the stop is seen once that hop has been
+        // measured, before the next.
         int32_t cycleNow = 0;
         bool stopAsked = false;
         view.onCycle = [&](int32_t cycle) { cycleNow = cycle; };
-        SetPendingMessagesHandler([&] { stopAsked = stopAsked || cycleNow == 4; });
-        view.stop = [&] { return stopAsked; };
+        view.stop = [&] {
+            const bool asked = stopAsked;
+            stopAsked = stopAsked || cycleNow == 4;
+            return asked;
+        };
         const RepeatedTrace trace = RunRepeatedTrace(engine, "10.3.0.2", settings, 0, view);
-        SetPendingMessagesHandler(nullptr);
 
         EXPECT_FALSE(trace.Reached);
         EXPECT_EQ(trace.Cycles, 4);

@@ -1,12 +1,12 @@
 // The trace window on real widgets, tracing real routers: the main thread
-// enters the client's network namespace for the test, so the window's
-// engine and its name look-ups live there. Single traces, and Repeat.
+// enters the client's network namespace for the test, so the run's thread,
+// started from it, and the run's engine and name look-ups live there. Single
+// traces, Repeat, and the window's event loop while a hop waits.
 #include "../TempAppDir.h"
 #include "JpegDecode.h"
 #include "TraceLab.h"
 #include "config/IConfig.h"
 #include "icmp/widgets/TfrmTrace.h"
-#include "util/PendingMessages.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sched.h>
 #include <set>
 #include <sstream>
@@ -146,17 +147,27 @@ bool WaitForTheRun(const TfrmTrace& window, const ErrorBoxes& boxes, size_t boxe
         60000);
 }
 
-// A step run inside the engine's pause after each answered request.
-class DuringHops {
-public:
-    explicit DuringHops(std::function<void()> step) {
-        SetPendingMessagesHandler([step] {
-            step();
-            QCoreApplication::processEvents();
-        });
+// The echo requests sent so far from the calling thread's namespace, as the
+// kernel counts them: tells the test which request of a run is out.
+int EchoRequestsSent() {
+    std::ifstream snmp("/proc/thread-self/net/snmp");
+    std::string names, values;
+    while (std::getline(snmp, names)) {
+        if (names.rfind("IcmpMsg:", 0) != 0 || !std::getline(snmp, values))
+            continue;
+        std::istringstream nameFields(names), valueFields(values);
+        std::string name, value;
+        while (nameFields >> name && valueFields >> value)
+            if (name == "OutType8")
+                return std::stoi(value);
     }
-    ~DuringHops() { SetPendingMessagesHandler(nullptr); }
-};
+    return 0;
+}
+
+// Runs the event loop until more than `count` echo requests have gone out.
+bool WaitForRequestsBeyond(int count) {
+    return QTest::qWaitFor([count] { return EchoRequestsSent() > count; }, 30000);
+}
 }  // namespace
 
 TEST(TfrmTraceTest, RunListsRoutersAndServerWithRefreshIgnoredAndNothingLeftOpen) {
@@ -169,12 +180,13 @@ TEST(TfrmTraceTest, RunListsRoutersAndServerWithRefreshIgnoredAndNothingLeftOpen
     TfrmTrace window(nullptr, "10.3.0.2");
     int cursorDuringRun = -1;
     bool refreshed = false;
-    DuringHops hook([&] {
+    // As the first hop is shown, while the run goes on.
+    QObject::connect(window.m_plvTrace->model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (refreshed)
+            return;
+        refreshed = true;
         cursorDuringRun = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1;
-        if (!refreshed) {
-            refreshed = true;
-            window.m_ptbRefresh->trigger();
-        }
+        window.m_ptbRefresh->trigger();
     });
     window.show();
     ASSERT_TRUE(WaitForTheRun(window, boxes));
@@ -240,6 +252,8 @@ TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
         {"title bar", [](TfrmTrace& w) { w.close(); }},
     };
     TraceLab net;
+    // The second router answers each request 300 ms late (of the 500 ms time-out).
+    net.AnswerLate(net.router2, "10.2.0.2", 2, 300);
     TempAppDir dir;
     dir.Write("KordaxVuraza.cfg", Config({}));
     InsideNamespace inside(net.client);
@@ -247,20 +261,18 @@ TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
         SCOPED_TRACE(way.how);
         ErrorBoxes boxes;
         TfrmTrace window(nullptr, "10.3.0.2");
-        bool cancelled = false;
-        QString shownAtOnce;
-        // After the first answer of the second hop, while it is being measured.
-        DuringHops hook([&] {
-            if (!cancelled && window.m_plvTrace->topLevelItemCount() == 1) {
-                cancelled = true;
-                const QString route = window.m_ppnlRoute->text();
-                way.cancel(window);
-                shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
-            }
-        });
+        const int sent = EchoRequestsSent();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Once the second hop's first request is out (the first hop sends
+        // three), while that hop is being measured.
+        ASSERT_TRUE(WaitForRequestsBeyond(sent + 3));
+        const QString route = window.m_ppnlRoute->text();
+        way.cancel(window);
+        const QString shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
+        const int rowsWhenStopped = window.m_plvTrace->topLevelItemCount();
         ASSERT_TRUE(WaitForTheRun(window, boxes));
+        EXPECT_LT(rowsWhenStopped, 2);
         ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 3);
         // All three requests of the second hop went out and were answered.
         EXPECT_EQ(Row(window.m_plvTrace, 1)[5], "0%");
@@ -476,20 +488,18 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
         {"Escape held down", Qt::Key_Escape, Qt::NoModifier, true},
     };
     TraceLab net;
-    // The first router drops its 1st, 4th, 7th ... answer.
+    // The first router drops its 1st, 4th, 7th ... answer; the second
+    // answers each request 300 ms late (of the 600 ms time-out).
     net.ThinRouter(net.router1, 3);
+    net.AnswerLate(net.router2, "10.2.0.2", 2, 300);
     TempAppDir dir;
-    dir.Write("KordaxVuraza.cfg", Config({.pings = 2, .timeout = 300}));
+    dir.Write("KordaxVuraza.cfg", Config({.pings = 2, .timeout = 600}));
     InsideNamespace inside(net.client);
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         ErrorBoxes boxes;
         TfrmTrace window(nullptr, "10.3.0.2");
         EXPECT_EQ(window.m_ptbRepeat->toolTip(), "Repeat the trace until stopped (Ctrl+R)");
-        bool turnedOn = false;
-        bool stopped = false;
-        int columnsWhileRepeating = 0;
-        QString shownAtOnce;
         // No window manager activates the window on the test's display (and a
         // test beside this one may take the focus): Ctrl+R reaches the active
         // window only, so the keys are sent right after this.
@@ -497,30 +507,26 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
             QApplication::setActiveWindow(&window);
             window.m_plvTrace->setFocus();
         };
-        DuringHops hook([&] {
-            // At the first answer of the single trace begun on showing.
-            if (!turnedOn) {
-                turnedOn = true;
-                window.m_ptbRepeat->trigger();
-                return;
-            }
-            // A run the stop did not end is closed, to fail below rather than run on.
-            if (window.m_nCycle >= 6)
-                window.close();
-            const std::vector<RepeatedHop>& hops = window.m_vRepeatHops;
-            // Cycle 3, while the second hop is measured.
-            if (!stopped && window.m_nCycle == 3 && hops.size() == 3 && hops[0].LastCycle == 3 &&
-                hops[1].LastCycle == 2) {
-                stopped = true;
-                columnsWhileRepeating = window.m_plvTrace->columnCount();
-                focusList();
-                const QString route = window.m_ppnlRoute->text();
-                QTest::keyPress(window.m_plvTrace, way.key, way.modifiers);
-                shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
-            }
-        });
+        const int sent = EchoRequestsSent();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Once the first request of the single trace begun on showing is out.
+        ASSERT_TRUE(WaitForRequestsBeyond(sent));
+        ASSERT_TRUE(window.m_bRunning);
+        ASSERT_FALSE(window.m_bRepeatRun);
+        window.m_ptbRepeat->trigger();
+        // Cycle 3 once its first hop is measured, and the next request out: the
+        // second hop's, while that hop is measured.
+        const std::vector<RepeatedHop>& hops = window.m_vRepeatHops;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window.m_nCycle == 3 && hops.size() == 3 && hops[0].LastCycle == 3; }, 60000));
+        ASSERT_TRUE(WaitForRequestsBeyond(EchoRequestsSent()));
+        const int columnsWhileRepeating = window.m_plvTrace->columnCount();
+        const int32_t secondHopCycleWhenStopped = hops[1].LastCycle;
+        focusList();
+        const QString route = window.m_ppnlRoute->text();
+        QTest::keyPress(window.m_plvTrace, way.key, way.modifiers);
+        const QString shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const int n = window.m_plvTrace->topLevelItemCount();
@@ -528,6 +534,7 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
                        window.m_plvTrace->topLevelItem(n - 1)->text(kTraceName).startsWith("Trace Stopped");
             },
             60000));
+        EXPECT_EQ(secondHopCycleWhenStopped, 2);
         // The key's repeats neither start another run nor close the window.
         focusList();
         ASSERT_TRUE(window.isActiveWindow());
@@ -604,4 +611,53 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
         EXPECT_EQ(Row(window.m_plvTrace, 3)[kTraceName], "Trace Complete.");
         EXPECT_FALSE(window.m_ppnlRoute->text().contains("Cycle"));
     }
+}
+
+TEST(TfrmTraceTest, TheWindowAnswersWhileAHopWaitsAndDestroyingItMidHopStopsTheRun) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    // The first router never answers: each request waits out its 2 s.
+    net.SilenceRouter(net.router1);
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({.pings = 2, .timeout = 2000}));
+    InsideNamespace inside(net.client);
+    ErrorBoxes boxes;
+    auto window = std::make_unique<TfrmTrace>(nullptr, "10.3.0.2");
+    int sent = EchoRequestsSent();
+    window->show();
+    ASSERT_TRUE(WaitForRequestsBeyond(sent));
+
+    // Escape as a user's key comes, through the event loop: it is answered
+    // while the hop's first request still waits, nothing of the hop shown yet.
+    QCoreApplication::postEvent(window->m_plvTrace, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->m_ppnlRoute->text().endsWith("   Stopping after this hop..."); }, 30000));
+    EXPECT_EQ(EchoRequestsSent(), sent + 1);
+    EXPECT_EQ(window->m_plvTrace->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->m_bRunning);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+
+    // The run ends after the hop, both its requests sent and lost.
+    ASSERT_TRUE(WaitForTheRun(*window, boxes));
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(EchoRequestsSent(), sent + 2);
+    ASSERT_EQ(window->m_plvTrace->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(window->m_plvTrace, 0),
+              (std::vector<std::string>{"1", "*", "*", "*", "0", "100%", "*", "<Not Resolved>"}));
+    EXPECT_EQ(Row(window->m_plvTrace, 1)[7], "Trace Cancelled.");
+    EXPECT_FALSE(window->m_ppnlRoute->text().contains("Stopping"));
+    EXPECT_TRUE(window->isVisible());
+
+    // Destroyed while the next run's hop waits: the run stops after that hop,
+    // and what its thread hands over from then on finds no window.
+    sent = EchoRequestsSent();
+    window->m_ptbRefresh->trigger();
+    ASSERT_TRUE(WaitForRequestsBeyond(sent));
+    window.reset();
+    EXPECT_EQ(EchoRequestsSent(), sent + 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(OpenRawSockets(), 0);
 }
