@@ -649,8 +649,9 @@ TEST(TfrmTraceTest, TheWindowAnswersWhileAHopWaitsAndDestroyingItMidHopStopsTheR
     EXPECT_FALSE(window->m_ppnlRoute->text().contains("Stopping"));
     EXPECT_TRUE(window->isVisible());
 
-    // Destroyed while the next run's hop waits: the run stops after that hop,
-    // and what its thread hands over from then on finds no window.
+    // Destroyed while the next run's hop waits: the run stops in that hop (its
+    // waits given up, no later hop sent), and what its thread hands over from
+    // then on finds no window.
     sent = EchoRequestsSent();
     window->m_ptbRefresh->trigger();
     ASSERT_TRUE(WaitForRequestsBeyond(sent));
