@@ -88,9 +88,9 @@ void TfrmMain::SaveAlerts() {
 }
 
 void TfrmMain::OnMeasured(const ServerItem& entry, const HistorySample& sample) {
-    if (!entry.m_pList)
+    if (!entry.InList())
         return;
-    const std::string& list = entry.m_pList->m_sName;
+    const std::string& list = entry.ListName();
     const std::string server = entry.GetAddress();
     const int32_t green = IConfig::Instance().GetInt("PingGreenMaxPing");
     const std::string name = entry.m_sGameName.empty() ? server : entry.m_sGameName + " (" + server + ")";
@@ -127,9 +127,9 @@ void TfrmMain::m_pmnuTellMeWhenClick() {
     Guarded([this] {
         QTreeWidgetItem* row = m_plvServers->currentItem();
         const ServerItem* server = row && row->isSelected() ? TreeWidgetServerView::ItemOf(row) : nullptr;
-        if (!server || !server->m_pList || server->GetAddress() == ":")
+        if (!server || !server->InList() || server->GetAddress() == ":")
             return;
-        const std::string list = server->m_pList->m_sName, address = server->GetAddress();
+        const std::string list = server->ListName(), address = server->GetAddress();
         int32_t players = 0, most = 0;
         if (!ReadPlayersText(server->m_sPlayers, players, most))
             most = 0;
@@ -148,7 +148,7 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
             return;
         QTreeWidgetItem* row = m_plvServers->currentItem();
         const ServerItem* server = row && row->isSelected() ? TreeWidgetServerView::ItemOf(row) : nullptr;
-        if (!server || !server->m_pList || server->GetAddress() == ":")
+        if (!server || !server->InList() || server->GetAddress() == ":")
             return;
         int32_t players = 0, most = 0;
         if (!ReadPlayersText(server->m_sPlayers, players, most) || players < most) {
@@ -162,7 +162,7 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
             m_pmnuJoinWhenFree->setChecked(false);
             throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
         }
-        m_sJoinList = server->m_pList->m_sName;
+        m_sJoinList = server->ListName();
         m_sJoinServer = server->GetAddress();
         const std::string name = server->m_sGameName.empty() ? m_sJoinServer : server->m_sGameName;
         m_plblJoinQueued->setText(ToQString("  Joining " + name + " when a slot frees (Esc cancels)"));

@@ -50,9 +50,9 @@ void TfrmMain::CreateHistoryColumn() {
     auto samplesOf = [this](const QModelIndex& index, int64_t fromMs) -> std::vector<HistorySample> {
         const QTreeWidgetItem* row = m_plvServers->topLevelItem(index.row());
         const ServerItem* server = TreeWidgetServerView::ItemOf(row);
-        if (!server || !server->m_pList || !m_pServerLists)
+        if (!server || !server->InList() || !m_pServerLists)
             return {};
-        const HistoryRing* ring = m_pServerLists->History().Find(server->m_pList->m_sName, server->GetAddress());
+        const HistoryRing* ring = m_pServerLists->History().Find(server->ListName(), server->GetAddress());
         return ring ? ring->Since(fromMs) : std::vector<HistorySample>();
     };
     auto nowMs = [this] { return m_pServerLists ? m_pServerLists->HistoryNowMs() : int64_t(0); };
@@ -88,7 +88,7 @@ void TfrmMain::StartHistory() {
     // The last hour of every list's file, read off the window's thread.
     std::vector<std::string> lists;
     for (const auto& list : m_pServerLists->Lists())
-        lists.push_back(list->m_sName);
+        lists.push_back(list->Name());
     auto reads = std::make_shared<std::vector<ServerHistory::ListRead>>();
     const std::string folder = m_pHistory->Folder();
     const int64_t since = m_pServerLists->HistoryNowMs() - kRestoreSpanMs;
@@ -149,9 +149,9 @@ void TfrmMain::m_pmnuHistoryClick() {
         if (!row || !row->isSelected() || !m_pServerLists)
             return;
         const ServerItem* server = TreeWidgetServerView::ItemOf(row);
-        if (!server || !server->m_pList)
+        if (!server || !server->InList())
             return;
-        const std::string list = server->m_pList->m_sName;
+        const std::string list = server->ListName();
         const std::string address = server->GetAddress();
         const std::string title = server->m_sGameName.empty() ? address : server->m_sGameName + " (" + address + ")";
         ServerLists* lists = m_pServerLists.get();

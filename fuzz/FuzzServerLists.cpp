@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (selector.ItemText(i) < selector.ItemText(i - 1))
             std::abort();
     for (const auto& list : lists.Lists())
-        if (lists.FindList(list->m_sName) != list.get() || selector.IndexOf(list->m_sName) < 0)
+        if (lists.FindList(list->Name()) != list.get() || selector.IndexOf(list->Name()) < 0)
             std::abort();
     lists.ShowCurrentList();
     // Whatever was read must be written and read again without failing.

@@ -1,9 +1,9 @@
 #include "serverlists/ServerColumns.h"
 
-#include "serverlists/ServerItem.h"
+#include "serverlists/ServerData.h"
 #include "util/IntParse.h"
 
-std::string StoredText(const ServerItem& server, ServerColumn column) {
+std::string StoredText(const ServerData& server, ServerColumn column) {
     switch (column) {
     case ServerColumn::Address: return server.GetAddress();
     case ServerColumn::GameName: return server.m_sGameName;
@@ -17,7 +17,7 @@ std::string StoredText(const ServerItem& server, ServerColumn column) {
     }
 }
 
-int32_t StoredNumber(const ServerItem& server, ServerColumn column) {
+int32_t StoredNumber(const ServerData& server, ServerColumn column) {
     switch (column) {
     case ServerColumn::Min: return server.m_Stats.Min;
     case ServerColumn::Max: return server.m_Stats.Max;
@@ -27,7 +27,7 @@ int32_t StoredNumber(const ServerItem& server, ServerColumn column) {
     }
 }
 
-bool HasAnswered(const ServerItem& server) {
+bool HasAnswered(const ServerData& server) {
     return !server.m_sPlayers.empty();
 }
 
@@ -39,7 +39,7 @@ std::string LossText(int32_t percent) {
     return std::to_string(percent) + "%";
 }
 
-std::string CellText(const ServerItem& server, ServerColumn column) {
+std::string CellText(const ServerData& server, ServerColumn column) {
     switch (column) {
     case ServerColumn::Skins:
     case ServerColumn::Country: return HasAnswered(server) ? StoredText(server, column) : std::string();

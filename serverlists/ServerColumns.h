@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-class ServerItem;
+struct ServerData;
 
 // The columns of a server's row, left to right: the caption with the address,
 // then what the last answers told about the game server. A column's number in
@@ -63,15 +63,15 @@ constexpr bool IsMeasurement(ServerColumn column) {
 }
 
 // What the entry holds under a column. The address is IP and port.
-std::string StoredText(const ServerItem& server, ServerColumn column);
-int32_t StoredNumber(const ServerItem& server, ServerColumn column);
+std::string StoredText(const ServerData& server, ServerColumn column);
+int32_t StoredNumber(const ServerData& server, ServerColumn column);
 
 
 // The texts a row shows. A server has answered once it holds a players text;
 // until then its skins and country stay hidden and a missing time shows
 // nothing rather than "?".
-bool HasAnswered(const ServerItem& server);
+bool HasAnswered(const ServerData& server);
 std::string ResponseTimeText(int32_t ms, bool answered);
 std::string LossText(int32_t percent);
 // The cell of a column for the entry as it is stored.
-std::string CellText(const ServerItem& server, ServerColumn column);
+std::string CellText(const ServerData& server, ServerColumn column);

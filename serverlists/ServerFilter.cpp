@@ -2,7 +2,7 @@
 
 #include "query/VexaAnswer.h"
 #include "serverlists/ServerColumns.h"
-#include "serverlists/ServerItem.h"
+#include "serverlists/ServerData.h"
 
 #include <algorithm>
 #include <array>
@@ -98,7 +98,7 @@ bool ServerFilter::ReadFigureTerm(std::string_view term, FigureTerm& read) {
     return false;
 }
 
-bool ServerFilter::FigureOf(const ServerItem& server, Figure figure, int32_t& value) {
+bool ServerFilter::FigureOf(const ServerData& server, Figure figure, int32_t& value) {
     int32_t most = 0;
     switch (figure) {
     case Figure::Players: return ReadPlayersText(server.m_sPlayers, value, most);
@@ -112,7 +112,7 @@ bool ServerFilter::FigureOf(const ServerItem& server, Figure figure, int32_t& va
     return false;
 }
 
-bool ServerFilter::Matches(const ServerItem& server) const {
+bool ServerFilter::Matches(const ServerData& server) const {
     for (const FigureTerm& term : m_vFigures) {
         int32_t value = 0;
         if (!FigureOf(server, term.figure, value))

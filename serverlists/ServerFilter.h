@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-class ServerItem;
+struct ServerData;
 
 // A filter over the servers of a list, read from what the user typed: terms
 // between blanks, each of which a server must meet.
@@ -27,7 +27,7 @@ public:
     explicit ServerFilter(std::string_view text);
 
     bool Empty() const { return m_vWords.empty() && m_vFigures.empty() && !m_bFree; }
-    bool Matches(const ServerItem& server) const;
+    bool Matches(const ServerData& server) const;
 
 private:
     enum class Figure { Players, Ping, Loss };
@@ -38,7 +38,7 @@ private:
         int32_t value;
     };
     static bool ReadFigureTerm(std::string_view term, FigureTerm& read);
-    static bool FigureOf(const ServerItem& server, Figure figure, int32_t& value);
+    static bool FigureOf(const ServerData& server, Figure figure, int32_t& value);
 
     std::vector<std::string> m_vWords;  // case-folded
     std::vector<FigureTerm> m_vFigures;

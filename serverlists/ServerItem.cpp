@@ -6,9 +6,9 @@
 #include "query/VexaProtocol.h"
 #include "serverlists/GameInfoText.h"
 #include "serverlists/ServerKey.h"
-#include "serverlists/ServerList.h"
+#include "serverlists/EntryHost.h"
 #include "serverlists/ServerListView.h"
-#include "serverlists/ServerLists.h"
+#include "history/HistorySample.h"
 #include "util/IntParse.h"
 #include "platform/Clock.h"
 
@@ -24,14 +24,25 @@ void ForColumns(ServerColumn first, ServerColumn last, const Body& body) {
 }
 }  // namespace
 
-ServerItem::ServerItem(ServerList* list, IServerListView* view) : m_pList(list), m_pListView(view) {
-    m_Stats.LossPercent = 100;
-}
+ServerItem::ServerItem(IEntryHost* host, IServerListView* view, uint64_t insertionNumber)
+    : m_pListView(view), m_pHost(host), m_nInsertionNumber(insertionNumber) {}
 
 ServerItem::~ServerItem() {
     // A series asked for and not handed over yet has no entry to come back to.
-    if (m_nEchoTicket != 0 && m_pList && m_pList->m_pOwner)
-        m_pList->m_pOwner->EchoSeries().Cancel(m_nEchoTicket);
+    if (m_nEchoTicket != 0 && m_pHost)
+        m_pHost->EchoSeries().Cancel(m_nEchoTicket);
+}
+
+void ServerItem::SetData(const ServerData& data) {
+    const std::string oldIP = m_sIP, oldPort = m_sPort;
+    static_cast<ServerData&>(*this) = data;
+    if (m_pHost && (m_sIP != oldIP || m_sPort != oldPort))
+        m_pHost->AddressChanged(*this, oldIP, oldPort);
+}
+
+const std::string& ServerItem::ListName() const {
+    static const std::string kNone;
+    return m_pHost ? m_pHost->ListName() : kNone;
 }
 
 void ServerItem::SetIPAndPort(const std::string& ip, const std::string& port) {
@@ -40,8 +51,8 @@ void ServerItem::SetIPAndPort(const std::string& ip, const std::string& port) {
     const std::string oldIP = m_sIP, oldPort = m_sPort;
     m_sIP = ip;
     m_sPort = port;
-    if (m_pList)
-        m_pList->AddressChanged(this, oldIP, oldPort);
+    if (m_pHost)
+        m_pHost->AddressChanged(*this, oldIP, oldPort);
 }
 
 void ServerItem::SetAddress(const std::string& ip, const std::string& port) {
@@ -161,8 +172,8 @@ void ServerItem::VexaPing() {
         // The last timed query went unanswered: the history keeps it as lost, when it was sent.
         HistorySample lost;
         lost.queryMs = HistorySample::kQueryLost;
-        lost.timeMs = m_pList->m_pOwner->HistoryNowMs() - ElapsedMs(m_nQueryStart);
-        m_pList->m_pOwner->Measured(*this, lost);
+        lost.timeMs = m_pHost->HistoryNowMs() - ElapsedMs(m_nQueryStart);
+        m_pHost->Measured(*this, lost);
     }
     m_bQueryPending = true;
     SetCells(ServerColumn::Players, ServerColumn::Avg, "");
@@ -173,7 +184,7 @@ void ServerItem::VexaPing() {
     m_pListView->SetIcon(m_pRow, IServerListView::kIconRed);
     m_pListView->Repaint(m_pRow);
     m_nQueryStart = MonoNow();
-    m_pList->m_pOwner->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
+    m_pHost->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
 }
 
 void ServerItem::OnVexaReply(MonoTime receivedAt) {
@@ -206,7 +217,7 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
     SetDedicated(answer.dedicated);
     m_sVersion = answer.version;
     ShowGameInfo();
-    if (m_pList && m_pList->m_pOwner) {
+    if (m_pHost) {
         // Into the history: the answer's time when the query was timed, and its players.
         HistorySample sample;
         if (timed)
@@ -214,10 +225,10 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
         // Players and the most the server takes; kNone for a text that does not read.
         ReadPlayersText(m_sPlayers, sample.players, sample.maxPlayers);
         if (sample.HasQuery() || sample.HasPlayers())
-            m_pList->m_pOwner->Measured(*this, sample);
+            m_pHost->Measured(*this, sample);
     }
-    if (CurrentAnswerFields() != before && m_pList && m_pList->m_pOwner)
-        m_pList->m_pOwner->EntryChanged(*this);
+    if (CurrentAnswerFields() != before && m_pHost)
+        m_pHost->EntryChanged(*this);
 }
 
 bool ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs, EchoDone done) {
@@ -239,7 +250,7 @@ bool ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs,
         if (done)
             done(problem);
     };
-    m_nEchoTicket = m_pList->m_pOwner->EchoSeries().Add(std::move(series), std::move(handlers));
+    m_nEchoTicket = m_pHost->EchoSeries().Add(std::move(series), std::move(handlers));
     return true;
 }
 
@@ -254,7 +265,7 @@ void ServerItem::EchoSeriesStarted() {
 }
 
 void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
-    ServerLists* owner = m_pList->m_pOwner;
+    IEntryHost* owner = m_pHost;
     m_Stats = stats;
     {
         HistorySample sample;

@@ -3,6 +3,7 @@
 #include "icmp/ICMPPingStatistics.h"
 #include "platform/Clock.h"
 #include "serverlists/ServerColumns.h"
+#include "serverlists/ServerData.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,25 +11,33 @@
 #include <string>
 #include <string_view>
 
+class IEntryHost;
 class IServerListView;
-class ServerList;
 struct ServerRow;
 struct VexaAnswer;
 
-// One game server and everything the program knows about it. The members
-// are shared with the file, the playlist pages and the lobby code; only the
-// address (IP and port texts) goes through setters, because the owning list
-// keeps an index of it for the game answers.
-class ServerItem {
+// A server of a list: its value (ServerData) with its row, the measurements
+// under way, and its list as the host (IEntryHost) that holds its engines.
+// Only the address (IP and port texts) goes through setters, because the
+// list keeps an index of it for the game answers.
+class ServerItem : public ServerData {
 public:
-    ServerItem(ServerList* list, IServerListView* view);
+    // An entry of the list `host` (none: an entry of no list, which measures
+    // nothing), shown in `view`; insertionNumber is its place in the list's order.
+    ServerItem(IEntryHost* host, IServerListView* view, uint64_t insertionNumber = 0);
     virtual ~ServerItem();
     ServerItem(const ServerItem&) = delete;
     ServerItem& operator=(const ServerItem&) = delete;
 
-    std::string GetAddress() const { return m_sIP + ":" + m_sPort; }
-    const std::string& IP() const { return m_sIP; }
-    const std::string& Port() const { return m_sPort; }
+    // The value it holds.
+    const ServerData& Data() const { return *this; }
+    // Takes every field of the value, its address through SetIPAndPort.
+    void SetData(const ServerData& data);
+    // The name of its list ("" for an entry of no list).
+    const std::string& ListName() const;
+    bool InList() const { return m_pHost != nullptr; }
+    bool BelongsTo(const IEntryHost* host) const { return m_pHost == host; }
+    uint64_t InsertionNumber() const { return m_nInsertionNumber; }
 
     // Address and key, kept consistent with each other.
     void SetAddress(const std::string& ip, const std::string& port);
@@ -54,9 +63,6 @@ public:
     // The view was cleared: the row is gone.
     void ForgetRow() { m_pRow = nullptr; }
 
-    // Its row of the playlist page (appended to page), and its own server page.
-    void WriteHtmlRow(std::string& page, int index) const;
-
     // Measurements.
     void VexaPing();
     // receivedAt: the time when the answer came off the socket.
@@ -79,25 +85,14 @@ public:
     bool FullPing(EchoDone done = {});
     bool EchoSeriesAwaited() const { return m_nEchoTicket != 0; }
 
-    ServerList* m_pList;
     IServerListView* m_pListView;
-    bool m_bIsStat = false;
-    int32_t m_nRid = 0;
-    std::string m_sVexaIP;
-    std::string m_sGameName;
-    std::string m_sPlayers;
-    std::string m_sGameType;
-    std::string m_sDedicated;
-    std::string m_sVersion;
-    std::string m_sAllowSkins;
-    std::string m_sCountry;
-    ICMPPingStatistics m_Stats;
     MonoTime m_nQueryStart;
-    int32_t m_nQueryTime = 0;
     bool m_bQueryPending = false;
 
 private:
-    friend class ServerList;
+    // The address goes through the setters: the list indexes it.
+    using ServerData::m_sIP;
+    using ServerData::m_sPort;
     // What a game answer writes into the entry.
     struct AnswerFields {
         std::string gameName, players, gameType, dedicated, version;
@@ -117,11 +112,10 @@ private:
     void EchoSeriesStarted();
     void EchoSeriesFinished(const ICMPPingStatistics& stats);
 
+    IEntryHost* m_pHost;
     ServerRow* m_pRow = nullptr;
     // The echo series asked for and not handed over yet (0: none).
     uint64_t m_nEchoTicket = 0;
-    std::string m_sIP;
-    std::string m_sPort;
     // Its place in the owning list's order, which the address index sorts by.
     uint64_t m_nInsertionNumber = 0;
 };

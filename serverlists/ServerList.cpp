@@ -1,7 +1,7 @@
 #include "serverlists/ServerList.h"
 
+#include "platform/KordaxError.h"
 #include "serverlists/ServerListView.h"
-#include "serverlists/ServerLists.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,8 +13,8 @@ void ClearServerRows(IServerListView& view) {
     view.ClearRows();
 }
 
-ServerList::ServerList(ServerLists* owner, const std::string& name, IServerListView* view)
-    : m_pOwner(owner), m_sName(name), m_pListView(view) {}
+ServerList::ServerList(IListOwner* owner, const std::string& name, IServerListView* view)
+    : m_pListView(view), m_pOwner(owner), m_sName(name) {}
 
 ServerList::~ServerList() {
     Clear();
@@ -30,15 +30,14 @@ std::string ServerList::IndexKey(const std::string& ip, const std::string& port)
 }
 
 ServerItem* ServerList::Append() {
-    ServerItem* item = m_Items.emplace_back(std::make_unique<ServerItem>(this, m_pListView)).get();
-    item->m_nInsertionNumber = m_nNextNumber++;
+    ServerItem* item = m_Items.emplace_back(std::make_unique<ServerItem>(this, m_pListView, m_nNextNumber++)).get();
     if (m_bIndexBuilt)
         Index(item);
     return item;
 }
 
 void ServerList::Index(ServerItem* server) const {
-    m_AddressIndex[IndexKey(server->IP(), server->Port())].emplace(server->m_nInsertionNumber, server);
+    m_AddressIndex[IndexKey(server->IP(), server->Port())].emplace(server->InsertionNumber(), server);
 }
 
 void ServerList::BuildIndex() const {
@@ -55,17 +54,45 @@ void ServerList::Unindex(ServerItem* server, const std::string& ip, const std::s
         return;
     const auto entry = m_AddressIndex.find(IndexKey(ip, port));
     if (entry != m_AddressIndex.end()) {
-        entry->second.erase(server->m_nInsertionNumber);
+        entry->second.erase(server->InsertionNumber());
         if (entry->second.empty())
             m_AddressIndex.erase(entry);
     }
 }
 
-void ServerList::AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort) {
+void ServerList::AddressChanged(ServerItem& entry, const std::string& oldIP, const std::string& oldPort) {
     if (!m_bIndexBuilt)
         return;
-    Unindex(server, oldIP, oldPort);
-    Index(server);
+    Unindex(&entry, oldIP, oldPort);
+    Index(&entry);
+}
+
+IListOwner& ServerList::Owner() const {
+    if (!m_pOwner)
+        throw KordaxError("No measurement engine in this tool !");
+    return *m_pOwner;
+}
+
+VexaProtocol& ServerList::Vexa() {
+    return Owner().Vexa();
+}
+
+EchoSeriesQueue& ServerList::EchoSeries() {
+    return Owner().EchoSeries();
+}
+
+void ServerList::Measured(const ServerItem& entry, const HistorySample& sample) {
+    if (m_pOwner)
+        m_pOwner->Measured(entry, sample);
+}
+
+void ServerList::EntryChanged(ServerItem& entry) {
+    if (m_pOwner)
+        m_pOwner->EntryChanged(entry);
+}
+
+int64_t ServerList::HistoryNowMs() const {
+    return Owner().HistoryNowMs();
 }
 
 void ServerList::Destroy(ServerItem* server) {
@@ -131,7 +158,7 @@ ServerItem* ServerList::AddByKey(const std::string& key) {
 
 void ServerList::RemoveServer(ServerRow* row) {
     ServerItem* server = row ? m_pListView->Item(row) : nullptr;
-    if (!server || server->m_pList != this)
+    if (!server || !server->BelongsTo(this))
         return;
     server->RemoveRow();
     Destroy(server);

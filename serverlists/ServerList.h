@@ -1,5 +1,6 @@
 #pragma once
 
+#include "serverlists/EntryHost.h"
 #include "serverlists/ServerItem.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class IServerListView;
-class ServerLists;
 struct ServerRow;
 namespace ListFileCodec {
 struct ServerRecord;
@@ -21,10 +21,12 @@ struct ServerRecord;
 // Clears the view and tells every entry that had a row there that it is gone.
 void ClearServerRows(IServerListView& view);
 
-// One named list of game servers, in insertion order (the file and playlist order).
-class ServerList {
+// One named list of game servers, in insertion order (the file and playlist
+// order). It is the host of its entries: their index and their way to the
+// owner's engines. Without an owner its entries measure nothing.
+class ServerList : public IEntryHost {
 public:
-    ServerList(ServerLists* owner, const std::string& name, IServerListView* view);
+    ServerList(IListOwner* owner, const std::string& name, IServerListView* view);
     virtual ~ServerList();
     ServerList(const ServerList&) = delete;
     ServerList& operator=(const ServerList&) = delete;
@@ -47,17 +49,32 @@ public:
 
     const std::vector<std::unique_ptr<ServerItem>>& Items() const { return m_Items; }
 
-    ServerLists* m_pOwner;
-    std::string m_sName;
+    const std::string& Name() const { return m_sName; }
+    // Only the lists rename a list, keeping their index of names in step
+    // (ServerLists::RenameCurrentList): the key is theirs alone.
+    class RenameKey {
+        friend class ServerLists;
+        RenameKey() = default;
+    };
+    void Rename(const std::string& name, RenameKey) { m_sName = name; }
+
     IServerListView* m_pListView;
 
+    // The host of its entries.
+    const std::string& ListName() const override { return m_sName; }
+    // Keeps the address index in step when an entry's IP or port text changes.
+    void AddressChanged(ServerItem& entry, const std::string& oldIP, const std::string& oldPort) override;
+    VexaProtocol& Vexa() override;
+    EchoSeriesQueue& EchoSeries() override;
+    void Measured(const ServerItem& entry, const HistorySample& sample) override;
+    void EntryChanged(ServerItem& entry) override;
+    int64_t HistoryNowMs() const override;
+
 private:
-    friend class ServerItem;
     ServerItem* Append();
     ServerItem* AddNew(const std::function<void(ServerItem&)>& setAddress);
     void Destroy(ServerItem* server);
-    // Keeps the address index in step when an entry's IP or port text changes.
-    void AddressChanged(ServerItem* server, const std::string& oldIP, const std::string& oldPort);
+    IListOwner& Owner() const;
     void Index(ServerItem* server) const;
     void Unindex(ServerItem* server, const std::string& ip, const std::string& port);
     // The address index is made on the first lookup and kept in step from
@@ -66,6 +83,8 @@ private:
     void BuildIndex() const;
     static std::string IndexKey(const std::string& ip, const std::string& port);
 
+    IListOwner* m_pOwner;
+    std::string m_sName;
     std::vector<std::unique_ptr<ServerItem>> m_Items;
     // Address text -> entries with it, by insertion number (list order).
     mutable std::unordered_map<std::string, std::map<uint64_t, ServerItem*>> m_AddressIndex;

@@ -4,6 +4,7 @@
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
+#include "serverlists/GameInfoText.h"
 #include "serverlists/ListFileCodec.h"
 #include "serverlists/ServerListView.h"
 #include "serverlists/ServerLists.h"
@@ -16,9 +17,9 @@ namespace {
 using ListFileCodec::Field;
 using ListFileCodec::ServerRecord;
 
-// One VALUE into the entry; the address waits in ip and port, which the
-// entry takes once its element was read whole.
-void ReadField(ServerItem& item, Field field, std::string_view text, std::string& ip, std::string& port) {
+// One VALUE into the entry's value; the address waits in ip and port, which
+// the entry takes once its element was read whole.
+void ReadField(ServerData& item, Field field, std::string_view text, std::string& ip, std::string& port) {
     switch (field) {
     case Field::VexaIP: item.m_sVexaIP = text; break;
     case Field::IP: ip = text; break;
@@ -38,27 +39,43 @@ void ReadField(ServerItem& item, Field field, std::string_view text, std::string
     }
 }
 
-void ReadServer(ServerItem& item, const ServerRecord& record) {
-    if (!record.named)
-        return;
-    item.SetGameName(record.name);
-    std::string ip = item.IP(), port = item.Port();
+// A SERVER element into a value. A number that does not read fails there,
+// with the fields before it in the value and its address as it was.
+void ReadRecord(const ServerRecord& record, ServerData& data) {
+    data.m_sGameName = GameInfoText::CleanGameName(record.name);
+    std::string ip = data.m_sIP, port = data.m_sPort;
     if (!record.inFileOrder.empty()) {
         for (const ListFileCodec::FieldValue& value : record.inFileOrder)
-            ReadField(item, value.field, value.text, ip, port);
+            ReadField(data, value.field, value.text, ip, port);
     } else {
         for (size_t i = 0; i < ListFileCodec::kFieldCount; ++i)
             if (record.Has(Field(i)))
-                ReadField(item, Field(i), record.values[i], ip, port);
+                ReadField(data, Field(i), record.values[i], ip, port);
     }
-    if (record.complete)
-        item.SetIPAndPort(ip, port);
+    if (record.complete) {
+        data.m_sIP = ip;
+        data.m_sPort = port;
+    }
+}
+
+void ReadServer(ServerItem& item, const ServerRecord& record) {
+    if (!record.named)
+        return;
+    ServerData data = item.Data();
+    try {
+        ReadRecord(record, data);
+    } catch (...) {
+        // The entry keeps what was read.
+        item.SetData(data);
+        throw;
+    }
+    item.SetData(data);
 }
 
 // An entry as the file has it. Its numbers are written into `digits`, which
 // the record points into.
 using NumberTexts = std::array<std::array<char, 12>, 5>;
-void RecordOf(const ServerItem& item, ServerRecord& record, NumberTexts& digits) {
+void RecordOf(const ServerData& item, ServerRecord& record, NumberTexts& digits) {
     record.name = item.m_sGameName;
     auto set = [&](Field field, std::string_view text) { record.values[size_t(field)] = text; };
     auto setNumber = [&](Field field, int32_t value, std::array<char, 12>& buffer) {
@@ -98,7 +115,7 @@ std::string ServerLists::Serialize() const {
     NumberTexts digits;
     size_t size = 64;
     for (const auto& list : m_Lists) {
-        size += 64 + list->m_sName.size();
+        size += 64 + list->Name().size();
         for (const auto& item : list->Items()) {
             RecordOf(*item, record, digits);
             size += ListFileCodec::ServerSize(record);
@@ -108,7 +125,7 @@ std::string ServerLists::Serialize() const {
     out.reserve(size);
     ListFileCodec::AppendFileHead(out);
     for (const auto& list : m_Lists) {
-        ListFileCodec::AppendListHead(out, list->m_sName);
+        ListFileCodec::AppendListHead(out, list->Name());
         for (const auto& item : list->Items()) {
             RecordOf(*item, record, digits);
             ListFileCodec::AppendServer(out, record);

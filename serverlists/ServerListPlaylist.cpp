@@ -9,6 +9,8 @@
 #include "util/StringUtils.h"
 #include "util/Utils.h"
 
+#include <algorithm>
+
 namespace {
 std::string TextCell(const char* width, const std::string& value) {
     return std::string("  <TD width=\"") + width + "\" height=\"19\"><center><font color=\"#008080\"><font size=-1>" +
@@ -34,7 +36,7 @@ const PageColumn kPageColumns[] = {
     {ServerColumn::Avg, "100"},      {ServerColumn::Loss, "100"},
 };
 
-std::string PageCell(const ServerItem& server, const PageColumn& c) {
+std::string PageCell(const ServerData& server, const PageColumn& c) {
     if (c.column == ServerColumn::Loss)
         return NumberCell(c.width, std::to_string(StoredNumber(server, c.column)) + " %");
     const std::string text = StringUtils::HtmlEscaped(CellText(server, c.column));
@@ -61,26 +63,28 @@ std::string BrowseLink(const std::string& link, const char* text, bool spacer) {
         out += "<font color=\"#008080\",> </font><font ,>&nbsp;&nbsp; </font>";
     return out + "\r\n";
 }
-}  // namespace
 
-void ServerItem::WriteHtmlRow(std::string& page, int index) const {
+// The server's row of the start page (appended to page), and its own page,
+// which the row links to unless the server is a stats server.
+void AppendPlaylistRow(std::string& page, const ServerData& server, int index, const std::string& joinStatsLink) {
     const std::string pagePath = GetAppDir() + "Servers/KordaxVuraza" + std::to_string(index) + ".htm";
-    const std::string link = m_bIsStat ? IConfig::Instance().GetString("JoinStatsLink") + std::to_string(m_nRid)
-                                       : "file://" + pagePath;
+    const std::string link =
+        server.m_bIsStat ? joinStatsLink + std::to_string(server.m_nRid) : "file://" + pagePath;
     page += "<TR>\r\n";
     page += "  <TD width=\"200\" height=\"19\"><font color=\"#0000FF\"><a href=\"" + link +
             "\"><font color=\"#008080\"><font size=-1>" +
-            StringUtils::HtmlEscaped(CellText(*this, ServerColumn::GameName)) + "</font></font></a></font></TD>\r\n";
+            StringUtils::HtmlEscaped(CellText(server, ServerColumn::GameName)) + "</font></font></a></font></TD>\r\n";
     for (const PageColumn& column : kPageColumns)
-        page += PageCell(*this, column);
+        page += PageCell(server, column);
     page += "</TR>\r\n";
 
     WriteFileReplacing(pagePath,
                        "<HTML>\r\n<HEAD>\r\n<META http-equiv=\"refresh\" CONTENT=10;URL=\"startup.htm\">\r\n"
                        "<TITLE>\r\n\t[" +
-                           TitleText(m_sVexaIP) + "]\r\n</TITLE>\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n",
+                           TitleText(server.m_sVexaIP) + "]\r\n</TITLE>\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n",
                        false);
 }
+}  // namespace
 
 void ServerList::WritePlaylist() const {
     const IConfig& config = IConfig::Instance();
@@ -117,8 +121,11 @@ void ServerList::WritePlaylist() const {
     page += "</TR>\r\n</b>\r\n";
 
     DeleteFilesByMask(GetAppDir() + "Servers/", "KordaxVuraza*.htm");
+    // Read only where a stats server links to its stats page.
+    const bool anyStats = std::any_of(m_Items.begin(), m_Items.end(), [](const auto& item) { return item->m_bIsStat; });
+    const std::string joinStatsLink = anyStats ? config.GetString("JoinStatsLink") : std::string();
     for (size_t i = 0; i < m_Items.size(); ++i)
-        m_Items[i]->WriteHtmlRow(page, int(i));
+        AppendPlaylistRow(page, m_Items[i]->Data(), int(i), joinStatsLink);
     page += "</TABLE>\r\n</BODY>\r\n</HTML>";
     // The start page is written last and whole: a failure on the way leaves the old one intact.
     WriteFileReplacing(folder + "startup.htm", page);

@@ -53,19 +53,19 @@ ServerList* ServerLists::GetCurrentList() const {
 
 void ServerLists::IndexList(ServerList* list) {
     // Creation order among lists of one name: rebuilt from m_Lists when a rename joins them.
-    std::vector<ServerList*>& named = m_ListsByName[list->m_sName];
+    std::vector<ServerList*>& named = m_ListsByName[list->Name()];
     if (named.empty() || m_Lists.back().get() == list) {
         named.push_back(list);
         return;
     }
     named.clear();
     for (const auto& l : m_Lists)
-        if (l->m_sName == list->m_sName)
+        if (l->Name() == list->Name())
             named.push_back(l.get());
 }
 
 void ServerLists::UnindexList(ServerList* list) {
-    const auto found = m_ListsByName.find(list->m_sName);
+    const auto found = m_ListsByName.find(list->Name());
     if (found == m_ListsByName.end())
         return;
     std::erase(found->second, list);
@@ -122,9 +122,9 @@ void ServerLists::RenameCurrentList(const std::string& newName) {
     const int selected = m_pComboBox->SelectedIndex();
     UnindexList(list);
     // The history follows the name, unless another list keeps the old one.
-    if (!FindList(list->m_sName) && !FindList(newName))
-        m_History.RenameList(list->m_sName, newName);
-    list->m_sName = newName;
+    if (!FindList(list->Name()) && !FindList(newName))
+        m_History.RenameList(list->Name(), newName);
+    list->Rename(newName, {});
     IndexList(list);
     // The selector keeps its names sorted: the renamed item moves to its place.
     m_pComboBox->RemoveItem(selected >= 0 ? selected : m_pComboBox->IndexOf(m_pComboBox->Text()));
@@ -137,12 +137,13 @@ void ServerLists::ShowCurrentList() {
         list->ShowAll();
 }
 
-void ServerLists::Measured(const ServerItem& entry, HistorySample sample) {
-    if (!m_bRecordHistory || !entry.m_pList || entry.GetAddress() == ":")
+void ServerLists::Measured(const ServerItem& entry, const HistorySample& measured) {
+    if (!m_bRecordHistory || !entry.InList() || entry.GetAddress() == ":")
         return;
+    HistorySample sample = measured;
     if (sample.timeMs == 0)
         sample.timeMs = HistoryNowMs();
-    m_History.Add(entry.m_pList->m_sName, entry.GetAddress(), sample);
+    m_History.Add(entry.ListName(), entry.GetAddress(), sample);
     if (m_onMeasured)
         m_onMeasured(entry, sample);
 }
@@ -154,7 +155,7 @@ int64_t ServerLists::HistoryNowMs() const {
         .count();
 }
 
-void ServerLists::EntryChanged(ServerItem& entry) const {
+void ServerLists::EntryChanged(ServerItem& entry) {
     if (m_onEntryChanged)
         m_onEntryChanged(entry);
 }

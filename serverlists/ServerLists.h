@@ -18,7 +18,7 @@ struct VexaAnswer;
 
 // Every named server list, and the two measurement engines the servers use.
 // The current list is the one named by the selector's text.
-class ServerLists {
+class ServerLists : public IListOwner {
 public:
     // Tools that only read and write list files run without the engines, and
     // tools that only query game servers without the ICMP one; so does the
@@ -60,11 +60,11 @@ public:
     // or its time once a query waited for the answer. The window marks its
     // lists unsaved.
     void SetEntryChangedHandler(std::function<void(ServerItem&)> handler) { m_onEntryChanged = std::move(handler); }
-    void EntryChanged(ServerItem& entry) const;
+    void EntryChanged(ServerItem& entry) override;
 
     // Every measurement of an entry goes into its list's history, stamped
     // with the history clock (the wall clock unless a test sets another).
-    void Measured(const ServerItem& entry, HistorySample sample);
+    void Measured(const ServerItem& entry, const HistorySample& sample) override;
     // Told of every measurement after it was recorded (the window's rules).
     void SetMeasuredHandler(std::function<void(const ServerItem&, const HistorySample&)> handler) {
         m_onMeasured = std::move(handler);
@@ -74,14 +74,14 @@ public:
     void SetHistoryClock(std::function<int64_t()> nowMs) { m_historyNowMs = std::move(nowMs); }
     // Off, nothing is recorded: what the history costs is measured beside it.
     void SetHistoryRecording(bool on) { m_bRecordHistory = on; }
-    int64_t HistoryNowMs() const;
+    int64_t HistoryNowMs() const override;
 
     // A decoded game answer: applied to the matching entry of the current list only.
     void OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort, MonoTime receivedAt);
 
     // Echo series run here, one after another, off the owner's thread.
-    EchoSeriesQueue& EchoSeries();
-    VexaProtocol& Vexa();
+    EchoSeriesQueue& EchoSeries() override;
+    VexaProtocol& Vexa() override;
     const std::vector<std::unique_ptr<ServerList>>& Lists() const { return m_Lists; }
 
     IListSelector* m_pComboBox;

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 namespace {
-std::string ServerJson(const std::string& list, const ServerItem& s) {
+std::string ServerJson(const std::string& list, const ServerData& s) {
     auto text = [](const char* key, const std::string& value) { return std::string("\"") + key + "\":" + JsonString(value); };
     auto number = [](const char* key, int32_t value) { return std::string("\"") + key + "\":" + std::to_string(value); };
     // A column's value under its field name: the entry's text, or its number for a measurement.
@@ -70,15 +70,15 @@ int RunLists(const std::vector<std::string>& args) {
         if (!json && filtered) {
             const auto shown = std::count_if(list->Items().begin(), list->Items().end(),
                                              [&](const auto& s) { return filter.Matches(*s); });
-            std::printf("%s (%td of %zu servers)\n", PlainText(list->m_sName).c_str(), shown, list->Items().size());
+            std::printf("%s (%td of %zu servers)\n", PlainText(list->Name()).c_str(), shown, list->Items().size());
         } else if (!json) {
-            std::printf("%s (%zu servers)\n", PlainText(list->m_sName).c_str(), list->Items().size());
+            std::printf("%s (%zu servers)\n", PlainText(list->Name()).c_str(), list->Items().size());
         }
         for (const auto& s : list->Items()) {
             if (!filter.Matches(*s))
                 continue;
             if (json) {
-                std::printf("%s\n", ServerJson(list->m_sName, *s).c_str());
+                std::printf("%s\n", ServerJson(list->Name(), *s).c_str());
                 continue;
             }
             auto cell = [&](ServerColumn c) { return Cell(StoredText(*s, c)); };

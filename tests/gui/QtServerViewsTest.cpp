@@ -37,7 +37,7 @@ TEST(QtServerViewsTest, SelectorKeepsByteOrderAndSelection) {
     m.lists->RenameCurrentList("Middle");
     EXPECT_EQ(m.combo.itemText(1), "Middle");
     EXPECT_EQ(m.combo.currentIndex(), 1);
-    EXPECT_EQ(m.lists->GetCurrentList()->m_sName, "Middle");
+    EXPECT_EQ(m.lists->GetCurrentList()->Name(), "Middle");
 }
 
 TEST(QtServerViewsTest, RowsShowEntriesWithChecksAndIcons) {
@@ -130,7 +130,7 @@ TEST(QtServerViewsTest, ListNamesRoundTripByteForByte) {
     for (size_t i = 0; i < names.size(); ++i) {
         m.combo.setCurrentIndex(m.selector.IndexOf(names[i]));
         ASSERT_NE(m.lists->GetCurrentList(), nullptr) << i;
-        EXPECT_EQ(m.lists->GetCurrentList()->m_sName, names[i]);
+        EXPECT_EQ(m.lists->GetCurrentList()->Name(), names[i]);
         m.lists->ShowCurrentList();
         ASSERT_EQ(m.tree.topLevelItemCount(), 1);
         EXPECT_EQ(m.tree.topLevelItem(0)->text(0).toStdString(), "10.0.0." + std::to_string(i + 1) + ":");

@@ -31,7 +31,7 @@ std::string LoadError(ModelFixture& m, const std::string& text) {
 std::string Summary(const ServerLists& lists) {
     std::string out;
     for (const auto& list : lists.Lists()) {
-        out += (out.empty() ? "" : " ") + list->m_sName + "{";
+        out += (out.empty() ? "" : " ") + list->Name() + "{";
         for (const auto& item : list->Items())
             out += (out.back() == '{' ? "" : "|") + item->m_sGameName + "@" + item->GetAddress() + " r" +
                    std::to_string(item->m_nRid);
@@ -59,7 +59,7 @@ TEST(ServerListFileTest, RoundTripIsByteExact) {
     EXPECT_EQ(s.m_nRid, 42);
     EXPECT_TRUE(s.m_bIsStat);
     EXPECT_EQ(s.m_Stats.Avg, 27);
-    EXPECT_EQ(m.lists->Lists()[1]->m_sName, " Empty ");  // blanks are part of the name
+    EXPECT_EQ(m.lists->Lists()[1]->Name(), " Empty ");  // blanks are part of the name
     EXPECT_TRUE(m.lists->Lists()[1]->Items().empty());
     // No LastServerList match: the list added last stays selected.
     EXPECT_EQ(m.selector.Text(), " Empty ");

@@ -55,7 +55,7 @@ TEST(ServerListsTest, ListCommandsKeepSelectorAndViewInStep) {
     ASSERT_TRUE(lists.AddList("Alpha"));
     EXPECT_EQ(Names(m.selector), (std::vector<std::string>{"Alpha", "Zeta"}));
     EXPECT_EQ(m.selector.Text(), "Alpha");
-    EXPECT_EQ(lists.GetCurrentList()->m_sName, "Alpha");
+    EXPECT_EQ(lists.GetCurrentList()->Name(), "Alpha");
 
     // An existing name changes neither the lists nor the selection.
     EXPECT_EQ(lists.AddList("Zeta"), nullptr);

@@ -135,7 +135,7 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < window->m_plvServers->topLevelItemCount(); ++i) {
             const ServerItem* server = TreeWidgetServerView::ItemOf(window->m_plvServers->topLevelItem(i));
             const HistoryRing* ring =
-                server ? window->m_pServerLists->History().Find(server->m_pList->m_sName, server->GetAddress()) : nullptr;
+                server ? window->m_pServerLists->History().Find(server->ListName(), server->GetAddress()) : nullptr;
             if (!ring)
                 continue;
             int lost = 0, answered = 0;
