@@ -25,7 +25,7 @@ void TfrmMain::m_pTimerRefreshTimer() {
                 if (server) {
                     // Read for every row, so a change in the options dialog counts within the pass.
                     // Without an ICMP socket the game query alone measures the row.
-                    if (IConfig::Instance().GetInt("AutoRefreshMode") == 1 || !m_sIcmpUnavailable.empty())
+                    if (IConfig::Instance().Get(kAutoRefreshMode) == 1 || !m_sIcmpUnavailable.empty())
                         server->VexaPing();
                     else
                         server->QuickPing();

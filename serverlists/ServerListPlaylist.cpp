@@ -65,8 +65,8 @@ std::string BrowseLink(const std::string& link, const char* text, bool spacer) {
 
 void ServerItem::WriteHtmlRow(std::string& page, int index) const {
     const std::string pagePath = GetAppDir() + "Servers/KordaxVuraza" + std::to_string(index) + ".htm";
-    const std::string link = m_bIsStat ? IConfig::Instance().GetString("JoinStatsLink") + std::to_string(m_nRid)
-                                       : "file://" + pagePath;
+    const std::string link =
+        m_bIsStat ? IConfig::Instance().Get(kJoinStatsLink) + std::to_string(m_nRid) : "file://" + pagePath;
     page += "<TR>\r\n";
     page += "  <TD width=\"200\" height=\"19\"><font color=\"#0000FF\"><a href=\"" + link +
             "\"><font color=\"#008080\"><font size=-1>" +
@@ -84,18 +84,18 @@ void ServerItem::WriteHtmlRow(std::string& page, int index) const {
 
 void ServerList::WritePlaylist() const {
     const IConfig& config = IConfig::Instance();
-    const std::string folder = config.GetString("KordaxFolder");
+    const std::string folder = config.Get(kKordaxFolder);
     if (folder.empty() || !PathExists(folder))
         throw KordaxError("Kordax Folder does not exist !\r\nPath:" + folder);
     const std::string title = "Kordax Rarizu";
-    const std::string playStats = config.GetString("PlayStatsLink");
-    const std::string browseVexa = config.GetString("BrowseVexaLink");
-    const std::string browsePublic = config.GetString("BrowsePublicLink");
-    const std::string browsePrivate = config.GetString("BrowsePrivateLink");
+    const std::string playStats = config.Get(kPlayStatsLink);
+    const std::string browseVexa = config.Get(kBrowseVexaLink);
+    const std::string browsePublic = config.Get(kBrowsePublicLink);
+    const std::string browsePrivate = config.Get(kBrowsePrivateLink);
     std::string loginLink = playStats, loginText = "Login To Play Stats";
-    if (config.GetInt("UseExpressLogin") != 0) {
-        loginLink = config.GetString("LoginStatsLink") + "&Name=" + config.GetString("StatLoginName") + "&Password=" +
-                    config.GetString("StatPassword");
+    if (config.Get(kUseExpressLogin)) {
+        loginLink = config.Get(kLoginStatsLink) + "&Name=" + config.Get(kStatLoginName) +
+                    "&Password=" + config.Get(kStatPassword);
         loginText = "Express Login To Play Stats";
     }
 

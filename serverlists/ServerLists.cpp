@@ -15,11 +15,10 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
     if (engines == Engines::Create)
         m_pIcmp = std::make_unique<ICMPPingRaw>();
     if (engines != Engines::None) {
-        m_pVexaProtocol = std::make_unique<VexaProtocol>(
-            IConfig::Instance().GetInt("DefaultPort"), std::move(postToOwner),
-            [this](const VexaAnswer& answer, const std::string& ip, uint16_t port, uint32_t receivedAt) {
-                OnVexaAnswer(answer, ip, port, receivedAt);
-            });
+        m_pVexaProtocol =
+            std::make_unique<VexaProtocol>(IConfig::Instance().Get(kDefaultPort), std::move(postToOwner),
+                                           [this](const VexaAnswer& answer, const std::string& ip, uint16_t port,
+                                                  uint32_t receivedAt) { OnVexaAnswer(answer, ip, port, receivedAt); });
     }
 }
 
