@@ -1,6 +1,7 @@
 #include "icmp/widgets/TfrmTrace.h"
 
 #include "config/IConfig.h"
+#include "config/MeasurementSettings.h"
 #include "history/widgets/Sparkline.h"
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/widgets/JpegWriter.h"
@@ -513,7 +514,7 @@ void TfrmTrace::RunTrace() {
         throw KordaxError(message);
     }
     const IConfig& config = IConfig::Instance();
-    const TraceSettings settings = ReadTraceSettings([&](const std::string& key) { return config.GetInt(key); });
+    const TraceSettings settings = ReadTraceSettings<TraceSettings>(config);
     SetRouteText(TraceRouteText(target, settings));
 
     engine = std::make_unique<ICMPPingRaw>();
