@@ -92,14 +92,14 @@ void TfrmMain::StartUpdateCheck(bool silent) {
 void TfrmMain::PrepareUpdateCheck(bool silent) {
     // The settings are read in this order; a missing one fails the command (or ends the start).
     const IConfig& config = IConfig::Instance();
-    const std::string proxyPassword = config.GetString("ProxyPassword");
-    const std::string proxyUserName = config.GetString("ProxyUserName");
-    const int32_t proxyAuth = config.GetInt("ProxyAuth");
-    const int32_t proxyPort = config.GetInt("ProxyPort");
-    const std::string proxyServer = config.GetString("ProxyServer");
-    const int32_t proxyType = config.GetInt("ProxyType");
-    const int32_t updateTimeout = config.GetInt("UpdateTimeout");
-    const std::string updateUrl = config.GetString("UpdateURL");
+    const std::string proxyPassword = config.Get(kProxyPassword);
+    const std::string proxyUserName = config.Get(kProxyUserName);
+    const bool proxyAuth = config.Get(kProxyAuth);
+    const int32_t proxyPort = config.Get(kProxyPort);
+    const std::string proxyServer = config.Get(kProxyServer);
+    const int32_t proxyType = config.Get(kProxyType);
+    const int32_t updateTimeout = config.Get(kUpdateTimeout);
+    const std::string updateUrl = config.Get(kUpdateURL);
     // Ending for an update loses nothing: the lists are saved as at a normal exit first.
     m_pUpdatePrompts = std::make_unique<QtUpdatePrompts>(this, [this] { SaveChangesOnExit(); });
     // The checker lives for this one check. It compares the update site's
@@ -107,7 +107,7 @@ void TfrmMain::PrepareUpdateCheck(bool silent) {
     m_pUpdateCheck = std::make_unique<UpdateCheck>(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort,
                                                    proxyAuth != 0, proxyUserName, proxyPassword, *m_pUpdatePrompts,
                                                    HTTP::Instance());
-    m_pUpdateCheck->SetUpdatePublicKey(config.GetString("UpdatePublicKey"));
+    m_pUpdateCheck->SetUpdatePublicKey(config.Get(kUpdatePublicKey));
     m_pUpdateCancel = std::make_unique<HttpCancel>();
     m_pUpdateFindings = std::make_unique<UpdateFindings>();
     m_bUpdateCheckSilent = silent;
@@ -153,13 +153,13 @@ void TfrmMain::FormCreate() {
     try {
         StartUpSockets(2, 1);
         IConfig& config = IConfig::Instance();
-        if (config.GetString("KordaxFolder").empty()) {
+        if (config.Get(kKordaxFolder).empty()) {
             {
                 TfrmIntro intro(this);
                 intro.exec();
             }
             config.ShowOptions();
-            if (config.GetString("KordaxFolder").empty())
+            if (config.Get(kKordaxFolder).empty())
                 m_bAbortStart = true;
         }
         // The start-up check is made with its settings now; it reads the
@@ -190,14 +190,14 @@ void TfrmMain::FormCreate() {
 
         // The stored size is the window's normal one, also when it was left
         // maximized; it is fitted to this screen and centred on it.
-        const QSize normal(config.GetInt("Width"), config.GetInt("Height"));
-        if (config.GetInt("Maximized") != 0) {
+        const QSize normal(config.Get(kWidth), config.Get(kHeight));
+        if (config.Get(kMaximized) != 0) {
             PlaceOnScreen(normal);
             ApplyPaneHeights(300, m_nNewsHeight);
         } else {
             PlaceOnScreen(normal);
-            const int pageHeight = config.GetInt("PageHeight");
-            ApplyPaneHeights(pageHeight, config.GetInt("BrowserHeight"));
+            const int pageHeight = config.Get(kPageHeight);
+            ApplyPaneHeights(pageHeight, config.Get(kBrowserHeight));
         }
 
         BuildLaunchBar();
@@ -223,7 +223,7 @@ void TfrmMain::FormActivate() {
             m_bFirstActivation = false;
             return;
         }
-        if (IConfig::Instance().GetInt("Maximized") == 1)
+        if (IConfig::Instance().Get(kMaximized) == 1)
             setWindowState(windowState() | Qt::WindowMaximized);
         m_bFirstActivation = false;
         // Once, over the shown window, after its activation has completed.
@@ -245,17 +245,17 @@ void TfrmMain::FormClose() {
         IConfig& config = IConfig::Instance();
         SaveChangesOnExit();
         SaveHistory(true);
-        config.SetString("LastServerList", m_pSelector->Text());
-        config.SetString("PageHeight", HeightText(m_ppnlBrowser->height()));
-        config.SetString("BrowserHeight",
+        config.Set(kLastServerList, m_pSelector->Text());
+        config.SetString(kPageHeight.Name, HeightText(m_ppnlBrowser->height()));
+        config.SetString(kBrowserHeight.Name,
                          HeightText(m_ppnlNews->isHidden() ? m_nHiddenNewsHeight : m_ppnlNews->height()));
         // The normal size, not a maximized window's screen size: un-maximizing next time gives it back.
         const QSize normal = isMaximized() ? normalGeometry().size() : size();
-        config.SetString("Width", std::to_string(normal.width()));
-        config.SetString("Height", std::to_string(normal.height()));
-        config.SetString("Maximized", isMaximized() ? "1" : "0");
+        config.Set(kWidth, normal.width());
+        config.Set(kHeight, normal.height());
+        config.Set(kMaximized, isMaximized() ? 1 : 0);
         config.Save();
-        if (config.GetInt("AutoCreateOnExit") == 1)
+        if (config.Get(kAutoCreateOnExit))
             m_pServerLists->WriteCurrentPlaylist();
     });
 }
@@ -263,7 +263,7 @@ void TfrmMain::FormClose() {
 void TfrmMain::SaveChangesOnExit() {
     if (!m_ptbSave->isEnabled())
         return;
-    if (IConfig::Instance().GetInt("AutoSaveOnExit") == 1)
+    if (IConfig::Instance().Get(kAutoSaveOnExit))
         SaveLists();
     else if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Save changes ? "),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
@@ -308,18 +308,17 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::m_ptbOptionsClick() {
     Guarded([this] {
         IConfig& config = IConfig::Instance();
-        const std::string homePage = config.GetString("HomePageBrowser");
+        const std::string homePage = config.Get(kHomePageBrowser);
         if (!config.ShowOptions())
             return;
         HTTP& http = HTTP::Instance();
-        http.SetReadTimeout(config.GetInt("RetrieveTimeout") * 1000);
-        http.SetProxy(uint8_t(config.GetInt("ProxyType")), config.GetString("ProxyServer"),
-                      uint32_t(config.GetInt("ProxyPort")), config.GetInt("ProxyAuth") != 0,
-                      config.GetString("ProxyUserName"), config.GetString("ProxyPassword"));
+        http.SetReadTimeout(config.Get(kRetrieveTimeout) * 1000);
+        http.SetProxy(uint8_t(config.Get(kProxyType)), config.Get(kProxyServer), uint32_t(config.Get(kProxyPort)),
+                      config.Get(kProxyAuth), config.Get(kProxyUserName), config.Get(kProxyPassword));
         if (m_pServerLists)
-            m_pServerLists->Vexa().SetLocalPort(config.GetInt("DefaultPort"));
+            m_pServerLists->Vexa().SetLocalPort(config.Get(kDefaultPort));
         BuildLaunchBar();
-        if (config.GetString("HomePageBrowser") != homePage)
+        if (config.Get(kHomePageBrowser) != homePage)
             NavigateHome();
     });
 }

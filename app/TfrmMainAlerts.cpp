@@ -92,7 +92,7 @@ void TfrmMain::OnMeasured(const ServerItem& entry, const HistorySample& sample) 
         return;
     const std::string& list = entry.ListName();
     const std::string server = entry.GetAddress();
-    const int32_t green = IConfig::Instance().GetInt("PingGreenMaxPing");
+    const int32_t green = IConfig::Instance().Get(kPingGreenMaxPing);
     const std::string name = entry.m_sGameName.empty() ? server : entry.m_sGameName + " (" + server + ")";
     for (const AlertRules::Fired& fired : m_Alerts.OnSample(list, server, sample, green))
         m_pNotifier->Notify(ToQString(name), ToQString(name + " " + AlertText(fired.rule, fired.sample, green) + "."));
@@ -134,7 +134,7 @@ void TfrmMain::m_pmnuTellMeWhenClick() {
         if (!ReadPlayersText(server->m_sPlayers, players, most))
             most = 0;
         TfrmTellMeWhen dialog(this, server->m_sGameName.empty() ? address : server->m_sGameName,
-                              m_Alerts.Of(list, address), IConfig::Instance().GetInt("PingGreenMaxPing"), most);
+                              m_Alerts.Of(list, address), IConfig::Instance().Get(kPingGreenMaxPing), most);
         if (dialog.exec() != QDialog::Accepted)
             return;
         m_Alerts.Set(list, address, dialog.Rules());

@@ -28,7 +28,7 @@
 #include <utility>
 
 QUrl TfrmMain::HomePageUrl() {
-    return QUrl(ToQString(IConfig::Instance().GetString("HomePageBrowser")));
+    return QUrl(ToQString(IConfig::Instance().Get(kHomePageBrowser)));
 }
 
 void TfrmMain::NavigateHome() {
@@ -164,7 +164,7 @@ bool TfrmMain::wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked)
     // site, or a file:, javascript: or data: address.
     std::vector<std::string> lobbyHosts;
     const IConfig& config = IConfig::Instance();
-    for (const char* key : {"HomePageBrowser", "JoinLink", "JoinStatsLink"})
+    for (const char* key : {kHomePageBrowser.Name, kJoinLink.Name, kJoinStatsLink.Name})
         lobbyHosts.push_back(FromQString(QUrl(ToQString(config.GetStringOrEmpty(key))).host()));
     if (!MayBeLobbyJoin(FromQString(url.scheme()), FromQString(url.host()), lobbyHosts, mainFrame, clicked))
         return true;

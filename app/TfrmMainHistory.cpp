@@ -34,9 +34,9 @@ constexpr int kColumnRedrawMs = 2000;
 QColor TfrmMain::HistoryColour(int32_t ms) {
     // The rows' own limits, on the response time alone; the state dots' colours.
     const IConfig& config = IConfig::Instance();
-    if (ms <= config.GetInt("PingGreenMaxPing"))
+    if (ms <= config.Get(kPingGreenMaxPing))
         return {0x2E, 0xB8, 0x3C};
-    if (ms <= config.GetInt("PingYellowMaxPing"))
+    if (ms <= config.Get(kPingYellowMaxPing))
         return {0xF2, 0xC2, 0x1B};
     return {0xD9, 0x30, 0x25};
 }
@@ -105,7 +105,7 @@ void TfrmMain::StartHistory() {
 void TfrmMain::SaveHistory(bool now) {
     if (!m_pHistory)
         return;
-    const bool keep = IConfig::Instance().GetStringOrEmpty("KeepHistoryOnDisk") != "0";
+    const bool keep = IConfig::Instance().Get(kKeepHistoryOnDisk);
     if (now) {
         // Waits for a write under way, then writes the rest here.
         delete m_pHistoryWrite;

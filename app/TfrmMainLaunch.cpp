@@ -18,10 +18,10 @@ void TfrmMain::LaunchButtonClick(int n) {
         config.GetString("LaunchName" + std::to_string(n));
         const std::string path = config.GetString("LaunchPath" + std::to_string(n));
         // A program that did not start is said so, and the window stays open.
-        StartProgram(path, config.GetString("WindowsRunner"));
+        StartProgram(path, config.Get(kWindowsRunner));
         if (m_ptbSave->isEnabled())
             SaveLists();
-        if (path.find("kordax.exe") != std::string::npos && config.GetInt("CloseVurazaOnJoin") == 1)
+        if (path.find("kordax.exe") != std::string::npos && config.Get(kCloseVurazaOnJoin))
             close();
     });
 }

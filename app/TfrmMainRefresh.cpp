@@ -20,7 +20,7 @@ void TfrmMain::m_pTimerRefreshTimer() {
             // Read for every row, so a change in the options dialog counts within the pass.
             // Without an ICMP socket the game query alone measures the row. A row
             // whose last series is still under way is measured by that one.
-            if (IConfig::Instance().GetInt("AutoRefreshMode") == 1 || !m_sIcmpUnavailable.empty())
+            if (IConfig::Instance().Get(kAutoRefreshMode) == 1 || !m_sIcmpUnavailable.empty())
                 server->VexaPing();
             else
                 server->QuickPing();

@@ -16,27 +16,19 @@ std::unique_ptr<IConfig>& Slot() {
     return instance;
 }
 
-// Keys that came after the first settings files, with the value a file
-// without them loads with.
-const IConfig::Entry kDefaults[] = {
-    {"WindowsRunner", "wine"},
-    // No key: only update files fetched over https are trusted.
-    {"UpdatePublicKey", ""},
-    // Every server's measurements are kept in a history file per list.
-    {"KeepHistoryOnDisk", "1"},
-};
-
 // A missing key goes in before the launch entries, which must stay last: the
 // options dialog cuts the list at the first of them.
 std::vector<IConfig::Entry> WithDefaults(std::vector<IConfig::Entry> entries) {
-    for (const IConfig::Entry& entry : kDefaults) {
-        const auto has = [&](const IConfig::Entry& e) { return e.first == entry.first; };
+    for (const SettingInfo& setting : kSettingsInFileOrder) {
+        if (!setting.AddedWhenMissing)
+            continue;
+        const auto has = [&](const IConfig::Entry& e) { return e.first == setting.Name; };
         if (std::any_of(entries.begin(), entries.end(), has))
             continue;
         const auto launch = std::find_if(entries.begin(), entries.end(), [](const IConfig::Entry& e) {
             return e.first.find("Launch") != std::string::npos;
         });
-        entries.insert(launch, entry);
+        entries.emplace(launch, setting.Name, setting.DefaultText());
     }
     return entries;
 }
@@ -83,18 +75,23 @@ std::string IConfig::Serialize(const std::vector<Entry>& entries) {
     return out;
 }
 
-IConfig::IConfig() : m_vEntries(WithDefaults(Parse(ReadTextFile(FilePath())))) {
+IConfig::IConfig() : StoredSettings(WithDefaults(Parse(ReadTextFile(FilePath()))), Missing::Raises) {
     const std::string servers = GetAppDir() + "Servers/";
     if (!PathExists(servers))
         MakeDirectory(servers);
     DeleteFilesByMask(servers, "KordaxVuraza*.htm");
 }
 
-const IConfig::Entry* IConfig::Find(const std::string& name) const {
-    for (const Entry& e : m_vEntries)
-        if (e.first == name)
-            return &e;
-    return nullptr;
+void IConfig::Set(const Setting<int32_t>& setting, int32_t value) {
+    SetString(setting.Name, std::to_string(value));
+}
+
+void IConfig::Set(const Setting<bool>& setting, bool on) {
+    SetString(setting.Name, on ? "1" : "0");
+}
+
+void IConfig::Set(const Setting<std::string>& setting, const std::string& value) {
+    SetString(setting.Name, value);
 }
 
 int32_t IConfig::GetInt(const std::string& name) const {
@@ -102,32 +99,35 @@ int32_t IConfig::GetInt(const std::string& name) const {
 }
 
 std::string IConfig::GetString(const std::string& name) const {
-    const Entry* e = Find(name);
-    if (!e)
-        throw KordaxError("Invalid config value: " + name);
-    return e->second;
+    const std::string* text = Lookup(name);
+    if (!text)
+        throw KordaxError(MissingSettingMessage(name));
+    return *text;
 }
 
 std::string IConfig::GetStringOrEmpty(const std::string& name) const {
-    const Entry* e = Find(name);
-    return e ? e->second : std::string();
+    const std::string* text = Lookup(name);
+    return text ? *text : std::string();
 }
 
 void IConfig::SetString(const std::string& name, const std::string& value) {
-    Entry* e = const_cast<Entry*>(Find(name));
-    if (!e)
-        throw KordaxError("Invalid config value: " + name);
-    e->second = value;
+    for (Entry& e : ChangeEntries())
+        if (e.first == name) {
+            e.second = value;
+            return;
+        }
+    throw KordaxError(MissingSettingMessage(name));
 }
 
 void IConfig::AddEntry(const std::string& name, const std::string& value) {
-    m_vEntries.emplace_back(name, value);
+    ChangeEntries().emplace_back(name, value);
 }
 
 void IConfig::TruncateFrom(const std::string& text) {
-    for (size_t i = 0; i < m_vEntries.size(); ++i) {
-        if (m_vEntries[i].first.find(text) != std::string::npos) {
-            m_vEntries.erase(m_vEntries.begin() + std::ptrdiff_t(i), m_vEntries.end());
+    std::vector<Entry>& entries = ChangeEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].first.find(text) != std::string::npos) {
+            entries.erase(entries.begin() + std::ptrdiff_t(i), entries.end());
             return;
         }
     }
@@ -135,5 +135,5 @@ void IConfig::TruncateFrom(const std::string& text) {
 
 void IConfig::Save() const {
     // The file holds the proxy and lobby passwords: a new one is for its owner only.
-    WriteFileReplacing(FilePath(), Serialize(m_vEntries), true, kNewPrivateFileMode);
+    WriteFileReplacing(FilePath(), Serialize(Entries()), true, kNewPrivateFileMode);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/Settings.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,14 +10,14 @@
 
 // Every user setting as an ordered list of named text values, read once from
 // KordaxVuraza.cfg in the application directory and written back whole. A key
-// exists only when the file holds it, except the few keys added after the
-// first files: a file without one of them loads with its default, put before
-// the launch entries, and saves it. Names compare exactly; with duplicates the
-// first entry answers, and all are saved.
-class IConfig {
+// exists only when the file holds it, except the keys of the schema marked
+// AddedWhenMissing: a file without one of them loads with its default, put
+// before the launch entries, and saves it. Names compare exactly; with
+// duplicates the first entry answers, and all are saved. Get and Set read and
+// write the schema's keys typed (config/Settings.h); a missing key raises
+// "Invalid config value: NAME" there as in GetInt and GetString.
+class IConfig : public StoredSettings {
 public:
-    using Entry = std::pair<std::string, std::string>;
-
     // The one instance, constructed at the first call. A failed construction
     // propagates and is tried again at the next call.
     static IConfig& Instance();
@@ -25,8 +27,12 @@ public:
 
     // Reads the application directory's settings file and prepares the Servers/ folder.
     IConfig();
-    virtual ~IConfig() = default;
 
+    void Set(const Setting<int32_t>& setting, int32_t value);
+    void Set(const Setting<bool>& setting, bool on);  // "1" or "0"
+    void Set(const Setting<std::string>& setting, const std::string& value);
+
+    // By name: the launch entries, and the texts the options dialog edits.
     int32_t GetInt(const std::string& name) const;
     std::string GetString(const std::string& name) const;
     std::string GetStringOrEmpty(const std::string& name) const;
@@ -41,15 +47,9 @@ public:
     // Defined by the GUI library.
     bool ShowOptions();
 
-    const std::vector<Entry>& Entries() const { return m_vEntries; }
     static std::string FilePath();
 
     // The file's bytes for a list of entries, and the list read back from them.
     static std::string Serialize(const std::vector<Entry>& entries);
     static std::vector<Entry> Parse(const std::string& text);
-
-private:
-    const Entry* Find(const std::string& name) const;
-
-    std::vector<Entry> m_vEntries;
 };

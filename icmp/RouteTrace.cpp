@@ -18,21 +18,6 @@ constexpr uint32_t kPauseAfterAnswerMs = 20;
 
 }  // namespace
 
-TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>& getInt) {
-    TraceSettings t;
-    t.PayloadSize = getInt("TraceNumberOfBytesInPing");
-    t.TimeOut = getInt("TraceTimeOutPing");
-    t.MaxHops = getInt("TraceMaxHops");
-    t.Pings = getInt("TraceNumberOfPings");
-    t.ResolveNames = getInt("TraceResolveNames") != 0;
-    t.GreenMaxRange = getInt("TraceGreenMaxRange");
-    t.GreenMaxLoss = getInt("TraceGreenMaxLoss");
-    t.YellowMaxRange = getInt("TraceYellowMaxRange");
-    t.YellowMaxLoss = getInt("TraceYellowMaxLoss");
-    t.SkipFirstHop = getInt("TraceDontResolveFirstHop") == 1;
-    return t;
-}
-
 ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int32_t packetSize, int32_t timeoutMs,
                              int32_t ttl, int32_t requests, std::vector<TraceSample>* samples,
                              uint16_t sequenceOffset) {

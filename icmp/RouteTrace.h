@@ -12,23 +12,20 @@
 
 class ICMPPingRaw;
 
-// The trace settings of the configuration store.
+// How a trace runs and how its rows are coloured: the settings store's trace
+// settings (read by config's ReadTraceSettings), and their defaults.
 struct TraceSettings {
-    int32_t PayloadSize = 32;      // TraceNumberOfBytesInPing
-    int32_t TimeOut = 1000;        // TraceTimeOutPing, ms per request
-    int32_t MaxHops = 30;          // TraceMaxHops
-    int32_t Pings = 4;             // TraceNumberOfPings, requests per hop
-    bool ResolveNames = true;      // TraceResolveNames not 0
-    int32_t GreenMaxRange = 50;    // TraceGreenMaxRange
-    int32_t GreenMaxLoss = 10;     // TraceGreenMaxLoss
-    int32_t YellowMaxRange = 100;  // TraceYellowMaxRange
-    int32_t YellowMaxLoss = 30;    // TraceYellowMaxLoss
-    bool SkipFirstHop = false;     // TraceDontResolveFirstHop exactly 1
+    int32_t PayloadSize = 32;  // bytes of data in each request
+    int32_t TimeOut = 1000;    // ms per request
+    int32_t MaxHops = 30;
+    int32_t Pings = 4;  // requests per hop
+    bool ResolveNames = true;
+    int32_t GreenMaxRange = 50;  // a hop's max - min, ms
+    int32_t GreenMaxLoss = 10;   // percent
+    int32_t YellowMaxRange = 100;
+    int32_t YellowMaxLoss = 30;
+    bool SkipFirstHop = false;  // no name look-up for TTL 1
 };
-
-// Reads every trace setting through getInt (the store's GetInt, which raises
-// for a missing key), in the order the window reads them.
-TraceSettings ReadTraceSettings(const std::function<int32_t(const std::string&)>& getInt);
 
 // One request of a hop: its response time in ms (-1 when lost) and who
 // answered it (network byte order; 0 when no one did).

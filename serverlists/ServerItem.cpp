@@ -146,10 +146,9 @@ void ServerItem::UpdateStateIcon() {
         return;
     const IConfig& config = IConfig::Instance();
     int icon = IServerListView::kIconRed;
-    if (m_Stats.Max <= config.GetInt("PingGreenMaxPing") && m_Stats.LossPercent <= config.GetInt("PingGreenMaxLoss"))
+    if (m_Stats.Max <= config.Get(kPingGreenMaxPing) && m_Stats.LossPercent <= config.Get(kPingGreenMaxLoss))
         icon = IServerListView::kIconGreen;
-    else if (m_Stats.Max <= config.GetInt("PingYellowMaxPing") &&
-             m_Stats.LossPercent <= config.GetInt("PingYellowMaxLoss"))
+    else if (m_Stats.Max <= config.Get(kPingYellowMaxPing) && m_Stats.LossPercent <= config.Get(kPingYellowMaxLoss))
         icon = IServerListView::kIconYellow;
     m_pListView->SetIcon(m_pRow, icon);
 }
@@ -298,15 +297,15 @@ void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
 
 bool ServerItem::QuickPing(EchoDone done) {
     const IConfig& config = IConfig::Instance();
-    const int32_t timeout = config.GetInt("PingTimeOutPing");
-    const int32_t size = config.GetInt("PingNumberOfBytesInPing");
+    const int32_t timeout = config.Get(kPingTimeOutPing);
+    const int32_t size = config.Get(kPingNumberOfBytesInPing);
     return IcmpPing(1, size, timeout, std::move(done));
 }
 
 bool ServerItem::FullPing(EchoDone done) {
     const IConfig& config = IConfig::Instance();
-    const int32_t timeout = config.GetInt("PingTimeOutPing");
-    const int32_t size = config.GetInt("PingNumberOfBytesInPing");
-    const int32_t count = config.GetInt("PingNumberOfPings");
+    const int32_t timeout = config.Get(kPingTimeOutPing);
+    const int32_t size = config.Get(kPingNumberOfBytesInPing);
+    const int32_t count = config.Get(kPingNumberOfPings);
     return IcmpPing(count, size, timeout, std::move(done));
 }

@@ -146,7 +146,7 @@ void ServerLists::LoadFromFile() {
     // file, or far too large) is reported, so that no save replaces it unseen.
     if (!TryReadTextFile(FilePath(), text))
         return;
-    LoadFromText(text, [] { return IConfig::Instance().GetString("LastServerList"); });
+    LoadFromText(text, [] { return IConfig::Instance().Get(kLastServerList); });
 }
 
 void ServerLists::LoadFromText(const std::string& text, const std::function<std::string()>& lastListName) {

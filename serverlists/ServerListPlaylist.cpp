@@ -88,18 +88,18 @@ void AppendPlaylistRow(std::string& page, const ServerData& server, int index, c
 
 void ServerList::WritePlaylist() const {
     const IConfig& config = IConfig::Instance();
-    const std::string folder = config.GetString("KordaxFolder");
+    const std::string folder = config.Get(kKordaxFolder);
     if (folder.empty() || !PathExists(folder))
         throw KordaxError("Kordax Folder does not exist !\r\nPath:" + folder);
     const std::string title = "Kordax Rarizu";
-    const std::string playStats = config.GetString("PlayStatsLink");
-    const std::string browseVexa = config.GetString("BrowseVexaLink");
-    const std::string browsePublic = config.GetString("BrowsePublicLink");
-    const std::string browsePrivate = config.GetString("BrowsePrivateLink");
+    const std::string playStats = config.Get(kPlayStatsLink);
+    const std::string browseVexa = config.Get(kBrowseVexaLink);
+    const std::string browsePublic = config.Get(kBrowsePublicLink);
+    const std::string browsePrivate = config.Get(kBrowsePrivateLink);
     std::string loginLink = playStats, loginText = "Login To Play Stats";
-    if (config.GetInt("UseExpressLogin") != 0) {
-        loginLink = config.GetString("LoginStatsLink") + "&Name=" + config.GetString("StatLoginName") + "&Password=" +
-                    config.GetString("StatPassword");
+    if (config.Get(kUseExpressLogin)) {
+        loginLink = config.Get(kLoginStatsLink) + "&Name=" + config.Get(kStatLoginName) +
+                    "&Password=" + config.Get(kStatPassword);
         loginText = "Express Login To Play Stats";
     }
 
@@ -123,7 +123,7 @@ void ServerList::WritePlaylist() const {
     DeleteFilesByMask(GetAppDir() + "Servers/", "KordaxVuraza*.htm");
     // Read only where a stats server links to its stats page.
     const bool anyStats = std::any_of(m_Items.begin(), m_Items.end(), [](const auto& item) { return item->m_bIsStat; });
-    const std::string joinStatsLink = anyStats ? config.GetString("JoinStatsLink") : std::string();
+    const std::string joinStatsLink = anyStats ? config.Get(kJoinStatsLink) : std::string();
     for (size_t i = 0; i < m_Items.size(); ++i)
         AppendPlaylistRow(page, m_Items[i]->Data(), int(i), joinStatsLink);
     page += "</TABLE>\r\n</BODY>\r\n</HTML>";

@@ -16,7 +16,7 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
         m_pEchoSeries = std::make_unique<EchoSeriesQueue>(postToOwner);
     if (engines != Engines::None) {
         m_pVexaProtocol = std::make_unique<VexaProtocol>(
-            IConfig::Instance().GetInt("DefaultPort"), std::move(postToOwner),
+            IConfig::Instance().Get(kDefaultPort), std::move(postToOwner),
             [this](const VexaAnswer& answer, const std::string& ip, uint16_t port, MonoTime receivedAt) {
                 OnVexaAnswer(answer, ip, port, receivedAt);
             });

@@ -12,42 +12,19 @@
 #include <cstddef>
 #include <cstdio>
 
-CliSettings::CliSettings() {
+namespace {
+std::vector<StoredSettings::Entry> SettingsFileEntries() {
     const std::string path = IConfig::FilePath();
-    if (PathExists(path))
-        m_entries = IConfig::Parse(ReadTextFile(path));
+    return PathExists(path) ? IConfig::Parse(ReadTextFile(path)) : std::vector<StoredSettings::Entry>();
 }
+}  // namespace
 
-const std::string* CliSettings::Find(const char* key) const {
-    for (const auto& [name, text] : m_entries)
-        if (name == key)
-            return &text;
-    return nullptr;
-}
-
-void CliSettings::Read(const char* key, int32_t& value) const {
-    if (const std::string* text = Find(key))
-        value = StrToInt(*text);
-}
-
-void CliSettings::Read(const char* key, std::string& value) const {
-    if (const std::string* text = Find(key))
-        value = *text;
-}
-
-void CliSettings::Read(const char* key, bool& value) const {
-    if (const std::string* text = Find(key))
-        value = StrToInt(*text) != 0;
-}
+CliSettings::CliSettings() : StoredSettings(SettingsFileEntries(), Missing::ReadsAsDefault) {}
 
 CliDefaults LoadCliDefaults() {
-    CliDefaults d;
     const CliSettings settings;
-    settings.Read("PingNumberOfPings", d.pings);
-    settings.Read("PingNumberOfBytesInPing", d.bytes);
-    settings.Read("PingTimeOutPing", d.timeoutMs);
-    settings.Read("DefaultPort", d.localPort);
-    return d;
+    const PingSettings ping = ReadPingSettings(settings);
+    return {ping, settings.Get(kDefaultPort)};
 }
 
 std::vector<std::string> ServerAddressesOfList(const std::string& file, const std::string& listName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/MeasurementSettings.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -13,30 +15,20 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Measurement defaults: from KordaxVuraza.cfg in the application directory when
-// it is there (read only: the tool never writes or prepares anything), else
-// 4 pings of 32 bytes, 1000 ms, and an ephemeral local port (0).
+// Measurement defaults from KordaxVuraza.cfg in the application directory (see
+// CliSettings): the ping series and the local UDP port (0: an ephemeral one).
 struct CliDefaults {
-    int32_t pings = 4;
-    int32_t bytes = 32;
-    int32_t timeoutMs = 1000;
-    int32_t localPort = 0;
+    PingSettings ping;
+    int32_t localPort;
 };
 CliDefaults LoadCliDefaults();
 
-// The settings of KordaxVuraza.cfg in the application directory, read only,
-// answering each key asked for; without the file every key is missing.
-class CliSettings {
+// The settings of KordaxVuraza.cfg in the application directory, read only
+// (the tool never writes or prepares anything) through the schema: a key the
+// file lacks reads as its default, and so does every key without the file.
+class CliSettings : public StoredSettings {
 public:
     CliSettings();
-    // Sets value from the key's text when the file holds the key.
-    void Read(const char* key, int32_t& value) const;
-    void Read(const char* key, std::string& value) const;
-    void Read(const char* key, bool& value) const;  // "0" is false, any other number true
-
-private:
-    const std::string* Find(const char* key) const;
-    std::vector<std::pair<std::string, std::string>> m_entries;
 };
 
 // Command-line scanning: options of the form "--name VALUE" or "--name=VALUE",

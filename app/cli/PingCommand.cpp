@@ -34,9 +34,9 @@ int RunPing(const std::vector<std::string>& args) {
     CliDefaults defaults = LoadCliDefaults();
     ArgScanner scanner(args);
     const bool json = scanner.Flag("--json");
-    scanner.IntOption("--count", defaults.pings, 1, kMaxPingCount);
-    scanner.IntOption("--size", defaults.bytes, 0, kMaxEchoPayload);
-    scanner.IntOption("--timeout", defaults.timeoutMs, 1, 3'600'000);
+    scanner.IntOption("--count", defaults.ping.Count, 1, kMaxPingCount);
+    scanner.IntOption("--size", defaults.ping.PayloadBytes, 0, kMaxEchoPayload);
+    scanner.IntOption("--timeout", defaults.ping.TimeOutMs, 1, 3'600'000);
     const std::vector<std::string> hosts = scanner.Operands();
     if (hosts.empty())
         throw UsageError("ping needs at least one HOST");
@@ -62,7 +62,7 @@ int RunPing(const std::vector<std::string>& args) {
     std::vector<ICMPPingStatistics> statistics;
     if (!addresses.empty()) {
         ConcurrentPing engine;
-        statistics = engine.Run(addresses, defaults.pings, defaults.bytes, defaults.timeoutMs);
+        statistics = engine.Run(addresses, defaults.ping.Count, defaults.ping.PayloadBytes, defaults.ping.TimeOutMs);
     }
     for (size_t k = 0; k < statistics.size(); ++k) {
         const std::string& host = hosts[measured[k]];

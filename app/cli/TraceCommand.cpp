@@ -21,20 +21,7 @@ namespace {
 // The trace settings of KordaxVuraza.cfg when it is there (read only); a key
 // it lacks keeps the value the shipped file has.
 TraceSettings LoadTraceDefaults() {
-    TraceSettings t;
-    const CliSettings settings;
-    auto read = [&](const char* key, int32_t& value) { settings.Read(key, value); };
-    int32_t resolveNames = t.ResolveNames ? 1 : 0;
-    int32_t skipFirstHop = t.SkipFirstHop ? 1 : 0;
-    read("TraceNumberOfBytesInPing", t.PayloadSize);
-    read("TraceTimeOutPing", t.TimeOut);
-    read("TraceMaxHops", t.MaxHops);
-    read("TraceNumberOfPings", t.Pings);
-    read("TraceResolveNames", resolveNames);
-    read("TraceDontResolveFirstHop", skipFirstHop);
-    t.ResolveNames = resolveNames != 0;
-    t.SkipFirstHop = skipFirstHop == 1;
-    return t;
+    return ReadTraceSettings<TraceSettings>(CliSettings(), TraceParts::RunOnly);
 }
 
 // One hop as JSON: null where the window shows "*".

@@ -17,34 +17,34 @@
 #include <sstream>
 
 namespace {
-// The HTTP settings of KordaxVuraza.cfg, or the shipped defaults without one.
+// The HTTP settings of KordaxVuraza.cfg, or the settings' defaults without one.
 struct HttpSettings {
     std::string updateUrl;
-    int32_t updateTimeoutSec = 10;
-    int32_t retrieveTimeoutSec = 10;
-    int32_t proxyType = 0;
+    int32_t updateTimeoutSec;
+    int32_t retrieveTimeoutSec;
+    int32_t proxyType;
     std::string proxyServer;
-    int32_t proxyPort = 1080;
-    bool proxyAuth = false;
+    int32_t proxyPort;
+    bool proxyAuth;
     std::string proxyUserName;
     std::string proxyPassword;
     std::string updatePublicKey;
 };
 
 HttpSettings LoadHttpSettings() {
-    HttpSettings s;
     const CliSettings settings;
-    settings.Read("UpdateURL", s.updateUrl);
-    settings.Read("UpdateTimeout", s.updateTimeoutSec);
-    settings.Read("RetrieveTimeout", s.retrieveTimeoutSec);
-    settings.Read("ProxyType", s.proxyType);
-    settings.Read("ProxyServer", s.proxyServer);
-    settings.Read("ProxyPort", s.proxyPort);
-    settings.Read("ProxyAuth", s.proxyAuth);
-    settings.Read("ProxyUserName", s.proxyUserName);
-    settings.Read("ProxyPassword", s.proxyPassword);
-    settings.Read("UpdatePublicKey", s.updatePublicKey);
-    return s;
+    // Only a settings file names an update site: the default is the demo's on loopback.
+    std::string updateUrl = settings.Holds(kUpdateURL.Name) ? settings.Get(kUpdateURL) : std::string();
+    return {.updateUrl = std::move(updateUrl),
+            .updateTimeoutSec = settings.Get(kUpdateTimeout),
+            .retrieveTimeoutSec = settings.Get(kRetrieveTimeout),
+            .proxyType = settings.Get(kProxyType),
+            .proxyServer = settings.Get(kProxyServer),
+            .proxyPort = settings.Get(kProxyPort),
+            .proxyAuth = settings.Get(kProxyAuth),
+            .proxyUserName = settings.Get(kProxyUserName),
+            .proxyPassword = settings.Get(kProxyPassword),
+            .updatePublicKey = settings.Get(kUpdatePublicKey)};
 }
 
 // The command line has no dialogs: nothing is offered or downloaded.
@@ -143,7 +143,7 @@ int RunUpdateCheck(ArgScanner& scan) {
     if (!scan.Operands().empty())
         throw UsageError("update check takes no operands");
     if (settings.updateUrl.empty())
-        throw UsageError("no update URL: give --url or an UpdateURL in KordaxVuraza.cfg");
+        throw UsageError(std::string("no update URL: give --url or an ") + kUpdateURL.Name + " in KordaxVuraza.cfg");
 
     ReportOnly prompts;
     UpdateCheck check(settings.updateUrl, settings.updateTimeoutSec, settings.proxyType, settings.proxyServer,

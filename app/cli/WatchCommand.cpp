@@ -157,7 +157,7 @@ int RunWatch(const std::vector<std::string>& args) {
         if (!refused)
             echo = std::async(std::launch::async, [&] {
                 ConcurrentPing engine;
-                return engine.Run(addresses, 1, defaults.bytes, defaults.timeoutMs);
+                return engine.Run(addresses, 1, defaults.ping.PayloadBytes, defaults.ping.TimeOutMs);
             });
         const std::vector<QueryOutcome> outcomes = QueryServers(targets, kQueryTimeoutMs, defaults.localPort);
         std::vector<ICMPPingStatistics> echoes;

@@ -77,7 +77,7 @@ void TfrmGetServerInfo::reject() {
 void TfrmGetServerInfo::FormActivate() {
     try {
         m_pWait = std::make_unique<WaitCursor>();
-        const std::string url = IConfig::Instance().GetString("JoinLink") + m_sRid;
+        const std::string url = IConfig::Instance().Get(kJoinLink) + m_sRid;
         // Bounded in size and, by the client's time-out, in time as a whole:
         // a page that drips does not hold the window for ever.
         HttpRequest request;

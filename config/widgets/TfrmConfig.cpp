@@ -32,39 +32,45 @@
 namespace {
 constexpr int kProxyTypeCount = 5;
 
+// The lists of keys are laid out by hand, the text edits a line per page:
+// clang-format would give every key a line of its own.
+// clang-format off
+
 // The text edits in the order of the dialog's pages. The proxy port is filled
 // separately, once the remembered ports exist.
-const char* const kTextKeys[] = {
-    "KordaxFolder", "HomePageBrowser", "PlayStatsLink", "BrowseVexaLink", "BrowsePublicLink", "BrowsePrivateLink",
-    "JoinLink", "WindowsRunner", "PingNumberOfPings", "PingNumberOfBytesInPing", "PingTimeOutPing", "PingGreenMaxPing",
-    "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
-    "TraceTimeOutPing", "TraceGreenMaxRange", "TraceGreenMaxLoss", "TraceYellowMaxRange", "TraceYellowMaxLoss",
-    "TraceMaxHops", "DefaultPort", "DefaultVexaPort", "RetrieveTimeout", "ProxyServer", "ProxyUserName",
-    "ProxyPassword", "UpdateURL", "UpdatePublicKey", "StatLoginName", "StatPassword", "JoinStatsLink",
-    "LoginStatsLink",
+const SettingInfo kTextKeys[] = {
+    kKordaxFolder, kHomePageBrowser, kPlayStatsLink, kBrowseVexaLink, kBrowsePublicLink, kBrowsePrivateLink, kJoinLink,
+    kWindowsRunner,
+    kPingNumberOfPings, kPingNumberOfBytesInPing, kPingTimeOutPing, kPingGreenMaxPing, kPingGreenMaxLoss,
+    kPingYellowMaxPing, kPingYellowMaxLoss,
+    kTraceNumberOfPings, kTraceNumberOfBytesInPing, kTraceTimeOutPing, kTraceGreenMaxRange, kTraceGreenMaxLoss,
+    kTraceYellowMaxRange, kTraceYellowMaxLoss, kTraceMaxHops,
+    kDefaultPort, kDefaultVexaPort, kRetrieveTimeout,
+    kProxyServer, kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey,
+    kStatLoginName, kStatPassword, kJoinStatsLink, kLoginStatsLink,
 };
 
-const char* const kFlagKeys[] = {
-    "TraceResolveNames", "TraceDontResolveFirstHop", "CloseVurazaOnJoin", "AutoCreateOnExit",
-    "AutoSaveOnExit",    "ProxyAuth",                "UseExpressLogin",   "KeepHistoryOnDisk",
+const SettingInfo kFlagKeys[] = {
+    kTraceResolveNames, kTraceDontResolveFirstHop, kCloseVurazaOnJoin, kAutoCreateOnExit, kAutoSaveOnExit, kProxyAuth,
+    kUseExpressLogin, kKeepHistoryOnDisk,
 };
 
 // What Ok writes before the launch entries, in this order.
-const char* const kOkKeysBeforeLaunch[] = {
-    "KordaxFolder", "HomePageBrowser", "PlayStatsLink", "BrowseVexaLink", "BrowsePublicLink", "BrowsePrivateLink",
-    "JoinLink", "WindowsRunner", "PingGreenMaxPing", "PingGreenMaxLoss", "PingYellowMaxPing", "PingYellowMaxLoss",
-    "PingNumberOfPings", "PingNumberOfBytesInPing", "PingTimeOutPing", "TraceGreenMaxRange", "TraceGreenMaxLoss",
-    "TraceYellowMaxRange", "TraceYellowMaxLoss", "TraceNumberOfPings", "TraceNumberOfBytesInPing",
-    "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
-    "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "AutoRefreshMode",
-    "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "UpdateURL",
-    "UpdatePublicKey", "KeepHistoryOnDisk",
+const SettingInfo kOkKeysBeforeLaunch[] = {
+    kKordaxFolder, kHomePageBrowser, kPlayStatsLink, kBrowseVexaLink, kBrowsePublicLink, kBrowsePrivateLink, kJoinLink,
+    kWindowsRunner, kPingGreenMaxPing, kPingGreenMaxLoss, kPingYellowMaxPing, kPingYellowMaxLoss, kPingNumberOfPings,
+    kPingNumberOfBytesInPing, kPingTimeOutPing, kTraceGreenMaxRange, kTraceGreenMaxLoss, kTraceYellowMaxRange,
+    kTraceYellowMaxLoss, kTraceNumberOfPings, kTraceNumberOfBytesInPing, kTraceTimeOutPing, kTraceMaxHops,
+    kTraceResolveNames, kTraceDontResolveFirstHop, kRetrieveTimeout, kDefaultVexaPort, kDefaultPort, kAutoSaveOnExit,
+    kAutoCreateOnExit, kCloseVurazaOnJoin, kAutoRefreshMode, kProxyType, kProxyServer, kProxyPort, kProxyAuth,
+    kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kKeepHistoryOnDisk,
 };
 
 // ... and after them.
-const char* const kOkKeysAfterLaunch[] = {
-    "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink",
+const SettingInfo kOkKeysAfterLaunch[] = {
+    kUseExpressLogin, kStatLoginName, kStatPassword, kJoinStatsLink, kLoginStatsLink,
 };
+// clang-format on
 
 // An edit remembers the stored bytes it was filled with, so a value that is
 // not valid UTF-8 goes back to the store unchanged when the user left it alone.
@@ -184,16 +190,17 @@ void TfrmConfig::FormCreate() {
     };
 
     // 1. Edits (the game folder first, which runs its rule), check boxes, proxy type.
-    for (const char* key : kTextKeys)
-        step([&] { SetStoredText(m_vTextFields.at(key), m_config.GetString(key)); });
-    for (const char* key : kFlagKeys)
-        step([&] { m_vFlagFields.at(key)->setChecked(m_config.GetString(key) == "1"); });
+    for (const SettingInfo& key : kTextKeys)
+        step([&] { SetStoredText(m_vTextFields.at(key.Name), m_config.GetString(key.Name)); });
+    // A box is on for "1" alone, whatever the flag's readers take as on.
+    for (const SettingInfo& key : kFlagKeys)
+        step([&] { m_vFlagFields.at(key.Name)->setChecked(m_config.GetString(key.Name) == "1"); });
     step([&] {
         // Setting the list from the store is no change by the user: the proxy
         // rules run in step 3, once the remembered ports exist.
         const QSignalBlocker quiet(m_pcboProxyType);
         m_pcboProxyType->setCurrentIndex(0);
-        const int32_t type = m_config.GetInt("ProxyType");
+        const int32_t type = m_config.Get(kProxyType);
         // A type outside the list opens as "No Proxy" instead of leaving no selection.
         m_pcboProxyType->setCurrentIndex(type >= 0 && type < kProxyTypeCount ? type : 0);
     });
@@ -201,12 +208,12 @@ void TfrmConfig::FormCreate() {
     m_vProxyPorts.clear();
     for (int type = 0; type < kProxyTypeCount; ++type)
         m_vProxyPorts.push_back(DefaultProxyPort(type));
-    step([&] { SetStoredText(m_ptxtProxyPort, m_config.GetString("ProxyPort")); });
+    step([&] { SetStoredText(m_ptxtProxyPort, m_config.GetString(kProxyPort.Name)); });
     // 3. to 6.
     step([&] { m_pcboProxyTypeChange(); });
     step([&] { FillLaunchList(); });
     step([&] {
-        if (m_config.GetInt("AutoRefreshMode") != 0)
+        if (m_config.Get(kAutoRefreshMode) != 0)
             m_poptAutoRefreshVexa->setChecked(true);
         else
             m_poptAutoRefreshIcmpAndVexa->setChecked(true);
@@ -344,25 +351,25 @@ std::string TfrmConfig::FieldValue(const std::string& key) const {
         return EditBytes(text->second);
     if (const auto flag = m_vFlagFields.find(key); flag != m_vFlagFields.end())
         return flag->second->isChecked() ? "1" : "0";
-    if (key == "AutoRefreshMode")
+    if (key == kAutoRefreshMode.Name)
         return m_poptAutoRefreshVexa->isChecked() ? "1" : "0";
-    if (key == "ProxyType")
+    if (key == kProxyType.Name)
         return std::to_string(ProxyTypeIndex());
-    throw KordaxError("Invalid config value: " + key);
+    throw KordaxError(MissingSettingMessage(key));
 }
 
 void TfrmConfig::WriteSettings() {
     // One key after another: a failure keeps what was written before it.
-    for (const char* key : kOkKeysBeforeLaunch)
-        m_config.SetString(key, FieldValue(key));
+    for (const SettingInfo& key : kOkKeysBeforeLaunch)
+        m_config.SetString(key.Name, FieldValue(key.Name));
     m_config.TruncateFrom("Launch");
     for (int row = 0; row < m_plvLaunch->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = m_plvLaunch->topLevelItem(row);
         m_config.AddEntry("LaunchName" + std::to_string(row), item->data(0, Qt::UserRole).toByteArray().toStdString());
         m_config.AddEntry("LaunchPath" + std::to_string(row), item->data(1, Qt::UserRole).toByteArray().toStdString());
     }
-    for (const char* key : kOkKeysAfterLaunch)
-        m_config.SetString(key, FieldValue(key));
+    for (const SettingInfo& key : kOkKeysAfterLaunch)
+        m_config.SetString(key.Name, FieldValue(key.Name));
 }
 
 bool TfrmConfig::eventFilter(QObject* watched, QEvent* event) {

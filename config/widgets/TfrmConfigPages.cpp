@@ -126,7 +126,7 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
     auto* folder = NewPanel(" Kordax Folder:", page);
-    m_ptxtKordaxFolder = NewEdit(page, "KordaxFolder", false, true);
+    m_ptxtKordaxFolder = NewEdit(page, kKordaxFolder.Name, false, true);
     m_ptxtKordaxFolder->setToolTip("If this is empty, you have to locate Kordax.exe by pressing the ... button");
     m_ptxtKordaxFolder->setAccessibleName("Kordax Folder");
     m_pcmdLocateKordax = new QPushButton("...", page);
@@ -139,21 +139,21 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
 
     const struct {
         const char* caption;
-        const char* key;
+        Setting<std::string> setting;
         QLineEdit** edit;
     } rows[] = {
-        {" Homepage Browser:", "HomePageBrowser", &m_ptxtHomePageBrowser},
-        {" Play Stats Link:", "PlayStatsLink", &m_ptxtPlayStatsLink},
-        {" Browse Vexa Link:", "BrowseVexaLink", &m_ptxtBrowseVexaLink},
-        {" Browse Public Link:", "BrowsePublicLink", &m_ptxtBrowsePublicLink},
-        {" Browse Private Link:", "BrowsePrivateLink", &m_ptxtBrowsePrivateLink},
-        {" Join Link:", "JoinLink", &m_ptxtJoinLink},
-        {" Run Windows programs with:", "WindowsRunner", &m_ptxtWindowsRunner},
+        {" Homepage Browser:", kHomePageBrowser, &m_ptxtHomePageBrowser},
+        {" Play Stats Link:", kPlayStatsLink, &m_ptxtPlayStatsLink},
+        {" Browse Vexa Link:", kBrowseVexaLink, &m_ptxtBrowseVexaLink},
+        {" Browse Public Link:", kBrowsePublicLink, &m_ptxtBrowsePublicLink},
+        {" Browse Private Link:", kBrowsePrivateLink, &m_ptxtBrowsePrivateLink},
+        {" Join Link:", kJoinLink, &m_ptxtJoinLink},
+        {" Run Windows programs with:", kWindowsRunner, &m_ptxtWindowsRunner},
     };
     int row = 1;
     for (const auto& r : rows) {
         grid->addWidget(NewPanel(r.caption, page), row, 0);
-        *r.edit = NewEdit(page, r.key, false, true);
+        *r.edit = NewEdit(page, r.setting.Name, false, true);
         grid->addWidget(*r.edit, row, 1, 1, 2);
         ++row;
     }
@@ -172,10 +172,11 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
     return page;
 }
 
-void TfrmConfig::AddDigitRow(QGridLayout* grid, int& row, const char* caption, const char* key, QLineEdit*& edit) {
+void TfrmConfig::AddDigitRow(QGridLayout* grid, int& row, const char* caption, const Setting<int32_t>& setting,
+                             QLineEdit*& edit) {
     QWidget* page = grid->parentWidget();
     grid->addWidget(NewPanel(caption, page), row, 0);
-    edit = NewEdit(page, key, true, true);
+    edit = NewEdit(page, setting.Name, true, true);
     grid->addWidget(edit, row, 1);
     ++row;
 }
@@ -190,8 +191,8 @@ void TfrmConfig::AddLimitRows(QGridLayout* grid, int& row, const char* firstHead
     for (int line = 0; line < 2; ++line) {
         grid->addWidget(NewPanel(colours[line], page), row, 0);
         for (int column = 0; column < 2; ++column) {
-            const auto& [key, edit] = limits[size_t(line * 2 + column)];
-            *edit = NewEdit(page, key, true, true);
+            const auto& [setting, edit] = limits[size_t(line * 2 + column)];
+            *edit = NewEdit(page, setting.Name, true, true);
             // Named by its row and its column: "Green Max Loss (%)".
             (*edit)->setAccessibleName(QString::fromLatin1(colours[line]).trimmed().remove(QLatin1Char(':')) + ' ' +
                                        QString::fromLatin1(column == 0 ? firstHeading : "Max Loss (%)"));
@@ -208,15 +209,15 @@ QWidget* TfrmConfig::CreatePingPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
     int row = 0;
-    AddDigitRow(grid, row, " Number of pings:", "PingNumberOfPings", m_ptxtPingNumberOfPings);
-    AddDigitRow(grid, row, " Number of bytes in ping:", "PingNumberOfBytesInPing", m_ptxtPingNumberOfBytesInPing);
+    AddDigitRow(grid, row, " Number of pings:", kPingNumberOfPings, m_ptxtPingNumberOfPings);
+    AddDigitRow(grid, row, " Number of bytes in ping:", kPingNumberOfBytesInPing, m_ptxtPingNumberOfBytesInPing);
     m_ptxtPingNumberOfBytesInPing->setToolTip("32 bytes is a good ping size");
-    AddDigitRow(grid, row, " Ping timeout (ms):", "PingTimeOutPing", m_ptxtPingTimeOutPing);
+    AddDigitRow(grid, row, " Ping timeout (ms):", kPingTimeOutPing, m_ptxtPingTimeOutPing);
     AddLimitRows(grid, row, "Max Ping (ms)",
-                 {{{"PingGreenMaxPing", &m_ptxtPingGreenMaxPing},
-                   {"PingGreenMaxLoss", &m_ptxtPingGreenMaxLoss},
-                   {"PingYellowMaxPing", &m_ptxtPingYellowMaxPing},
-                   {"PingYellowMaxLoss", &m_ptxtPingYellowMaxLoss}}});
+                 {{{kPingGreenMaxPing, &m_ptxtPingGreenMaxPing},
+                   {kPingGreenMaxLoss, &m_ptxtPingGreenMaxLoss},
+                   {kPingYellowMaxPing, &m_ptxtPingYellowMaxPing},
+                   {kPingYellowMaxLoss, &m_ptxtPingYellowMaxLoss}}});
     EndRows(grid, 3);
     return page;
 }
@@ -225,26 +226,26 @@ QWidget* TfrmConfig::CreateTracePage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
     int row = 0;
-    AddDigitRow(grid, row, " Number of pings pr hop:", "TraceNumberOfPings", m_ptxtTraceNumberOfPings);
-    AddDigitRow(grid, row, " Number of bytes in ping:", "TraceNumberOfBytesInPing", m_ptxtTraceNumberOfBytesInPing);
+    AddDigitRow(grid, row, " Number of pings pr hop:", kTraceNumberOfPings, m_ptxtTraceNumberOfPings);
+    AddDigitRow(grid, row, " Number of bytes in ping:", kTraceNumberOfBytesInPing, m_ptxtTraceNumberOfBytesInPing);
     m_ptxtTraceNumberOfBytesInPing->setToolTip("32 bytes is a good ping size");
-    AddDigitRow(grid, row, " Ping timeout (ms):", "TraceTimeOutPing", m_ptxtTraceTimeOutPing);
+    AddDigitRow(grid, row, " Ping timeout (ms):", kTraceTimeOutPing, m_ptxtTraceTimeOutPing);
     AddLimitRows(grid, row, "Max Range (ms)",
-                 {{{"TraceGreenMaxRange", &m_ptxtTraceGreenMaxRange},
-                   {"TraceGreenMaxLoss", &m_ptxtTraceGreenMaxLoss},
-                   {"TraceYellowMaxRange", &m_ptxtTraceYellowMaxRange},
-                   {"TraceYellowMaxLoss", &m_ptxtTraceYellowMaxLoss}}});
+                 {{{kTraceGreenMaxRange, &m_ptxtTraceGreenMaxRange},
+                   {kTraceGreenMaxLoss, &m_ptxtTraceGreenMaxLoss},
+                   {kTraceYellowMaxRange, &m_ptxtTraceYellowMaxRange},
+                   {kTraceYellowMaxLoss, &m_ptxtTraceYellowMaxLoss}}});
 
     auto* resolve = NewPanel(" Resolve names:", page);
     m_pchkTraceResolveNames = NewPanelCheck(resolve, page);
     m_pchkTraceDontResolveFirstHop = new QCheckBox("Skip First Hop", page);
-    m_vFlagFields["TraceResolveNames"] = m_pchkTraceResolveNames;
-    m_vFlagFields["TraceDontResolveFirstHop"] = m_pchkTraceDontResolveFirstHop;
+    m_vFlagFields[kTraceResolveNames.Name] = m_pchkTraceResolveNames;
+    m_vFlagFields[kTraceDontResolveFirstHop.Name] = m_pchkTraceDontResolveFirstHop;
     grid->addWidget(resolve, row, 0);
     grid->addWidget(m_pchkTraceResolveNames, row, 1);
     grid->addWidget(m_pchkTraceDontResolveFirstHop, row, 2);
     ++row;
-    AddDigitRow(grid, row, " Max number of hops:", "TraceMaxHops", m_ptxtTraceMaxHops);
+    AddDigitRow(grid, row, " Max number of hops:", kTraceMaxHops, m_ptxtTraceMaxHops);
     EndRows(grid, 3);
     return page;
 }
@@ -254,7 +255,7 @@ QWidget* TfrmConfig::CreateMiscPage() {
     auto* grid = NewGrid(page);
     int row = 0;
     m_pchkCloseVurazaOnJoin = new QCheckBox("Close pinger on join:", page);
-    m_vFlagFields["CloseVurazaOnJoin"] = m_pchkCloseVurazaOnJoin;
+    m_vFlagFields[kCloseVurazaOnJoin.Name] = m_pchkCloseVurazaOnJoin;
     grid->addWidget(m_pchkCloseVurazaOnJoin, row++, 0, 1, 2);
 
     grid->addWidget(NewPanel(" Autorefresh mode:", page), row, 0);
@@ -264,21 +265,21 @@ QWidget* TfrmConfig::CreateMiscPage() {
     grid->addWidget(m_poptAutoRefreshIcmpAndVexa, row++, 1);
     grid->addWidget(m_poptAutoRefreshVexa, row++, 1);
 
-    auto addCheck = [&](const char* caption, const char* key, QCheckBox** check) {
+    auto addCheck = [&](const char* caption, const Setting<bool>& setting, QCheckBox** check) {
         auto* panel = NewPanel(caption, page);
         *check = NewPanelCheck(panel, page);
-        m_vFlagFields[key] = *check;
+        m_vFlagFields[setting.Name] = *check;
         grid->addWidget(panel, row, 0);
         grid->addWidget(*check, row, 1);
         ++row;
     };
-    addCheck(" Auto create playlist on exit:", "AutoCreateOnExit", &m_pchkAutoCreateOnExit);
-    addCheck(" Auto save on exit:", "AutoSaveOnExit", &m_pchkAutoSaveOnExit);
-    addCheck(" Keep server history on disk:", "KeepHistoryOnDisk", &m_pchkKeepHistoryOnDisk);
+    addCheck(" Auto create playlist on exit:", kAutoCreateOnExit, &m_pchkAutoCreateOnExit);
+    addCheck(" Auto save on exit:", kAutoSaveOnExit, &m_pchkAutoSaveOnExit);
+    addCheck(" Keep server history on disk:", kKeepHistoryOnDisk, &m_pchkKeepHistoryOnDisk);
 
-    AddDigitRow(grid, row, " Local UDP Port:", "DefaultPort", m_ptxtDefaultPort);
-    AddDigitRow(grid, row, " Default Vexa UDP port:", "DefaultVexaPort", m_ptxtDefaultVexaPort);
-    AddDigitRow(grid, row, " Retrieve timeout:", "RetrieveTimeout", m_ptxtRetrieveTimeout);
+    AddDigitRow(grid, row, " Local UDP Port:", kDefaultPort, m_ptxtDefaultPort);
+    AddDigitRow(grid, row, " Default Vexa UDP port:", kDefaultVexaPort, m_ptxtDefaultVexaPort);
+    AddDigitRow(grid, row, " Retrieve timeout:", kRetrieveTimeout, m_ptxtRetrieveTimeout);
     EndRows(grid, 2);
     return page;
 }
@@ -295,9 +296,9 @@ QWidget* TfrmConfig::CreateProxyPage() {
     auto* server = new QGroupBox("Server", page);
     auto* serverGrid = NewGrid(server);
     m_plblProxyServer = NewPanel(" ProxyServer:", server);
-    m_ptxtProxyServer = NewEdit(server, "ProxyServer", false, true);
+    m_ptxtProxyServer = NewEdit(server, kProxyServer.Name, false, true);
     m_plblProxyPort = NewPanel(" ProxyPort:", server);
-    m_ptxtProxyPort = NewEdit(server, "ProxyPort", true, true);
+    m_ptxtProxyPort = NewEdit(server, kProxyPort.Name, true, true);
     serverGrid->addWidget(m_plblProxyServer, 0, 0);
     serverGrid->addWidget(m_ptxtProxyServer, 0, 1);
     serverGrid->addWidget(m_plblProxyPort, 1, 0);
@@ -308,11 +309,11 @@ QWidget* TfrmConfig::CreateProxyPage() {
     auto* authGrid = NewGrid(auth);
     m_plblProxyAuth = NewPanel(" Use  Authentication:", auth);
     m_pchkProxyAuth = NewPanelCheck(m_plblProxyAuth, auth);
-    m_vFlagFields["ProxyAuth"] = m_pchkProxyAuth;
+    m_vFlagFields[kProxyAuth.Name] = m_pchkProxyAuth;
     m_plblProxyUserName = NewPanel(" ProxyUserName:", auth);
-    m_ptxtProxyUserName = NewEdit(auth, "ProxyUserName", false, true);
+    m_ptxtProxyUserName = NewEdit(auth, kProxyUserName.Name, false, true);
     m_plblProxyPassword = NewPanel(" ProxyPassword:", auth);
-    m_ptxtProxyPassword = NewEdit(auth, "ProxyPassword", false, true);
+    m_ptxtProxyPassword = NewEdit(auth, kProxyPassword.Name, false, true);
     m_ptxtProxyPassword->setEchoMode(QLineEdit::Password);
     authGrid->addWidget(m_plblProxyAuth, 0, 0);
     authGrid->addWidget(m_pchkProxyAuth, 0, 1);
@@ -324,9 +325,9 @@ QWidget* TfrmConfig::CreateProxyPage() {
 
     auto* update = new QGroupBox("Update", page);
     auto* updateGrid = NewGrid(update);
-    m_ptxtUpdateURL = NewEdit(update, "UpdateURL", false, true);
+    m_ptxtUpdateURL = NewEdit(update, kUpdateURL.Name, false, true);
     m_ptxtUpdateURL->setToolTip("The web folder the program's updates come from; an https address needs no key");
-    m_ptxtUpdatePublicKey = NewEdit(update, "UpdatePublicKey", false, true);
+    m_ptxtUpdatePublicKey = NewEdit(update, kUpdatePublicKey.Name, false, true);
     m_ptxtUpdatePublicKey->setPlaceholderText("minisign public key: its base64 line, or paste its .pub file");
     m_ptxtUpdatePublicKey->setToolTip("Update files must carry a minisign signature by this key; "
                                       "empty: only files fetched over https are trusted");
@@ -400,13 +401,13 @@ QWidget* TfrmConfig::CreateStatGamesPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
     m_pchkUseExpressLogin = new QCheckBox("Use express login", page);
-    m_vFlagFields["UseExpressLogin"] = m_pchkUseExpressLogin;
+    m_vFlagFields[kUseExpressLogin.Name] = m_pchkUseExpressLogin;
     grid->addWidget(m_pchkUseExpressLogin, 0, 0, 1, 2);
 
     m_plblStatLoginName = NewPanel(" Login Name:", page);
-    m_ptxtStatLoginName = NewEdit(page, "StatLoginName", false, false);
+    m_ptxtStatLoginName = NewEdit(page, kStatLoginName.Name, false, false);
     m_plblStatPassword = NewPanel(" Password:", page);
-    m_ptxtStatPassword = NewEdit(page, "StatPassword", false, false);
+    m_ptxtStatPassword = NewEdit(page, kStatPassword.Name, false, false);
     m_ptxtStatPassword->setEchoMode(QLineEdit::Password);
     grid->addWidget(m_plblStatLoginName, 1, 0);
     grid->addWidget(m_ptxtStatLoginName, 1, 1);
@@ -414,10 +415,10 @@ QWidget* TfrmConfig::CreateStatGamesPage() {
     grid->addWidget(m_ptxtStatPassword, 2, 1);
 
     grid->addWidget(NewPanel(" Stat Join Link:", page), 3, 0);
-    m_ptxtJoinStatsLink = NewEdit(page, "JoinStatsLink", false, true);
+    m_ptxtJoinStatsLink = NewEdit(page, kJoinStatsLink.Name, false, true);
     grid->addWidget(m_ptxtJoinStatsLink, 3, 1);
     grid->addWidget(NewPanel(" Stat Login Link:", page), 4, 0);
-    m_ptxtLoginStatsLink = NewEdit(page, "LoginStatsLink", false, true);
+    m_ptxtLoginStatsLink = NewEdit(page, kLoginStatsLink.Name, false, true);
     grid->addWidget(m_ptxtLoginStatsLink, 4, 1);
 
     grid->addWidget(NewNote("Note: If you enable express login, it will expose your login information readable in "

@@ -1,6 +1,7 @@
 #include "icmp/widgets/TfrmTrace.h"
 
 #include "config/IConfig.h"
+#include "config/MeasurementSettings.h"
 #include "history/widgets/Sparkline.h"
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/widgets/JpegWriter.h"
@@ -586,7 +587,7 @@ void TfrmTrace::RunTrace() {
     std::exception_ptr unreadSettings;
     try {
         const IConfig& config = IConfig::Instance();
-        settings = ReadTraceSettings([&](const std::string& key) { return config.GetInt(key); });
+        settings = ReadTraceSettings<TraceSettings>(config);
     } catch (...) {
         unreadSettings = std::current_exception();
     }

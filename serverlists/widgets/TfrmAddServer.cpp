@@ -119,7 +119,7 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
 
 void TfrmAddServer::FormCreate() {
     try {
-        m_ptxtPort->setText(QString::fromLocal8Bit(IConfig::Instance().GetString("DefaultVexaPort")));
+        m_ptxtPort->setText(QString::fromLocal8Bit(IConfig::Instance().GetString(kDefaultVexaPort.Name)));
     } catch (const KordaxError& e) {
         ShowError(e.Message());
     }

@@ -59,6 +59,25 @@ TEST(IConfigTest, RoundTripKeepsOrderAndDuplicates) {
     EXPECT_EQ(IConfig::Instance().Entries(), expected);
 }
 
+// Loading and saving changes nothing in a file that already has every key:
+// the shipped file with launch entries, duplicates, quotes, an empty value
+// and bytes that are not UTF-8 comes back byte for byte.
+TEST(IConfigTest, AFileSavedUnchangedIsWrittenBackByteForByte) {
+    TempAppDir dir;
+    std::string text = [] {
+        std::ifstream in(std::string(KORDAX_SOURCE_DIR) + "/config/KordaxVuraza.cfg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    text.insert(text.rfind("<\\CONFIGURATION>"),
+                "\t<CONFIG NAME = \"Width\">\"800\"<\\CONFIG>\r\n"
+                "\t<CONFIG NAME = \"LaunchName0\">\"Caf\xE9 \"Kordax\"\"<\\CONFIG>\r\n"
+                "\t<CONFIG NAME = \"LaunchPath0\">\"\"<\\CONFIG>\r\n");
+    dir.Write("KordaxVuraza.cfg", text);
+    IConfig::Instance().Save();
+    EXPECT_EQ(dir.Read("KordaxVuraza.cfg"), text);
+    EXPECT_EQ(IConfig::Instance().Get(kWidth), 1024);  // the first of the duplicates
+}
+
 TEST(IConfigTest, LookupsAndTheirErrors) {
     TempAppDir dir;
     dir.Write("KordaxVuraza.cfg", ConfigText({{"Port", "27888"},

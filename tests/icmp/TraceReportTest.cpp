@@ -1,5 +1,7 @@
 // The trace's texts and colours: cells, name rule, thresholds and the
 // fixed-width clipboard text, byte for byte.
+#include "../ErrorOf.h"
+#include "config/MeasurementSettings.h"
 #include "icmp/RouteTrace.h"
 #include "icmp/TraceReport.h"
 
@@ -7,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <map>
+#include <tuple>
 
 namespace {
 ICMPTraceStatistics Hop(int32_t ttl, int32_t min, int32_t max, int32_t avg, int32_t loss, const char* ip) {
@@ -123,12 +126,18 @@ TEST(TraceReportTest, CopiedTextIsFixedWidthWithCrLf) {
 }
 
 TEST(TraceReportTest, SettingsAreReadByTheirKeys) {
-    const std::map<std::string, int32_t> store = {
-        {"TraceNumberOfBytesInPing", 64}, {"TraceTimeOutPing", 700},    {"TraceMaxHops", 12},
-        {"TraceNumberOfPings", 3},        {"TraceResolveNames", 2},     {"TraceGreenMaxRange", 5},
-        {"TraceGreenMaxLoss", 6},         {"TraceYellowMaxRange", 7},   {"TraceYellowMaxLoss", 8},
-        {"TraceDontResolveFirstHop", 2}};
-    const TraceSettings t = ReadTraceSettings([&](const std::string& key) { return store.at(key); });
+    const StoredSettings store({{"TraceNumberOfBytesInPing", "64"},
+                                {"TraceTimeOutPing", "700"},
+                                {"TraceMaxHops", "12"},
+                                {"TraceNumberOfPings", "3"},
+                                {"TraceResolveNames", "2"},
+                                {"TraceGreenMaxRange", "5"},
+                                {"TraceGreenMaxLoss", "6"},
+                                {"TraceYellowMaxRange", "7"},
+                                {"TraceYellowMaxLoss", "8"},
+                                {"TraceDontResolveFirstHop", "2"}},
+                               StoredSettings::Missing::Raises);
+    const TraceSettings t = ReadTraceSettings<TraceSettings>(store);
     EXPECT_EQ(t.PayloadSize, 64);
     EXPECT_EQ(t.TimeOut, 700);
     EXPECT_EQ(t.MaxHops, 12);
@@ -139,6 +148,23 @@ TEST(TraceReportTest, SettingsAreReadByTheirKeys) {
     EXPECT_EQ(t.YellowMaxRange, 7);
     EXPECT_EQ(t.YellowMaxLoss, 8);
     EXPECT_FALSE(t.SkipFirstHop);  // exactly 1 only
+
+    // The window's store names the first key it reads that is missing.
+    EXPECT_EQ(ErrorOf([] { ReadTraceSettings<TraceSettings>(StoredSettings({}, StoredSettings::Missing::Raises)); }),
+              "Invalid config value: TraceNumberOfBytesInPing");
+    // rarizu trace: a key the file lacks is its default, which is also where
+    // the struct starts; the colour limits are not read.
+    const auto fields = [](const TraceSettings& s) {
+        return std::tuple(s.PayloadSize, s.TimeOut, s.MaxHops, s.Pings, s.ResolveNames, s.GreenMaxRange, s.GreenMaxLoss,
+                          s.YellowMaxRange, s.YellowMaxLoss, s.SkipFirstHop);
+    };
+    const StoredSettings none({}, StoredSettings::Missing::ReadsAsDefault);
+    EXPECT_EQ(fields(ReadTraceSettings<TraceSettings>(none)), fields(TraceSettings{}));
+    const StoredSettings file({{"TraceGreenMaxRange", "5"}, {"TraceMaxHops", "12"}},
+                              StoredSettings::Missing::ReadsAsDefault);
+    const TraceSettings run = ReadTraceSettings<TraceSettings>(file, TraceParts::RunOnly);
+    EXPECT_EQ(run.MaxHops, 12);
+    EXPECT_EQ(run.GreenMaxRange, TraceSettings{}.GreenMaxRange);
 }
 
 namespace {

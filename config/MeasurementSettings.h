@@ -1,0 +1,46 @@
+#pragma once
+
+#include "config/Settings.h"
+
+#include <cstdint>
+
+// The settings of the two measurements, made from the schema for their readers.
+
+// What one ICMP series of a server sends (rarizu ping, watch and query).
+struct PingSettings {
+    int32_t Count;
+    int32_t PayloadBytes;
+    int32_t TimeOutMs;
+};
+
+// Reads the three in the file's order; raises as the reader does.
+PingSettings ReadPingSettings(const StoredSettings& settings);
+
+// Which of the route trace's settings ReadTraceSettings reads.
+enum class TraceParts : uint8_t {
+    All,      // everything the trace window uses
+    RunOnly,  // the run and the names, without the four colour limits (rarizu trace draws no colours)
+};
+
+// The route trace's settings (icmp's TraceSettings) read in the order the
+// trace window has always read them, so a store lacking several keys names
+// the same one first; the colour limits left out keep the struct's own
+// values. Trace is a template parameter because this library does not link
+// the engine: the caller, which sees both, names the type.
+template <typename Trace>
+Trace ReadTraceSettings(const StoredSettings& settings, TraceParts parts = TraceParts::All) {
+    Trace t;
+    t.PayloadSize = settings.Get(kTraceNumberOfBytesInPing);
+    t.TimeOut = settings.Get(kTraceTimeOutPing);
+    t.MaxHops = settings.Get(kTraceMaxHops);
+    t.Pings = settings.Get(kTraceNumberOfPings);
+    t.ResolveNames = settings.Get(kTraceResolveNames);
+    if (parts == TraceParts::All) {
+        t.GreenMaxRange = settings.Get(kTraceGreenMaxRange);
+        t.GreenMaxLoss = settings.Get(kTraceGreenMaxLoss);
+        t.YellowMaxRange = settings.Get(kTraceYellowMaxRange);
+        t.YellowMaxLoss = settings.Get(kTraceYellowMaxLoss);
+    }
+    t.SkipFirstHop = settings.Get(kTraceDontResolveFirstHop);
+    return t;
+}
