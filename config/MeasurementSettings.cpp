@@ -7,3 +7,12 @@ PingSettings ReadPingSettings(const StoredSettings& settings) {
     ping.TimeOutMs = settings.Get(kPingTimeOutPing);
     return ping;
 }
+
+PingThresholds ReadPingThresholds(const StoredSettings& settings) {
+    PingThresholds limits;
+    limits.GreenMaxPing = settings.Get(kPingGreenMaxPing);
+    limits.GreenMaxLoss = settings.Get(kPingGreenMaxLoss);
+    limits.YellowMaxPing = settings.Get(kPingYellowMaxPing);
+    limits.YellowMaxLoss = settings.Get(kPingYellowMaxLoss);
+    return limits;
+}

@@ -16,6 +16,18 @@ struct PingSettings {
 // Reads the three in the file's order; raises as the reader does.
 PingSettings ReadPingSettings(const StoredSettings& settings);
 
+// The limits that colour a server's row: green up to the first two, yellow
+// up to the second two, red beyond.
+struct PingThresholds {
+    int32_t GreenMaxPing = kPingGreenMaxPing.Default;
+    int32_t GreenMaxLoss = kPingGreenMaxLoss.Default;
+    int32_t YellowMaxPing = kPingYellowMaxPing.Default;
+    int32_t YellowMaxLoss = kPingYellowMaxLoss.Default;
+};
+
+// Reads the four in the file's order; raises as the reader does.
+PingThresholds ReadPingThresholds(const StoredSettings& settings);
+
 // Which of the route trace's settings ReadTraceSettings reads.
 enum class TraceParts : uint8_t {
     All,      // everything the trace window uses

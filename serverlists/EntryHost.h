@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/MeasurementSettings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,6 +29,9 @@ public:
     virtual void EntryChanged(ServerItem& entry) = 0;
     // The history clock's now, in ms since the epoch.
     virtual int64_t HistoryNowMs() const = 0;
+    // The settings its measurements use, as they stand now.
+    virtual PingThresholds Thresholds() const = 0;
+    virtual PingSettings Ping() const = 0;
 };
 
 // What a list needs from the lists that hold it: the engines its entries
@@ -41,4 +46,6 @@ public:
     virtual void Measured(const ServerItem& entry, const HistorySample& sample) = 0;
     virtual void EntryChanged(ServerItem& entry) = 0;
     virtual int64_t HistoryNowMs() const = 0;
+    virtual PingThresholds Thresholds() const = 0;
+    virtual PingSettings Ping() const = 0;
 };

@@ -1,6 +1,5 @@
 #include "serverlists/ServerItem.h"
 
-#include "config/IConfig.h"
 #include "icmp/EchoSeriesQueue.h"
 #include "query/VexaAnswer.h"
 #include "query/VexaProtocol.h"
@@ -144,11 +143,11 @@ void ServerItem::RemoveRow() {
 void ServerItem::UpdateStateIcon() {
     if (!m_pRow)
         return;
-    const IConfig& config = IConfig::Instance();
+    const PingThresholds limits = m_pHost ? m_pHost->Thresholds() : PingThresholds{};
     int icon = IServerListView::kIconRed;
-    if (m_Stats.Max <= config.Get(kPingGreenMaxPing) && m_Stats.LossPercent <= config.Get(kPingGreenMaxLoss))
+    if (m_Stats.Max <= limits.GreenMaxPing && m_Stats.LossPercent <= limits.GreenMaxLoss)
         icon = IServerListView::kIconGreen;
-    else if (m_Stats.Max <= config.Get(kPingYellowMaxPing) && m_Stats.LossPercent <= config.Get(kPingYellowMaxLoss))
+    else if (m_Stats.Max <= limits.YellowMaxPing && m_Stats.LossPercent <= limits.YellowMaxLoss)
         icon = IServerListView::kIconYellow;
     m_pListView->SetIcon(m_pRow, icon);
 }
@@ -162,7 +161,7 @@ void ServerItem::ClearGameInfo() {
 }
 
 void ServerItem::VexaPing() {
-    if (!m_pRow || m_sIP.empty())
+    if (!m_pRow || !m_pHost || m_sIP.empty())
         return;
     // A query is not repeated within the first second of waiting for its answer.
     if (m_bQueryPending && ElapsedMs(m_nQueryStart) <= 1000)
@@ -231,7 +230,7 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
 }
 
 bool ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs, EchoDone done) {
-    if (!m_pRow || m_sIP.empty() || m_nEchoTicket != 0)
+    if (!m_pRow || !m_pHost || m_sIP.empty() || m_nEchoTicket != 0)
         return false;
     EchoSeriesQueue::Series series{m_sIP, count, payloadSize, timeoutMs};
     EchoSeriesQueue::Handlers handlers;
@@ -296,16 +295,15 @@ void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
 }
 
 bool ServerItem::QuickPing(EchoDone done) {
-    const IConfig& config = IConfig::Instance();
-    const int32_t timeout = config.Get(kPingTimeOutPing);
-    const int32_t size = config.Get(kPingNumberOfBytesInPing);
-    return IcmpPing(1, size, timeout, std::move(done));
+    if (!m_pHost)
+        return false;
+    const PingSettings ping = m_pHost->Ping();
+    return IcmpPing(1, ping.PayloadBytes, ping.TimeOutMs, std::move(done));
 }
 
 bool ServerItem::FullPing(EchoDone done) {
-    const IConfig& config = IConfig::Instance();
-    const int32_t timeout = config.Get(kPingTimeOutPing);
-    const int32_t size = config.Get(kPingNumberOfBytesInPing);
-    const int32_t count = config.Get(kPingNumberOfPings);
-    return IcmpPing(count, size, timeout, std::move(done));
+    if (!m_pHost)
+        return false;
+    const PingSettings ping = m_pHost->Ping();
+    return IcmpPing(ping.Count, ping.PayloadBytes, ping.TimeOutMs, std::move(done));
 }

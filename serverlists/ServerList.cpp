@@ -95,6 +95,14 @@ int64_t ServerList::HistoryNowMs() const {
     return Owner().HistoryNowMs();
 }
 
+PingThresholds ServerList::Thresholds() const {
+    return m_pOwner ? m_pOwner->Thresholds() : PingThresholds{};
+}
+
+PingSettings ServerList::Ping() const {
+    return Owner().Ping();
+}
+
 void ServerList::Destroy(ServerItem* server) {
     Unindex(server, server->IP(), server->Port());
     const auto it = std::find_if(m_Items.begin(), m_Items.end(), [&](const auto& p) { return p.get() == server; });

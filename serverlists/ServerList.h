@@ -69,6 +69,8 @@ public:
     void Measured(const ServerItem& entry, const HistorySample& sample) override;
     void EntryChanged(ServerItem& entry) override;
     int64_t HistoryNowMs() const override;
+    PingThresholds Thresholds() const override;
+    PingSettings Ping() const override;
 
 private:
     ServerItem* Append();

@@ -1,6 +1,7 @@
 #include "serverlists/ServerLists.h"
 
 #include "config/IConfig.h"
+#include "config/MeasurementSettings.h"
 #include "icmp/EchoSeriesQueue.h"
 #include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
@@ -10,13 +11,13 @@
 #include <chrono>
 
 ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner,
-                         Engines engines)
+                         Engines engines, std::optional<int32_t> localPort)
     : m_pComboBox(comboBox), m_pListView(listView), m_onSelectorClick([this] { ShowCurrentList(); }) {
     if (engines == Engines::Create)
         m_pEchoSeries = std::make_unique<EchoSeriesQueue>(postToOwner);
     if (engines != Engines::None) {
         m_pVexaProtocol = std::make_unique<VexaProtocol>(
-            IConfig::Instance().Get(kDefaultPort), std::move(postToOwner),
+            localPort ? *localPort : IConfig::Instance().Get(kDefaultPort), std::move(postToOwner),
             [this](const VexaAnswer& answer, const std::string& ip, uint16_t port, MonoTime receivedAt) {
                 OnVexaAnswer(answer, ip, port, receivedAt);
             });
@@ -28,6 +29,14 @@ ServerLists::~ServerLists() {
     m_Lists.clear();
     m_pEchoSeries.reset();
     m_pVexaProtocol.reset();
+}
+
+PingThresholds ServerLists::Thresholds() const {
+    return m_readThresholds ? m_readThresholds() : ReadPingThresholds(IConfig::Instance());
+}
+
+PingSettings ServerLists::Ping() const {
+    return m_readPing ? m_readPing() : ReadPingSettings(IConfig::Instance());
 }
 
 EchoSeriesQueue& ServerLists::EchoSeries() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +26,10 @@ public:
     // window where no ICMP socket can be had.
     enum class Engines { Create, QueryOnly, None };
 
+    // The game query's engine binds localPort, or when none is given the
+    // settings' DefaultPort.
     ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner,
-                Engines engines = Engines::Create);
+                Engines engines = Engines::Create, std::optional<int32_t> localPort = std::nullopt);
     virtual ~ServerLists();
     ServerLists(const ServerLists&) = delete;
     ServerLists& operator=(const ServerLists&) = delete;
@@ -82,6 +85,15 @@ public:
     // Echo series run here, one after another, off the owner's thread.
     EchoSeriesQueue& EchoSeries() override;
     VexaProtocol& Vexa() override;
+
+    // The colour limits and the echo series' settings, read at every use so
+    // a change counts at once: from the settings unless these are set.
+    void SetSettingsSource(std::function<PingThresholds()> thresholds, std::function<PingSettings()> ping) {
+        m_readThresholds = std::move(thresholds);
+        m_readPing = std::move(ping);
+    }
+    PingThresholds Thresholds() const override;
+    PingSettings Ping() const override;
     const std::vector<std::unique_ptr<ServerList>>& Lists() const { return m_Lists; }
 
     IListSelector* m_pComboBox;
@@ -104,4 +116,6 @@ private:
     bool m_bRecordHistory = true;
     std::function<void(const ServerItem&, const HistorySample&)> m_onMeasured;
     std::function<int64_t()> m_historyNowMs;
+    std::function<PingThresholds()> m_readThresholds;
+    std::function<PingSettings()> m_readPing;
 };

@@ -12,18 +12,17 @@
 #include <string>
 #include <vector>
 
-// A model over in-memory views in a temporary application directory whose
-// settings hold the thresholds 100/10 (green) and 200/30 (yellow).
+// A model over in-memory views in a temporary application directory, with
+// the thresholds 100/10 (green) and 200/30 (yellow) and series of 4 requests
+// of 32 bytes, 1000 ms each, given to it rather than read from settings; the
+// game query binds any free port. The settings file holds only the name of
+// the list to show after loading a list file.
 struct ModelFixture {
     explicit ModelFixture(ServerLists::Engines engines = ServerLists::Engines::QueryOnly,
                           const std::string& lastServerList = "") {
-        std::vector<IConfig::Entry> entries = {
-            {"PingGreenMaxPing", "100"}, {"PingGreenMaxLoss", "10"}, {"PingYellowMaxPing", "200"},
-            {"PingYellowMaxLoss", "30"}, {"PingNumberOfPings", "4"}, {"PingNumberOfBytesInPing", "32"},
-            {"PingTimeOutPing", "1000"}, {"DefaultPort", "0"},       {"LastServerList", lastServerList},
-        };
-        dir.Write("KordaxVuraza.cfg", IConfig::Serialize(entries));
-        lists = std::make_unique<ServerLists>(&selector, &view, queue.Poster(), engines);
+        dir.Write("KordaxVuraza.cfg", IConfig::Serialize({{"LastServerList", lastServerList}}));
+        lists = std::make_unique<ServerLists>(&selector, &view, queue.Poster(), engines, 0);
+        lists->SetSettingsSource([this] { return thresholds; }, [this] { return ping; });
     }
 
     // Texts of a row: caption and the eleven cells.
@@ -42,6 +41,8 @@ struct ModelFixture {
         return done();
     }
 
+    PingThresholds thresholds{100, 10, 200, 30};
+    PingSettings ping{4, 32, 1000};
     TempAppDir dir;
     MemoryListSelector selector;
     MemoryServerView view;

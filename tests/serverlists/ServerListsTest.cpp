@@ -286,7 +286,7 @@ TEST(ServerListsTest, StateIconThresholds) {
         EXPECT_EQ(m.view.Icon(item->Row()), c.icon) << c.max << " ms, " << c.loss << " %";
     }
     // Thresholds are read at every call.
-    IConfig::Instance().SetString("PingGreenMaxPing", "300");
+    m.thresholds.GreenMaxPing = 300;
     item->m_Stats.Max = 250;
     item->m_Stats.LossPercent = 0;
     item->UpdateStateIcon();
