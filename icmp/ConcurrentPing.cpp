@@ -19,6 +19,8 @@ struct Request {
     int32_t result = -1;
 };
 
+constexpr int64_t kStopCheckUs = 20'000;
+
 // Whole microseconds until `at`, rounded up; none when it has passed.
 int64_t MicrosecondsUntil(MonoTime at, MonoTime now) {
     return at <= now ? 0 : std::chrono::ceil<std::chrono::microseconds>(at - now).count();
@@ -89,7 +91,7 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
     bool anySent = false;
     MonoTime lastSend;
     size_t next = 0;
-    while (true) {
+    while (!(m_pStop && m_pStop->load())) {
         const MonoTime now = MonoNow();
         MonoTime wakeAt;
         if (next < run.requests.size()) {
@@ -118,7 +120,11 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
                 break;
             wakeAt = lastSend + run.timeout;
         }
-        if (WaitReadable(m_Socket.Fd(), MicrosecondsUntil(wakeAt, now)) > 0)
+        // With a stop flag the wait is cut into slices, so a stop is seen within one.
+        int64_t waitUs = MicrosecondsUntil(wakeAt, now);
+        if (m_pStop)
+            waitUs = std::min<int64_t>(waitUs, kStopCheckUs);
+        if (WaitReadable(m_Socket.Fd(), waitUs) > 0)
             Drain(run);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,7 @@ constexpr int32_t kMaxPingCount = 65536;
 // flooded. A reply counts when its sender, identifier, sequence number and
 // stamp are those of a request still inside its time-out, so other
 // programs' traffic and late replies never count.
-// (The window keeps ICMPPingRaw's sequential series.)
+// (The window's echo queue runs the series it may run together this way.)
 class ConcurrentPing {
 public:
     // sendGapUs: least time between two sends; hostPeriodUs: least time
@@ -40,6 +41,10 @@ public:
     // (ms, -1 when lost).
     const std::vector<std::vector<int32_t>>& Results() const { return m_vResults; }
 
+    // A flag another thread sets to give up: a run then sends no more and
+    // ends within a few ms, its unanswered requests lost.
+    void SetStopFlag(const std::atomic<bool>* stop) { m_pStop = stop; }
+
 private:
     struct Round;
 
@@ -48,6 +53,7 @@ private:
     void Drain(Round& run);
 
     OwnedIcmpSocket m_Socket;
+    const std::atomic<bool>* m_pStop = nullptr;
     MonoClock::duration m_SendGap;
     MonoClock::duration m_HostPeriod;
     uint16_t m_nIdentifier;

@@ -1,6 +1,7 @@
 #include "icmp/EchoSeriesQueue.h"
 
 #include "icmp/ICMPPingRaw.h"
+#include "platform/Net.h"
 
 #include <exception>
 #include <utility>
@@ -9,6 +10,7 @@ EchoSeriesQueue::EchoSeriesQueue(PostToOwner postToOwner)
     : m_post(std::move(postToOwner)), m_pOwnerSide(std::make_shared<OwnerSide>()),
       m_pEngine(std::make_unique<ICMPPingRaw>()) {
     m_pEngine->SetStopFlag(&m_bStop);
+    m_Together.SetStopFlag(&m_bStop);
     m_thread = std::thread([this] { Work(); });
 }
 
@@ -63,20 +65,43 @@ void EchoSeriesQueue::Post(std::function<void(OwnerSide&)> task) {
     });
 }
 
+namespace {
+// Series the concurrent engine can run: a time-out it can count and a dotted address.
+bool MayRunTogether(const EchoSeriesQueue::Series& series) {
+    uint32_t address = 0;
+    return series.timeoutMs >= 1 && series.count >= 1 && series.count <= kMaxPingCount &&
+           ParseIPv4(series.host, address);
+}
+
+bool SameSettings(const EchoSeriesQueue::Series& a, const EchoSeriesQueue::Series& b) {
+    return a.count == b.count && a.packetSize == b.packetSize && a.timeoutMs == b.timeoutMs;
+}
+}  // namespace
+
+void EchoSeriesQueue::TakeCompanions(const Job& first, std::vector<Job>& batch) {
+    if (first.barrier || !MayRunTogether(first.series))
+        return;
+    while (batch.size() < kTogether && !m_jobs.empty() && !m_jobs.front().barrier &&
+           SameSettings(m_jobs.front().series, first.series) && MayRunTogether(m_jobs.front().series)) {
+        batch.push_back(std::move(m_jobs.front()));
+        m_jobs.pop_front();
+    }
+}
+
 void EchoSeriesQueue::Work() {
     for (;;) {
-        Job job;
+        std::vector<Job> batch;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_bStop || !m_jobs.empty(); });
             if (m_bStop)
                 return;
-            job = std::move(m_jobs.front());
+            batch.push_back(std::move(m_jobs.front()));
             m_jobs.pop_front();
+            TakeCompanions(batch.front(), batch);
         }
-        const uint64_t ticket = job.ticket;
-        if (job.barrier) {
-            Post([ticket](OwnerSide& side) {
+        if (batch.front().barrier) {
+            Post([ticket = batch.front().ticket](OwnerSide& side) {
                 const auto found = side.barriers.find(ticket);
                 if (found == side.barriers.end())
                     return;
@@ -86,29 +111,65 @@ void EchoSeriesQueue::Work() {
             });
             continue;
         }
-        Post([ticket](OwnerSide& side) {
-            const auto found = side.handlers.find(ticket);
-            if (found != side.handlers.end() && found->second.started)
-                found->second.started();
-        });
-        ICMPPingStatistics stats;
-        std::string failure;
-        try {
-            stats = m_pEngine->PingSeries(job.series.host, job.series.count, job.series.packetSize,
-                                          job.series.timeoutMs);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
+        if (batch.size() == 1)
+            RunOne(batch.front());
+        else
+            RunTogether(batch);
         if (m_bStop)
             return;
-        Post([ticket, stats, failure = std::move(failure)](OwnerSide& side) {
-            const auto found = side.handlers.find(ticket);
-            if (found == side.handlers.end())
-                return;
-            Handlers handlers = std::move(found->second);
-            side.handlers.erase(found);
-            if (handlers.finished)
-                handlers.finished(stats, failure);
-        });
     }
+}
+
+void EchoSeriesQueue::PostStarted(uint64_t ticket) {
+    Post([ticket](OwnerSide& side) {
+        const auto found = side.handlers.find(ticket);
+        if (found != side.handlers.end() && found->second.started)
+            found->second.started();
+    });
+}
+
+void EchoSeriesQueue::PostFinished(uint64_t ticket, const ICMPPingStatistics& stats, std::string failure) {
+    if (m_bStop)
+        return;
+    Post([ticket, stats, failure = std::move(failure)](OwnerSide& side) {
+        const auto found = side.handlers.find(ticket);
+        if (found == side.handlers.end())
+            return;
+        Handlers handlers = std::move(found->second);
+        side.handlers.erase(found);
+        if (handlers.finished)
+            handlers.finished(stats, failure);
+    });
+}
+
+void EchoSeriesQueue::RunOne(const Job& job) {
+    PostStarted(job.ticket);
+    ICMPPingStatistics stats;
+    std::string failure;
+    try {
+        stats = m_pEngine->PingSeries(job.series.host, job.series.count, job.series.packetSize, job.series.timeoutMs);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    PostFinished(job.ticket, stats, std::move(failure));
+}
+
+void EchoSeriesQueue::RunTogether(const std::vector<Job>& batch) {
+    std::vector<uint32_t> addresses;
+    for (const Job& job : batch) {
+        PostStarted(job.ticket);
+        uint32_t address = 0;
+        ParseIPv4(job.series.host, address);
+        addresses.push_back(address);
+    }
+    const EchoSeriesQueue::Series& settings = batch.front().series;
+    std::vector<ICMPPingStatistics> stats;
+    std::string failure;
+    try {
+        stats = m_Together.Run(addresses, settings.count, settings.packetSize, settings.timeoutMs);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    for (size_t i = 0; i < batch.size(); ++i)
+        PostFinished(batch[i].ticket, failure.empty() ? stats[i] : ICMPPingStatistics{}, failure);
 }

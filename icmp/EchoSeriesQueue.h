@@ -1,5 +1,6 @@
 #pragma once
 
+#include "icmp/ConcurrentPing.h"
 #include "icmp/ICMPPingStatistics.h"
 #include "util/OwnerQueue.h"
 
@@ -13,11 +14,15 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 class ICMPPingRaw;
 
-// Runs echo series one after another on a thread of its own, so the thread
-// that asks for them (the owner: the window's) never waits on the network.
+// Runs echo series on a thread of its own, so the thread that asks for them
+// (the owner: the window's) never waits on the network. Series queued one
+// behind another with the same count, size and time-out (a Ping All's rows,
+// a refresh's) run together, up to kTogether at once, over one socket as
+// ConcurrentPing runs them; each keeps the figures it would have alone.
 // Everything a caller hears runs on the owner thread, handed over through
 // the owner queue, in the order the series were asked for: each series'
 // start as the engine takes it up, then its figures (or its failure).
@@ -38,6 +43,10 @@ public:
         // figures of nothing answered.
         std::function<void(const ICMPPingStatistics& stats, const std::string& failure)> finished;
     };
+
+    // The most series run together: their replies of a round fit the
+    // socket's receive buffer many times over.
+    static constexpr size_t kTogether = 32;
 
     // Opens the ICMP socket (raising as ICMPPingRaw does) and starts the thread.
     explicit EchoSeriesQueue(PostToOwner postToOwner);
@@ -72,11 +81,18 @@ private:
     };
 
     void Work();
+    // The series after `first` that may run with it, taken off the queue (locked).
+    void TakeCompanions(const Job& first, std::vector<Job>& batch);
+    void RunOne(const Job& job);
+    void RunTogether(const std::vector<Job>& batch);
+    void PostStarted(uint64_t ticket);
+    void PostFinished(uint64_t ticket, const ICMPPingStatistics& stats, std::string failure);
     void Post(std::function<void(OwnerSide&)> task);
 
     PostToOwner m_post;
     std::shared_ptr<OwnerSide> m_pOwnerSide;
-    std::unique_ptr<ICMPPingRaw> m_pEngine;
+    std::unique_ptr<ICMPPingRaw> m_pEngine;  // a series alone
+    ConcurrentPing m_Together;               // series run together
     uint64_t m_nNextTicket = 1;
 
     std::mutex m_mutex;

@@ -46,7 +46,8 @@ TEST_F(TfrmMainTest, KeysAreAnsweredWhilePingAllWaitsForServersThatNeverAnswer) 
     window.m_pmnuPingAllClick();
     EXPECT_FALSE(window.m_ptbPingAll->isEnabled());
     QTreeWidgetItem* first = rows.topLevelItem(0);
-    ASSERT_TRUE(WaitFor([&] { return first->isSelected(); })) << "the first series never began";
+    // Its series has begun once the row's figures are emptied.
+    ASSERT_TRUE(WaitFor([&] { return first->text(11).isEmpty(); })) << "the first series never began";
 
     // A key through the event queue, as the keyboard's come.
     QElapsedTimer sinceKey;

@@ -82,7 +82,8 @@ TEST(IcmpPingTest, EntriesRemovedDuringTheirSeriesAndListsThatGo) {
         int told = 0;
         const auto count = [&](const std::string&) { ++told; };
         ASSERT_TRUE(running.IcmpPing(3, 32, 300, count));
-        ASSERT_TRUE(queued.IcmpPing(3, 32, 300, count));
+        // Another time-out: it waits behind the first instead of running with it.
+        ASSERT_TRUE(queued.IcmpPing(3, 32, 400, count));
         ASSERT_TRUE(kept.IcmpPing(2, 32, 300, count));
         EXPECT_FALSE(kept.IcmpPing(2, 32, 300, count));  // its own series is awaited already
         // The first series has begun (its row was emptied and selected): both go now.
@@ -102,5 +103,29 @@ TEST(IcmpPingTest, EntriesRemovedDuringTheirSeriesAndListsThatGo) {
         m.lists.reset();
         m.queue.RunPending(50);
         EXPECT_EQ(told, 1);
+    });
+}
+
+// Series queued with one count, size and time-out run together: answering
+// and silent servers mixed in one batch each keep their own figures.
+TEST(IcmpPingTest, SeriesRunTogetherKeepTheirOwnFigures) {
+    WithSilentServer([](ModelFixture& m, ServerList& list) {
+        const std::vector<std::pair<std::string, bool>> servers = {
+            {"10.1.0.2", false}, {"10.1.0.1", true}, {"10.1.0.3", false}, {"127.0.0.1", true}, {"10.1.0.1", true}};
+        std::vector<ServerItem*> entries;
+        for (size_t i = 0; i < servers.size(); ++i)
+            entries.push_back(&AddServer(list, int32_t(i + 1), servers[i].first, std::to_string(27888 + i)));
+        list.ShowAll();
+        std::vector<std::string> failures;
+        for (ServerItem* entry : entries)
+            ASSERT_TRUE(entry->IcmpPing(3, 32, 300, [&](const std::string& failure) { failures.push_back(failure); }));
+        ASSERT_TRUE(m.RunUntil([&] { return failures.size() == entries.size(); }));
+        for (size_t i = 0; i < servers.size(); ++i) {
+            SCOPED_TRACE(servers[i].first);
+            EXPECT_EQ(failures[i], "");
+            EXPECT_EQ(entries[i]->m_Stats.Count, 3);
+            EXPECT_EQ(entries[i]->m_Stats.Received, servers[i].second ? 3 : 0);
+            EXPECT_EQ(entries[i]->m_Stats.LossPercent, servers[i].second ? 0 : 100);
+        }
     });
 }
