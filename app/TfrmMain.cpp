@@ -176,7 +176,7 @@ void TfrmMain::FormCreate() {
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
         // A game answer that changes an entry leaves the lists unsaved, and its row is filtered again.
         m_pServerLists->SetEntryChangedHandler([this](ServerItem& entry) {
-            m_ptbSave->setEnabled(true);
+            MarkUnsaved();
             FilterServer(entry);
         });
         m_pSelector->Select(0);
@@ -261,7 +261,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::SaveChangesOnExit() {
-    if (!m_ptbSave->isEnabled())
+    if (!m_bUnsaved)
         return;
     if (IConfig::Instance().GetInt("AutoSaveOnExit") == 1)
         SaveLists();

@@ -120,7 +120,7 @@ public:
     QAction* m_ptbNew = nullptr;
     QAction* m_ptbDelete = nullptr;
     QAction* m_ptbRename = nullptr;
-    QAction* m_ptbSave = nullptr;  // enabled: the lists differ from the list file
+    QAction* m_ptbSave = nullptr;  // enabled while m_bUnsaved
     QAction* m_ptbCreatePlayList = nullptr;
     QToolBar* m_pToolLaunch = nullptr;
     LaunchBar* m_pLaunchBar = nullptr;
@@ -248,6 +248,11 @@ public:
     void m_ptbSaveClick();
     void m_ptbCreatePlayListClick();
     void UpdateListButtons();
+    // The lists differ from the list file: Save is on, and an exit saves them or asks.
+    bool m_bUnsaved = false;
+    void MarkUnsaved();
+    // Only a save that went through, or the start, leaves the lists saved.
+    void MarkSaved();
 
     // Server commands.
     void m_pmnuPingItClick();

@@ -219,7 +219,7 @@ void TfrmMain::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool 
         dialogRan = true;
         info.exec();
         if (!info.m_bFailed) {
-            m_ptbSave->setEnabled(true);
+            MarkUnsaved();
             UpdateServerButtons();
             ResortServers();
             if (QTreeWidgetItem* row = m_plvServers->currentItem(); row && row->isSelected())

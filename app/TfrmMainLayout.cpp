@@ -220,7 +220,8 @@ void TfrmMain::CreateListRow(QWidget* parent) {
     m_ptbRename = AddButton(m_pToolList, MainIcon::RenameList, "Rename Current Server List",
                             "Rename Current Server List", QKeySequence(Qt::Key_F2));
     m_ptbSave = AddButton(m_pToolList, MainIcon::Save, "Save Changes", "Save Changes", QKeySequence::Save);
-    m_ptbSave->setEnabled(false);
+    // The lists start as the list file has them.
+    m_ptbSave->setEnabled(m_bUnsaved);
     m_pToolList->addSeparator();
     m_ptbCreatePlayList = AddButton(m_pToolList, MainIcon::Playlist, "Create Playlist (startup.htm)",
                                     "Create Playlist (startup.htm)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));

@@ -43,7 +43,7 @@ void TfrmMain::m_ptbNewClick() {
         if (!StringUtils::Trim(name).empty()) {
             // The name is kept as typed, blanks included.
             m_pServerLists->AddList(name);
-            m_ptbSave->setEnabled(true);
+            MarkUnsaved();
             UpdateServerButtons();
         }
         UpdateListButtons();
@@ -66,7 +66,7 @@ void TfrmMain::m_ptbDeleteClick() {
         ForgetListFilter(m_pServerLists->GetCurrentList());
         m_pServerLists->DeleteCurrentList();
         UpdateListButtons();
-        m_ptbSave->setEnabled(true);
+        MarkUnsaved();
         UpdateServerButtons();
     });
 }
@@ -84,10 +84,20 @@ void TfrmMain::m_ptbRenameClick() {
                 SaveAlerts();
             }
             m_pServerLists->RenameCurrentList(name);
-            m_ptbSave->setEnabled(true);
+            MarkUnsaved();
         }
         UpdateListButtons();
     });
+}
+
+void TfrmMain::MarkUnsaved() {
+    m_bUnsaved = true;
+    m_ptbSave->setEnabled(true);
+}
+
+void TfrmMain::MarkSaved() {
+    m_bUnsaved = false;
+    m_ptbSave->setEnabled(false);
 }
 
 void TfrmMain::SaveLists() {
@@ -95,8 +105,7 @@ void TfrmMain::SaveLists() {
         return;
     WaitCursor wait;
     m_pServerLists->SaveToFile();
-    // Only a save that went through clears the unsaved mark.
-    m_ptbSave->setEnabled(false);
+    MarkSaved();
 }
 
 void TfrmMain::m_ptbSaveClick() {

@@ -144,7 +144,7 @@ void TfrmMain::m_pmnuPingItClick() {
         // A double-click asks for the echo series even when Ping is off.
         if (!vexa && !m_sIcmpUnavailable.empty())
             return;
-        m_ptbSave->setEnabled(true);
+        MarkUnsaved();
         if (vexa) {
             server->VexaPing();
             return;
@@ -165,7 +165,7 @@ void TfrmMain::m_pmnuVexaPingClick() {
             return;
         WaitCursor wait;
         server->VexaPing();
-        m_ptbSave->setEnabled(true);
+        MarkUnsaved();
     });
 }
 
@@ -176,7 +176,7 @@ void TfrmMain::m_pmnuRemoveClick() {
         if (!list || selected.isEmpty())
             return;
         list->RemoveServer(AsRow(selected.first()));
-        m_ptbSave->setEnabled(true);
+        MarkUnsaved();
         UpdateServerButtons();
     });
 }
@@ -231,7 +231,7 @@ void TfrmMain::m_pmnuAddClick() {
             }
             list->AddByAddress(ip, dialog.m_sPortResult);
         }
-        m_ptbSave->setEnabled(true);
+        MarkUnsaved();
         UpdateServerButtons();
         ResortServers();
     });
@@ -274,7 +274,7 @@ void TfrmMain::EndPass(QAction* own) {
     m_vPasses.erase(found);
     if (m_vPasses.empty())
         m_pcboLists->setEnabled(true);
-    m_ptbSave->setEnabled(true);
+    MarkUnsaved();
     // The rule as it stands now; a pass still running keeps its guard.
     UpdateServerButtons();
     own->setEnabled(true);
@@ -334,7 +334,7 @@ void TfrmMain::m_pmnuRemoveAllClick() {
         if (!list)
             return;
         list->Clear();
-        m_ptbSave->setEnabled(true);
+        MarkUnsaved();
         UpdateServerButtons();
     });
 }

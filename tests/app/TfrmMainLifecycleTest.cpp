@@ -216,7 +216,10 @@ TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
     const std::string lists = m_dir.Read("KordaxServers.cfg");
     TfrmMain& window = Start();
     const std::string settings = Settings();
-    window.m_ptbSave->setEnabled(true);
+    // A change the update exit must not save.
+    window.m_plvServers->setCurrentItem(window.m_plvServers->topLevelItem(0));
+    window.m_pmnuRemoveClick();
+    ASSERT_TRUE(window.m_ptbSave->isEnabled());
     window.m_bUpdating = true;
     CloseAndDestroy();
     EXPECT_EQ(Settings(), settings);
