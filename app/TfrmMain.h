@@ -30,6 +30,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineView;
 class ServerItem;
+class ServerOrder;
 class ServerList;
 class ServerLists;
 class LaunchBar;
@@ -274,7 +275,8 @@ public:
 
     // Sorting.
     void m_plvColumnClick(int column);
-    int m_plvServersCompare(const QTreeWidgetItem* row1, const QTreeWidgetItem* row2) const;
+    // The rows' order under the current sort state, by what their entries hold.
+    ServerOrder CurrentOrder() const;
     // Sorts every row again under the current sort state.
     void ResortServers();
 

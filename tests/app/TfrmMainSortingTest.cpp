@@ -1,6 +1,7 @@
 // Sorting the server list view: the comparison rules, the markers and the re-sort points.
 #include "TfrmMainFixture.h"
 
+#include "app/ServerOrder.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "util/widgets/QtText.h"
@@ -15,12 +16,53 @@ namespace {
 int Sign(int value) {
     return value < 0 ? -1 : value > 0 ? 1 : 0;
 }
+
+// An entry whose cell in this column shows text. A time of "?" is one never
+// measured of a server that answered (players "1/8"), an empty time one of a
+// server that never did; "waiting" is a loss cell of 100% left by a query
+// still waiting for its answer after one that came (0%).
+void ShowIn(ServerItem& entry, int column, const std::string& text) {
+    switch (static_cast<ServerColumn>(column)) {
+    case ServerColumn::Address:
+        if (text != "Retrieving..")
+            entry.SetAddress(text.substr(0, text.find(':')), text.substr(text.find(':') + 1));
+        break;
+    case ServerColumn::GameName: entry.m_sGameName = text; break;
+    case ServerColumn::Players: entry.m_sPlayers = text; break;
+    case ServerColumn::GameType: entry.m_sGameType = text; break;
+    case ServerColumn::Country:
+        entry.m_sPlayers = "1/8";
+        entry.m_sCountry = text;
+        break;
+    case ServerColumn::Min:
+    case ServerColumn::Max:
+    case ServerColumn::Avg: {
+        int32_t& time = column == ColumnNumber(ServerColumn::Min)   ? entry.m_Stats.Min
+                        : column == ColumnNumber(ServerColumn::Max) ? entry.m_Stats.Max
+                                                                    : entry.m_Stats.Avg;
+        time = text.empty() || text == "?" ? -1 : std::stoi(text);
+        if (!text.empty())
+            entry.m_sPlayers = "1/8";
+        break;
+    }
+    case ServerColumn::Loss:
+        if (text == "waiting") {
+            entry.m_Stats.LossPercent = 0;
+            entry.m_bQueryPending = true;
+        } else {
+            entry.m_Stats.LossPercent = std::stoi(text);
+        }
+        break;
+    default: FAIL() << "no case for column " << column;
+    }
+}
 }  // namespace
 
-TEST_F(TfrmMainTest, CompareFollowsEachColumnsRule) {
+// The order is read from what the entries hold, and is the order of the texts
+// their cells show.
+TEST(ServerOrderTest, CompareFollowsEachColumnsRule) {
     // A fixed locale, so the text rule is the same wherever the tests run.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    TfrmMain& window = Start();
     constexpr int kUnequal = 2;  // some order, as long as it is not "equal"
     struct Case {
         int column;
@@ -32,33 +74,43 @@ TEST_F(TfrmMainTest, CompareFollowsEachColumnsRule) {
         {0, "10.0.0.9:1", "10.0.0.10:1", -1},      // numeric pieces, not text
         {0, "10.0.0.5:3568", "10.0.0.5:80", 0},    // the port never counts
         {0, "9.255.255.255:1", "10.0.0.0:1", -1},  // the first difference decides
-        {0, "Retrieving..", "0.0.0.0:1", 0},       // no digits count as 0
+        {0, "Retrieving..", "0.0.0.0:1", 0},       // no address yet counts as 0
         {2, "4/16", "10/12", -1},
         {2, "8/8", "8/16", -1},
         {2, "12", "1/5", -1},  // without "/": 0 before it, the whole text after it
         {2, "", "0/0", 0},
         {8, "?", "5", -1},
-        {9, " -3", "2", -1},  // leading blanks and a sign, as atol reads them
+        {8, "?", "", 0},  // never measured, answered or not, counts as 0
+        {8, "?", "0", 0},
+        {9, "-3", "2", -1},
+        {9, "9", "10", -1},  // numbers, not texts
         {10, "", "0", 0},
         {11, "12%", "9%", 1},
-        {11, "-", "0%", 0},
+        {11, "100%", "0%", 1},
+        {11, "waiting", "12%", 1},  // shows 100%
+        {11, "waiting", "100%", 0},
         {1, "apple", "Banana", -1},  // the locale's order, not the bytes'
         {1, "Base", "base", kUnequal},
+        {1, "Server 10", "Server 9", -1},  // a text, digits and all
         {3, "DM", "DM", 0},
         {7, "Germany", "France", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + ": " + c.first + " vs " + c.second);
-        QTreeWidgetItem first, second;
-        first.setText(c.column, QString::fromLatin1(c.first));
-        second.setText(c.column, QString::fromLatin1(c.second));
-        for (int direction : {0, 1}) {
-            window.m_nSortState = c.column | (direction << 16);
-            const int result = Sign(window.m_plvServersCompare(&first, &second));
+        ServerItem first(nullptr, nullptr), second(nullptr, nullptr);
+        ShowIn(first, c.column, c.first);
+        ShowIn(second, c.column, c.second);
+        // The cells as the entries make them (the caption and a waiting query's loss are made elsewhere).
+        for (const auto& [entry, text] : {std::pair<ServerItem&, std::string>(first, c.first), {second, c.second}})
+            if (text != "Retrieving.." && text != "waiting") {
+                EXPECT_EQ(CellText(entry, static_cast<ServerColumn>(c.column)), text);
+            }
+        for (bool descending : {false, true}) {
+            const int result = Sign(ServerOrder(c.column, descending).Compare(first, second));
             if (c.ascending == kUnequal) {
                 EXPECT_NE(result, 0);
             } else {
-                EXPECT_EQ(result, direction == 0 ? c.ascending : -c.ascending) << "direction " << direction;
+                EXPECT_EQ(result, descending ? -c.ascending : c.ascending) << "descending " << descending;
             }
         }
     }
