@@ -62,33 +62,54 @@ public:
     static constexpr const char* kNewsPage = "http://127.0.0.1:8080/news.htm";
     // Where the news strip goes at start-up: kNewsPage, unless a test points it at its own site.
     static std::string s_sNewsPage;
-    // Bits 0 to 15 of the sort state hold the column, bits 16 to 31 the
-    // direction (1: descending). The view starts sorted "descending" on
-    // column 0, so the start-up click on that column makes it ascending.
-    static constexpr int kInitialSortState = 65536;
 
     // Runs FormCreate; every failure there is shown and ends in an aborted start.
     explicit TfrmMain(QWidget* parent = nullptr);
     // Runs FormDestroy.
     ~TfrmMain() override;
 
-    // Start-up failed or the game folder stayed unset: the window closes at
-    // its first activation and saves nothing.
-    bool m_bAbortStart = false;
-    bool m_bFirstActivation = true;
-    // An update asked the program to end: nothing is saved on close.
-    bool m_bUpdating = false;
+    // The server lists with both measurement engines; null until start-up makes them, and after a failed start.
+    ServerLists* Lists() const { return m_pServerLists.get(); }
+    // Checks every row of the shown list for the two-second refresh (Check All; --check-all at start).
+    void m_pmnuCheckAllClick();
+    // The rows' order: the column in bits 0 to 15, the direction in bits 16 to 31 (1: descending).
+    int SortState() const { return m_nSortState; }
+    // True once the first activation has run: the window is up, or on its way out after an aborted start.
+    bool Activated() const { return !m_bFirstActivation; }
+    // Start-up failed or the game folder stayed unset: the window closes at its first activation, saving nothing.
+    bool StartAborted() const { return m_bAbortStart; }
     // An update check is reading the update site or showing what it found.
     bool UpdateCheckRunning() const { return m_pUpdateCheck != nullptr; }
-    // Null until start-up creates it (and after a failed start-up).
+    // An update asked the program to end: nothing is saved on close.
+    bool EndingForUpdate() const { return m_bUpdating; }
+    // From here on nothing is saved, and the application is asked to quit: an update takes over.
+    void EndForUpdate();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // The window's widgets, actions and timers carry their member's name as
+    // their object name (NameParts); tests and tools find them by it.
+    void NameParts();
+
+    // Bits 0 to 15 of the sort state hold the column, bits 16 to 31 the
+    // direction (1: descending). The view starts sorted "descending" on
+    // column 0, so the start-up click on that column makes it ascending.
+    static constexpr int kInitialSortState = 65536;
+    bool m_bAbortStart = false;
+    bool m_bFirstActivation = true;
+    bool m_bUpdating = false;
     std::unique_ptr<ServerLists> m_pServerLists;
     // Why no ICMP socket could be had at start-up (the message shown once at
     // the first activation), or empty. Ping, Ping All and Trace are then off;
     // the game query, the lists and the browsers work as ever.
     std::string m_sIcmpUnavailable;
-    // SortState of the server list view.
     int m_nSortState = kInitialSortState;
-    // True while the timer handler refreshes servers; one pass at a time in the process.
 
     // Header.
     QWidget* m_ppnlHeader = nullptr;
@@ -266,7 +287,6 @@ public:
     void m_pmnuPingAllClick();
     void m_ptbVexaPingAllClick();
     void m_pmnuRemoveAllClick();
-    void m_pmnuCheckAllClick();
     void m_pmnuUnCheckAllClick();
     void m_plvServersKeyDown(int key);
     void m_plvServersSelectItem();
@@ -291,14 +311,6 @@ public:
     // The server of the selected row, or null.
     ServerItem* SelectedServer() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-
-private:
     // The keyboard's way around the window (TfrmMainFocus.cpp).
     void CreateFocusKeys();
     void FocusNextPane(bool forward);
@@ -379,8 +391,6 @@ private:
     // Unsaved list changes at an exit: saved when AutoSaveOnExit is 1, else
     // saved if the user says so.
     void SaveChangesOnExit();
-    // Nothing is saved from here on, and the application is asked to quit.
-    void EndForUpdate();
     // A pass over the rows of the shown list: none when one of its kind
     // runs already or no list is shown. It ends with EndPass, which gives
     // the guarded controls back and tells the first failure.

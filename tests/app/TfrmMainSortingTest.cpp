@@ -124,10 +124,11 @@ TEST_F(TfrmMainTest, ColumnClicksMoveTheMarkerAndKeepTheSelection) {
                   {"10.0.0.3", "1", "C", "8/16"},
                   {"10.0.0.4", "1", "D", "8/8"}}}});
     TfrmMain& window = Start();
-    QTreeWidgetItem* header = window.m_plvServers->headerItem();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidgetItem* header = rows.headerItem();
     auto markers = [&] {
         std::vector<std::string> ends;
-        for (int c = 0; c < window.m_plvServers->columnCount(); ++c)
+        for (int c = 0; c < rows.columnCount(); ++c)
             if (header->text(c).endsWith(u'>') || header->text(c).endsWith(u'<'))
                 ends.push_back(FromQString(header->text(c)));
         return ends;
@@ -135,27 +136,27 @@ TEST_F(TfrmMainTest, ColumnClicksMoveTheMarkerAndKeepTheSelection) {
     EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"IP/Port>"});
 
-    window.m_plvServers->setCurrentItem(window.m_plvServers->topLevelItem(2));  // C
-    window.m_plvColumnClick(0);
-    EXPECT_EQ(window.m_nSortState, 65536);
+    rows.setCurrentItem(rows.topLevelItem(2));  // C
+    emit rows.header()->sectionClicked(0);
+    EXPECT_EQ(window.SortState(), 65536);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"D", "C", "B", "A"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"IP/Port<"});
 
     // Another column keeps the direction; a real click on the header.
-    QHeaderView* view = window.m_plvServers->header();
+    QHeaderView* view = rows.header();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(view->sectionViewportPosition(2) + 10, view->height() / 2));
-    EXPECT_EQ(window.m_nSortState, 2 | 65536);
+    EXPECT_EQ(window.SortState(), 2 | 65536);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"10/12", "8/16", "8/8", "4/16"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"Players<"});
     EXPECT_EQ(header->text(0), "IP/Port");
 
-    window.m_plvColumnClick(2);
+    emit rows.header()->sectionClicked(2);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"4/16", "8/8", "8/16", "10/12"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"Players>"});
-    ASSERT_EQ(window.m_plvServers->selectedItems().size(), 1);
-    EXPECT_EQ(window.m_plvServers->selectedItems().first()->text(1), "C");
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    ASSERT_EQ(rows.selectedItems().size(), 1);
+    EXPECT_EQ(rows.selectedItems().first()->text(1), "C");
+    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
 }
 
 TEST_F(TfrmMainTest, AnotherListIsShownInItsOwnOrderUntilTheNextClick) {
@@ -163,14 +164,16 @@ TEST_F(TfrmMainTest, AnotherListIsShownInItsOwnOrderUntilTheNextClick) {
     WriteLists({{"First", {{"10.0.0.2", "1", "Two", ""}, {"10.0.0.1", "1", "One", ""}}},
                 {"Second", {{"10.0.0.9", "1", "Zulu", ""}, {"10.0.0.3", "1", "Alpha", ""}}}});
     TfrmMain& window = Start();
+    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
     EXPECT_EQ(Column(1), (std::vector<std::string>{"One", "Two"}));
 
-    window.m_pcboLists->setCurrentIndex(window.m_pcboLists->findText("Second"));
-    emit window.m_pcboLists->activated(window.m_pcboLists->currentIndex());
+    lists.setCurrentIndex(lists.findText("Second"));
+    emit lists.activated(lists.currentIndex());
     EXPECT_EQ(Column(1), (std::vector<std::string>{"Zulu", "Alpha"}));
-    EXPECT_EQ(window.m_plvServers->headerItem()->text(0), "IP/Port>");
+    EXPECT_EQ(rows.headerItem()->text(0), "IP/Port>");
 
-    window.m_plvColumnClick(1);
+    emit rows.header()->sectionClicked(1);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"Alpha", "Zulu"}));
-    EXPECT_EQ(window.m_plvServers->headerItem()->text(1), "Game Name>");
+    EXPECT_EQ(rows.headerItem()->text(1), "Game Name>");
 }
