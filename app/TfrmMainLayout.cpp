@@ -3,7 +3,9 @@
 #include "app/TfrmMain.h"
 
 #include "app/AppIcon.h"
+#include "app/LobbyPane.h"
 #include "app/MainIcons.h"
+#include "app/ServerCommands.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "util/widgets/ControlUtils.h"
 #include "util/widgets/ScreenFit.h"
@@ -29,7 +31,6 @@
 #include <QWebEngineView>
 
 #include <algorithm>
-
 
 namespace {
 constexpr int kHeaderHeight = 54;
@@ -305,7 +306,6 @@ void TfrmMain::CreateServerView(QWidget* parent) {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_plvServers->setPalette(palette);
-    m_plvServers->installEventFilter(this);
     // The server bar's keys are live while the list has the focus.
     m_plvServers->addActions(m_pToolSmall->actions());
     CreateHistoryColumn();
@@ -348,13 +348,35 @@ void TfrmMain::CreatePopupMenu() {
     }
 }
 
+void TfrmMain::CreateCommandsAndLobby() {
+    ServerCommands::Host commandsHost;
+    commandsHost.lists = [this] { return m_pServerLists.get(); };
+    commandsHost.shownOrDefaultList = [this] { return ShownOrDefaultList(); };
+    commandsHost.changed = [this] { MarkUnsaved(); };
+    commandsHost.added = [this] { ResortServers(); };
+    m_pCommands = std::make_unique<ServerCommands>(
+        ServerCommands::Controls{
+            this,
+            m_plvServers,
+            m_pcboLists,
+            {m_ptbPing, m_ptbVexaPing, m_ptbRemove, m_ptbCopyIP, m_ptbCopyVexaIP, m_ptbTrace, m_ptbPingAll,
+             m_ptbVexaPingAll, m_ptbRemoveAll, m_ptbCheckAll, m_ptbUncheckAll, m_ptbAddServer},
+            {m_pmnuPingIt, m_pmnuVexaPing, m_pmnuRemove, m_pmnuCopyIP, m_pmnuCopyVexaIP, m_pmnuTrace, m_pmnuPingAll,
+             m_pmnuVexaPingAll, m_pmnuRemoveAll, m_pmnuCheckAll, m_pmnuUnCheckAll, m_pmnuAdd}},
+        std::move(commandsHost));
+
+    LobbyPane::Host lobbyHost;
+    lobbyHost.lists = [this] { return m_pServerLists.get(); };
+    lobbyHost.shownOrDefaultList = [this] { return ShownOrDefaultList(); };
+    lobbyHost.joined = [this] { ServerJoined(); };
+    m_pLobby = std::make_unique<LobbyPane>(
+        LobbyPane::Controls{this, www, wwwNews, m_ppnlNews, m_pgbLoading, m_ptbBack, m_ptbForward},
+        std::move(lobbyHost));
+}
+
 void TfrmMain::ConnectCommands() {
     const std::pair<QAction*, void (TfrmMain::*)()> commands[] = {
-        {m_ptbBack, &TfrmMain::m_ptbBackClick},
-        {m_ptbForward, &TfrmMain::m_ptbForwardClick},
         {m_ptbStop, &TfrmMain::m_ptbStopClick},
-        {m_ptbRefresh, &TfrmMain::m_ptbRefreshClick},
-        {m_ptbHome, &TfrmMain::m_ptbHomeClick},
         {m_ptbOptions, &TfrmMain::m_ptbOptionsClick},
         {m_ptbDonate, &TfrmMain::m_ptbDonateClick},
         {m_ptbUpdate, &TfrmMain::m_ptbUpdateClick},
@@ -365,61 +387,63 @@ void TfrmMain::ConnectCommands() {
         {m_ptbRename, &TfrmMain::m_ptbRenameClick},
         {m_ptbSave, &TfrmMain::m_ptbSaveClick},
         {m_ptbCreatePlayList, &TfrmMain::m_ptbCreatePlayListClick},
-        {m_ptbPing, &TfrmMain::m_pmnuPingItClick},
-        {m_pmnuPingIt, &TfrmMain::m_pmnuPingItClick},
-        {m_ptbVexaPing, &TfrmMain::m_pmnuVexaPingClick},
-        {m_pmnuVexaPing, &TfrmMain::m_pmnuVexaPingClick},
-        {m_ptbRemove, &TfrmMain::m_pmnuRemoveClick},
-        {m_pmnuRemove, &TfrmMain::m_pmnuRemoveClick},
-        {m_ptbCopyIP, &TfrmMain::m_pmnuCopyIPClick},
-        {m_pmnuCopyIP, &TfrmMain::m_pmnuCopyIPClick},
-        {m_ptbCopyVexaIP, &TfrmMain::m_pmnuCopyVexaIPClick},
-        {m_pmnuCopyVexaIP, &TfrmMain::m_pmnuCopyVexaIPClick},
-        {m_ptbTrace, &TfrmMain::m_pmnuTraceClick},
-        {m_pmnuTrace, &TfrmMain::m_pmnuTraceClick},
         {m_pmnuHistory, &TfrmMain::m_pmnuHistoryClick},
-        {m_ptbAddServer, &TfrmMain::m_pmnuAddClick},
-        {m_pmnuAdd, &TfrmMain::m_pmnuAddClick},
-        {m_ptbPingAll, &TfrmMain::m_pmnuPingAllClick},
-        {m_pmnuPingAll, &TfrmMain::m_pmnuPingAllClick},
-        {m_ptbVexaPingAll, &TfrmMain::m_ptbVexaPingAllClick},
-        {m_pmnuVexaPingAll, &TfrmMain::m_ptbVexaPingAllClick},
-        {m_ptbRemoveAll, &TfrmMain::m_pmnuRemoveAllClick},
-        {m_pmnuRemoveAll, &TfrmMain::m_pmnuRemoveAllClick},
-        {m_ptbCheckAll, &TfrmMain::m_pmnuCheckAllClick},
-        {m_pmnuCheckAll, &TfrmMain::m_pmnuCheckAllClick},
-        {m_ptbUncheckAll, &TfrmMain::m_pmnuUnCheckAllClick},
-        {m_pmnuUnCheckAll, &TfrmMain::m_pmnuUnCheckAllClick},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, handler);
+    ServerCommands* servers = m_pCommands.get();
 
     // activated, not currentIndexChanged: the model selects items itself and
     // shows the list where it needs to.
     connect(m_pcboLists, &QComboBox::activated, this, &TfrmMain::m_pcboListsClick);
-    connect(m_plvServers, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::m_plvServersSelectItem);
-    // The double-clicked row is the one to ping, even when a Control press just toggled its selection off.
-    connect(m_plvServers, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
-        if (row && !row->isSelected())
-            m_plvServers->setCurrentItem(row);
-        m_pmnuPingItClick();
-    });
+    connect(m_plvServers, &QTreeWidget::itemSelectionChanged, servers, &ServerCommands::m_plvServersSelectItem);
+    connect(m_plvServers, &QTreeWidget::itemDoubleClicked, servers, &ServerCommands::m_plvServersDblClick);
     connect(m_plvServers->header(), &QHeaderView::sectionClicked, this, &TfrmMain::m_plvColumnClick);
     connect(m_plvServers, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_ppmnuServers->popup(m_plvServers->viewport()->mapToGlobal(at)); });
     connect(m_ppmnuServers, &QMenu::aboutToShow, this, &TfrmMain::m_ppmnuServersPopup);
     connect(m_pTimerRefresh, &QTimer::timeout, this, &TfrmMain::m_pTimerRefreshTimer);
-    connect(www, &QWebEngineView::urlChanged, this, &TfrmMain::wwwCommandStateChange);
-    connect(www, &QWebEngineView::loadFinished, this, &TfrmMain::wwwCommandStateChange);
-    connect(www, &QWebEngineView::loadStarted, this, [this] {
-        m_pgbLoading->setValue(0);
-        m_pgbLoading->setToolTip(QStringLiteral("Loading ") + www->url().toString());
-        m_pgbLoading->show();
-    });
+    // The lobby's buttons and its browsers' events.
+    LobbyPane* lobby = m_pLobby.get();
+    for (const auto& [action, handler] :
+         {std::pair{m_ptbBack, &LobbyPane::m_ptbBackClick}, std::pair{m_ptbForward, &LobbyPane::m_ptbForwardClick},
+          std::pair{m_ptbRefresh, &LobbyPane::m_ptbRefreshClick}, std::pair{m_ptbHome, &LobbyPane::m_ptbHomeClick}})
+        connect(action, &QAction::triggered, lobby, handler);
+    connect(www, &QWebEngineView::urlChanged, lobby, &LobbyPane::wwwCommandStateChange);
+    connect(www, &QWebEngineView::loadFinished, lobby, &LobbyPane::wwwCommandStateChange);
+    connect(www, &QWebEngineView::loadStarted, lobby, &LobbyPane::wwwLoadStarted);
     connect(www, &QWebEngineView::loadProgress, m_pgbLoading, &QProgressBar::setValue);
     connect(www, &QWebEngineView::loadFinished, m_pgbLoading, &QWidget::hide);
-    connect(wwwNews, &QWebEngineView::loadFinished, this, &TfrmMain::wwwNewsDocumentComplete);
+    connect(wwwNews, &QWebEngineView::loadFinished, lobby, &LobbyPane::wwwNewsDocumentComplete);
     ConnectFilter();
+}
+
+void TfrmMain::m_pmnuCheckAllClick() {
+    m_pCommands->m_pmnuCheckAllClick();
+}
+
+void TfrmMain::m_ppmnuServersPopup() {
+    m_pCommands->m_ppmnuServersPopup();
+    m_pmnuHistory->setEnabled(m_pmnuCopyIP->isEnabled());
+    m_pmnuTellMeWhen->setEnabled(m_pmnuCopyIP->isEnabled());
+    // A queued join can always be cancelled from here.
+    m_pmnuJoinWhenFree->setEnabled(m_pmnuCopyIP->isEnabled() || m_pmnuJoinWhenFree->isChecked());
+}
+
+void TfrmMain::ServerJoined() {
+    MarkUnsaved();
+    m_pCommands->UpdateServerButtons();
+    ResortServers();
+    if (QTreeWidgetItem* row = m_plvServers->currentItem(); row && row->isSelected())
+        m_plvServers->scrollToItem(row, QAbstractItemView::EnsureVisible);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pedtFilter && FilterLineKey(event))
+        return true;
+    if (watched == m_plvServers->viewport() && event->type() == QEvent::Paint && PaintEmptyListFocus(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::PlaceOnScreen(const QSize& size) {

@@ -1,6 +1,7 @@
 // The list selector row: choosing, adding, deleting, renaming and saving server lists.
 #include "app/TfrmMain.h"
 
+#include "app/ServerCommands.h"
 #include "serverlists/ServerHistory.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
@@ -27,11 +28,19 @@ void TfrmMain::UpdateListButtons() {
     m_ptbRename->setEnabled(anyList);
 }
 
+ServerList* TfrmMain::ShownOrDefaultList() {
+    if (m_pSelector->Text().empty()) {
+        m_pServerLists->AddList("Default");
+        UpdateListButtons();
+    }
+    return m_pServerLists->GetCurrentList();
+}
+
 void TfrmMain::m_pcboListsClick() {
     Guarded([this] {
         if (m_pServerLists)
             m_pServerLists->ShowCurrentList();
-        UpdateServerButtons();
+        m_pCommands->UpdateServerButtons();
     });
 }
 
@@ -44,7 +53,7 @@ void TfrmMain::m_ptbNewClick() {
             // The name is kept as typed, blanks included.
             m_pServerLists->AddList(name);
             MarkUnsaved();
-            UpdateServerButtons();
+            m_pCommands->UpdateServerButtons();
         }
         UpdateListButtons();
     });
@@ -67,7 +76,7 @@ void TfrmMain::m_ptbDeleteClick() {
         m_pServerLists->DeleteCurrentList();
         UpdateListButtons();
         MarkUnsaved();
-        UpdateServerButtons();
+        m_pCommands->UpdateServerButtons();
     });
 }
 
