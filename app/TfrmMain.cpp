@@ -4,6 +4,8 @@
 #include "util/widgets/ErrorBox.h"
 
 #include "app/Donate.h"
+#include "app/LobbyPane.h"
+#include "app/ServerCommands.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmIntro.h"
 #include "config/IConfig.h"
@@ -53,6 +55,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     (new QQuickWidget(this))->hide();
     m_pSelector = std::make_unique<ComboBoxListSelector>(m_pcboLists);
     m_pView = std::make_unique<TreeWidgetServerView>(m_plvServers);
+    CreateCommandsAndLobby();
     ConnectCommands();
     // The refresh runs from creation on, also while a start-up dialog is open;
     // the view is empty until the lists are shown.
@@ -170,23 +173,24 @@ void TfrmMain::FormCreate() {
         const int icmpRefused = ProbeIcmpSocket();
         if (icmpRefused != 0)
             m_sIcmpUnavailable = IcmpSocketErrorMessage(icmpRefused);
+        m_pCommands->SetWithoutIcmp(icmpRefused != 0);
         m_pServerLists = std::make_unique<ServerLists>(
             m_pSelector.get(), m_pView.get(), QtPoster(),
             icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly);
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
         // A game answer that changes an entry leaves the lists unsaved, and its row is filtered again.
         m_pServerLists->SetEntryChangedHandler([this](ServerItem& entry) {
-            m_ptbSave->setEnabled(true);
+            MarkUnsaved();
             FilterServer(entry);
         });
         m_pSelector->Select(0);
-        LoadWhenShown(www, HomePageUrl());
+        m_pLobby->LoadWhenShown(www, LobbyPane::HomePageUrl());
         m_pServerLists->LoadFromFile();
         StartHistory();
         StartAlerts();
         m_pServerLists->ShowCurrentList();
         UpdateListButtons();
-        UpdateServerButtons();
+        m_pCommands->UpdateServerButtons();
 
         // The stored size is the window's normal one, also when it was left
         // maximized; it is fitted to this screen and centred on it.
@@ -202,7 +206,7 @@ void TfrmMain::FormCreate() {
 
         BuildLaunchBar();
         m_plvColumnClick(0);
-        LoadWhenShown(wwwNews, QUrl(ToQString(s_sNewsPage)));
+        m_pLobby->LoadWhenShown(wwwNews, QUrl(ToQString(s_sNewsPage)));
     } catch (const KordaxError& e) {
         m_bAbortStart = true;
         ShowError(e.Message());
@@ -247,8 +251,7 @@ void TfrmMain::FormClose() {
         SaveHistory(true);
         config.Set(kLastServerList, m_pSelector->Text());
         config.SetString(kPageHeight.Name, HeightText(m_ppnlBrowser->height()));
-        config.SetString(kBrowserHeight.Name,
-                         HeightText(m_ppnlNews->isHidden() ? m_nHiddenNewsHeight : m_ppnlNews->height()));
+        config.SetString(kBrowserHeight.Name, HeightText(m_pLobby->NewsHeight()));
         // The normal size, not a maximized window's screen size: un-maximizing next time gives it back.
         const QSize normal = isMaximized() ? normalGeometry().size() : size();
         config.Set(kWidth, normal.width());
@@ -261,7 +264,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::SaveChangesOnExit() {
-    if (!m_ptbSave->isEnabled())
+    if (!m_bUnsaved)
         return;
     if (IConfig::Instance().Get(kAutoSaveOnExit))
         SaveLists();
@@ -297,7 +300,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     // Without a window manager nothing activates the window: the first show counts as its activation.
     QTimer::singleShot(0, this, [this] { FormActivate(); });
     // The browser engine starts, and the pages load, once the window is on the screen.
-    LoadPagesWhenShown();
+    m_pLobby->LoadPagesWhenShown();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -319,7 +322,18 @@ void TfrmMain::m_ptbOptionsClick() {
             m_pServerLists->Vexa().SetLocalPort(config.Get(kDefaultPort));
         BuildLaunchBar();
         if (config.Get(kHomePageBrowser) != homePage)
-            NavigateHome();
+            m_pLobby->NavigateHome();
+    });
+}
+
+void TfrmMain::m_ptbStopClick() {
+    Guarded([this] {
+        // Escape first cancels a join waiting for a free slot.
+        if (CancelQueuedJoin())
+            return;
+        m_pLobby->StopLoading();
+        // Stop (Escape) ends every wait on the network, an update check's too.
+        CancelUpdateCheck();
     });
 }
 

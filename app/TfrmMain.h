@@ -30,11 +30,12 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWebEngineView;
 class ServerItem;
+class ServerOrder;
 class ServerList;
 class ServerLists;
 class LaunchBar;
-class LobbyWebPage;
-class QUrl;
+class LobbyPane;
+class ServerCommands;
 class TreeWidgetServerView;
 class BackgroundTask;
 class HttpCancel;
@@ -44,13 +45,14 @@ struct UpdateFindings;
 class WaitCursor;
 
 // The main window: it owns the server lists with both measurement engines,
-// shows the selected list, runs the list and server commands and the
-// two-second refresh of checked servers, and carries the lobby browser.
-// Its commands live in files of their own by what they act on: life cycle
-// and header commands (TfrmMain.cpp), controls (TfrmMainLayout.cpp), the
-// browser (TfrmMainBrowser.cpp), lists (TfrmMainListCommands.cpp), servers
-// (TfrmMainServerCommands.cpp), sorting (TfrmMainSorting.cpp), the
-// refresh timer (TfrmMainRefresh.cpp) and the row filter (TfrmMainFilter.cpp).
+// shows the selected list, runs the list commands and the two-second
+// refresh of checked servers, and carries the server commands
+// (ServerCommands) and the lobby browser with the news strip (LobbyPane),
+// which it wires to its controls. Its own parts live in files of their own
+// by what they act on: life cycle and header commands (TfrmMain.cpp),
+// controls and wiring (TfrmMainLayout.cpp), lists (TfrmMainListCommands.cpp),
+// sorting (TfrmMainSorting.cpp), the refresh timer (TfrmMainRefresh.cpp) and
+// the row filter (TfrmMainFilter.cpp).
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -61,33 +63,54 @@ public:
     static constexpr const char* kNewsPage = "http://127.0.0.1:8080/news.htm";
     // Where the news strip goes at start-up: kNewsPage, unless a test points it at its own site.
     static std::string s_sNewsPage;
-    // Bits 0 to 15 of the sort state hold the column, bits 16 to 31 the
-    // direction (1: descending). The view starts sorted "descending" on
-    // column 0, so the start-up click on that column makes it ascending.
-    static constexpr int kInitialSortState = 65536;
 
     // Runs FormCreate; every failure there is shown and ends in an aborted start.
     explicit TfrmMain(QWidget* parent = nullptr);
     // Runs FormDestroy.
     ~TfrmMain() override;
 
-    // Start-up failed or the game folder stayed unset: the window closes at
-    // its first activation and saves nothing.
-    bool m_bAbortStart = false;
-    bool m_bFirstActivation = true;
-    // An update asked the program to end: nothing is saved on close.
-    bool m_bUpdating = false;
+    // The server lists with both measurement engines; null until start-up makes them, and after a failed start.
+    ServerLists* Lists() const { return m_pServerLists.get(); }
+    // Checks every row of the shown list for the two-second refresh (Check All; --check-all at start).
+    void m_pmnuCheckAllClick();
+    // The rows' order: the column in bits 0 to 15, the direction in bits 16 to 31 (1: descending).
+    int SortState() const { return m_nSortState; }
+    // True once the first activation has run: the window is up, or on its way out after an aborted start.
+    bool Activated() const { return !m_bFirstActivation; }
+    // Start-up failed or the game folder stayed unset: the window closes at its first activation, saving nothing.
+    bool StartAborted() const { return m_bAbortStart; }
     // An update check is reading the update site or showing what it found.
     bool UpdateCheckRunning() const { return m_pUpdateCheck != nullptr; }
-    // Null until start-up creates it (and after a failed start-up).
+    // An update asked the program to end: nothing is saved on close.
+    bool EndingForUpdate() const { return m_bUpdating; }
+    // From here on nothing is saved, and the application is asked to quit: an update takes over.
+    void EndForUpdate();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // The window's widgets, actions and timers carry their member's name as
+    // their object name (NameParts); tests and tools find them by it.
+    void NameParts();
+
+    // Bits 0 to 15 of the sort state hold the column, bits 16 to 31 the
+    // direction (1: descending). The view starts sorted "descending" on
+    // column 0, so the start-up click on that column makes it ascending.
+    static constexpr int kInitialSortState = 65536;
+    bool m_bAbortStart = false;
+    bool m_bFirstActivation = true;
+    bool m_bUpdating = false;
     std::unique_ptr<ServerLists> m_pServerLists;
     // Why no ICMP socket could be had at start-up (the message shown once at
     // the first activation), or empty. Ping, Ping All and Trace are then off;
     // the game query, the lists and the browsers work as ever.
     std::string m_sIcmpUnavailable;
-    // SortState of the server list view.
     int m_nSortState = kInitialSortState;
-    // True while the timer handler refreshes servers; one pass at a time in the process.
 
     // Header.
     QWidget* m_ppnlHeader = nullptr;
@@ -120,7 +143,7 @@ public:
     QAction* m_ptbNew = nullptr;
     QAction* m_ptbDelete = nullptr;
     QAction* m_ptbRename = nullptr;
-    QAction* m_ptbSave = nullptr;  // enabled: the lists differ from the list file
+    QAction* m_ptbSave = nullptr;  // enabled while m_bUnsaved
     QAction* m_ptbCreatePlayList = nullptr;
     QToolBar* m_pToolLaunch = nullptr;
     LaunchBar* m_pLaunchBar = nullptr;
@@ -227,18 +250,9 @@ public:
     void m_ptbDonateClick();
     void m_ptbAboutClick();
 
-    // Browser events: history state, the news page loaded, and every
-    // navigation of the lobby browser before it happens (false cancels it).
-    void wwwCommandStateChange();
-    void wwwNewsDocumentComplete(bool loaded);
-    bool wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked);
-
-    // Browser commands.
-    void m_ptbBackClick();
-    void m_ptbForwardClick();
+    // Stop (Escape): a join waiting for a free slot is cancelled first;
+    // else the page stops loading, and an update check stops waiting.
     void m_ptbStopClick();
-    void m_ptbRefreshClick();
-    void m_ptbHomeClick();
 
     // List commands.
     void m_pcboListsClick();
@@ -248,28 +262,28 @@ public:
     void m_ptbSaveClick();
     void m_ptbCreatePlayListClick();
     void UpdateListButtons();
+    // The lists differ from the list file: Save is on, and an exit saves them or asks.
+    bool m_bUnsaved = false;
+    void MarkUnsaved();
+    // Only a save that went through, or the start, leaves the lists saved.
+    void MarkSaved();
 
-    // Server commands.
-    void m_pmnuPingItClick();
-    void m_pmnuVexaPingClick();
-    void m_pmnuRemoveClick();
-    void m_pmnuCopyIPClick();
-    void m_pmnuCopyVexaIPClick();
-    void m_pmnuTraceClick();
-    void m_pmnuAddClick();
-    void m_pmnuPingAllClick();
-    void m_ptbVexaPingAllClick();
-    void m_pmnuRemoveAllClick();
-    void m_pmnuCheckAllClick();
-    void m_pmnuUnCheckAllClick();
-    void m_plvServersKeyDown(int key);
-    void m_plvServersSelectItem();
+    // The server commands (ServerCommands.cpp) and the lobby (LobbyPane.cpp),
+    // wired to the controls by ConnectCommands.
+    std::unique_ptr<ServerCommands> m_pCommands;
+    std::unique_ptr<LobbyPane> m_pLobby;
+    void CreateCommandsAndLobby();
+    // The rows' menu opens: the server commands' rule, then the window's own items.
     void m_ppmnuServersPopup();
-    void UpdateServerButtons();
+    // The list shown, made as "Default" first when there is none (Add, a join link).
+    ServerList* ShownOrDefaultList();
+    // The lobby added a server to the shown list: unsaved, sorted in and scrolled to.
+    void ServerJoined();
 
     // Sorting.
     void m_plvColumnClick(int column);
-    int m_plvServersCompare(const QTreeWidgetItem* row1, const QTreeWidgetItem* row2) const;
+    // The rows' order under the current sort state, by what their entries hold.
+    ServerOrder CurrentOrder() const;
     // Sorts every row again under the current sort state.
     void ResortServers();
 
@@ -281,17 +295,6 @@ public:
     // Starts the program of launch entry n; starting the game can close the window.
     void LaunchButtonClick(int n);
 
-    // The server of the selected row, or null.
-    ServerItem* SelectedServer() const;
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-
-private:
     // The keyboard's way around the window (TfrmMainFocus.cpp).
     void CreateFocusKeys();
     void FocusNextPane(bool forward);
@@ -300,15 +303,6 @@ private:
     // An empty list that has the focus shows a focus frame; true when painted here.
     bool PaintEmptyListFocus(QEvent* event);
     bool m_bPaintingListFocus = false;
-
-    // A running Ping All or Vexa Ping All: its own button (off while it
-    // runs, as are Remove, Remove All and the list selector), the first
-    // failure of a row, told at its end, and the busy cursor it shows.
-    struct PassGuard {
-        QAction* own = nullptr;
-        std::string firstFailure;
-        std::shared_ptr<WaitCursor> wait;
-    };
 
     void CreateControls();
     void CreateHeader(QWidget* parent);
@@ -342,19 +336,6 @@ private:
     void PlaceOnScreen(const QSize& size);
     void ApplyPaneHeights(int pageHeight, int newsHeight);
 
-    void NavigateHome();
-    // HomePageBrowser, however long it is.
-    static QUrl HomePageUrl();
-    // Start-up asks for the pages before the window is shown; they load right after it.
-    void LoadWhenShown(QWebEngineView* view, const QUrl& url);
-    void LoadPendingPages();
-    void LoadPagesWhenShown();
-    // The browser engine starts with the first page, so the window can show first.
-    void CreateBrowserPages();
-    // The part of a join link's interception that may wait: reading the
-    // lobby page (answered to JoinFromLobbyPage) and running the server info window.
-    void InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid);
-    void JoinFromLobbyPage(const std::string& html, const QUrl& url, bool statsLink, const std::string& rid);
     void SaveLists();
     // Starts an update check with the settings' update and proxy values. The
     // update site is read on a thread of its own while the window goes on;
@@ -372,29 +353,13 @@ private:
     // Unsaved list changes at an exit: saved when AutoSaveOnExit is 1, else
     // saved if the user says so.
     void SaveChangesOnExit();
-    // Nothing is saved from here on, and the application is asked to quit.
-    void EndForUpdate();
-    // A pass over the rows of the shown list: none when one of its kind
-    // runs already or no list is shown. It ends with EndPass, which gives
-    // the guarded controls back and tells the first failure.
-    PassGuard* StartPass(QAction* own);
-    PassGuard* FindPass(const QAction* own);
-    bool PassRunning(const QAction* own) const;
-    void NotePassFailure(const QAction* own, const std::string& failure);
-    void EndPass(QAction* own);
-    // Vexa Ping All from firstRow on, a slice of rows per round of the event loop.
-    void SendVexaPass(int firstRow);
     void ShowError(const std::string& message);
     // Runs a command body and shows the program's failure in an error box.
     void Guarded(const std::function<void()>& body);
 
     std::unique_ptr<ComboBoxListSelector> m_pSelector;
     std::unique_ptr<TreeWidgetServerView> m_pView;
-    std::vector<PassGuard> m_vPasses;
     bool m_bShownOnce = false;
-    LobbyWebPage* m_pLobbyPage = nullptr;
-    bool m_bIntercepting = false;
-    std::vector<std::pair<QWebEngineView*, QUrl>> m_vPendingLoads;
     // The update check under way, if any.
     std::unique_ptr<QtUpdatePrompts> m_pUpdatePrompts;
     std::unique_ptr<UpdateCheck> m_pUpdateCheck;
@@ -406,6 +371,4 @@ private:
     // Pane heights from the settings, applied once the window has its size.
     int m_nPageHeight = 310;
     int m_nNewsHeight = 102;
-    // The news strip's height when its page hid it: what the settings keep.
-    int m_nHiddenNewsHeight = -1;
 };

@@ -57,7 +57,6 @@ void TfrmMain::CreateAlertCommands() {
     connect(m_pmnuTellMeWhen, &QAction::triggered, this, &TfrmMain::m_pmnuTellMeWhenClick);
     connect(m_pmnuJoinWhenFree, &QAction::triggered, this, &TfrmMain::m_pmnuJoinWhenFreeClick);
     m_plblJoinQueued = new QLabel(this);
-    m_plblJoinQueued->setObjectName(QStringLiteral("m_plblJoinQueued"));
     m_plblJoinQueued->setTextFormat(Qt::PlainText);
     // In the row of the list selector, after the launch bar.
     auto* row = static_cast<QBoxLayout*>(m_ppnlServerLists->layout());

@@ -34,7 +34,6 @@ void TfrmMain::CreateFilterLine(QWidget* parent) {
     addAction(m_pFilterKey);
 
     m_pedtFilter = new QLineEdit(parent);
-    m_pedtFilter->setObjectName(QStringLiteral("m_pedtFilter"));
     m_pedtFilter->setAccessibleName(QStringLiteral("Server filter"));
     m_pedtFilter->setPlaceholderText(QStringLiteral("Filter: words, players>0, ping<80, loss=0, free (Esc clears)"));
     m_pedtFilter->setToolTip(

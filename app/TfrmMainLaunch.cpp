@@ -19,7 +19,7 @@ void TfrmMain::LaunchButtonClick(int n) {
         const std::string path = config.GetString("LaunchPath" + std::to_string(n));
         // A program that did not start is said so, and the window stays open.
         StartProgram(path, config.Get(kWindowsRunner));
-        if (m_ptbSave->isEnabled())
+        if (m_bUnsaved)
             SaveLists();
         if (path.find("kordax.exe") != std::string::npos && config.Get(kCloseVurazaOnJoin))
             close();

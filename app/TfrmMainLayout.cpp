@@ -3,7 +3,9 @@
 #include "app/TfrmMain.h"
 
 #include "app/AppIcon.h"
+#include "app/LobbyPane.h"
 #include "app/MainIcons.h"
+#include "app/ServerCommands.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "util/widgets/ControlUtils.h"
 #include "util/widgets/ScreenFit.h"
@@ -30,7 +32,6 @@
 
 #include <algorithm>
 
-
 namespace {
 constexpr int kHeaderHeight = 54;
 constexpr int kListRowHeight = 27;
@@ -52,9 +53,8 @@ QAction* AddButton(QToolBar* bar, MainIcon icon, const char* caption, const char
 // A bar fixed in a row of the window: no handle, and no frame or margin of
 // its own around the buttons (the row's height is the buttons' height), kept
 // through a change of style.
-QToolBar* FixedBar(QWidget* parent, const char* name, int iconSize, Qt::ToolButtonStyle buttons) {
+QToolBar* FixedBar(QWidget* parent, int iconSize, Qt::ToolButtonStyle buttons) {
     auto* bar = new QToolBar(parent);
-    bar->setObjectName(QString::fromLatin1(name));
     bar->setIconSize(QSize(iconSize, iconSize));
     bar->setToolButtonStyle(buttons);
     bar->setMovable(false);
@@ -63,8 +63,8 @@ QToolBar* FixedBar(QWidget* parent, const char* name, int iconSize, Qt::ToolButt
     return bar;
 }
 
-QToolBar* SmallBar(QWidget* parent, const char* name) {
-    return FixedBar(parent, name, 16, Qt::ToolButtonIconOnly);
+QToolBar* SmallBar(QWidget* parent) {
+    return FixedBar(parent, 16, Qt::ToolButtonIconOnly);
 }
 
 QVBoxLayout* Column(QWidget* owner) {
@@ -91,19 +91,15 @@ void TfrmMain::CreateControls() {
     layout->addWidget(m_ppnlHeader);
 
     m_pSplitter = new QSplitter(Qt::Vertical, central);
-    m_pSplitter->setObjectName(QStringLiteral("m_pSplitter"));
     m_pSplitter->setHandleWidth(kSplitterHandle);
     // The browsers sit in panes of their own and come up once the window has
     // painted itself: showing one starts the browser engine and its drawing
     // surfaces, which would otherwise hold the window back.
     m_ppnlBrowser = new QWidget(m_pSplitter);
-    m_ppnlBrowser->setObjectName(QStringLiteral("m_ppnlBrowser"));
     www = new QWebEngineView(m_ppnlBrowser);
-    www->setObjectName(QStringLiteral("www"));
     www->hide();
     // A thin bar over the page while it loads; its place is kept when idle, so the page never jumps.
     m_pgbLoading = new QProgressBar(m_ppnlBrowser);
-    m_pgbLoading->setObjectName(QStringLiteral("m_pgbLoading"));
     m_pgbLoading->setAccessibleName(QStringLiteral("Page loading"));
     m_pgbLoading->setTextVisible(false);
     m_pgbLoading->setFixedHeight(4);
@@ -116,7 +112,6 @@ void TfrmMain::CreateControls() {
     browser->addWidget(m_pgbLoading);
     browser->addWidget(www);
     m_ppnlFav = new QWidget(m_pSplitter);
-    m_ppnlFav->setObjectName(QStringLiteral("m_ppnlFav"));
     // Growing the window grows the lists, not the page.
     m_pSplitter->setStretchFactor(0, 0);
     m_pSplitter->setStretchFactor(1, 1);
@@ -131,14 +126,11 @@ void TfrmMain::CreateControls() {
     fav->addWidget(m_pedtFilter);
 
     m_pNewsSplitter = new QSplitter(Qt::Vertical, m_ppnlFav);
-    m_pNewsSplitter->setObjectName(QStringLiteral("m_pNewsSplitter"));
     m_pNewsSplitter->setHandleWidth(kSplitterHandle);
     CreateServerView(m_pNewsSplitter);
     m_ppnlNews = new QFrame(m_pNewsSplitter);
-    m_ppnlNews->setObjectName(QStringLiteral("m_ppnlNews"));
     m_ppnlNews->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     wwwNews = new QWebEngineView(m_ppnlNews);
-    wwwNews->setObjectName(QStringLiteral("wwwNews"));
     wwwNews->hide();
     Column(m_ppnlNews)->addWidget(wwwNews);
     m_pNewsSplitter->setStretchFactor(0, 1);
@@ -149,7 +141,6 @@ void TfrmMain::CreateControls() {
     CreatePopupMenu();
 
     m_pTimerRefresh = new QTimer(this);
-    m_pTimerRefresh->setObjectName(QStringLiteral("m_pTimerRefresh"));
     m_pTimerRefresh->setInterval(2000);
 
     setTabOrder(m_pcboLists, m_pedtFilter);
@@ -157,17 +148,53 @@ void TfrmMain::CreateControls() {
     setTabOrder(m_plvServers, www);
     setTabOrder(www, wwwNews);
     CreateFocusKeys();
+    NameParts();
     PlaceOnScreen(size());
+}
+
+void TfrmMain::NameParts() {
+// A part and its member's name, spelt once.
+#define KORDAX_PART(member) std::pair<QObject*, const char*>(member, #member)
+    // clang-format off
+    const std::pair<QObject*, const char*> parts[] = {
+        KORDAX_PART(m_ppnlHeader), KORDAX_PART(m_pToolLarge), KORDAX_PART(m_pImage), KORDAX_PART(m_ptbBack),
+        KORDAX_PART(m_ptbForward), KORDAX_PART(m_ptbStop), KORDAX_PART(m_ptbRefresh), KORDAX_PART(m_ptbHome),
+        KORDAX_PART(m_ptbOptions), KORDAX_PART(m_ptbDonate), KORDAX_PART(m_ptbUpdate), KORDAX_PART(m_ptbAbout),
+        KORDAX_PART(m_ptbExit),
+        KORDAX_PART(m_pSplitter), KORDAX_PART(m_ppnlBrowser), KORDAX_PART(www), KORDAX_PART(m_pgbLoading),
+        KORDAX_PART(m_ppnlFav),
+        KORDAX_PART(m_ppnlServerLists), KORDAX_PART(m_plblServerLists), KORDAX_PART(m_pcboLists),
+        KORDAX_PART(m_pToolList), KORDAX_PART(m_ptbNew), KORDAX_PART(m_ptbDelete), KORDAX_PART(m_ptbRename),
+        KORDAX_PART(m_ptbSave), KORDAX_PART(m_ptbCreatePlayList), KORDAX_PART(m_pToolLaunch),
+        KORDAX_PART(m_plblJoinQueued),
+        KORDAX_PART(m_pToolSmall), KORDAX_PART(m_ptbPing), KORDAX_PART(m_ptbVexaPing), KORDAX_PART(m_ptbRemove),
+        KORDAX_PART(m_ptbCopyIP), KORDAX_PART(m_ptbCopyVexaIP), KORDAX_PART(m_ptbTrace), KORDAX_PART(m_ptbPingAll),
+        KORDAX_PART(m_ptbVexaPingAll), KORDAX_PART(m_ptbRemoveAll), KORDAX_PART(m_ptbCheckAll),
+        KORDAX_PART(m_ptbUncheckAll), KORDAX_PART(m_ptbAddServer),
+        KORDAX_PART(m_pedtFilter), KORDAX_PART(m_pFilterKey),
+        KORDAX_PART(m_plvServers), KORDAX_PART(m_ppmnuServers), KORDAX_PART(m_pmnuPingIt),
+        KORDAX_PART(m_pmnuVexaPing), KORDAX_PART(m_pmnuRemove), KORDAX_PART(m_pmnuCopyIP),
+        KORDAX_PART(m_pmnuCopyVexaIP), KORDAX_PART(m_pmnuTrace), KORDAX_PART(m_pmnuHistory),
+        KORDAX_PART(m_pmnuTellMeWhen), KORDAX_PART(m_pmnuJoinWhenFree), KORDAX_PART(m_pmnuAdd),
+        KORDAX_PART(m_pmnuPingAll), KORDAX_PART(m_pmnuVexaPingAll), KORDAX_PART(m_pmnuRemoveAll),
+        KORDAX_PART(m_pmnuCheckAll), KORDAX_PART(m_pmnuUnCheckAll), KORDAX_PART(m_pHistoryKey),
+        KORDAX_PART(m_pTellMeWhenKey), KORDAX_PART(m_pJoinWhenFreeKey),
+        KORDAX_PART(m_pNewsSplitter), KORDAX_PART(m_ppnlNews), KORDAX_PART(wwwNews),
+        KORDAX_PART(m_pTimerRefresh),
+    };
+    // clang-format on
+#undef KORDAX_PART
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
 }
 
 void TfrmMain::CreateHeader(QWidget* parent) {
     m_ppnlHeader = new QWidget(parent);
-    m_ppnlHeader->setObjectName(QStringLiteral("m_ppnlHeader"));
     auto* row = new QHBoxLayout(m_ppnlHeader);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_pToolLarge = FixedBar(m_ppnlHeader, "m_pToolLarge", 32, Qt::ToolButtonTextUnderIcon);
+    m_pToolLarge = FixedBar(m_ppnlHeader, 32, Qt::ToolButtonTextUnderIcon);
     m_ptbBack = AddButton(m_pToolLarge, MainIcon::Back, "Back", "Go Back", QKeySequence::Back);
     m_ptbForward = AddButton(m_pToolLarge, MainIcon::Forward, "Forward", "Go Forward", QKeySequence::Forward);
     m_ptbStop = AddButton(m_pToolLarge, MainIcon::Stop, "Stop", "Stop Loading Page", QKeySequence(Qt::Key_Escape));
@@ -189,7 +216,6 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     const int height = std::max(kHeaderHeight, m_pToolLarge->sizeHint().height());
     m_ppnlHeader->setFixedHeight(height);
     m_pImage = new QLabel(m_ppnlHeader);
-    m_pImage->setObjectName(QStringLiteral("m_pImage"));
     m_pImage->setFixedSize(217, height);
     m_pImage->setAlignment(Qt::AlignCenter);
     m_pImage->setPixmap(MainLogo());
@@ -198,21 +224,19 @@ void TfrmMain::CreateHeader(QWidget* parent) {
 
 void TfrmMain::CreateListRow(QWidget* parent) {
     m_ppnlServerLists = new QWidget(parent);
-    m_ppnlServerLists->setObjectName(QStringLiteral("m_ppnlServerLists"));
     auto* row = new QHBoxLayout(m_ppnlServerLists);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
 
     m_plblServerLists = new QLabel(QStringLiteral(" Server List:"), m_ppnlServerLists);
     m_pcboLists = new QComboBox(m_ppnlServerLists);
-    m_pcboLists->setObjectName(QStringLiteral("m_pcboLists"));
     m_pcboLists->setFixedWidth(kSelectorWidth);
     m_pcboLists->setEditable(false);
     m_plblServerLists->setBuddy(m_pcboLists);
     row->addWidget(m_plblServerLists);
     row->addWidget(m_pcboLists);
 
-    m_pToolList = SmallBar(m_ppnlServerLists, "m_pToolList");
+    m_pToolList = SmallBar(m_ppnlServerLists);
     m_ptbNew = AddButton(m_pToolList, MainIcon::NewList, "Add New Server List", "Add New Server List",
                          QKeySequence::New);
     m_ptbDelete = AddButton(m_pToolList, MainIcon::DeleteList, "Delete Current Server List",
@@ -220,13 +244,14 @@ void TfrmMain::CreateListRow(QWidget* parent) {
     m_ptbRename = AddButton(m_pToolList, MainIcon::RenameList, "Rename Current Server List",
                             "Rename Current Server List", QKeySequence(Qt::Key_F2));
     m_ptbSave = AddButton(m_pToolList, MainIcon::Save, "Save Changes", "Save Changes", QKeySequence::Save);
-    m_ptbSave->setEnabled(false);
+    // The lists start as the list file has them.
+    m_ptbSave->setEnabled(m_bUnsaved);
     m_pToolList->addSeparator();
     m_ptbCreatePlayList = AddButton(m_pToolList, MainIcon::Playlist, "Create Playlist (startup.htm)",
                                     "Create Playlist (startup.htm)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     row->addWidget(m_pToolList);
 
-    m_pToolLaunch = SmallBar(m_ppnlServerLists, "m_pToolLaunch");
+    m_pToolLaunch = SmallBar(m_ppnlServerLists);
     row->addWidget(m_pToolLaunch);
     row->addStretch(1);
     // The specified height where the selector's text fits in it.
@@ -234,7 +259,7 @@ void TfrmMain::CreateListRow(QWidget* parent) {
 }
 
 void TfrmMain::CreateServerToolBar(QWidget* parent) {
-    m_pToolSmall = SmallBar(parent, "m_pToolSmall");
+    m_pToolSmall = SmallBar(parent);
     QToolBar* bar = m_pToolSmall;
     // Enter, as a double-click: a key with Control held would ask Ping for the game query only.
     m_ptbPing = AddButton(bar, MainIcon::Ping, "Ping", "ICMP Ping Selected And Refresh GameInfo");
@@ -268,7 +293,6 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
 
 void TfrmMain::CreateServerView(QWidget* parent) {
     m_plvServers = new QTreeWidget(parent);
-    m_plvServers->setObjectName(QStringLiteral("m_plvServers"));
     TreeWidgetServerView::SetUpColumns(m_plvServers);
     m_plvServers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_plvServers->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -282,7 +306,6 @@ void TfrmMain::CreateServerView(QWidget* parent) {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_plvServers->setPalette(palette);
-    m_plvServers->installEventFilter(this);
     // The server bar's keys are live while the list has the focus.
     m_plvServers->addActions(m_pToolSmall->actions());
     CreateHistoryColumn();
@@ -291,7 +314,6 @@ void TfrmMain::CreateServerView(QWidget* parent) {
 
 void TfrmMain::CreatePopupMenu() {
     m_ppmnuServers = new QMenu(this);
-    m_ppmnuServers->setObjectName(QStringLiteral("m_ppmnuServers"));
     m_pmnuPingIt = m_ppmnuServers->addAction(QStringLiteral("Ping"));
     m_pmnuVexaPing = m_ppmnuServers->addAction(QStringLiteral("Vexa Ping"));
     m_pmnuRemove = m_ppmnuServers->addAction(QStringLiteral("Remove"));
@@ -326,13 +348,35 @@ void TfrmMain::CreatePopupMenu() {
     }
 }
 
+void TfrmMain::CreateCommandsAndLobby() {
+    ServerCommands::Host commandsHost;
+    commandsHost.lists = [this] { return m_pServerLists.get(); };
+    commandsHost.shownOrDefaultList = [this] { return ShownOrDefaultList(); };
+    commandsHost.changed = [this] { MarkUnsaved(); };
+    commandsHost.added = [this] { ResortServers(); };
+    m_pCommands = std::make_unique<ServerCommands>(
+        ServerCommands::Controls{
+            this,
+            m_plvServers,
+            m_pcboLists,
+            {m_ptbPing, m_ptbVexaPing, m_ptbRemove, m_ptbCopyIP, m_ptbCopyVexaIP, m_ptbTrace, m_ptbPingAll,
+             m_ptbVexaPingAll, m_ptbRemoveAll, m_ptbCheckAll, m_ptbUncheckAll, m_ptbAddServer},
+            {m_pmnuPingIt, m_pmnuVexaPing, m_pmnuRemove, m_pmnuCopyIP, m_pmnuCopyVexaIP, m_pmnuTrace, m_pmnuPingAll,
+             m_pmnuVexaPingAll, m_pmnuRemoveAll, m_pmnuCheckAll, m_pmnuUnCheckAll, m_pmnuAdd}},
+        std::move(commandsHost));
+
+    LobbyPane::Host lobbyHost;
+    lobbyHost.lists = [this] { return m_pServerLists.get(); };
+    lobbyHost.shownOrDefaultList = [this] { return ShownOrDefaultList(); };
+    lobbyHost.joined = [this] { ServerJoined(); };
+    m_pLobby = std::make_unique<LobbyPane>(
+        LobbyPane::Controls{this, www, wwwNews, m_ppnlNews, m_pgbLoading, m_ptbBack, m_ptbForward},
+        std::move(lobbyHost));
+}
+
 void TfrmMain::ConnectCommands() {
     const std::pair<QAction*, void (TfrmMain::*)()> commands[] = {
-        {m_ptbBack, &TfrmMain::m_ptbBackClick},
-        {m_ptbForward, &TfrmMain::m_ptbForwardClick},
         {m_ptbStop, &TfrmMain::m_ptbStopClick},
-        {m_ptbRefresh, &TfrmMain::m_ptbRefreshClick},
-        {m_ptbHome, &TfrmMain::m_ptbHomeClick},
         {m_ptbOptions, &TfrmMain::m_ptbOptionsClick},
         {m_ptbDonate, &TfrmMain::m_ptbDonateClick},
         {m_ptbUpdate, &TfrmMain::m_ptbUpdateClick},
@@ -343,61 +387,63 @@ void TfrmMain::ConnectCommands() {
         {m_ptbRename, &TfrmMain::m_ptbRenameClick},
         {m_ptbSave, &TfrmMain::m_ptbSaveClick},
         {m_ptbCreatePlayList, &TfrmMain::m_ptbCreatePlayListClick},
-        {m_ptbPing, &TfrmMain::m_pmnuPingItClick},
-        {m_pmnuPingIt, &TfrmMain::m_pmnuPingItClick},
-        {m_ptbVexaPing, &TfrmMain::m_pmnuVexaPingClick},
-        {m_pmnuVexaPing, &TfrmMain::m_pmnuVexaPingClick},
-        {m_ptbRemove, &TfrmMain::m_pmnuRemoveClick},
-        {m_pmnuRemove, &TfrmMain::m_pmnuRemoveClick},
-        {m_ptbCopyIP, &TfrmMain::m_pmnuCopyIPClick},
-        {m_pmnuCopyIP, &TfrmMain::m_pmnuCopyIPClick},
-        {m_ptbCopyVexaIP, &TfrmMain::m_pmnuCopyVexaIPClick},
-        {m_pmnuCopyVexaIP, &TfrmMain::m_pmnuCopyVexaIPClick},
-        {m_ptbTrace, &TfrmMain::m_pmnuTraceClick},
-        {m_pmnuTrace, &TfrmMain::m_pmnuTraceClick},
         {m_pmnuHistory, &TfrmMain::m_pmnuHistoryClick},
-        {m_ptbAddServer, &TfrmMain::m_pmnuAddClick},
-        {m_pmnuAdd, &TfrmMain::m_pmnuAddClick},
-        {m_ptbPingAll, &TfrmMain::m_pmnuPingAllClick},
-        {m_pmnuPingAll, &TfrmMain::m_pmnuPingAllClick},
-        {m_ptbVexaPingAll, &TfrmMain::m_ptbVexaPingAllClick},
-        {m_pmnuVexaPingAll, &TfrmMain::m_ptbVexaPingAllClick},
-        {m_ptbRemoveAll, &TfrmMain::m_pmnuRemoveAllClick},
-        {m_pmnuRemoveAll, &TfrmMain::m_pmnuRemoveAllClick},
-        {m_ptbCheckAll, &TfrmMain::m_pmnuCheckAllClick},
-        {m_pmnuCheckAll, &TfrmMain::m_pmnuCheckAllClick},
-        {m_ptbUncheckAll, &TfrmMain::m_pmnuUnCheckAllClick},
-        {m_pmnuUnCheckAll, &TfrmMain::m_pmnuUnCheckAllClick},
     };
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this, handler);
+    ServerCommands* servers = m_pCommands.get();
 
     // activated, not currentIndexChanged: the model selects items itself and
     // shows the list where it needs to.
     connect(m_pcboLists, &QComboBox::activated, this, &TfrmMain::m_pcboListsClick);
-    connect(m_plvServers, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::m_plvServersSelectItem);
-    // The double-clicked row is the one to ping, even when a Control press just toggled its selection off.
-    connect(m_plvServers, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
-        if (row && !row->isSelected())
-            m_plvServers->setCurrentItem(row);
-        m_pmnuPingItClick();
-    });
+    connect(m_plvServers, &QTreeWidget::itemSelectionChanged, servers, &ServerCommands::m_plvServersSelectItem);
+    connect(m_plvServers, &QTreeWidget::itemDoubleClicked, servers, &ServerCommands::m_plvServersDblClick);
     connect(m_plvServers->header(), &QHeaderView::sectionClicked, this, &TfrmMain::m_plvColumnClick);
     connect(m_plvServers, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_ppmnuServers->popup(m_plvServers->viewport()->mapToGlobal(at)); });
     connect(m_ppmnuServers, &QMenu::aboutToShow, this, &TfrmMain::m_ppmnuServersPopup);
     connect(m_pTimerRefresh, &QTimer::timeout, this, &TfrmMain::m_pTimerRefreshTimer);
-    connect(www, &QWebEngineView::urlChanged, this, &TfrmMain::wwwCommandStateChange);
-    connect(www, &QWebEngineView::loadFinished, this, &TfrmMain::wwwCommandStateChange);
-    connect(www, &QWebEngineView::loadStarted, this, [this] {
-        m_pgbLoading->setValue(0);
-        m_pgbLoading->setToolTip(QStringLiteral("Loading ") + www->url().toString());
-        m_pgbLoading->show();
-    });
+    // The lobby's buttons and its browsers' events.
+    LobbyPane* lobby = m_pLobby.get();
+    for (const auto& [action, handler] :
+         {std::pair{m_ptbBack, &LobbyPane::m_ptbBackClick}, std::pair{m_ptbForward, &LobbyPane::m_ptbForwardClick},
+          std::pair{m_ptbRefresh, &LobbyPane::m_ptbRefreshClick}, std::pair{m_ptbHome, &LobbyPane::m_ptbHomeClick}})
+        connect(action, &QAction::triggered, lobby, handler);
+    connect(www, &QWebEngineView::urlChanged, lobby, &LobbyPane::wwwCommandStateChange);
+    connect(www, &QWebEngineView::loadFinished, lobby, &LobbyPane::wwwCommandStateChange);
+    connect(www, &QWebEngineView::loadStarted, lobby, &LobbyPane::wwwLoadStarted);
     connect(www, &QWebEngineView::loadProgress, m_pgbLoading, &QProgressBar::setValue);
     connect(www, &QWebEngineView::loadFinished, m_pgbLoading, &QWidget::hide);
-    connect(wwwNews, &QWebEngineView::loadFinished, this, &TfrmMain::wwwNewsDocumentComplete);
+    connect(wwwNews, &QWebEngineView::loadFinished, lobby, &LobbyPane::wwwNewsDocumentComplete);
     ConnectFilter();
+}
+
+void TfrmMain::m_pmnuCheckAllClick() {
+    m_pCommands->m_pmnuCheckAllClick();
+}
+
+void TfrmMain::m_ppmnuServersPopup() {
+    m_pCommands->m_ppmnuServersPopup();
+    m_pmnuHistory->setEnabled(m_pmnuCopyIP->isEnabled());
+    m_pmnuTellMeWhen->setEnabled(m_pmnuCopyIP->isEnabled());
+    // A queued join can always be cancelled from here.
+    m_pmnuJoinWhenFree->setEnabled(m_pmnuCopyIP->isEnabled() || m_pmnuJoinWhenFree->isChecked());
+}
+
+void TfrmMain::ServerJoined() {
+    MarkUnsaved();
+    m_pCommands->UpdateServerButtons();
+    ResortServers();
+    if (QTreeWidgetItem* row = m_plvServers->currentItem(); row && row->isSelected())
+        m_plvServers->scrollToItem(row, QAbstractItemView::EnsureVisible);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pedtFilter && FilterLineKey(event))
+        return true;
+    if (watched == m_plvServers->viewport() && event->type() == QEvent::Paint && PaintEmptyListFocus(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::PlaceOnScreen(const QSize& size) {

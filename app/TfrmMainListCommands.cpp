@@ -1,6 +1,7 @@
 // The list selector row: choosing, adding, deleting, renaming and saving server lists.
 #include "app/TfrmMain.h"
 
+#include "app/ServerCommands.h"
 #include "serverlists/ServerHistory.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
@@ -27,11 +28,19 @@ void TfrmMain::UpdateListButtons() {
     m_ptbRename->setEnabled(anyList);
 }
 
+ServerList* TfrmMain::ShownOrDefaultList() {
+    if (m_pSelector->Text().empty()) {
+        m_pServerLists->AddList("Default");
+        UpdateListButtons();
+    }
+    return m_pServerLists->GetCurrentList();
+}
+
 void TfrmMain::m_pcboListsClick() {
     Guarded([this] {
         if (m_pServerLists)
             m_pServerLists->ShowCurrentList();
-        UpdateServerButtons();
+        m_pCommands->UpdateServerButtons();
     });
 }
 
@@ -43,8 +52,8 @@ void TfrmMain::m_ptbNewClick() {
         if (!StringUtils::Trim(name).empty()) {
             // The name is kept as typed, blanks included.
             m_pServerLists->AddList(name);
-            m_ptbSave->setEnabled(true);
-            UpdateServerButtons();
+            MarkUnsaved();
+            m_pCommands->UpdateServerButtons();
         }
         UpdateListButtons();
     });
@@ -66,8 +75,8 @@ void TfrmMain::m_ptbDeleteClick() {
         ForgetListFilter(m_pServerLists->GetCurrentList());
         m_pServerLists->DeleteCurrentList();
         UpdateListButtons();
-        m_ptbSave->setEnabled(true);
-        UpdateServerButtons();
+        MarkUnsaved();
+        m_pCommands->UpdateServerButtons();
     });
 }
 
@@ -84,10 +93,20 @@ void TfrmMain::m_ptbRenameClick() {
                 SaveAlerts();
             }
             m_pServerLists->RenameCurrentList(name);
-            m_ptbSave->setEnabled(true);
+            MarkUnsaved();
         }
         UpdateListButtons();
     });
+}
+
+void TfrmMain::MarkUnsaved() {
+    m_bUnsaved = true;
+    m_ptbSave->setEnabled(true);
+}
+
+void TfrmMain::MarkSaved() {
+    m_bUnsaved = false;
+    m_ptbSave->setEnabled(false);
 }
 
 void TfrmMain::SaveLists() {
@@ -95,8 +114,7 @@ void TfrmMain::SaveLists() {
         return;
     WaitCursor wait;
     m_pServerLists->SaveToFile();
-    // Only a save that went through clears the unsaved mark.
-    m_ptbSave->setEnabled(false);
+    MarkSaved();
 }
 
 void TfrmMain::m_ptbSaveClick() {

@@ -24,7 +24,7 @@ void TfrmMain::m_pTimerRefreshTimer() {
                 server->VexaPing();
             else
                 server->QuickPing();
-            m_ptbSave->setEnabled(true);
+            MarkUnsaved();
         } catch (...) {
             // One server that cannot be measured must not stop the others.
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../tests/app/WindowPart.h"
+
 #include <functional>
 #include <memory>
 #include <string>

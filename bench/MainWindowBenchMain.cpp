@@ -85,7 +85,7 @@ std::unique_ptr<TfrmMain> ShowVariedWindow(const std::string& dir, int count) {
     std::mt19937 random(7);
     WriteMainWindowAppDir(dir, count, [&](int i, ServerItem& s) { FillVariedServer(i, s, random); });
     auto window = std::make_unique<TfrmMain>();
-    window->m_pTimerRefresh->stop();
+    Part<QTimer>(*window, "m_pTimerRefresh").stop();
     window->resize(1000, 750);
     window->show();
     return window;
@@ -120,9 +120,10 @@ int RunStartChild(int argc, char** argv) {
         window->setWindowTitle(QStringLiteral("Kordax Rarizu (an empty Qt window)"));
     }
     int loaded = 0;
-    if (auto* main = dynamic_cast<TfrmMain*>(window.get()))
-        for (QWebEngineView* view : {main->www, main->wwwNews})
-            QObject::connect(view, &QWebEngineView::loadFinished, [&loaded] { ++loaded; });
+    if (!bare)
+        for (const char* browser : {"www", "wwwNews"})
+            QObject::connect(&Part<QWebEngineView>(*window, browser), &QWebEngineView::loadFinished,
+                             [&loaded] { ++loaded; });
     window->show();
     QElapsedTimer limit;
     limit.start();

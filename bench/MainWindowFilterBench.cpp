@@ -8,10 +8,11 @@
 
 #include "app/TfrmMain.h"
 
+#include <benchmark/benchmark.h>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <ctime>
@@ -36,30 +37,32 @@ void BM_FilterTenThousandRowsByAWord(benchmark::State& state) {
     TempBenchDir dir;
     const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
     TfrmMain& window = *shown;
-    window.m_pFilterKeyClick();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QLineEdit& line = Part<QLineEdit>(window, "m_pedtFilter");
+    Part<QAction>(window, "m_pFilterKey").trigger();
     QApplication::processEvents();
     double threadCpuMs = 0;
     for (auto _ : state) {
         const double cpuBefore = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         if (until == 2) {
-            window.m_plvServers->viewport()->update();
+            rows.viewport()->update();
             QApplication::processEvents();
         } else {
-            window.m_pedtFilter->setText(QStringLiteral("Echo"));
+            line.setText(QStringLiteral("Echo"));
             if (until == 0)
-                window.m_plvServers->doItemsLayout();
+                rows.doItemsLayout();
             else
                 QApplication::processEvents();
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         threadCpuMs += ThreadCpuMs() - cpuBefore;
-        state.counters["shown"] = ShownRows(*window.m_plvServers);
+        state.counters["shown"] = ShownRows(rows);
         QApplication::processEvents();
-        window.m_pedtFilter->clear();
+        line.clear();
         QApplication::processEvents();
     }
-    state.counters["rows"] = window.m_plvServers->topLevelItemCount();
+    state.counters["rows"] = rows.topLevelItemCount();
     // The window's own thread, apart from the browser's and the drawing's threads
     // and from whatever else the machine runs meanwhile.
     state.counters["thread_cpu_ms"] = threadCpuMs / double(state.iterations());

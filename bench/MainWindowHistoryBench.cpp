@@ -7,6 +7,8 @@
 #include "TempBenchDir.h"
 
 #include "app/TfrmMain.h"
+#include "history/AlertRules.h"
+#include "platform/AppDir.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
@@ -22,8 +24,10 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <sys/resource.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -59,12 +63,17 @@ void BM_Refresh5000(benchmark::State& state) {
         state.SkipWithError(("the simulator did not start: " + line + " " + sim.Err()).c_str());
         return;
     }
+    if (state.range(0) == 2) {
+        // The rules file the window reads at start, beside the history files.
+        AlertRules rules;
+        for (int i = 0; i < kServers; ++i)
+            rules.Set("Bench", "127.0.0.1:" + std::to_string(kFirstPort + i),
+                      {{AlertKind::Answers, 0}, {AlertKind::FreeSlot, 0}, {AlertKind::PlayersReach, 12}});
+        std::filesystem::create_directories(GetHistoryDir());
+        std::ofstream(GetHistoryDir() + "alerts.txt", std::ios::binary) << rules.Serialize();
+    }
     TfrmMain window;
-    window.m_pServerLists->SetHistoryRecording(history);
-    if (state.range(0) == 2)
-        for (const auto& item : window.m_pServerLists->GetCurrentList()->Items())
-            window.m_Alerts.Set("Bench", item->GetAddress(),
-                                {{AlertKind::Answers, 0}, {AlertKind::FreeSlot, 0}, {AlertKind::PlayersReach, 12}});
+    window.Lists()->SetHistoryRecording(history);
     window.resize(1000, 750);
     window.show();
     window.m_pmnuCheckAllClick();
@@ -78,14 +87,14 @@ void BM_Refresh5000(benchmark::State& state) {
         cpuPercent = (CpuSeconds() - cpu0) / wall * 100;
         state.SetIterationTime(wall);
     }
-    const ServerList* list = window.m_pServerLists->GetCurrentList();
+    const ServerList* list = window.Lists()->GetCurrentList();
     size_t samples = 0;
     for (const auto& item : list->Items())
-        if (const HistoryRing* ring = window.m_pServerLists->History().Find("Bench", item->GetAddress()))
+        if (const HistoryRing* ring = window.Lists()->History().Find("Bench", item->GetAddress()))
             samples += ring->Count();
     state.counters["cpu_percent_of_a_core"] = cpuPercent;
     state.counters["samples"] = double(samples);
-    state.counters["history_MB"] = double(window.m_pServerLists->History().MemoryBytes()) / 1e6;
+    state.counters["history_MB"] = double(window.Lists()->History().MemoryBytes()) / 1e6;
 }
 
 // The History column of the visible rows painted, ten minutes of history in
@@ -96,8 +105,8 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
         dir.Path(), kServers, [](int i, ServerItem& s) { s.SetAddress("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250), "27960"); },
         {{"DefaultPort", "0"}});
     TfrmMain window;
-    window.m_pTimerRefresh->stop();
-    ServerLists& lists = *window.m_pServerLists;
+    Part<QTimer>(window, "m_pTimerRefresh").stop();
+    ServerLists& lists = *window.Lists();
     const int64_t now = lists.HistoryNowMs();
     for (const auto& item : lists.GetCurrentList()->Items()) {
         for (int k = 0; k < 300; ++k) {
@@ -114,11 +123,12 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
     QApplication::processEvents();
     // The History cells of the rows a window of this size shows, painted by
     // the column's own delegate, as a repaint of the list paints them.
-    QTreeWidget* view = window.m_plvServers;
-    QAbstractItemDelegate* delegate = view->itemDelegateForColumn(TfrmMain::kHistoryColumn);
+    QTreeWidget* view = &Part<QTreeWidget>(window, "m_plvServers");
+    const int historyColumn = view->columnCount() - 1;  // the History column, after the list's own
+    QAbstractItemDelegate* delegate = view->itemDelegateForColumn(historyColumn);
     const int rowHeight = view->visualItemRect(view->topLevelItem(0)).height();
     const int visible = std::max(1, view->viewport()->height() / std::max(rowHeight, 1));
-    QImage canvas(view->columnWidth(TfrmMain::kHistoryColumn), rowHeight * visible, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(view->columnWidth(historyColumn), rowHeight * visible, QImage::Format_ARGB32_Premultiplied);
     double cellsMs = 0;
     for (auto _ : state) {
         QPainter painter(&canvas);
@@ -128,7 +138,7 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
             QStyleOptionViewItem option;
             option.initFrom(view);
             option.rect = QRect(0, row * rowHeight, canvas.width(), rowHeight);
-            delegate->paint(&painter, option, view->model()->index(row, TfrmMain::kHistoryColumn));
+            delegate->paint(&painter, option, view->model()->index(row, historyColumn));
         }
         cellsMs = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(cellsMs / 1e3);

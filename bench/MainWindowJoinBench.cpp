@@ -56,14 +56,14 @@ void BM_JoinLinkToAnsweredRow(benchmark::State& state) {
                           {{"HomePageBrowser", url + "lobby.htm"}, {"JoinLink", url + "join/"}});
     TfrmMain::s_sNewsPage = url + "lobby.htm";
     TfrmMain window;
-    window.m_pTimerRefresh->stop();
+    Part<QTimer>(window, "m_pTimerRefresh").stop();
     window.show();
-    if (!WaitUntil([&] { return window.www->url().toString().endsWith("lobby.htm") && !window.www->title().isEmpty(); },
-                   20000)) {
+    QWebEngineView& lobby = Part<QWebEngineView>(window, "www");
+    if (!WaitUntil([&] { return lobby.url().toString().endsWith("lobby.htm") && !lobby.title().isEmpty(); }, 20000)) {
         state.SkipWithError("the lobby page did not load");
         return;
     }
-    ServerList* list = window.m_pServerLists->GetCurrentList();
+    ServerList* list = window.Lists()->GetCurrentList();
     auto answered = [&] {
         for (const auto& item : list->Items())
             if (item->m_nRid == 123 && item->m_sPlayers == "3/12")
@@ -74,7 +74,7 @@ void BM_JoinLinkToAnsweredRow(benchmark::State& state) {
     for (auto _ : state) {
         list->Clear();
         const auto start = Clock::now();
-        window.www->page()->runJavaScript(QStringLiteral("document.getElementById('pub').click()"));
+        lobby.page()->runJavaScript(QStringLiteral("document.getElementById('pub').click()"));
         if (!WaitUntil(answered, 10000)) {
             state.SkipWithError("the row never showed the answer");
             return;

@@ -10,11 +10,12 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 
+#include <benchmark/benchmark.h>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QTreeWidget>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,13 +64,14 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         return;
     }
     TfrmMain window;
-    window.m_pTimerRefresh->stop();
+    QAction& vexaPingAll = Part<QAction>(window, "m_ptbVexaPingAll");
+    Part<QTimer>(window, "m_pTimerRefresh").stop();
     window.resize(1000, 750);
     window.show();
     QApplication::processEvents();
     PaintWatch watch;
-    window.m_plvServers->viewport()->installEventFilter(&watch);
-    const ServerList* list = window.m_pServerLists->GetCurrentList();
+    Part<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
+    const ServerList* list = window.Lists()->GetCurrentList();
     auto pending = [&] {
         return std::count_if(list->Items().begin(), list->Items().end(),
                              [](const auto& item) { return item->m_bQueryPending; });
@@ -80,10 +82,10 @@ void BM_VexaPingAll5000(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         watch.Reset(start);
-        window.m_ptbVexaPingAllClick();
+        vexaPingAll.trigger();
         const auto deadline = start + std::chrono::seconds(10);
         // The pass sends a slice of rows per round of the event loop until its button is back.
-        while (!window.m_ptbVexaPingAll->isEnabled() && Clock::now() < deadline)
+        while (!vexaPingAll.isEnabled() && Clock::now() < deadline)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         sendsMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         while (pending() > 0 && Clock::now() < deadline)

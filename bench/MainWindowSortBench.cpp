@@ -5,9 +5,10 @@
 
 #include "app/TfrmMain.h"
 
-#include <QApplication>
-#include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTreeWidget>
 
 #include <chrono>
 #include <memory>
@@ -17,15 +18,15 @@ void BM_SortTenThousandRows(benchmark::State& state) {
     const int column = static_cast<int>(state.range(0));
     TempBenchDir dir;
     const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
-    TfrmMain& window = *shown;
+    QTreeWidget& rows = Part<QTreeWidget>(*shown, "m_plvServers");
     QApplication::processEvents();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        window.m_plvColumnClick(column);
+        emit rows.header()->sectionClicked(column);
         QApplication::processEvents();  // the view lays out and paints the new order
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["rows"] = window.m_plvServers->topLevelItemCount();
+    state.counters["rows"] = rows.topLevelItemCount();
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -118,11 +119,11 @@ protected:
 
     // One refresh pass, as the two-second timer makes it, and the answer (if any) applied.
     void Refresh() {
-        ServerItem* item = m_window->m_pServerLists->GetCurrentList()->Items().front().get();
+        ServerItem* item = m_window->Lists()->GetCurrentList()->Items().front().get();
         // A query still waiting is given up only after a second.
         if (item->m_bQueryPending)
             QTest::qWait(1100);
-        m_window->m_pTimerRefreshTimer();
+        RefreshNow();
         WaitFor([&] { return !item->m_bQueryPending; }, 800);
         QTest::qWait(50);
     }
@@ -130,7 +131,7 @@ protected:
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     void FocusList() {
         QApplication::setActiveWindow(m_window.get());
-        m_window->m_plvServers->setFocus();
+        Part<QTreeWidget>(*m_window, "m_plvServers").setFocus();
     }
 
     std::string Started() { return fs::exists(m_dir.Path() + "games/started.txt") ? m_dir.Read("games/started.txt") : ""; }
@@ -149,7 +150,7 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     fs::create_directory(m_dir.Path() + "game");
     Set("KordaxFolder", m_dir.Path() + "game/");
     Start();
-    QTreeWidget* rows = m_window->m_plvServers;
+    QTreeWidget* rows = &Part<QTreeWidget>(*m_window, "m_plvServers");
     rows->setCurrentItem(rows->topLevelItem(0));
     rows->topLevelItem(0)->setCheckState(0, Qt::Checked);
     Refresh();  // 16/16
@@ -201,10 +202,10 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     Refresh();
     FocusList();
     QTest::keyClick(rows, Qt::Key_J, Qt::ControlModifier);
-    EXPECT_TRUE(m_window->m_pmnuJoinWhenFree->isChecked());
-    EXPECT_TRUE(m_window->m_plblJoinQueued->isVisibleTo(m_window.get()));
-    m_window->m_ptbStopClick();
-    EXPECT_FALSE(m_window->m_pmnuJoinWhenFree->isChecked());
+    EXPECT_TRUE(Part<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
+    EXPECT_TRUE(Part<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
+    Part<QAction>(*m_window, "m_ptbStop").trigger();
+    EXPECT_FALSE(Part<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
     m_server.players = 15;
     Refresh();
     QTest::qWait(300);
@@ -225,7 +226,7 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     Refresh();
     QTest::qWait(300);
     EXPECT_EQ(Started(), "started\n");
-    EXPECT_FALSE(m_window->m_plblJoinQueued->isVisibleTo(m_window.get()));
+    EXPECT_FALSE(Part<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
     EXPECT_NE(std::find_if(m_service.bodies.begin(), m_service.bodies.end(),
                            [](const std::string& b) { return b.find("starting the game") != std::string::npos; }),
               m_service.bodies.end());

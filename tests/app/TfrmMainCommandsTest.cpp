@@ -26,18 +26,20 @@
 
 namespace {
 std::vector<QString> ListNames(const TfrmMain& window) {
+    const QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
     std::vector<QString> names;
-    for (int i = 0; i < window.m_pcboLists->count(); ++i)
-        names.push_back(window.m_pcboLists->itemText(i));
+    for (int i = 0; i < lists.count(); ++i)
+        names.push_back(lists.itemText(i));
     return names;
 }
 
 ServerItem* ServerAt(const TfrmMain& window, int row) {
-    return TreeWidgetServerView::ItemOf(window.m_plvServers->topLevelItem(row));
+    return TreeWidgetServerView::ItemOf(Part<QTreeWidget>(window, "m_plvServers").topLevelItem(row));
 }
 
 void SelectRow(TfrmMain& window, int row) {
-    window.m_plvServers->setCurrentItem(window.m_plvServers->topLevelItem(row));
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    rows.setCurrentItem(rows.topLevelItem(row));
 }
 
 bool IsNumber(const QString& text) {
@@ -49,144 +51,163 @@ bool IsNumber(const QString& text) {
 
 TEST_F(TfrmMainTest, ListCommandsAddRenameSaveAndDeleteLists) {
     TfrmMain& window = Start();
-    EXPECT_FALSE(window.m_ptbDelete->isEnabled());
-    EXPECT_FALSE(window.m_ptbRename->isEnabled());
+    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QAction& deleteList = Part<QAction>(window, "m_ptbDelete");
+    QAction& rename = Part<QAction>(window, "m_ptbRename");
+    QAction& newList = Part<QAction>(window, "m_ptbNew");
+    EXPECT_FALSE(deleteList.isEnabled());
+    EXPECT_FALSE(rename.isEnabled());
 
     // Blanks around a typed name are kept; a name of blanks, or a cancelled box, adds nothing.
     m_modals.Expect(ModalAnswerer::EnterText("  Spaced  "));
-    window.m_ptbNewClick();
+    newList.trigger();
     EXPECT_EQ(ListNames(window), std::vector<QString>{"  Spaced  "});
-    EXPECT_EQ(window.m_pcboLists->currentText(), "  Spaced  ");
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
-    EXPECT_TRUE(window.m_ptbDelete->isEnabled());
-    EXPECT_TRUE(window.m_ptbRename->isEnabled());
+    EXPECT_EQ(Part<QComboBox>(window, "m_pcboLists").currentText(), "  Spaced  ");
+    EXPECT_TRUE(save.isEnabled());
+    EXPECT_TRUE(deleteList.isEnabled());
+    EXPECT_TRUE(rename.isEnabled());
 
-    window.m_ptbSaveClick();
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    save.trigger();
+    EXPECT_FALSE(save.isEnabled());
     EXPECT_NE(m_dir.Read("KordaxServers.cfg").find("<SERVERLIST NAME = \"  Spaced  \">"), std::string::npos);
 
     m_modals.Expect(ModalAnswerer::EnterText("   "));
-    window.m_ptbNewClick();
+    newList.trigger();
     m_modals.Expect(ModalAnswerer::Cancel());
-    window.m_ptbNewClick();
+    newList.trigger();
     EXPECT_EQ(ListNames(window).size(), 1u);
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_FALSE(save.isEnabled());
 
     // An existing name adds nothing but still counts as a change.
     m_modals.Expect(ModalAnswerer::EnterText("  Spaced  "));
-    window.m_ptbNewClick();
+    newList.trigger();
     EXPECT_EQ(ListNames(window).size(), 1u);
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 
-    window.m_ptbSaveClick();
+    save.trigger();
     m_modals.Expect(ModalAnswerer::EnterText("Renamed"));
-    window.m_ptbRenameClick();
+    rename.trigger();
     EXPECT_EQ(ListNames(window), std::vector<QString>{"Renamed"});
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 
-    window.m_ptbSaveClick();
+    save.trigger();
     m_modals.ClearSeen();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::No));
-    window.m_ptbDeleteClick();
+    deleteList.trigger();
     EXPECT_EQ(ListNames(window).size(), 1u);
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_FALSE(save.isEnabled());
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Yes));
-    window.m_ptbDeleteClick();
+    deleteList.trigger();
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"Are you really sure you want to delete this group: Renamed",
                                                          "Are you really sure you want to delete this group: Renamed"}));
     EXPECT_TRUE(ListNames(window).empty());
-    EXPECT_FALSE(window.m_ptbDelete->isEnabled());
-    EXPECT_FALSE(window.m_ptbRename->isEnabled());
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_FALSE(deleteList.isEnabled());
+    EXPECT_FALSE(rename.isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 }
 
 TEST_F(TfrmMainTest, AFailedSaveIsShownAndKeepsTheSaveButtonEnabled) {
     std::filesystem::create_directory(m_dir.Path() + "KordaxServers.cfg");
     TfrmMain& window = Start();
+    QAction& save = Part<QAction>(window, "m_ptbSave");
     m_modals.Expect(ModalAnswerer::EnterText("Lost"));
-    window.m_ptbNewClick();
+    Part<QAction>(window, "m_ptbNew").trigger();
     m_modals.ClearSeen();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
-    window.m_ptbSaveClick();
+    save.trigger();
     ASSERT_EQ(m_modals.Seen().size(), 1u);
     EXPECT_EQ(m_modals.Seen()[0].rfind("Could not write file: ", 0), 0u) << m_modals.Seen()[0];
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 }
 
 TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
     Set("LastServerList", "Empty");
     WriteLists({{"Empty", {}}, {"Main", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
-    QAction* const single[] = {window.m_ptbPing, window.m_ptbVexaPing, window.m_ptbTrace, window.m_ptbRemove,
-                               window.m_ptbCopyIP, window.m_ptbCopyVexaIP};
-    QAction* const all[] = {window.m_ptbPingAll, window.m_ptbVexaPingAll, window.m_ptbRemoveAll,
-                            window.m_ptbCheckAll, window.m_ptbUncheckAll};
-    QAction* const singleItems[] = {window.m_pmnuPingIt, window.m_pmnuVexaPing, window.m_pmnuTrace,
-                                    window.m_pmnuRemove, window.m_pmnuCopyIP, window.m_pmnuCopyVexaIP};
-    QAction* const allItems[] = {window.m_pmnuPingAll, window.m_pmnuVexaPingAll, window.m_pmnuRemoveAll,
-                                 window.m_pmnuCheckAll, window.m_pmnuUnCheckAll};
+    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    QTreeWidget& view = Part<QTreeWidget>(window, "m_plvServers");
+    QMenu& menu = Part<QMenu>(window, "m_ppmnuServers");
+    auto actions = [&window](std::initializer_list<const char*> names) {
+        std::vector<QAction*> found;
+        for (const char* name : names)
+            found.push_back(&Part<QAction>(window, name));
+        return found;
+    };
+    const std::vector<QAction*> single =
+        actions({"m_ptbPing", "m_ptbVexaPing", "m_ptbTrace", "m_ptbRemove", "m_ptbCopyIP", "m_ptbCopyVexaIP"});
+    const std::vector<QAction*> all =
+        actions({"m_ptbPingAll", "m_ptbVexaPingAll", "m_ptbRemoveAll", "m_ptbCheckAll", "m_ptbUncheckAll"});
+    const std::vector<QAction*> singleItems =
+        actions({"m_pmnuPingIt", "m_pmnuVexaPing", "m_pmnuTrace", "m_pmnuRemove", "m_pmnuCopyIP", "m_pmnuCopyVexaIP"});
+    const std::vector<QAction*> allItems =
+        actions({"m_pmnuPingAll", "m_pmnuVexaPingAll", "m_pmnuRemoveAll", "m_pmnuCheckAll", "m_pmnuUnCheckAll"});
     auto expectRule = [&](bool selected, bool rows) {
         for (QAction* a : single)
             EXPECT_EQ(a->isEnabled(), selected) << FromQString(a->toolTip());
         for (QAction* a : all)
             EXPECT_EQ(a->isEnabled(), rows) << FromQString(a->toolTip());
-        EXPECT_TRUE(window.m_ptbAddServer->isEnabled());
+        EXPECT_TRUE(Part<QAction>(window, "m_ptbAddServer").isEnabled());
         // The menu takes the same rule each time it opens.
-        window.m_ppmnuServers->popup(window.m_plvServers->mapToGlobal(QPoint(5, 5)));
-        window.m_ppmnuServers->hide();
+        menu.popup(view.mapToGlobal(QPoint(5, 5)));
+        menu.hide();
         for (QAction* a : singleItems)
             EXPECT_EQ(a->isEnabled(), selected) << FromQString(a->text());
         for (QAction* a : allItems)
             EXPECT_EQ(a->isEnabled(), rows) << FromQString(a->text());
-        EXPECT_TRUE(window.m_pmnuAdd->isEnabled());
+        EXPECT_TRUE(Part<QAction>(window, "m_pmnuAdd").isEnabled());
     };
 
     expectRule(false, false);
     // The user picks the other list.
-    window.m_pcboLists->setCurrentIndex(window.m_pcboLists->findText("Main"));
-    emit window.m_pcboLists->activated(window.m_pcboLists->currentIndex());
-    ASSERT_EQ(window.m_plvServers->topLevelItemCount(), 2);
+    lists.setCurrentIndex(lists.findText("Main"));
+    emit lists.activated(lists.currentIndex());
+    ASSERT_EQ(view.topLevelItemCount(), 2);
     expectRule(false, true);
     SelectRow(window, 1);
     expectRule(true, true);
-    window.m_plvServers->clearSelection();
+    view.clearSelection();
     expectRule(false, true);
-    EXPECT_EQ(window.m_plvServers->currentItem(), nullptr);
+    EXPECT_EQ(view.currentItem(), nullptr);
 }
 
 TEST_F(TfrmMainTest, DeleteKeyRemovesTheSelectedServerExceptDuringAPass) {
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}, {"127.0.0.2", "9", "B", ""}, {"127.0.0.3", "9", "C", ""}}}});
     TfrmMain& window = Start();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QAction& vexaPingAll = Part<QAction>(window, "m_ptbVexaPingAll");
+    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    QAction& remove = Part<QAction>(window, "m_ptbRemove");
     SelectRow(window, 0);
-    window.m_plvServers->setFocus();
-    QTest::keyClick(window.m_plvServers, Qt::Key_Delete);
+    rows.setFocus();
+    QTest::keyClick(&rows, Qt::Key_Delete);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"127.0.0.2:9", "127.0.0.3:9"}));
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
-    window.m_ptbSaveClick();
+    EXPECT_TRUE(save.isEnabled());
+    save.trigger();
 
     // In the middle of Vexa Ping All the Remove buttons and the selector are off.
     int rowsAfterDelete = -1;
     bool selectorEnabled = true, passButtonEnabled = true, removeEnabled = true;
     QTimer::singleShot(0, &window, [&] {
         SelectRow(window, 0);
-        QTest::keyClick(window.m_plvServers, Qt::Key_Delete);
-        rowsAfterDelete = window.m_plvServers->topLevelItemCount();
-        selectorEnabled = window.m_pcboLists->isEnabled();
-        passButtonEnabled = window.m_ptbVexaPingAll->isEnabled();
-        removeEnabled = window.m_ptbRemove->isEnabled();
+        QTest::keyClick(&rows, Qt::Key_Delete);
+        rowsAfterDelete = rows.topLevelItemCount();
+        selectorEnabled = lists.isEnabled();
+        passButtonEnabled = vexaPingAll.isEnabled();
+        removeEnabled = remove.isEnabled();
     });
-    window.m_ptbVexaPingAllClick();
-    ASSERT_TRUE(WaitFor([&] { return window.m_ptbVexaPingAll->isEnabled(); }));
+    vexaPingAll.trigger();
+    ASSERT_TRUE(WaitFor([&] { return vexaPingAll.isEnabled(); }));
     EXPECT_EQ(rowsAfterDelete, 2);
     EXPECT_FALSE(selectorEnabled);
     EXPECT_FALSE(passButtonEnabled);
     EXPECT_FALSE(removeEnabled);
     // Afterwards everything is back, and the queries count as a change.
-    EXPECT_TRUE(window.m_pcboLists->isEnabled());
-    EXPECT_TRUE(window.m_ptbVexaPingAll->isEnabled());
-    EXPECT_TRUE(window.m_ptbRemove->isEnabled());
-    EXPECT_TRUE(window.m_ptbRemoveAll->isEnabled());
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(lists.isEnabled());
+    EXPECT_TRUE(vexaPingAll.isEnabled());
+    EXPECT_TRUE(remove.isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbRemoveAll").isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 }
 
 TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
@@ -194,19 +215,21 @@ TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
     Set("PingTimeOutPing", "500");
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}, {"127.0.0.2", "9", "B", ""}}}});
     TfrmMain& window = Start();
-    window.m_pmnuPingAllClick();
-    EXPECT_FALSE(window.m_ptbPingAll->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return window.m_ptbPingAll->isEnabled(); }, 10000));
+    QAction& pingAll = Part<QAction>(window, "m_ptbPingAll");
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    pingAll.trigger();
+    EXPECT_FALSE(pingAll.isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled(); }, 10000));
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(ServerAt(window, row)->m_Stats.Count, 2);
-        EXPECT_TRUE(IsNumber(window.m_plvServers->topLevelItem(row)->text(8)));  // Min
-        EXPECT_EQ(window.m_plvServers->topLevelItem(row)->text(11), "0%");
+        EXPECT_TRUE(IsNumber(rows.topLevelItem(row)->text(8)));  // Min
+        EXPECT_EQ(rows.topLevelItem(row)->text(11), "0%");
     }
-    EXPECT_TRUE(window.m_ptbPingAll->isEnabled());
-    EXPECT_TRUE(window.m_pcboLists->isEnabled());
-    EXPECT_TRUE(window.m_ptbRemoveAll->isEnabled());
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(pingAll.isEnabled());
+    EXPECT_TRUE(Part<QComboBox>(window, "m_pcboLists").isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbRemoveAll").isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
 }
 
 // A stored row whose port is no number fails, is reported once at the end,
@@ -217,26 +240,29 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     WriteLists({{"Main", {{"127.0.0.1", "9", "Good", ""}, {"127.0.0.2", "12x", "Bad", ""},
                           {"127.0.0.3", "9", "Also good", ""}, {"127.0.0.4", "", "Bad too", ""}}}});
     TfrmMain& window = Start();
+    QAction& pingAll = Part<QAction>(window, "m_ptbPingAll");
+    QAction& vexaPingAll = Part<QAction>(window, "m_ptbVexaPingAll");
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
-    window.m_pmnuPingAllClick();
-    ASSERT_TRUE(WaitFor([&] { return window.m_ptbPingAll->isEnabled() && m_modals.Unanswered() == 0; }, 10000));
+    pingAll.trigger();
+    ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled() && m_modals.Unanswered() == 0; }, 10000));
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
     for (const int row : {0, 2})
-        EXPECT_TRUE(IsNumber(window.m_plvServers->topLevelItem(row)->text(8))) << row;
+        EXPECT_TRUE(IsNumber(rows.topLevelItem(row)->text(8))) << row;
 
     m_modals.ClearSeen();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
-    window.m_ptbVexaPingAllClick();
-    ASSERT_TRUE(WaitFor([&] { return window.m_ptbVexaPingAll->isEnabled() && m_modals.Unanswered() == 0; }));
+    vexaPingAll.trigger();
+    ASSERT_TRUE(WaitFor([&] { return vexaPingAll.isEnabled() && m_modals.Unanswered() == 0; }));
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
     for (const int row : {0, 2})
         EXPECT_TRUE(ServerAt(window, row)->m_bQueryPending) << row;
-    EXPECT_TRUE(window.m_ptbVexaPingAll->isEnabled());
-    EXPECT_TRUE(window.m_ptbPingAll->isEnabled());
-    EXPECT_TRUE(window.m_pcboLists->isEnabled());
-    EXPECT_TRUE(window.m_ptbRemoveAll->isEnabled());
+    EXPECT_TRUE(vexaPingAll.isEnabled());
+    EXPECT_TRUE(pingAll.isEnabled());
+    EXPECT_TRUE(Part<QComboBox>(window, "m_pcboLists").isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbRemoveAll").isEnabled());
     // The pass selected rows as it went, so Remove follows that selection.
-    EXPECT_EQ(window.m_ptbRemove->isEnabled(), !window.m_plvServers->selectedItems().isEmpty());
+    EXPECT_EQ(Part<QAction>(window, "m_ptbRemove").isEnabled(), !rows.selectedItems().isEmpty());
 }
 
 TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
@@ -244,27 +270,29 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
     Set("PingTimeOutPing", "500");
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidgetItem* row = window.m_plvServers->topLevelItem(0);
-    const QPoint at = window.m_plvServers->visualItemRect(row).center();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QTreeWidgetItem* row = rows.topLevelItem(0);
+    const QPoint at = rows.visualItemRect(row).center();
     ServerItem* server = ServerAt(window, 0);
 
     // A double-click as the mouse sends it: press, release, double-click, release.
     auto doubleClick = [&](Qt::KeyboardModifiers modifiers) {
-        QTest::mouseClick(window.m_plvServers->viewport(), Qt::LeftButton, modifiers, at);
-        QTest::mouseDClick(window.m_plvServers->viewport(), Qt::LeftButton, modifiers, at);
-        QTest::mouseRelease(window.m_plvServers->viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseDClick(rows.viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseRelease(rows.viewport(), Qt::LeftButton, modifiers, at);
     };
     doubleClick(Qt::ControlModifier);
     EXPECT_TRUE(server->m_bQueryPending);
     EXPECT_EQ(server->m_Stats.Count, 0);
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 
     // Again with Control, now that the row is selected: the first press toggles it off.
-    window.m_ptbSaveClick();
+    save.trigger();
     server->m_bQueryPending = false;
     doubleClick(Qt::ControlModifier);
     EXPECT_TRUE(server->m_bQueryPending);
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 
     doubleClick(Qt::NoModifier);
     EXPECT_TRUE(WaitFor([&] { return server->m_Stats.Count == 3; }));
@@ -273,33 +301,36 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
 TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {
     WriteLists({{"Main", {{"10.0.0.5", "3568", "Base", ""}, {"10.0.0.6", "3568", "", ""}}}});
     TfrmMain& window = Start();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
     SelectRow(window, 0);
-    window.m_pmnuCopyIPClick();
+    Part<QAction>(window, "m_ptbCopyIP").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Base: 10.0.0.5:3568");
-    window.m_pmnuCopyVexaIPClick();
+    Part<QAction>(window, "m_ptbCopyVexaIP").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ToQString("Base: " + EncodeServerKey("10.0.0.5:3568")));
     SelectRow(window, 1);
-    window.m_pmnuCopyIPClick();
+    Part<QAction>(window, "m_ptbCopyIP").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ": 10.0.0.6:3568");
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
 
     // From the keyboard, while the list has the focus.
     SelectRow(window, 0);
     window.activateWindow();
-    window.m_plvServers->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return window.m_plvServers->hasFocus(); }));
-    QTest::keyClick(window.m_plvServers, Qt::Key_C, Qt::ControlModifier);
+    rows.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return rows.hasFocus(); }));
+    QTest::keyClick(&rows, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Base: 10.0.0.5:3568");
 }
 
 TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
     TfrmMain& window = Start();
+    QAction& add = Part<QAction>(window, "m_ptbAddServer");
+    QAction& save = Part<QAction>(window, "m_ptbSave");
     // No list at all: "Default" comes first, and stays when the dialog is cancelled.
     m_modals.Expect(ModalAnswerer::Cancel());
-    window.m_pmnuAddClick();
+    add.trigger();
     EXPECT_EQ(ListNames(window), std::vector<QString>{"Default"});
-    EXPECT_EQ(window.m_pcboLists->currentText(), "Default");
-    EXPECT_TRUE(window.m_ptbDelete->isEnabled());
+    EXPECT_EQ(Part<QComboBox>(window, "m_pcboLists").currentText(), "Default");
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbDelete").isEnabled());
 
     auto byAddress = [](const char* host, const char* port) {
         return ModalAnswerer::AddServer([host, port](TfrmAddServer& dialog) {
@@ -316,19 +347,19 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
     ASSERT_EQ(silent.Bind(0, 0), 0);
     const std::string port = std::to_string(silent.LocalPort());
     m_modals.Expect(byAddress("127.0.0.2", port.c_str()));
-    window.m_pmnuAddClick();
+    add.trigger();
     EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.2:" + port});
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
-    EXPECT_TRUE(window.m_ptbPingAll->isEnabled());
+    EXPECT_TRUE(save.isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbPingAll").isEnabled());
 
-    window.m_ptbSaveClick();
+    save.trigger();
     m_modals.ClearSeen();
     m_modals.Expect(byAddress("no.such.host.invalid", port.c_str()));
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
-    window.m_pmnuAddClick();
+    add.trigger();
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmAddServer", "Failed when verifying the IP !"}));
     EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.2:" + port});
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_FALSE(save.isEnabled());
 
     // A key: the new row is sorted into place.
     m_modals.Expect(ModalAnswerer::AddServer([&](TfrmAddServer& dialog) {
@@ -336,32 +367,34 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
         dialog.m_ptxtVexaKey->setText(ToQString(EncodeServerKey("127.0.0.1:" + port)));
         dialog.m_pcmdOk->click();
     }));
-    window.m_pmnuAddClick();
+    add.trigger();
     EXPECT_EQ(Captions(), (std::vector<std::string>{"127.0.0.1:" + port, "127.0.0.2:" + port}));
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 }
 
 TEST_F(TfrmMainTest, CheckAllUnCheckAllAndRemoveAll) {
     WriteLists({{"Main", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QAction& save = Part<QAction>(window, "m_ptbSave");
     auto checks = [&] {
         std::vector<Qt::CheckState> states;
-        for (int i = 0; i < window.m_plvServers->topLevelItemCount(); ++i)
-            states.push_back(window.m_plvServers->topLevelItem(i)->checkState(0));
+        for (int i = 0; i < rows.topLevelItemCount(); ++i)
+            states.push_back(rows.topLevelItem(i)->checkState(0));
         return states;
     };
-    window.m_pmnuCheckAllClick();
+    Part<QAction>(window, "m_ptbCheckAll").trigger();
     EXPECT_EQ(checks(), (std::vector<Qt::CheckState>{Qt::Checked, Qt::Checked}));
-    window.m_pmnuUnCheckAllClick();
+    Part<QAction>(window, "m_ptbUncheckAll").trigger();
     EXPECT_EQ(checks(), (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked}));
     // Check marks are not part of the list file.
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_FALSE(save.isEnabled());
 
-    window.m_pmnuRemoveAllClick();
-    EXPECT_EQ(window.m_plvServers->topLevelItemCount(), 0);
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
-    EXPECT_FALSE(window.m_ptbPingAll->isEnabled());
-    window.m_ptbSaveClick();
+    Part<QAction>(window, "m_ptbRemoveAll").trigger();
+    EXPECT_EQ(rows.topLevelItemCount(), 0);
+    EXPECT_TRUE(save.isEnabled());
+    EXPECT_FALSE(Part<QAction>(window, "m_ptbPingAll").isEnabled());
+    save.trigger();
     EXPECT_NE(m_dir.Read("KordaxServers.cfg").find("\t<SERVERLIST NAME = \"Main\">\r\n\t<\\SERVERLIST>"),
               std::string::npos);
 }
@@ -375,14 +408,14 @@ TEST_F(TfrmMainTest, PlaylistIsWrittenByItsButtonAndOnExitWhenAsked) {
 
     // Without the game folder the page cannot be written: the message says so.
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
-    window.m_ptbCreatePlayListClick();
+    Part<QAction>(window, "m_ptbCreatePlayList").trigger();
     ASSERT_EQ(m_modals.Seen().size(), 1u);
     EXPECT_EQ(m_modals.Seen()[0], "Kordax Folder does not exist !\r\nPath:" + game);
 
     std::filesystem::create_directory(game);
-    window.m_ptbCreatePlayListClick();
+    Part<QAction>(window, "m_ptbCreatePlayList").trigger();
     EXPECT_NE(m_dir.Read("game/startup.htm").find("Base"), std::string::npos);
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
 
     std::filesystem::remove(game + "startup.htm");
     CloseAndDestroy();

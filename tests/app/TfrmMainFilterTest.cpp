@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,8 +22,8 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
                 {"Other", {{"10.0.0.9", "27888", "Solo", ""}}}});
     Set("LastServerList", "Clan");
     TfrmMain& window = Start();
-    QTreeWidget& rows = *window.m_plvServers;
-    QLineEdit& line = *window.m_pedtFilter;
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QLineEdit& line = Part<QLineEdit>(window, "m_pedtFilter");
     auto shown = [&rows] {
         std::vector<std::string> names;
         for (int i = 0; i < rows.topLevelItemCount(); ++i)
@@ -31,8 +32,9 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
         return names;
     };
     auto showList = [&window](const char* name) {
-        window.m_pcboLists->setCurrentIndex(window.m_pcboLists->findText(QString::fromLatin1(name)));
-        window.m_pcboListsClick();
+        QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+        lists.setCurrentIndex(lists.findText(QString::fromLatin1(name)));
+        emit lists.activated(lists.currentIndex());
     };
 
     // Ctrl+F opens the line, which names itself and its key.
@@ -53,19 +55,19 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"Arena North", "arena south"}));
     EXPECT_EQ(rows.topLevelItemCount(), 3);
     EXPECT_TRUE(rows.selectedItems().isEmpty());
-    EXPECT_FALSE(window.m_ptbRemove->isEnabled());
-    window.m_plvColumnClick(1);  // rows put back in a new order stay filtered
+    EXPECT_FALSE(Part<QAction>(window, "m_ptbRemove").isEnabled());
+    emit rows.header()->sectionClicked(1);  // rows put back in a new order stay filtered
     EXPECT_EQ(shown().size(), 2u);
-    window.m_ptbSaveClick();
+    Part<QAction>(window, "m_ptbSave").trigger();
     const std::string saved = m_dir.Read("KordaxServers.cfg");
     for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.9"})
         EXPECT_NE(saved.find(ip), std::string::npos) << ip;
 
     // A new row follows the filter, and an answer that makes it match shows it.
-    ServerList& clan = *window.m_pServerLists->GetCurrentList();
+    ServerList& clan = *window.Lists()->GetCurrentList();
     clan.AddByAddress("10.0.0.4", "27888");
     EXPECT_EQ(shown().size(), 2u);
-    window.m_pServerLists->OnVexaAnswer(VexaAnswer{"Arena East", "1/8", 0, true, "1.0"}, "10.0.0.4", 27888, MonoNow());
+    window.Lists()->OnVexaAnswer(VexaAnswer{"Arena East", "1/8", 0, true, "1.0"}, "10.0.0.4", 27888, MonoNow());
     EXPECT_EQ(shown().back(), "Arena East");
 
     // Each list keeps its own text.

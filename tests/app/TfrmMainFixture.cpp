@@ -214,7 +214,7 @@ TfrmMain& TfrmMainTest::Start() {
     m_window = std::make_unique<TfrmMain>();
     TfrmMain* window = m_window.get();
     window->show();
-    EXPECT_TRUE(WaitFor([window] { return !window->m_bFirstActivation || !window->isVisible(); }))
+    EXPECT_TRUE(WaitFor([window] { return window->Activated() || !window->isVisible(); }))
         << "the window was never activated";
     return *window;
 }
@@ -234,7 +234,13 @@ std::string TfrmMainTest::SettingValue(const std::string& key) const {
 
 std::vector<std::string> TfrmMainTest::Column(int c) const {
     std::vector<std::string> texts;
-    for (int i = 0; i < m_window->m_plvServers->topLevelItemCount(); ++i)
-        texts.push_back(FromQString(m_window->m_plvServers->topLevelItem(i)->text(c)));
+    const QTreeWidget& rows = Part<QTreeWidget>(*m_window, "m_plvServers");
+    for (int i = 0; i < rows.topLevelItemCount(); ++i)
+        texts.push_back(FromQString(rows.topLevelItem(i)->text(c)));
     return texts;
+}
+
+void TfrmMainTest::RefreshNow() {
+    // The timer's own signal, as its time-out sends it.
+    QMetaObject::invokeMethod(&Part<QTimer>(*m_window, "m_pTimerRefresh"), "timeout");
 }

@@ -2,6 +2,7 @@
 
 #include "RefusedPort.h"
 #include "TempAppDir.h"
+#include "WindowPart.h"
 #include "app/TfrmMain.h"
 #include "config/IConfig.h"
 
@@ -105,6 +106,8 @@ protected:
     // Texts of column c for every row, top to bottom.
     std::vector<std::string> Column(int c) const;
     std::vector<std::string> Captions() const { return Column(0); }
+    // One pass of the two-second refresh now, as its timer makes it.
+    void RefreshNow();
 
     TempAppDir m_dir;
     // The start-up update check must not reach whatever listens at the shipped address.

@@ -25,8 +25,8 @@ TEST_F(TfrmMainTest, EveryCommandHasAKeyOfItsOwnAndTheWindowItsIcon) {
     Set("LaunchPath1", "/bin/true");
     TfrmMain& window = Start();
     std::map<QString, std::string> owners;
-    for (QToolBar* bar : {window.m_pToolLarge, window.m_pToolList, window.m_pToolSmall, window.m_pToolLaunch})
-        for (QAction* action : bar->actions()) {
+    for (const char* bar : {"m_pToolLarge", "m_pToolList", "m_pToolSmall", "m_pToolLaunch"})
+        for (QAction* action : Part<QToolBar>(window, bar).actions()) {
             if (action->isSeparator())
                 continue;
             const std::string name = FromQString(action->toolTip());
@@ -44,10 +44,11 @@ TEST_F(TfrmMainTest, EveryCommandHasAKeyOfItsOwnAndTheWindowItsIcon) {
 TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     WriteLists({{"Main", {{"127.0.0.1", std::to_string(m_noUpdateSite.Port()), "One", ""}}}});
     TfrmMain& window = Start();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
-    auto focusList = [&window] {
+    auto focusList = [&window, &rows] {
         QApplication::setActiveWindow(&window);
-        window.m_plvServers->setFocus();
+        rows.setFocus();
     };
 
     // Ctrl+O anywhere in the window: the options dialog.
@@ -58,14 +59,14 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
 
     // The server keys act while the list has the focus: Ctrl+Shift+A checks every row.
     focusList();
-    QTest::keyClick(window.m_plvServers, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(window.m_plvServers->topLevelItemCount(), 1);
-    EXPECT_EQ(window.m_plvServers->topLevelItem(0)->checkState(0), Qt::Checked);
+    QTest::keyClick(&rows, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(rows.topLevelItemCount(), 1);
+    EXPECT_EQ(rows.topLevelItem(0)->checkState(0), Qt::Checked);
 
     // Enter pings the selected server by ICMP (the game query alone would leave Min empty).
     focusList();
-    window.m_plvServers->setCurrentItem(window.m_plvServers->topLevelItem(0));
-    QTest::keyClick(window.m_plvServers, Qt::Key_Return);
+    rows.setCurrentItem(rows.topLevelItem(0));
+    QTest::keyClick(&rows, Qt::Key_Return);
     ASSERT_EQ(Column(8).size(), 1u);
     ASSERT_TRUE(WaitFor([&] { return !Column(8)[0].empty(); }));
     EXPECT_EQ(Column(8)[0].find_first_not_of("0123456789"), std::string::npos) << Column(8)[0];
@@ -74,15 +75,20 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     // F2 renames the list: the input box comes, and its cancel changes nothing.
     focusList();
     m_modals.Expect(ModalAnswerer::Cancel());
-    QTest::keyClick(window.m_plvServers, Qt::Key_F2);
+    QTest::keyClick(&rows, Qt::Key_F2);
     EXPECT_EQ(m_modals.Unanswered(), 0u);
     EXPECT_TRUE(m_modals.Problems().empty());
 }
 
 TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     TfrmMain& window = Start();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QWebEngineView& newsView = Part<QWebEngineView>(window, "wwwNews");
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    QSplitter& splitter = Part<QSplitter>(window, "m_pSplitter");
     // The browsers come up once the window has painted itself.
-    ASSERT_TRUE(WaitFor([&] { return window.www->isVisible() && window.wwwNews->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.isVisible() && newsView.isVisible(); }));
     QApplication::setActiveWindow(&window);
     auto focusName = [] {
         const QWidget* w = QApplication::focusWidget();
@@ -94,43 +100,43 @@ TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     };
 
     // Tab and Shift+Tab go round the window's own controls, never into a page.
-    window.m_plvServers->setFocus();
+    rows.setFocus();
     for (int i = 0; i < 40; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_FALSE(inside(window.www) || inside(window.wwwNews)) << "Tab " << i << " reached " << focusName();
+        EXPECT_FALSE(inside(&lobbyView) || inside(&newsView)) << "Tab " << i << " reached " << focusName();
     }
-    window.m_plvServers->setFocus();
-    QTest::keyClick(window.m_plvServers, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window.m_pcboLists) << focusName();
+    rows.setFocus();
+    QTest::keyClick(&rows, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &lists) << focusName();
 
     // F6 from the list: the news, the lobby, back to the list; Shift+F6 the other way.
-    window.m_plvServers->setFocus();
-    QTest::keyClick(window.m_plvServers, Qt::Key_F6);
-    EXPECT_TRUE(inside(window.wwwNews)) << focusName();
+    rows.setFocus();
+    QTest::keyClick(&rows, Qt::Key_F6);
+    EXPECT_TRUE(inside(&newsView)) << focusName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    EXPECT_TRUE(inside(window.www)) << focusName();
+    EXPECT_TRUE(inside(&lobbyView)) << focusName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    EXPECT_EQ(QApplication::focusWidget(), window.m_plvServers) << focusName();
-    QTest::keyClick(window.m_plvServers, Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_TRUE(inside(window.www)) << focusName();
+    EXPECT_EQ(QApplication::focusWidget(), &rows) << focusName();
+    QTest::keyClick(&rows, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(inside(&lobbyView)) << focusName();
 
     // A lobby folded away to nothing is passed by.
-    window.m_pSplitter->setSizes({0, window.m_pSplitter->height()});
+    splitter.setSizes({0, splitter.height()});
     QApplication::processEvents();
-    ASSERT_EQ(window.m_ppnlBrowser->height(), 0);
-    window.m_plvServers->setFocus();
-    QTest::keyClick(window.m_plvServers, Qt::Key_F6);
-    EXPECT_TRUE(inside(window.wwwNews)) << focusName();
+    ASSERT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 0);
+    rows.setFocus();
+    QTest::keyClick(&rows, Qt::Key_F6);
+    EXPECT_TRUE(inside(&newsView)) << focusName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    EXPECT_EQ(QApplication::focusWidget(), window.m_plvServers) << focusName();
-    QTest::keyClick(window.m_plvServers, Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_TRUE(inside(window.wwwNews)) << focusName();
+    EXPECT_EQ(QApplication::focusWidget(), &rows) << focusName();
+    QTest::keyClick(&rows, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(inside(&newsView)) << focusName();
 
     // An empty list shows that it has the focus.
-    ASSERT_EQ(window.m_plvServers->topLevelItemCount(), 0);
-    window.m_pcboLists->setFocus();
-    const QImage without = window.m_plvServers->viewport()->grab().toImage();
-    window.m_plvServers->setFocus();
-    ASSERT_TRUE(window.m_plvServers->hasFocus());
-    EXPECT_NE(window.m_plvServers->viewport()->grab().toImage(), without);
+    ASSERT_EQ(rows.topLevelItemCount(), 0);
+    lists.setFocus();
+    const QImage without = rows.viewport()->grab().toImage();
+    rows.setFocus();
+    ASSERT_TRUE(rows.hasFocus());
+    EXPECT_NE(rows.viewport()->grab().toImage(), without);
 }

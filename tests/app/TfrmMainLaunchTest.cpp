@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -26,8 +27,17 @@ protected:
             Set(key, value);
         Start();
     }
-    QToolBar& Bar() { return *m_window->m_pToolLaunch; }
+    QToolBar& Bar() { return Part<QToolBar>(*m_window, "m_pToolLaunch"); }
     void Click(int n) { Bar().actions().at(n)->trigger(); }
+    // A game query of the first row counts as a change of the lists, and
+    // leaves what their file holds as it was.
+    void ChangeLists() {
+        QTreeWidget& rows = Part<QTreeWidget>(*m_window, "m_plvServers");
+        rows.setCurrentItem(rows.topLevelItem(0));
+        Part<QAction>(*m_window, "m_ptbVexaPing").trigger();
+    }
+    // A server of this test's own on loopback that never answers.
+    std::vector<TestList> OneList() { return {{"L", {{"127.0.0.1", std::to_string(m_noUpdateSite.Port()), "A", ""}}}}; }
     std::string Started() { return m_dir.Read("games/started.txt"); }
 };
 
@@ -50,18 +60,18 @@ TEST_F(TfrmMainLaunchTest, ButtonsFromTheEntriesStartTheirPrograms) {
 TEST_F(TfrmMainLaunchTest, StartingTheGameSavesAndClosesWhenAsked) {
     const std::string game = RecordingProgram(m_dir, "kordax.exe");
     const std::string other = RecordingProgram(m_dir, "KORDAX.EXE");
-    WriteLists({{"L", {{"10.0.0.1", "27888", "A", ""}}}});
+    WriteLists(OneList());
     StartWithEntries({{"CloseVurazaOnJoin", "1"}, {"LaunchName0", "Upper"}, {"LaunchPath0", other},
                       {"LaunchName1", "Game"}, {"LaunchPath1", game}});
-    m_window->m_ptbSave->setEnabled(true);  // pending list changes
+    ChangeLists();  // pending list changes
     const std::string before = m_dir.Read("KordaxServers.cfg");
 
     Click(0);  // the search for the game's name is case-sensitive: the window stays
     ASSERT_TRUE(WaitFor([&] { return fs::exists(m_dir.Path() + "games/started.txt"); }));
     EXPECT_TRUE(m_window->isVisible());
-    EXPECT_FALSE(m_window->m_ptbSave->isEnabled());  // saved before the start
+    EXPECT_FALSE(Part<QAction>(*m_window, "m_ptbSave").isEnabled());  // saved before the start
 
-    m_window->m_ptbSave->setEnabled(true);
+    ChangeLists();
     Click(1);
     EXPECT_TRUE(WaitFor([&] { return !m_window->isVisible(); }));
     EXPECT_NE(Settings().find("<CONFIG NAME = \"LastServerList\">\"L\"<\\CONFIG>"), std::string::npos);
@@ -98,10 +108,10 @@ TEST_F(TfrmMainLaunchTest, JoiningWithAWindowsGameGoesThroughTheRunnerAndStillCl
 
 TEST_F(TfrmMainLaunchTest, AMissingRunnerIsNamedAndNothingElseHappens) {
     const std::string game = fake_runner::WriteWindowsProgram(m_dir, "game/kordax.exe");
-    WriteLists({{"L", {{"10.0.0.1", "27888", "A", ""}}}});
+    WriteLists(OneList());
     StartWithEntries({{"CloseVurazaOnJoin", "1"}, {"WindowsRunner", "kordax-no-such-runner"},
                       {"LaunchName0", "Kordax"}, {"LaunchPath0", game}});
-    m_window->m_ptbSave->setEnabled(true);
+    ChangeLists();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     Click(0);
     ASSERT_EQ(m_modals.Seen().size(), 1u);
@@ -109,6 +119,6 @@ TEST_F(TfrmMainLaunchTest, AMissingRunnerIsNamedAndNothingElseHappens) {
                                   "found !\r\nInstall it, or name the program to use in Options, Game Setup, \"Run "
                                   "Windows programs with\".\r\nPath: " + game);
     // The later steps are skipped: the lists wait for their save, the window stays.
-    EXPECT_TRUE(m_window->m_ptbSave->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*m_window, "m_ptbSave").isEnabled());
     EXPECT_TRUE(m_window->isVisible());
 }

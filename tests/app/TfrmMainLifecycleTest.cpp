@@ -35,25 +35,28 @@ TEST_F(TfrmMainTest, StartsFromTheSavedLayoutAndWritesItBackOnClose) {
     WriteLists(kLists);
     const std::string listFile = m_dir.Read("KordaxServers.cfg");
     TfrmMain& window = Start();
+    QTimer& refresh = Part<QTimer>(window, "m_pTimerRefresh");
+    QSplitter& splitter = Part<QSplitter>(window, "m_pSplitter");
+    QSplitter& newsSplitter = Part<QSplitter>(window, "m_pNewsSplitter");
 
-    EXPECT_FALSE(window.m_bAbortStart);
+    EXPECT_FALSE(window.StartAborted());
     EXPECT_EQ(window.size(), QSize(760, 560));
-    EXPECT_EQ(window.m_ppnlBrowser->height(), 150);
-    EXPECT_EQ(window.m_ppnlNews->height(), 70);
-    EXPECT_EQ(window.m_pcboLists->currentText(), "Beta");
+    EXPECT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 150);
+    EXPECT_EQ(Part<QFrame>(window, "m_ppnlNews").height(), 70);
+    EXPECT_EQ(Part<QComboBox>(window, "m_pcboLists").currentText(), "Beta");
     // The start-up sort: ascending by the address pieces, marker on "IP/Port".
     EXPECT_EQ(Captions(), (std::vector<std::string>{"2.0.0.1:5", "10.0.0.9:1", "10.0.0.10:1"}));
-    EXPECT_EQ(window.m_plvServers->headerItem()->text(0), "IP/Port>");
-    EXPECT_EQ(window.m_nSortState, 0);
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
-    EXPECT_TRUE(window.m_ptbDelete->isEnabled());
-    EXPECT_TRUE(window.m_pTimerRefresh->isActive());
-    EXPECT_EQ(window.m_pTimerRefresh->interval(), 2000);
+    EXPECT_EQ(Part<QTreeWidget>(window, "m_plvServers").headerItem()->text(0), "IP/Port>");
+    EXPECT_EQ(window.SortState(), 0);
+    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbDelete").isEnabled());
+    EXPECT_TRUE(refresh.isActive());
+    EXPECT_EQ(refresh.interval(), 2000);
 
     window.resize(700, 500);
     ASSERT_TRUE(WaitFor([&] { return window.size() == QSize(700, 500); }));
-    window.m_pSplitter->setSizes({120, window.m_pSplitter->height() - 120});
-    window.m_pNewsSplitter->setSizes({window.m_pNewsSplitter->height() - 90, 90});
+    splitter.setSizes({120, splitter.height() - 120});
+    newsSplitter.setSizes({newsSplitter.height() - 90, 90});
     CloseAndDestroy();
 
     EXPECT_EQ(SettingValue("LastServerList"), "Beta");
@@ -74,10 +77,12 @@ TEST_F(TfrmMainTest, StartsFromTheSavedLayoutAndWritesItBackOnClose) {
 
 TEST_F(TfrmMainTest, PanesDraggedToNothingAreStoredAsOnePixel) {
     TfrmMain& window = Start();
-    window.m_pSplitter->setSizes({0, window.m_pSplitter->height()});
-    window.m_pNewsSplitter->setSizes({window.m_pNewsSplitter->height(), 0});
-    ASSERT_EQ(window.m_ppnlBrowser->height(), 0);
-    ASSERT_EQ(window.m_ppnlNews->height(), 0);
+    QSplitter& splitter = Part<QSplitter>(window, "m_pSplitter");
+    QSplitter& newsSplitter = Part<QSplitter>(window, "m_pNewsSplitter");
+    splitter.setSizes({0, splitter.height()});
+    newsSplitter.setSizes({newsSplitter.height(), 0});
+    ASSERT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 0);
+    ASSERT_EQ(Part<QFrame>(window, "m_ppnlNews").height(), 0);
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("PageHeight"), "1");
     EXPECT_EQ(SettingValue("BrowserHeight"), "1");
@@ -93,7 +98,7 @@ TEST_F(TfrmMainTest, MaximizedOpensMaximizedOverItsNormalSize) {
     TfrmMain& window = Start();
     ASSERT_TRUE(WaitFor([&] { return window.isMaximized(); }));
     EXPECT_EQ(window.normalGeometry().size(), QSize(700, 500));
-    EXPECT_EQ(window.m_ppnlBrowser->height(), 300);
+    EXPECT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 300);
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("Maximized"), "1");
     EXPECT_EQ(SettingValue("Width"), "700");
@@ -118,8 +123,8 @@ TEST_F(TfrmMainTest, UnsavedChangesAreSavedOrOfferedOnClose) {
         const std::string listFile = m_dir.Read("KordaxServers.cfg");
         TfrmMain& window = Start();
         m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
-        window.m_ptbNewClick();
-        ASSERT_TRUE(window.m_ptbSave->isEnabled());
+        Part<QAction>(window, "m_ptbNew").trigger();
+        ASSERT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
 
         m_modals.ClearSeen();
         if (c.answer)
@@ -146,7 +151,7 @@ TEST_F(TfrmMainTest, FirstRunWithoutGameFolderShowsTheNoteThenTheOptions) {
     m_modals.Expect(ModalAnswerer::CancelOptions());
     TfrmMain& aborted = Start();
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmIntro", "TfrmConfig"}));
-    EXPECT_TRUE(aborted.m_bAbortStart);
+    EXPECT_TRUE(aborted.StartAborted());
     EXPECT_TRUE(WaitFor([&] { return !aborted.isVisible(); }));
     m_window.reset();
     EXPECT_EQ(Settings(), settings);
@@ -161,9 +166,9 @@ TEST_F(TfrmMainTest, FirstRunWithoutGameFolderShowsTheNoteThenTheOptions) {
     m_window = std::make_unique<TfrmMain>();
     m_window->show();
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmIntro", "TfrmConfig"}));
-    EXPECT_FALSE(m_window->m_bAbortStart);
+    EXPECT_FALSE(m_window->StartAborted());
     EXPECT_EQ(SettingValue("KordaxFolder"), m_dir.Path() + "game");
-    ASSERT_TRUE(WaitFor([this] { return !m_window->m_bFirstActivation; }));
+    ASSERT_TRUE(WaitFor([this] { return m_window->Activated(); }));
     EXPECT_TRUE(m_window->isVisible());
 }
 
@@ -185,7 +190,7 @@ TEST_F(TfrmMainTest, AMissingSettingEndsTheStartWithoutWritingAnything) {
         m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
         TfrmMain& window = Start();
         EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{std::string("Invalid config value: ") + key});
-        EXPECT_TRUE(window.m_bAbortStart);
+        EXPECT_TRUE(window.StartAborted());
         EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
         m_window.reset();
         EXPECT_EQ(Settings(), settings);
@@ -199,7 +204,7 @@ TEST_F(TfrmMainTest, AFailedListSaveOnCloseIsShownAndLeavesTheSettingsAlone) {
     Set("AutoSaveOnExit", "1");
     TfrmMain& window = Start();
     m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
-    window.m_ptbNewClick();
+    Part<QAction>(window, "m_ptbNew").trigger();
     const std::string settings = Settings();
 
     m_modals.ClearSeen();
@@ -215,9 +220,13 @@ TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
     WriteLists(kLists);
     const std::string lists = m_dir.Read("KordaxServers.cfg");
     TfrmMain& window = Start();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
     const std::string settings = Settings();
-    window.m_ptbSave->setEnabled(true);
-    window.m_bUpdating = true;
+    // A change the update exit must not save.
+    rows.setCurrentItem(rows.topLevelItem(0));
+    Part<QAction>(window, "m_ptbRemove").trigger();
+    ASSERT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    window.EndForUpdate();
     CloseAndDestroy();
     EXPECT_EQ(Settings(), settings);
     EXPECT_EQ(m_dir.Read("KordaxServers.cfg"), lists);
@@ -225,24 +234,27 @@ TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
 
 TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
     TfrmMain& window = Start();
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
     // The start-up load of the home page ends first (nothing listens there: it fails at once).
     int loads = 0, events = 0;
-    QObject::connect(window.www, &QWebEngineView::loadStarted, [&] { ++loads, ++events; });
-    QObject::connect(window.www, &QWebEngineView::loadFinished, [&] { ++events; });
+    QObject::connect(&lobbyView, &QWebEngineView::loadStarted, [&] { ++loads, ++events; });
+    QObject::connect(&lobbyView, &QWebEngineView::loadFinished, [&] { ++events; });
     int quietSince = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        if (window.www->url().isEmpty() || events != quietSince) {
-            quietSince = events;
-            QTest::qWait(500);
-            return false;
-        }
-        return true;
-    }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (lobbyView.url().isEmpty() || events != quietSince) {
+                quietSince = events;
+                QTest::qWait(500);
+                return false;
+            }
+            return true;
+        },
+        10000));
     loads = 0;
 
     // Unchanged home page: no reload.
     m_modals.Expect(ModalAnswerer::ConfirmOptions());
-    window.m_ptbOptionsClick();
+    Part<QAction>(window, "m_ptbOptions").trigger();
     QTest::qWait(300);
     EXPECT_EQ(loads, 0);
 
@@ -252,13 +264,13 @@ TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
         options.m_ptxtHomePageBrowser->setText(ToQString(home));
         options.m_ptxtDefaultPort->setText(QString::number(port));
     }));
-    window.m_ptbOptionsClick();
-    EXPECT_EQ(window.m_pServerLists->Vexa().LocalPort(), port);
-    EXPECT_TRUE(WaitFor([&] { return loads > 0 && window.www->url().toString() == ToQString(home); }));
+    Part<QAction>(window, "m_ptbOptions").trigger();
+    EXPECT_EQ(window.Lists()->Vexa().LocalPort(), port);
+    EXPECT_TRUE(WaitFor([&] { return loads > 0 && lobbyView.url().toString() == ToQString(home); }));
     EXPECT_EQ(SettingValue("HomePageBrowser"), home);
 
     // Cancelled: nothing is re-applied.
     m_modals.Expect(ModalAnswerer::CancelOptions());
-    window.m_ptbOptionsClick();
-    EXPECT_EQ(window.m_pServerLists->Vexa().LocalPort(), port);
+    Part<QAction>(window, "m_ptbOptions").trigger();
+    EXPECT_EQ(window.Lists()->Vexa().LocalPort(), port);
 }

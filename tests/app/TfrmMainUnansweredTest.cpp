@@ -36,15 +36,16 @@ TEST_F(TfrmMainTest, KeysAreAnsweredWhilePingAllWaitsForServersThatNeverAnswer) 
     Set("PingTimeOutPing", "1500");
     WriteLists({{"Main", {{"10.1.0.2", "27888", "A", ""}, {"10.1.0.3", "27888", "B", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = *window.m_plvServers;
-    QLineEdit& line = *window.m_pedtFilter;
+    QAction& pingAll = Part<QAction>(window, "m_ptbPingAll");
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QLineEdit& line = Part<QLineEdit>(window, "m_pedtFilter");
     QApplication::setActiveWindow(&window);
     rows.setFocus();
     QTest::keyClick(&rows, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(line.isVisible());
 
-    window.m_pmnuPingAllClick();
-    EXPECT_FALSE(window.m_ptbPingAll->isEnabled());
+    pingAll.trigger();
+    EXPECT_FALSE(pingAll.isEnabled());
     QTreeWidgetItem* first = rows.topLevelItem(0);
     // Its series has begun once the row's figures are emptied.
     ASSERT_TRUE(WaitFor([&] { return first->text(11).isEmpty(); })) << "the first series never began";
@@ -62,7 +63,7 @@ TEST_F(TfrmMainTest, KeysAreAnsweredWhilePingAllWaitsForServersThatNeverAnswer) 
     EXPECT_EQ(first->text(11), "");
 
     // The pass goes on to its end all the same.
-    ASSERT_TRUE(WaitFor([&] { return window.m_ptbPingAll->isEnabled(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled(); }, 10000));
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(rows.topLevelItem(row)->text(11), "100%") << row;
 }

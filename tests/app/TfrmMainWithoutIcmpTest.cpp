@@ -13,6 +13,7 @@
 #include "util/widgets/QtText.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -54,26 +55,26 @@ TEST_F(TfrmMainWithoutIcmpTest, TheWindowStartsSaysOnceWhatToRunAndTheGameQueryW
     WriteLists({{"Main", {{"127.0.0.1", refreshed, "Refreshed", ""}, {"127.0.0.1", queried, "Queried", ""}}}});
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     TfrmMain& window = Start();
-    ASSERT_FALSE(window.m_bAbortStart);
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    ASSERT_FALSE(window.StartAborted());
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; })) << "the message never came";
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{IcmpSocketErrorMessage(EPERM)});
 
     // Ping, Ping All and Trace are off, in the tool bar and the popup menu; the game query is on.
-    QTreeWidgetItem* refreshedRow = window.m_plvServers->topLevelItem(0);
-    QTreeWidgetItem* queriedRow = window.m_plvServers->topLevelItem(1);
-    window.m_plvServers->setCurrentItem(queriedRow);
-    window.m_ppmnuServersPopup();
-    for (const QAction* off : {window.m_ptbPing, window.m_ptbPingAll, window.m_ptbTrace, window.m_pmnuPingIt,
-                               window.m_pmnuPingAll, window.m_pmnuTrace})
-        EXPECT_FALSE(off->isEnabled()) << FromQString(off->toolTip());
-    for (const QAction* on : {window.m_ptbVexaPing, window.m_ptbVexaPingAll, window.m_pmnuVexaPing})
-        EXPECT_TRUE(on->isEnabled()) << FromQString(on->toolTip());
+    QTreeWidgetItem* refreshedRow = rows.topLevelItem(0);
+    QTreeWidgetItem* queriedRow = rows.topLevelItem(1);
+    rows.setCurrentItem(queriedRow);
+    emit Part<QMenu>(window, "m_ppmnuServers").aboutToShow();
+    for (const char* off : {"m_ptbPing", "m_ptbPingAll", "m_ptbTrace", "m_pmnuPingIt", "m_pmnuPingAll", "m_pmnuTrace"})
+        EXPECT_FALSE(Part<QAction>(window, off).isEnabled()) << off;
+    for (const char* on : {"m_ptbVexaPing", "m_ptbVexaPingAll", "m_pmnuVexaPing"})
+        EXPECT_TRUE(Part<QAction>(window, on).isEnabled()) << on;
     // A double-click, which pings, does nothing.
-    window.m_pmnuPingItClick();
+    emit rows.itemDoubleClicked(queriedRow, 0);
     EXPECT_EQ(queriedRow->text(1), "Queried");
 
-    window.m_pmnuVexaPingClick();
+    Part<QAction>(window, "m_ptbVexaPing").trigger();
     EXPECT_TRUE(WaitFor([&] { return queriedRow->text(1) == ToQString("Sim " + queried); }));
     refreshedRow->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(WaitFor([&] { return refreshedRow->text(1) == ToQString("Sim " + refreshed); }, 6000));

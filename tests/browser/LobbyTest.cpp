@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -87,9 +88,12 @@ protected:
     // Starts the window and waits for the lobby page to finish loading.
     TfrmMain& StartOnLobby() {
         TfrmMain& window = Start();
-        EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == ToQString(m_site.Url("lobby.htm")) &&
-                                         !window.www->title().isEmpty(); },
-                            15000));
+        QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return lobbyView.url().toString() == ToQString(m_site.Url("lobby.htm")) && !lobbyView.title().isEmpty();
+            },
+            15000));
         return window;
     }
     // Loads a page into a browser and waits until it has finished.
@@ -103,7 +107,9 @@ protected:
     }
     // Clicks a link of the lobby page, as the user would.
     void Click(TfrmMain& window, const std::string& id) {
-        window.www->page()->runJavaScript(ToQString("document.getElementById('" + id + "').click()"));
+        Part<QWebEngineView>(window, "www")
+            .page()
+            ->runJavaScript(ToQString("document.getElementById('" + id + "').click()"));
     }
     // The server info window is expected; it closes itself. Its last text is kept.
     void ExpectServerInfo() {
@@ -114,7 +120,7 @@ protected:
         });
     }
     ServerItem* Entry(TfrmMain& window, int32_t rid) {
-        ServerList* list = window.m_pServerLists->GetCurrentList();
+        ServerList* list = window.Lists()->GetCurrentList();
         if (!list)
             return nullptr;
         for (const auto& item : list->Items())
@@ -144,7 +150,8 @@ TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
     WriteLists({{"Main", {{"10.0.0.9", "1", "Other", ""}}}});
     PublishJoinPage("123");
     TfrmMain& window = StartOnLobby();
-    const QUrl lobby = window.www->url();
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    const QUrl lobby = lobbyView.url();
     ExpectServerInfo();
     Click(window, "pub");  // rid=123 followed by "&" and more
 
@@ -156,11 +163,11 @@ TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
     EXPECT_EQ(server->m_sAllowSkins, "Yes");
     EXPECT_FALSE(server->m_bIsStat);
     EXPECT_EQ(m_infoText, "Retrieving ServerInfo, Please Wait !");
-    EXPECT_TRUE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
     const auto countries = Column(kCountry);
     EXPECT_NE(std::find(countries.begin(), countries.end(), "Germany"), countries.end());
     EXPECT_NE(std::find(Column(kSkins).begin(), Column(kSkins).end(), "Yes"), Column(kSkins).end());
-    EXPECT_EQ(window.www->url(), lobby) << "the join file must not be fetched";
+    EXPECT_EQ(lobbyView.url(), lobby) << "the join file must not be fetched";
     EXPECT_EQ(m_site.Log().find("joinx_pub.joi"), std::string::npos);
     EXPECT_NE(m_site.Log().find("GET /join/123 "), std::string::npos);
     // The new row is in sorted place and selected rows stay in view.
@@ -175,6 +182,7 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     for (const char* rid : {"77", "123", "321"})
         PublishJoinPage(rid);
     TfrmMain& window = StartOnLobby();
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
 
     ExpectServerInfo();
     Click(window, "pri");  // RID=77
@@ -196,7 +204,7 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     ASSERT_TRUE(WaitFor([&] { return Entry(window, 123) && Entry(window, 123)->m_bIsStat; }, 10000));
     EXPECT_EQ(Entry(window, 123)->m_sCountry, "USA");
     EXPECT_EQ(Entry(window, 123)->m_sAllowSkins, "No");
-    EXPECT_EQ(window.m_pServerLists->GetCurrentList()->Items().size(), 1u);
+    EXPECT_EQ(window.Lists()->GetCurrentList()->Items().size(), 1u);
 
     // A link with a further parameter after the room id, and no other mention of the id.
     PublishJoinPage("79");
@@ -205,7 +213,7 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     ServerItem* room79 = Answered(window, 79);
     ASSERT_NE(room79, nullptr);
     EXPECT_EQ(room79->m_sCountry, "Italy");
-    EXPECT_EQ(window.www->url().toString(), ToQString(m_site.Url("lobby.htm")));
+    EXPECT_EQ(lobbyView.url().toString(), ToQString(m_site.Url("lobby.htm")));
 
     // A link the page follows from a timer of its own.
     ExpectServerInfo();
@@ -213,18 +221,19 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     ASSERT_NE(Answered(window, 321), nullptr);
     EXPECT_EQ(Entry(window, 321)->m_sCountry, "France");
     EXPECT_EQ(Entry(window, 79), nullptr) << "same address again: the older room's entry goes";
-    EXPECT_EQ(window.www->url().toString(), ToQString(m_site.Url("lobby.htm")));
+    EXPECT_EQ(lobbyView.url().toString(), ToQString(m_site.Url("lobby.htm")));
 }
 
 TEST_F(LobbyTest, WithoutAnyListTheDefaultListIsMade) {
     PublishJoinPage("555");
     TfrmMain& window = StartOnLobby();
-    ASSERT_EQ(window.m_pcboLists->count(), 0);
+    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    ASSERT_EQ(lists.count(), 0);
     ExpectServerInfo();
     Click(window, "stats");
     ServerItem* server = Answered(window, 555);
     ASSERT_NE(server, nullptr);
-    EXPECT_EQ(window.m_pcboLists->currentText(), "Default");
+    EXPECT_EQ(lists.currentText(), "Default");
     EXPECT_TRUE(server->m_bIsStat);
     EXPECT_EQ(server->m_sCountry, "USA");
 }
@@ -285,13 +294,13 @@ TEST_F(LobbyTest, ASlowOrHangingJoinPageNeverHoldsTheWindow) {
             closedByEscape = true;
         });
     });
-    const size_t entries = window.m_pServerLists->GetCurrentList()->Items().size();
+    const size_t entries = window.Lists()->GetCurrentList()->Items().size();
     Click(window, "pri");
     ASSERT_TRUE(WaitFor([&] { return closedByEscape && !QApplication::activeModalWidget(); }, 10000));
     EXPECT_TRUE(waiting.painted);
     EXPECT_TRUE(waiting.loopRan);
     EXPECT_EQ(Entry(window, 77), nullptr);
-    EXPECT_EQ(window.m_pServerLists->GetCurrentList()->Items().size(), entries);
+    EXPECT_EQ(window.Lists()->GetCurrentList()->Items().size(), entries);
     HTTP::Instance().SetReadTimeout(10000);
 }
 
@@ -320,17 +329,18 @@ TEST_F(LobbyTest, HostileLinksOnTheLobbyPageJoinNothing) {
            "<a id=\"js\" href=\"javascript:void('joinx_pub.joi?rid=123')\">js</a>\r\n"
            "</body></html>";
     TfrmMain& window = StartOnLobby();
-    ASSERT_TRUE(LoadAndWait(window.www, m_site.Url("hostile.htm")));
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    ASSERT_TRUE(LoadAndWait(&lobbyView, m_site.Url("hostile.htm")));
     // The frame has sent itself to the lobby's join link by now.
     ASSERT_TRUE(WaitFor([&] { return m_site.Log().find("GET /joinx_pub.joi?rid=123") != std::string::npos; }, 10000));
     for (const char* link : {"file", "js"})
         Click(window, link);
     QTest::qWait(500);
     Click(window, "otherhost");
-    ASSERT_TRUE(WaitFor([&] { return window.www->title() == "Other host"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.title() == "Other host"; }, 10000));
     QTest::qWait(300);
     EXPECT_TRUE(m_modals.Seen().empty()) << m_modals.Seen().front();
-    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
+    EXPECT_TRUE(window.Lists()->GetCurrentList()->Items().empty());
     EXPECT_EQ(m_site.Log().find("GET /join/123"), std::string::npos) << "no key was asked for";
 }
 
@@ -356,8 +366,8 @@ TEST_F(LobbyTest, JoinPagesWithHostileKeysAddNothing) {
         Click(window, "pub");
         ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
         EXPECT_EQ(m_infoText, "SERVER IS DOWN !");
-        EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
-        EXPECT_FALSE(window.m_ptbSave->isEnabled());
+        EXPECT_TRUE(window.Lists()->GetCurrentList()->Items().empty());
+        EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
     }
 }
 
@@ -366,14 +376,16 @@ TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
     WriteLists({{"Main", {}}});
     PublishJoinPage("404", false);
     TfrmMain& window = StartOnLobby();
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QAction& save = Part<QAction>(window, "m_ptbSave");
 
     // A join page without a key: the window says so in red and nothing is added.
     ExpectServerInfo();
     Click(window, "down");
     ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
     EXPECT_EQ(m_infoText, "SERVER IS DOWN !");
-    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(window.Lists()->GetCurrentList()->Items().empty());
+    EXPECT_FALSE(save.isEnabled());
 
     // A join page that never answers runs into the client's time-out.
     SilentPort silent;
@@ -384,43 +396,45 @@ TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
     Click(window, "pub");
     ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
     EXPECT_EQ(m_infoText, "NO RESPONSE FROM VEXA !");
-    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
+    EXPECT_TRUE(window.Lists()->GetCurrentList()->Items().empty());
 
     // A link without its row on the page: a clear message, nothing added, and
     // the lobby page stays (the join file is nothing to show).
-    const QUrl lobby = window.www->url();
+    const QUrl lobby = lobbyView.url();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     Click(window, "norow");
     ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; }, 10000));
     EXPECT_EQ(m_modals.Seen().back(), "The lobby page holds no link to room 999 !");
     QTest::qWait(300);
-    EXPECT_EQ(window.www->url(), lobby);
+    EXPECT_EQ(lobbyView.url(), lobby);
     EXPECT_EQ(m_site.Log().find("rid=999"), std::string::npos);
 
     // A join link without a room id is reported, and the navigation goes on.
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
-    ASSERT_TRUE(LoadAndWait(window.www, m_site.Url("lobby.htm")));
+    ASSERT_TRUE(LoadAndWait(&lobbyView, m_site.Url("lobby.htm")));
     Click(window, "norid");
-    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("room=1"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.url().toString().contains("room=1"); }, 10000));
     EXPECT_EQ(m_modals.Seen().back(), "Unable to extract RID !");
-    EXPECT_TRUE(window.m_pServerLists->GetCurrentList()->Items().empty());
-    EXPECT_FALSE(window.m_ptbSave->isEnabled());
+    EXPECT_TRUE(window.Lists()->GetCurrentList()->Items().empty());
+    EXPECT_FALSE(save.isEnabled());
 }
 
 TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
     TfrmMain& window = StartOnLobby();
+    QWebEngineView& newsView = Part<QWebEngineView>(window, "wwwNews");
+    QFrame& strip = Part<QFrame>(window, "m_ppnlNews");
     // "KORDAX NEWS": the strip stays.
-    ASSERT_TRUE(WaitFor([&] { return window.wwwNews->title() == "KORDAX NEWS"; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return newsView.title() == "KORDAX NEWS"; }, 10000));
     QTest::qWait(200);
-    EXPECT_TRUE(window.m_ppnlNews->isVisible());
-    const int height = window.m_ppnlNews->height();
+    EXPECT_TRUE(strip.isVisible());
+    const int height = strip.height();
     ASSERT_GT(height, 1);
     // A page without the word hides it, for the rest of the run.
-    window.wwwNews->load(QUrl(ToQString(m_site.Url("plain.htm"))));
-    ASSERT_TRUE(WaitFor([&] { return window.m_ppnlNews->isHidden(); }, 10000));
-    ASSERT_TRUE(LoadAndWait(window.wwwNews, m_site.Url("news.htm")));
+    newsView.load(QUrl(ToQString(m_site.Url("plain.htm"))));
+    ASSERT_TRUE(WaitFor([&] { return strip.isHidden(); }, 10000));
+    ASSERT_TRUE(LoadAndWait(&newsView, m_site.Url("news.htm")));
     QTest::qWait(200);
-    EXPECT_TRUE(window.m_ppnlNews->isHidden());
+    EXPECT_TRUE(strip.isHidden());
     // Not for good: the settings keep the height it had, not a hidden strip's.
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("BrowserHeight"), std::to_string(height));
@@ -428,27 +442,30 @@ TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
 
 TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
     TfrmMain& window = StartOnLobby();
-    EXPECT_FALSE(window.m_ptbBack->isEnabled());
-    EXPECT_FALSE(window.m_ptbForward->isEnabled());
-    window.www->load(QUrl(ToQString(m_site.Url("plain.htm"))));
-    ASSERT_TRUE(WaitFor([&] { return window.www->title() == "Weekly results" && window.m_ptbBack->isEnabled(); }, 10000));
-    window.m_ptbBackClick();
-    ASSERT_TRUE(WaitFor([&] { return window.m_ptbForward->isEnabled() && !window.m_ptbBack->isEnabled(); }, 10000));
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QAction& back = Part<QAction>(window, "m_ptbBack");
+    QAction& forward = Part<QAction>(window, "m_ptbForward");
+    EXPECT_FALSE(back.isEnabled());
+    EXPECT_FALSE(forward.isEnabled());
+    lobbyView.load(QUrl(ToQString(m_site.Url("plain.htm"))));
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.title() == "Weekly results" && back.isEnabled(); }, 10000));
+    back.trigger();
+    ASSERT_TRUE(WaitFor([&] { return forward.isEnabled() && !back.isEnabled(); }, 10000));
     // Home goes to HomePageBrowser whatever its length.
     const std::string longHome = m_site.Url("lobby.htm?pad=" + std::string(150, 'x'));
     IConfig::Instance().SetString("HomePageBrowser", longHome);
-    window.m_ptbHomeClick();
-    EXPECT_TRUE(WaitFor([&] { return window.www->url().toString() == ToQString(longHome); }, 10000));
+    Part<QAction>(window, "m_ptbHome").trigger();
+    EXPECT_TRUE(WaitFor([&] { return lobbyView.url().toString() == ToQString(longHome); }, 10000));
 
     // A join page reached once (a link whose room id cannot be read is followed)
     // is shown again by Back, never joined again.
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     Click(window, "norid");
-    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("room=1"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.url().toString().contains("room=1"); }, 10000));
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"Unable to extract RID !"});
-    ASSERT_TRUE(LoadAndWait(window.www, m_site.Url("plain.htm")));
-    window.m_ptbBackClick();
-    ASSERT_TRUE(WaitFor([&] { return window.www->url().toString().contains("room=1"); }, 10000));
+    ASSERT_TRUE(LoadAndWait(&lobbyView, m_site.Url("plain.htm")));
+    back.trigger();
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.url().toString().contains("room=1"); }, 10000));
     QTest::qWait(500);
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"Unable to extract RID !"});
 }
@@ -457,14 +474,16 @@ TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
 TEST_F(LobbyTest, ALoadingPageShowsItsBar) {
     ScriptedServer slow({{1000, ScriptedServer::Response("<html><head><title>Slow</title></head><body>x</body></html>")}});
     TfrmMain& window = StartOnLobby();
-    EXPECT_TRUE(WaitFor([&] { return window.m_pgbLoading->isHidden(); }, 10000)) << "the lobby never finished";
+    QProgressBar& loading = Part<QProgressBar>(window, "m_pgbLoading");
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    EXPECT_TRUE(WaitFor([&] { return loading.isHidden(); }, 10000)) << "the lobby never finished";
     bool finished = false;
-    QObject::connect(window.www, &QWebEngineView::loadFinished, [&finished] { finished = true; });
-    window.www->load(QUrl(ToQString(slow.Url("slow.htm"))));
-    EXPECT_TRUE(WaitFor([&] { return window.m_pgbLoading->isVisible(); }, 5000));
+    QObject::connect(&lobbyView, &QWebEngineView::loadFinished, [&finished] { finished = true; });
+    lobbyView.load(QUrl(ToQString(slow.Url("slow.htm"))));
+    EXPECT_TRUE(WaitFor([&] { return loading.isVisible(); }, 5000));
     EXPECT_FALSE(finished);
     EXPECT_TRUE(WaitFor([&] { return finished; }, 10000));
-    EXPECT_TRUE(window.m_pgbLoading->isHidden());
+    EXPECT_TRUE(loading.isHidden());
 }
 
 // A home page nobody answers (a fresh install's shipped address) shows our
@@ -474,10 +493,12 @@ TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
     const std::string home = nobody.Url();
     Set("HomePageBrowser", home);
     TfrmMain& window = Start();
-    ASSERT_TRUE(WaitFor([&] { return window.www->title() == "Lobby not reached"; }, 15000)) << FromQString(window.www->title());
+    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.title() == "Lobby not reached"; }, 15000))
+        << FromQString(lobbyView.title());
     std::string body;
     bool answered = false;
-    WebUtils::RequestBodyHtml(window.www, [&](const std::string& html) {
+    WebUtils::RequestBodyHtml(&lobbyView, [&](const std::string& html) {
         body = html;
         answered = true;
     });
@@ -486,6 +507,6 @@ TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
     EXPECT_NE(body.find("Homepage Browser"), std::string::npos) << body;
 
     IConfig::Instance().SetString("HomePageBrowser", m_site.Url("lobby.htm"));
-    window.m_ptbHomeClick();
-    EXPECT_TRUE(WaitFor([&] { return window.www->title() == "Kordax lobby"; }, 15000));
+    Part<QAction>(window, "m_ptbHome").trigger();
+    EXPECT_TRUE(WaitFor([&] { return lobbyView.title() == "Kordax lobby"; }, 15000));
 }

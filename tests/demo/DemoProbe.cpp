@@ -73,27 +73,37 @@ int main(int argc, char* argv[]) {
         std::printf("modal\t%s\n", title.toStdString().c_str());
         std::fflush(stdout);
     });
-    for (int i = 0; i < window->m_pcboLists->count(); ++i)
-        std::printf("list\t%s\n", window->m_pcboLists->itemText(i).toStdString().c_str());
+    const QComboBox& lists = Part<QComboBox>(*window, "m_pcboLists");
+    for (int i = 0; i < lists.count(); ++i)
+        std::printf("list\t%s\n", lists.itemText(i).toStdString().c_str());
 
     TfrmMain* main = window.get();
     WhenRowsAnswered(*main, kWaitMs, [main](const std::vector<QStringList>& rows) {
         for (const QStringList& cells : rows)
             Print("row", cells);
         // A click on the lobby's join link, once the lobby is there.
-        When(main, [main] { return main->www->title().contains("lobby"); }, [main] {
-            main->www->page()->runJavaScript(QStringLiteral(
-                "for (const a of document.querySelectorAll('a')) if (a.textContent === '%1') a.click();")
-                                                 .arg(kLobbyOnly));
-            When(main, [main] {
-                const QTreeWidgetItem* row = RowNamed(main->m_plvServers, kLobbyOnly);
-                return row && !row->text(2).isEmpty();
-            }, [main] {
-                if (const QTreeWidgetItem* row = RowNamed(main->m_plvServers, kLobbyOnly))
-                    Print("joined", RowCells(row));
-                main->close();
+        When(
+            main, [main] { return Part<QWebEngineView>(*main, "www").title().contains("lobby"); },
+            [main] {
+                Part<QWebEngineView>(*main, "www")
+                    .page()
+                    ->runJavaScript(
+                        QStringLiteral(
+                            "for (const a of document.querySelectorAll('a')) if (a.textContent === '%1') a.click();")
+                            .arg(kLobbyOnly));
+                When(
+                    main,
+                    [main] {
+                        const QTreeWidgetItem* row = RowNamed(&Part<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly);
+                        return row && !row->text(2).isEmpty();
+                    },
+                    [main] {
+                        if (const QTreeWidgetItem* row =
+                                RowNamed(&Part<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly))
+                            Print("joined", RowCells(row));
+                        main->close();
+                    });
             });
-        });
     });
     app.exec();
     std::printf("closed\n");

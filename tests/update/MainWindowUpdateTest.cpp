@@ -15,6 +15,8 @@
 #include "update/widgets/TfrmDownloadUpdates.h"
 #include "util/widgets/QtText.h"
 
+#include <gmock/gmock.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
@@ -200,12 +201,13 @@ TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
     Publish("3.0.0.0");
     WriteLists(kLists);
     TfrmMain& window = Start();
+    QAction& update = Part<QAction>(window, "m_ptbUpdate");
     // The silent check at start has found this version the newest.
     ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
-    EXPECT_TRUE(window.m_ptbUpdate->isVisible());
+    EXPECT_TRUE(update.isVisible());
     // Unsaved changes and a new size: an ordinary close would write both files.
     m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
-    window.m_ptbNewClick();
+    Part<QAction>(window, "m_ptbNew").trigger();
     window.resize(700, 600);
     const std::string settings = Settings();
     const std::string lists = m_dir.Read("KordaxServers.cfg");
@@ -221,7 +223,7 @@ TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
     m_modals.Expect(LetItRun());
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Yes));
-    window.m_ptbUpdateClick();
+    update.trigger();
     // The check reads the site while the application's loop runs; the hand-over ends that loop.
     EXPECT_TRUE(window.UpdateCheckRunning());
     EXPECT_EQ(RunApplicationLoop(), 0);
@@ -230,7 +232,7 @@ TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
                                                          "Save changes ? "}));
     EXPECT_EQ(cursor, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(window.m_bUpdating);
+    EXPECT_TRUE(window.EndingForUpdate());
     ExpectHandedOver();
 
     CloseAndDestroy();
@@ -250,7 +252,7 @@ TEST_F(MainWindowUpdateTest, StartUpCheckOffersOverTheShownWindowAndHandsOver) {
 
     bool windowShownFirst = false;
     m_modals.Expect([&](QWidget* modal) {
-        windowShownFirst = m_window && m_window->isVisible() && m_window->m_pServerLists != nullptr;
+        windowShownFirst = m_window && m_window->isVisible() && m_window->Lists() != nullptr;
         PressUpdate()(modal);
     });
     m_modals.Expect(LetItRun());
@@ -262,8 +264,8 @@ TEST_F(MainWindowUpdateTest, StartUpCheckOffersOverTheShownWindowAndHandsOver) {
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmCheckUpdates", "TfrmDownloadUpdates",
                                                          "Kordax Rarizu closes now to install version 3.2.0.0."}));
     EXPECT_TRUE(windowShownFirst);
-    EXPECT_TRUE(m_window->m_bUpdating);
-    EXPECT_FALSE(m_window->m_bAbortStart);
+    EXPECT_TRUE(m_window->EndingForUpdate());
+    EXPECT_FALSE(m_window->StartAborted());
     ExpectHandedOver();
 
     m_window.reset();
@@ -309,15 +311,15 @@ TEST_F(MainWindowUpdateTest, StartUpCheckIsSilentWhereTheButtonSpeaks) {
         TfrmMain& window = Start();
         ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
         EXPECT_THAT(m_modals.Seen(), c.atStart);
-        EXPECT_FALSE(window.m_bUpdating);
-        EXPECT_NE(window.m_pServerLists, nullptr);
+        EXPECT_FALSE(window.EndingForUpdate());
+        EXPECT_NE(window.Lists(), nullptr);
 
         m_modals.ClearSeen();
         m_modals.Expect(c.buttonAnswer);
-        window.m_ptbUpdateClick();
+        Part<QAction>(window, "m_ptbUpdate").trigger();
         ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
         EXPECT_THAT(m_modals.Seen(), c.onButton);
-        EXPECT_FALSE(window.m_bUpdating);
+        EXPECT_FALSE(window.EndingForUpdate());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         CloseAndDestroy();
     }
@@ -330,24 +332,25 @@ TEST_F(MainWindowUpdateTest, AHangingUpdateSiteNeverHoldsTheWindow) {
     ScriptedServer hanging({{ScriptedServer::kForever, ""}});
     Set("UpdateURL", hanging.Url("update/"));
     TfrmMain& window = Start();
+    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
     EXPECT_TRUE(window.UpdateCheckRunning());
     // Input goes on meanwhile: a new list from the keyboard's command.
     m_modals.Expect(ModalAnswerer::EnterText("While waiting"));
-    window.m_ptbNewClick();
-    EXPECT_EQ(FromQString(window.m_pcboLists->currentText()), "While waiting");
+    Part<QAction>(window, "m_ptbNew").trigger();
+    EXPECT_EQ(FromQString(Part<QComboBox>(window, "m_pcboLists").currentText()), "While waiting");
     EXPECT_TRUE(window.UpdateCheckRunning());
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     QApplication::setActiveWindow(&window);
-    window.m_plvServers->setFocus();
-    QTest::keyClick(window.m_plvServers, Qt::Key_Escape);
+    rows.setFocus();
+    QTest::keyClick(&rows, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000)) << "Escape did not end the wait";
 
     // The Update button's wait ends the same way, and shows no box.
     m_modals.ClearSeen();
-    window.m_ptbUpdateClick();
+    Part<QAction>(window, "m_ptbUpdate").trigger();
     EXPECT_TRUE(window.UpdateCheckRunning());
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    window.m_ptbStopClick();
+    Part<QAction>(window, "m_ptbStop").trigger();
     EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(m_modals.Seen().empty());
@@ -368,7 +371,7 @@ TEST_F(MainWindowUpdateTest, ConfirmedOptionsApplyTheHttpSettings) {
         });
     };
     m_modals.Expect(useProxy("7"));
-    window.m_ptbOptionsClick();
+    Part<QAction>(window, "m_ptbOptions").trigger();
     EXPECT_EQ(HTTP::Instance().ReadTimeout(), 7000);
     EXPECT_EQ(HTTP::Instance().ProxyType(), kProxyHttp);
     // The request goes to the proxy, which logs the whole address it was asked for.
@@ -378,6 +381,6 @@ TEST_F(MainWindowUpdateTest, ConfirmedOptionsApplyTheHttpSettings) {
 
     HTTP::Instance().SetReadTimeout(1000);
     m_modals.Expect(ModalAnswerer::CancelOptions());
-    window.m_ptbOptionsClick();
+    Part<QAction>(window, "m_ptbOptions").trigger();
     EXPECT_EQ(HTTP::Instance().ReadTimeout(), 1000);
 }

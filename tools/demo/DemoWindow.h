@@ -2,6 +2,7 @@
 
 #include "app/StartOptions.h"
 #include "app/TfrmMain.h"
+#include "tests/app/WindowPart.h"
 
 #include <QString>
 #include <QStringList>

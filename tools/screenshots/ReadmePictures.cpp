@@ -19,12 +19,13 @@
 #include "tools/demo/DemoWindow.h"
 #include "tools/screenshots/DarkPalette.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QWebEngineView>
 
@@ -89,18 +90,18 @@ int main(int argc, char* argv[]) {
     const auto window = OpenDemoWindow(options, [](const QString& title) {
         std::fprintf(stderr, "answered \"%s\" with Escape\n", qPrintable(title));
     });
+    QTreeWidget& rows = Part<QTreeWidget>(*window, "m_plvServers");
     int failures = 0;
     QElapsedTimer historyClock;
     historyClock.start();
-    const int64_t historyStart = window->m_pServerLists->HistoryNowMs();
+    const int64_t historyStart = window->Lists()->HistoryNowMs();
     if (!dark)
-        window->m_pServerLists->SetHistoryClock(
-            [&] { return historyStart + kHistorySpeed * historyClock.elapsed(); });
+        window->Lists()->SetHistoryClock([&] { return historyStart + kHistorySpeed * historyClock.elapsed(); });
     WhenRowsAnswered(*window, kRowsMs, [&](const std::vector<QStringList>&) {
         Pause(kSettleMs);
-        RunUntil([&] { return window->www->title().contains("lobby"); }, 20000);
+        RunUntil([&] { return Part<QWebEngineView>(*window, "www").title().contains("lobby"); }, 20000);
         // A selected server, as when the user works with it: its commands are on.
-        window->m_plvServers->setCurrentItem(window->m_plvServers->topLevelItem(0));
+        rows.setCurrentItem(rows.topLevelItem(0));
         Pause(1000);
         if (dark) {
             failures += !Save(window.get(), folder + "/main-window-dark.png");
@@ -110,7 +111,7 @@ int main(int argc, char* argv[]) {
         failures += !Save(window.get(), folder + "/main-window.png");
 
         // The route to the first server of the list.
-        const QString first = window->m_plvServers->topLevelItem(0)->text(0);
+        const QString first = rows.topLevelItem(0)->text(0);
         TfrmTrace trace(window.get(), first.section(':', 0, 0).toStdString());
         trace.show();
         RunUntil([&] { return !trace.m_bRunning && trace.m_plvTrace->topLevelItemCount() > 0; }, 30000);
@@ -126,16 +127,16 @@ int main(int argc, char* argv[]) {
         // Ten minutes of history in every row: the column, and the chart of
         // a server that answers slowly and loses some.
         RunUntil([&] { return historyClock.elapsed() >= kHistoryMs; }, kHistoryMs);
-        window->m_plvServers->scrollToItem(window->m_plvServers->topLevelItem(0));
-        window->m_plvServers->horizontalScrollBar()->setValue(window->m_plvServers->horizontalScrollBar()->maximum());
+        rows.scrollToItem(rows.topLevelItem(0));
+        rows.horizontalScrollBar()->setValue(rows.horizontalScrollBar()->maximum());
         Pause(2500);
-        failures += !Save(window->m_plvServers, folder + "/history-column.png");
+        failures += !Save(&rows, folder + "/history-column.png");
         const ServerItem* lossy = nullptr;
         std::tuple<bool, int, int32_t> best(false, -1, -1);
-        for (int i = 0; i < window->m_plvServers->topLevelItemCount(); ++i) {
-            const ServerItem* server = TreeWidgetServerView::ItemOf(window->m_plvServers->topLevelItem(i));
+        for (int i = 0; i < rows.topLevelItemCount(); ++i) {
+            const ServerItem* server = TreeWidgetServerView::ItemOf(rows.topLevelItem(i));
             const HistoryRing* ring =
-                server ? window->m_pServerLists->History().Find(server->ListName(), server->GetAddress()) : nullptr;
+                server ? window->Lists()->History().Find(server->ListName(), server->GetAddress()) : nullptr;
             if (!ring)
                 continue;
             int lost = 0, answered = 0;
@@ -152,10 +153,10 @@ int main(int argc, char* argv[]) {
             }
         }
         if (lossy) {
-            for (int i = 0; i < window->m_plvServers->topLevelItemCount(); ++i)
-                if (TreeWidgetServerView::ItemOf(window->m_plvServers->topLevelItem(i)) == lossy)
-                    window->m_plvServers->setCurrentItem(window->m_plvServers->topLevelItem(i));
-            window->m_pmnuHistoryClick();
+            for (int i = 0; i < rows.topLevelItemCount(); ++i)
+                if (TreeWidgetServerView::ItemOf(rows.topLevelItem(i)) == lossy)
+                    rows.setCurrentItem(rows.topLevelItem(i));
+            Part<QAction>(*window, "m_pmnuHistory").trigger();
             Pause(1500);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* chart = qobject_cast<TfrmHistory*>(w); chart && chart->isVisible()) {

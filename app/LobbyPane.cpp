@@ -1,6 +1,6 @@
 // The lobby browser: its tool bar, the news strip, and the join links of the
 // lobby, which become server entries instead of downloads.
-#include "app/TfrmMain.h"
+#include "app/LobbyPane.h"
 
 #include "browser/LobbyPage.h"
 #include "browser/widgets/LobbyWebPage.h"
@@ -11,14 +11,15 @@
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "util/StringUtils.h"
+#include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 #include "util/widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
+#include <QProgressBar>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
@@ -27,33 +28,52 @@
 #include <memory>
 #include <utility>
 
-QUrl TfrmMain::HomePageUrl() {
+LobbyPane::LobbyPane(Controls controls, Host host) : m_Controls(std::move(controls)), m_Host(std::move(host)) {}
+
+LobbyPane::~LobbyPane() {
+    // The page outlives the pane by a moment, as the window's children go.
+    if (m_pLobbyPage)
+        m_pLobbyPage->SetNavigationFilter({});
+}
+
+void LobbyPane::ShowError(const std::string& message) const {
+    ShowErrorBox(m_Controls.window, message);
+}
+
+void LobbyPane::Guarded(const std::function<void()>& body) const {
+    RunGuarded(m_Controls.window, body);
+}
+
+QUrl LobbyPane::HomePageUrl() {
     return QUrl(ToQString(IConfig::Instance().Get(kHomePageBrowser)));
 }
 
-void TfrmMain::NavigateHome() {
+void LobbyPane::NavigateHome() {
     CreateBrowserPages();
-    www->load(HomePageUrl());
+    m_Controls.lobby->load(HomePageUrl());
 }
 
-void TfrmMain::LoadWhenShown(QWebEngineView* view, const QUrl& url) {
-    if (m_bShownOnce) {
+void LobbyPane::LoadWhenShown(QWebEngineView* view, const QUrl& url) {
+    if (m_bShown) {
         CreateBrowserPages();
         view->load(url);
-    }
-    else
+    } else
         m_vPendingLoads.emplace_back(view, url);
 }
 
-void TfrmMain::CreateBrowserPages() {
+void LobbyPane::CreateBrowserPages() {
     if (m_pLobbyPage)
         return;
-    m_pLobbyPage = new LobbyWebPage(www);
+    m_pLobbyPage = new LobbyWebPage(m_Controls.lobby);
     m_pLobbyPage->SetNavigationFilter(
         [this](const QUrl& url, bool mainFrame, bool clicked) { return wwwBeforeNavigate2(url, mainFrame, clicked); });
-    www->setPage(m_pLobbyPage);
-    www->show();
-    wwwNews->show();
+    m_Controls.lobby->setPage(m_pLobbyPage);
+    m_Controls.lobby->show();
+    m_Controls.news->show();
+}
+
+int LobbyPane::NewsHeight() const {
+    return m_Controls.newsPanel->isHidden() ? m_nHiddenNewsHeight : m_Controls.newsPanel->height();
 }
 
 namespace {
@@ -63,7 +83,8 @@ namespace {
 // minimised, say).
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QWidget* window, std::function<void()> task) : QObject(window), m_task(std::move(task)) {
+    FirstPaintWatcher(QWidget* window, QObject* owner, std::function<void()> task)
+        : QObject(owner), m_task(std::move(task)) {
         window->installEventFilter(this);
         QTimer::singleShot(kLatestMs, this, [this] { Fire(); });
     }
@@ -91,75 +112,74 @@ private:
 };
 }  // namespace
 
-void TfrmMain::LoadPagesWhenShown() {
-    new FirstPaintWatcher(this, [this] { LoadPendingPages(); });
+void LobbyPane::LoadPagesWhenShown() {
+    m_bShown = true;
+    new FirstPaintWatcher(m_Controls.window, this, [this] { LoadPendingPages(); });
 }
 
-void TfrmMain::LoadPendingPages() {
+void LobbyPane::LoadPendingPages() {
     CreateBrowserPages();
     for (const auto& [view, url] : std::exchange(m_vPendingLoads, {}))
         view->load(url);
 }
 
-void TfrmMain::m_ptbHomeClick() {
+void LobbyPane::m_ptbHomeClick() {
     Guarded([this] {
         WaitCursor wait;
         NavigateHome();
     });
 }
 
-void TfrmMain::m_ptbBackClick() {
-    Guarded([this] {
+void LobbyPane::Browse(void (QWebEngineView::*step)()) {
+    Guarded([this, step] {
         WaitCursor wait;
-        www->back();
+        (m_Controls.lobby->*step)();
     });
 }
 
-void TfrmMain::m_ptbForwardClick() {
-    Guarded([this] {
-        WaitCursor wait;
-        www->forward();
-    });
+void LobbyPane::m_ptbBackClick() {
+    Browse(&QWebEngineView::back);
 }
 
-void TfrmMain::m_ptbStopClick() {
-    Guarded([this] {
-        // Escape first cancels a join waiting for a free slot.
-        if (CancelQueuedJoin())
-            return;
-        WaitCursor wait;
-        www->stop();
-        // Stop (Escape) ends every wait on the network, an update check's too.
-        CancelUpdateCheck();
-    });
+void LobbyPane::m_ptbForwardClick() {
+    Browse(&QWebEngineView::forward);
 }
 
-void TfrmMain::m_ptbRefreshClick() {
-    Guarded([this] {
-        WaitCursor wait;
-        www->reload();
-    });
+void LobbyPane::StopLoading() {
+    WaitCursor wait;
+    m_Controls.lobby->stop();
 }
 
-void TfrmMain::wwwCommandStateChange() {
-    m_ptbBack->setEnabled(www->history()->canGoBack());
-    m_ptbForward->setEnabled(www->history()->canGoForward());
+void LobbyPane::m_ptbRefreshClick() {
+    Browse(&QWebEngineView::reload);
 }
 
-void TfrmMain::wwwNewsDocumentComplete(bool loaded) {
+void LobbyPane::wwwCommandStateChange() {
+    m_Controls.back->setEnabled(m_Controls.lobby->history()->canGoBack());
+    m_Controls.forward->setEnabled(m_Controls.lobby->history()->canGoForward());
+}
+
+void LobbyPane::wwwLoadStarted() {
+    m_Controls.loading->setValue(0);
+    m_Controls.loading->setToolTip(QStringLiteral("Loading ") + m_Controls.lobby->url().toString());
+    m_Controls.loading->show();
+}
+
+void LobbyPane::wwwNewsDocumentComplete(bool loaded) {
     // A page that failed to load shows the engine's error page, whatever its title says.
     try {
-        const std::string title = loaded ? StringUtils::ToLower(WebUtils::GetDocumentTitle(wwwNews)) : std::string();
-        if (title.find("news") == std::string::npos && !m_ppnlNews->isHidden()) {
+        const std::string title =
+            loaded ? StringUtils::ToLower(WebUtils::GetDocumentTitle(m_Controls.news)) : std::string();
+        if (title.find("news") == std::string::npos && !m_Controls.newsPanel->isHidden()) {
             // Hidden for this run only: the next start shows the strip at the height it had.
-            m_nHiddenNewsHeight = m_ppnlNews->height();
-            m_ppnlNews->hide();
+            m_nHiddenNewsHeight = m_Controls.newsPanel->height();
+            m_Controls.newsPanel->hide();
         }
     } catch (...) {
     }
 }
 
-bool TfrmMain::wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked) {
+bool LobbyPane::wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked) {
     // Only the lobby's own pages may join: not an advert, a frame of another
     // site, or a file:, javascript: or data: address.
     std::vector<std::string> lobbyHosts;
@@ -170,7 +190,7 @@ bool TfrmMain::wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked)
         return true;
     const std::string text = FromQString(url.toString());
     const JoinLinkKind kind = ClassifyJoinLink(text);
-    if (kind == JoinLinkKind::None || !m_pServerLists)
+    if (kind == JoinLinkKind::None || !m_Host.lists())
         return true;
     std::string rid;
     try {
@@ -183,22 +203,23 @@ bool TfrmMain::wwwBeforeNavigate2(const QUrl& url, bool mainFrame, bool clicked)
     // The engine waits for this answer, and the page's script with it: the
     // rest, which reads the page and runs a modal window, comes right after.
     if (!m_bIntercepting)
-        QTimer::singleShot(0, this, [this, url, stats = kind == JoinLinkKind::Stats, rid] {
-            InterceptJoinLink(url, stats, rid);
-        });
+        QTimer::singleShot(
+            0, this, [this, url, stats = kind == JoinLinkKind::Stats, rid] { InterceptJoinLink(url, stats, rid); });
     return false;
 }
 
-void TfrmMain::InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid) {
+void LobbyPane::InterceptJoinLink(const QUrl& url, bool statsLink, const std::string& rid) {
     // One join at a time: the lobby page is read first, then the server info window runs.
     m_bIntercepting = true;
     auto wait = std::make_shared<WaitCursor>();
-    WebUtils::RequestBodyHtml(www, [this, url, statsLink, rid, wait](const std::string& html) {
-        JoinFromLobbyPage(html, url, statsLink, rid);
-    });
+    WebUtils::RequestBodyHtml(m_Controls.lobby,
+                              [pane = QPointer<LobbyPane>(this), url, statsLink, rid, wait](const std::string& html) {
+                                  if (pane)
+                                      pane->JoinFromLobbyPage(html, url, statsLink, rid);
+                              });
 }
 
-void TfrmMain::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool statsLink, const std::string& rid) {
+void LobbyPane::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool statsLink, const std::string& rid) {
     bool dialogRan = false;
     try {
         LobbyRoom room;
@@ -210,27 +231,18 @@ void TfrmMain::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool 
             m_bIntercepting = false;
             return;
         }
-        if (m_pSelector->Text().empty()) {
-            m_pServerLists->AddList("Default");
-            UpdateListButtons();
-        }
-        TfrmGetServerInfo info(this, statsLink ? 1 : 0, m_pServerLists->GetCurrentList(), room.skins, room.country,
-                               room.name, rid);
+        TfrmGetServerInfo info(m_Controls.window, statsLink ? 1 : 0, m_Host.shownOrDefaultList(), room.skins,
+                               room.country, room.name, rid);
         dialogRan = true;
         info.exec();
-        if (!info.m_bFailed) {
-            m_ptbSave->setEnabled(true);
-            UpdateServerButtons();
-            ResortServers();
-            if (QTreeWidgetItem* row = m_plvServers->currentItem(); row && row->isSelected())
-                m_plvServers->scrollToItem(row, QAbstractItemView::EnsureVisible);
-        }
+        if (!info.m_bFailed)
+            m_Host.joined();
     } catch (const KordaxError& e) {
         ShowError(e.Message());
         // A link that could not be read is followed after all, as if nobody had stopped it.
         if (!dialogRan) {
             m_pLobbyPage->PassOnce(url);
-            www->load(url);
+            m_Controls.lobby->load(url);
         }
     }
     m_bIntercepting = false;

@@ -1,0 +1,373 @@
+// Commands on the servers of the shown list: the server tool bar, the list
+// view's popup menu, the Delete key and double-click, and their enabling rules.
+#include "app/ServerCommands.h"
+
+#include "icmp/EchoSeriesQueue.h"
+#include "icmp/SocketLayer.h"
+#include "icmp/widgets/TfrmTrace.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/ServerList.h"
+#include "serverlists/ServerLists.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/TfrmAddServer.h"
+#include "util/widgets/ErrorBox.h"
+#include "util/widgets/QtText.h"
+#include "util/widgets/WaitCursor.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+ServerRow* AsRow(QTreeWidgetItem* item) {
+    return reinterpret_cast<ServerRow*>(item);
+}
+
+void SetAllChecks(QTreeWidget* view, Qt::CheckState state) {
+    for (int i = 0, n = view->topLevelItemCount(); i < n; ++i)
+        view->topLevelItem(i)->setCheckState(0, state);
+}
+}  // namespace
+
+ServerCommands::ServerCommands(Controls controls, Host host)
+    : m_Controls(std::move(controls)), m_Host(std::move(host)) {
+    // Each command is a tool button and a menu item.
+    const std::pair<QAction * Buttons::*, void (ServerCommands::*)()> commands[] = {
+        {&Buttons::ping, &ServerCommands::m_pmnuPingItClick},
+        {&Buttons::vexaPing, &ServerCommands::m_pmnuVexaPingClick},
+        {&Buttons::remove, &ServerCommands::m_pmnuRemoveClick},
+        {&Buttons::copyIP, &ServerCommands::m_pmnuCopyIPClick},
+        {&Buttons::copyVexaIP, &ServerCommands::m_pmnuCopyVexaIPClick},
+        {&Buttons::trace, &ServerCommands::m_pmnuTraceClick},
+        {&Buttons::add, &ServerCommands::m_pmnuAddClick},
+        {&Buttons::pingAll, &ServerCommands::m_pmnuPingAllClick},
+        {&Buttons::vexaPingAll, &ServerCommands::m_ptbVexaPingAllClick},
+        {&Buttons::removeAll, &ServerCommands::m_pmnuRemoveAllClick},
+        {&Buttons::checkAll, &ServerCommands::m_pmnuCheckAllClick},
+        {&Buttons::uncheckAll, &ServerCommands::m_pmnuUnCheckAllClick}};
+    for (const auto& [button, handler] : commands) {
+        connect(m_Controls.bar.*button, &QAction::triggered, this, handler);
+        connect(m_Controls.menu.*button, &QAction::triggered, this, handler);
+    }
+    m_Controls.view->installEventFilter(this);
+}
+
+ServerCommands::~ServerCommands() = default;
+
+void ServerCommands::ShowError(const std::string& message) const {
+    ShowErrorBox(m_Controls.window, message);
+}
+
+void ServerCommands::Guarded(const std::function<void()>& body) const {
+    RunGuarded(m_Controls.window, body);
+}
+
+ServerItem* ServerCommands::SelectedServer() const {
+    const QList<QTreeWidgetItem*> selected = m_Controls.view->selectedItems();
+    return selected.isEmpty() ? nullptr : TreeWidgetServerView::ItemOf(selected.first());
+}
+
+bool ServerCommands::PassRunning(const QAction* own) const {
+    for (const PassGuard& pass : m_vPasses)
+        if (pass.own == own)
+            return true;
+    return false;
+}
+
+void ServerCommands::ApplyRule(const Buttons& buttons) const {
+    const QTreeWidget* view = m_Controls.view;
+    const bool selected = !view->selectedItems().isEmpty();
+    const bool anyRow = selected || view->topLevelItemCount() > 0;
+    for (QAction* one :
+         {buttons.ping, buttons.vexaPing, buttons.trace, buttons.remove, buttons.copyIP, buttons.copyVexaIP})
+        one->setEnabled(selected);
+    for (QAction* all : {buttons.pingAll, buttons.vexaPingAll, buttons.removeAll, buttons.checkAll, buttons.uncheckAll})
+        all->setEnabled(anyRow);
+    buttons.add->setEnabled(true);
+    // Without an ICMP socket the commands that send echo requests stay off.
+    if (m_bWithoutIcmp)
+        for (QAction* echo : {buttons.ping, buttons.pingAll, buttons.trace})
+            echo->setEnabled(false);
+}
+
+void ServerCommands::UpdateServerButtons() {
+    const Buttons& bar = m_Controls.bar;
+    ApplyRule(bar);
+    if (m_vPasses.empty())
+        return;
+    // A running pass keeps its guard; its end applies the rule again.
+    bar.remove->setEnabled(false);
+    bar.removeAll->setEnabled(false);
+    for (const PassGuard& pass : m_vPasses)
+        pass.own->setEnabled(false);
+}
+
+void ServerCommands::m_ppmnuServersPopup() {
+    const Buttons& menu = m_Controls.menu;
+    ApplyRule(menu);
+    // The same guard as the buttons': no removing, and no second start of a pass, while one runs.
+    if (!m_vPasses.empty()) {
+        menu.remove->setEnabled(false);
+        menu.removeAll->setEnabled(false);
+    }
+    if (PassRunning(m_Controls.bar.pingAll))
+        menu.pingAll->setEnabled(false);
+    if (PassRunning(m_Controls.bar.vexaPingAll))
+        menu.vexaPingAll->setEnabled(false);
+}
+
+void ServerCommands::m_plvServersSelectItem() {
+    Guarded([this] {
+        UpdateServerButtons();
+        // A row that lost its selection loses the focus mark with it.
+        QTreeWidget* view = m_Controls.view;
+        if (view->selectedItems().isEmpty() && view->currentItem())
+            view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    });
+}
+
+void ServerCommands::m_plvServersDblClick(QTreeWidgetItem* row) {
+    if (row && !row->isSelected())
+        m_Controls.view->setCurrentItem(row);
+    m_pmnuPingItClick();
+}
+
+void ServerCommands::m_plvServersKeyDown(int key) {
+    if (key == Qt::Key_Delete && m_Controls.bar.remove->isEnabled())
+        m_pmnuRemoveClick();
+}
+
+bool ServerCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_Controls.view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        m_plvServersKeyDown(key);
+        if (key == Qt::Key_Delete)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ServerCommands::m_pmnuPingItClick() {
+    Guarded([this] {
+        ServerItem* server = SelectedServer();
+        if (!server)
+            return;
+        const bool vexa = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+        // A double-click asks for the echo series even when Ping is off.
+        if (!vexa && m_bWithoutIcmp)
+            return;
+        m_Host.changed();
+        if (vexa) {
+            server->VexaPing();
+            return;
+        }
+        // The series runs off this thread; its failure is shown when it is done.
+        auto wait = std::make_shared<WaitCursor>(WaitCursor::AppStarting);
+        server->FullPing([this, wait](const std::string& failure) {
+            if (!failure.empty())
+                ShowError(failure);
+        });
+    });
+}
+
+void ServerCommands::m_pmnuVexaPingClick() {
+    Guarded([this] {
+        ServerItem* server = SelectedServer();
+        if (!server)
+            return;
+        WaitCursor wait;
+        server->VexaPing();
+        m_Host.changed();
+    });
+}
+
+void ServerCommands::m_pmnuRemoveClick() {
+    Guarded([this] {
+        ServerLists* lists = m_Host.lists();
+        ServerList* list = lists ? lists->GetCurrentList() : nullptr;
+        const QList<QTreeWidgetItem*> selected = m_Controls.view->selectedItems();
+        if (!list || selected.isEmpty())
+            return;
+        list->RemoveServer(AsRow(selected.first()));
+        m_Host.changed();
+        UpdateServerButtons();
+    });
+}
+
+void ServerCommands::m_pmnuCopyIPClick() {
+    Guarded([this] {
+        if (const ServerItem* server = SelectedServer())
+            QGuiApplication::clipboard()->setText(ToQString(server->m_sGameName + ": " + server->GetAddress()));
+    });
+}
+
+void ServerCommands::m_pmnuCopyVexaIPClick() {
+    Guarded([this] {
+        if (const ServerItem* server = SelectedServer())
+            QGuiApplication::clipboard()->setText(ToQString(server->m_sGameName + ": " + server->m_sVexaIP));
+    });
+}
+
+void ServerCommands::m_pmnuTraceClick() {
+    Guarded([this] {
+        const ServerItem* server = SelectedServer();
+        if (!server)
+            return;
+        TfrmTrace trace(m_Controls.window, server->IP());
+        trace.exec();
+    });
+}
+
+void ServerCommands::m_pmnuAddClick() {
+    Guarded([this] {
+        if (!m_Host.lists())
+            return;
+        ServerList* list = m_Host.shownOrDefaultList();
+        if (!list)
+            return;
+        TfrmAddServer dialog(m_Controls.window);
+        dialog.exec();
+        if (dialog.m_bCancelled)
+            return;
+        if (dialog.m_bKeyMode) {
+            list->AddByKey(dialog.m_sKeyResult);
+        } else {
+            WaitCursor wait;
+            const std::string ip = ResolveHostAddress(dialog.m_sIPResult);
+            if (ip.empty()) {
+                ShowError("Failed when verifying the IP !");
+                return;
+            }
+            list->AddByAddress(ip, dialog.m_sPortResult);
+        }
+        m_Host.changed();
+        UpdateServerButtons();
+        m_Host.added();
+    });
+}
+
+ServerCommands::PassGuard* ServerCommands::StartPass(QAction* own) {
+    if (PassRunning(own) || !m_Host.lists() || !m_Host.lists()->GetCurrentList())
+        return nullptr;
+    PassGuard& pass = m_vPasses.emplace_back();
+    pass.own = own;
+    pass.wait = std::make_shared<WaitCursor>(WaitCursor::AppStarting);
+    own->setEnabled(false);
+    m_Controls.bar.removeAll->setEnabled(false);
+    m_Controls.bar.remove->setEnabled(false);
+    m_Controls.view->setFocus();
+    m_Controls.selector->setEnabled(false);
+    return &pass;
+}
+
+ServerCommands::PassGuard* ServerCommands::FindPass(const QAction* own) {
+    for (PassGuard& pass : m_vPasses)
+        if (pass.own == own)
+            return &pass;
+    return nullptr;
+}
+
+void ServerCommands::NotePassFailure(const QAction* own, const std::string& failure) {
+    // A bad stored entry (a port that is no number) must not keep the others
+    // from being measured: it is reported once, at the end.
+    if (PassGuard* pass = FindPass(own); pass && pass->firstFailure.empty())
+        pass->firstFailure = failure;
+}
+
+void ServerCommands::EndPass(QAction* own) {
+    const auto found =
+        std::find_if(m_vPasses.begin(), m_vPasses.end(), [own](const PassGuard& pass) { return pass.own == own; });
+    if (found == m_vPasses.end())
+        return;
+    const std::string failure = found->firstFailure;
+    m_vPasses.erase(found);
+    if (m_vPasses.empty())
+        m_Controls.selector->setEnabled(true);
+    m_Host.changed();
+    // The rule as it stands now; a pass still running keeps its guard.
+    UpdateServerButtons();
+    own->setEnabled(true);
+    if (!failure.empty())
+        ShowError(failure);
+}
+
+void ServerCommands::m_pmnuPingAllClick() {
+    Guarded([this] {
+        if (!StartPass(m_Controls.bar.pingAll))
+            return;
+        // Every row's series goes to the echo engine at once, in the list's
+        // order; the rows show their figures as the engine hands them back.
+        for (int row = 0, count = m_Controls.view->topLevelItemCount(); row < count; ++row)
+            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row)))
+                server->FullPing([this](const std::string& failure) {
+                    if (!failure.empty())
+                        NotePassFailure(m_Controls.bar.pingAll, failure);
+                });
+        m_Host.lists()->EchoSeries().AddBarrier([this] { EndPass(m_Controls.bar.pingAll); });
+    });
+}
+
+void ServerCommands::m_ptbVexaPingAllClick() {
+    Guarded([this] {
+        if (!StartPass(m_Controls.bar.vexaPingAll))
+            return;
+        SendVexaPass(0);
+    });
+}
+
+void ServerCommands::SendVexaPass(int firstRow) {
+    // The queries go out a slice of rows at a time; between two slices the
+    // event loop applies the answers that came and repaints.
+    constexpr qint64 kSliceMs = 8;
+    QElapsedTimer slice;
+    slice.start();
+    int row = firstRow;
+    for (; row < m_Controls.view->topLevelItemCount() && slice.elapsed() < kSliceMs; ++row) {
+        try {
+            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row)))
+                server->VexaPing();
+        } catch (const std::exception& e) {
+            NotePassFailure(m_Controls.bar.vexaPingAll, e.what());
+        }
+    }
+    // The pass ends from the event loop as well, after what was queued while it ran.
+    if (row < m_Controls.view->topLevelItemCount())
+        QTimer::singleShot(0, this, [this, row] { SendVexaPass(row); });
+    else
+        QTimer::singleShot(0, this, [this] { EndPass(m_Controls.bar.vexaPingAll); });
+}
+
+void ServerCommands::m_pmnuRemoveAllClick() {
+    Guarded([this] {
+        ServerLists* lists = m_Host.lists();
+        ServerList* list = lists ? lists->GetCurrentList() : nullptr;
+        if (!list)
+            return;
+        list->Clear();
+        m_Host.changed();
+        UpdateServerButtons();
+    });
+}
+
+void ServerCommands::m_pmnuCheckAllClick() {
+    m_Controls.view->setFocus();
+    SetAllChecks(m_Controls.view, Qt::Checked);
+}
+
+void ServerCommands::m_pmnuUnCheckAllClick() {
+    SetAllChecks(m_Controls.view, Qt::Unchecked);
+}
