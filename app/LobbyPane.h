@@ -59,7 +59,7 @@ public:
     // The window is shown for the first time: the pages asked for load after its first paint.
     void LoadPagesWhenShown();
     void NavigateHome();
-    // Stop, the browser's part of it: the page stops loading.
+    // What Stop does in the browser: the page stops loading.
     void StopLoading();
     // The news strip's height as the settings keep it: its own, or the one it had when its page hid it.
     int NewsHeight() const;

@@ -48,7 +48,7 @@ class WaitCursor;
 // shows the selected list, runs the list commands and the two-second
 // refresh of checked servers, and carries the server commands
 // (ServerCommands) and the lobby browser with the news strip (LobbyPane),
-// which it wires to its controls. Its own parts live in files of their own
+// which it wires to its controls. Its own commands live in files of their own
 // by what they act on: life cycle and header commands (TfrmMain.cpp),
 // controls and wiring (TfrmMainLayout.cpp), lists (TfrmMainListCommands.cpp),
 // sorting (TfrmMainSorting.cpp), the refresh timer (TfrmMainRefresh.cpp) and
@@ -95,8 +95,8 @@ protected:
 
 private:
     // The window's widgets, actions and timers carry their member's name as
-    // their object name (NameParts); tests and tools find them by it.
-    void NameParts();
+    // their object name (NameChildren); tests and tools find them by it.
+    void NameChildren();
 
     // Bits 0 to 15 of the sort state hold the column, bits 16 to 31 the
     // direction (1: descending). The view starts sorted "descending" on

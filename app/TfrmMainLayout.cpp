@@ -148,44 +148,44 @@ void TfrmMain::CreateControls() {
     setTabOrder(m_plvServers, www);
     setTabOrder(www, wwwNews);
     CreateFocusKeys();
-    NameParts();
+    NameChildren();
     PlaceOnScreen(size());
 }
 
-void TfrmMain::NameParts() {
-// A part and its member's name, spelt once.
-#define KORDAX_PART(member) std::pair<QObject*, const char*>(member, #member)
+void TfrmMain::NameChildren() {
+// A child and its member's name, spelt once.
+#define KORDAX_NAME(member) std::pair<QObject*, const char*>(member, #member)
     // clang-format off
-    const std::pair<QObject*, const char*> parts[] = {
-        KORDAX_PART(m_ppnlHeader), KORDAX_PART(m_pToolLarge), KORDAX_PART(m_pImage), KORDAX_PART(m_ptbBack),
-        KORDAX_PART(m_ptbForward), KORDAX_PART(m_ptbStop), KORDAX_PART(m_ptbRefresh), KORDAX_PART(m_ptbHome),
-        KORDAX_PART(m_ptbOptions), KORDAX_PART(m_ptbDonate), KORDAX_PART(m_ptbUpdate), KORDAX_PART(m_ptbAbout),
-        KORDAX_PART(m_ptbExit),
-        KORDAX_PART(m_pSplitter), KORDAX_PART(m_ppnlBrowser), KORDAX_PART(www), KORDAX_PART(m_pgbLoading),
-        KORDAX_PART(m_ppnlFav),
-        KORDAX_PART(m_ppnlServerLists), KORDAX_PART(m_plblServerLists), KORDAX_PART(m_pcboLists),
-        KORDAX_PART(m_pToolList), KORDAX_PART(m_ptbNew), KORDAX_PART(m_ptbDelete), KORDAX_PART(m_ptbRename),
-        KORDAX_PART(m_ptbSave), KORDAX_PART(m_ptbCreatePlayList), KORDAX_PART(m_pToolLaunch),
-        KORDAX_PART(m_plblJoinQueued),
-        KORDAX_PART(m_pToolSmall), KORDAX_PART(m_ptbPing), KORDAX_PART(m_ptbVexaPing), KORDAX_PART(m_ptbRemove),
-        KORDAX_PART(m_ptbCopyIP), KORDAX_PART(m_ptbCopyVexaIP), KORDAX_PART(m_ptbTrace), KORDAX_PART(m_ptbPingAll),
-        KORDAX_PART(m_ptbVexaPingAll), KORDAX_PART(m_ptbRemoveAll), KORDAX_PART(m_ptbCheckAll),
-        KORDAX_PART(m_ptbUncheckAll), KORDAX_PART(m_ptbAddServer),
-        KORDAX_PART(m_pedtFilter), KORDAX_PART(m_pFilterKey),
-        KORDAX_PART(m_plvServers), KORDAX_PART(m_ppmnuServers), KORDAX_PART(m_pmnuPingIt),
-        KORDAX_PART(m_pmnuVexaPing), KORDAX_PART(m_pmnuRemove), KORDAX_PART(m_pmnuCopyIP),
-        KORDAX_PART(m_pmnuCopyVexaIP), KORDAX_PART(m_pmnuTrace), KORDAX_PART(m_pmnuHistory),
-        KORDAX_PART(m_pmnuTellMeWhen), KORDAX_PART(m_pmnuJoinWhenFree), KORDAX_PART(m_pmnuAdd),
-        KORDAX_PART(m_pmnuPingAll), KORDAX_PART(m_pmnuVexaPingAll), KORDAX_PART(m_pmnuRemoveAll),
-        KORDAX_PART(m_pmnuCheckAll), KORDAX_PART(m_pmnuUnCheckAll), KORDAX_PART(m_pHistoryKey),
-        KORDAX_PART(m_pTellMeWhenKey), KORDAX_PART(m_pJoinWhenFreeKey),
-        KORDAX_PART(m_pNewsSplitter), KORDAX_PART(m_ppnlNews), KORDAX_PART(wwwNews),
-        KORDAX_PART(m_pTimerRefresh),
+    const std::pair<QObject*, const char*> names[] = {
+        KORDAX_NAME(m_ppnlHeader), KORDAX_NAME(m_pToolLarge), KORDAX_NAME(m_pImage), KORDAX_NAME(m_ptbBack),
+        KORDAX_NAME(m_ptbForward), KORDAX_NAME(m_ptbStop), KORDAX_NAME(m_ptbRefresh), KORDAX_NAME(m_ptbHome),
+        KORDAX_NAME(m_ptbOptions), KORDAX_NAME(m_ptbDonate), KORDAX_NAME(m_ptbUpdate), KORDAX_NAME(m_ptbAbout),
+        KORDAX_NAME(m_ptbExit),
+        KORDAX_NAME(m_pSplitter), KORDAX_NAME(m_ppnlBrowser), KORDAX_NAME(www), KORDAX_NAME(m_pgbLoading),
+        KORDAX_NAME(m_ppnlFav),
+        KORDAX_NAME(m_ppnlServerLists), KORDAX_NAME(m_plblServerLists), KORDAX_NAME(m_pcboLists),
+        KORDAX_NAME(m_pToolList), KORDAX_NAME(m_ptbNew), KORDAX_NAME(m_ptbDelete), KORDAX_NAME(m_ptbRename),
+        KORDAX_NAME(m_ptbSave), KORDAX_NAME(m_ptbCreatePlayList), KORDAX_NAME(m_pToolLaunch),
+        KORDAX_NAME(m_plblJoinQueued),
+        KORDAX_NAME(m_pToolSmall), KORDAX_NAME(m_ptbPing), KORDAX_NAME(m_ptbVexaPing), KORDAX_NAME(m_ptbRemove),
+        KORDAX_NAME(m_ptbCopyIP), KORDAX_NAME(m_ptbCopyVexaIP), KORDAX_NAME(m_ptbTrace), KORDAX_NAME(m_ptbPingAll),
+        KORDAX_NAME(m_ptbVexaPingAll), KORDAX_NAME(m_ptbRemoveAll), KORDAX_NAME(m_ptbCheckAll),
+        KORDAX_NAME(m_ptbUncheckAll), KORDAX_NAME(m_ptbAddServer),
+        KORDAX_NAME(m_pedtFilter), KORDAX_NAME(m_pFilterKey),
+        KORDAX_NAME(m_plvServers), KORDAX_NAME(m_ppmnuServers), KORDAX_NAME(m_pmnuPingIt),
+        KORDAX_NAME(m_pmnuVexaPing), KORDAX_NAME(m_pmnuRemove), KORDAX_NAME(m_pmnuCopyIP),
+        KORDAX_NAME(m_pmnuCopyVexaIP), KORDAX_NAME(m_pmnuTrace), KORDAX_NAME(m_pmnuHistory),
+        KORDAX_NAME(m_pmnuTellMeWhen), KORDAX_NAME(m_pmnuJoinWhenFree), KORDAX_NAME(m_pmnuAdd),
+        KORDAX_NAME(m_pmnuPingAll), KORDAX_NAME(m_pmnuVexaPingAll), KORDAX_NAME(m_pmnuRemoveAll),
+        KORDAX_NAME(m_pmnuCheckAll), KORDAX_NAME(m_pmnuUnCheckAll), KORDAX_NAME(m_pHistoryKey),
+        KORDAX_NAME(m_pTellMeWhenKey), KORDAX_NAME(m_pJoinWhenFreeKey),
+        KORDAX_NAME(m_pNewsSplitter), KORDAX_NAME(m_ppnlNews), KORDAX_NAME(wwwNews),
+        KORDAX_NAME(m_pTimerRefresh),
     };
     // clang-format on
-#undef KORDAX_PART
-    for (const auto& [part, name] : parts)
-        part->setObjectName(QLatin1String(name));
+#undef KORDAX_NAME
+    for (const auto& [child, name] : names)
+        child->setObjectName(QLatin1String(name));
 }
 
 void TfrmMain::CreateHeader(QWidget* parent) {

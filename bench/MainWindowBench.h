@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tests/app/WindowPart.h"
+#include "../tests/app/NamedChild.h"
 
 #include <functional>
 #include <memory>

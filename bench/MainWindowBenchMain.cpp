@@ -85,7 +85,7 @@ std::unique_ptr<TfrmMain> ShowVariedWindow(const std::string& dir, int count) {
     std::mt19937 random(7);
     WriteMainWindowAppDir(dir, count, [&](int i, ServerItem& s) { FillVariedServer(i, s, random); });
     auto window = std::make_unique<TfrmMain>();
-    Part<QTimer>(*window, "m_pTimerRefresh").stop();
+    Find<QTimer>(*window, "m_pTimerRefresh").stop();
     window->resize(1000, 750);
     window->show();
     return window;
@@ -122,7 +122,7 @@ int RunStartChild(int argc, char** argv) {
     int loaded = 0;
     if (!bare)
         for (const char* browser : {"www", "wwwNews"})
-            QObject::connect(&Part<QWebEngineView>(*window, browser), &QWebEngineView::loadFinished,
+            QObject::connect(&Find<QWebEngineView>(*window, browser), &QWebEngineView::loadFinished,
                              [&loaded] { ++loaded; });
     window->show();
     QElapsedTimer limit;

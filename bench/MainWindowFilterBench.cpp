@@ -37,9 +37,9 @@ void BM_FilterTenThousandRowsByAWord(benchmark::State& state) {
     TempBenchDir dir;
     const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
     TfrmMain& window = *shown;
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QLineEdit& line = Part<QLineEdit>(window, "m_pedtFilter");
-    Part<QAction>(window, "m_pFilterKey").trigger();
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
+    Find<QAction>(window, "m_pFilterKey").trigger();
     QApplication::processEvents();
     double threadCpuMs = 0;
     for (auto _ : state) {

@@ -105,7 +105,7 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
         dir.Path(), kServers, [](int i, ServerItem& s) { s.SetAddress("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250), "27960"); },
         {{"DefaultPort", "0"}});
     TfrmMain window;
-    Part<QTimer>(window, "m_pTimerRefresh").stop();
+    Find<QTimer>(window, "m_pTimerRefresh").stop();
     ServerLists& lists = *window.Lists();
     const int64_t now = lists.HistoryNowMs();
     for (const auto& item : lists.GetCurrentList()->Items()) {
@@ -123,7 +123,7 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
     QApplication::processEvents();
     // The History cells of the rows a window of this size shows, painted by
     // the column's own delegate, as a repaint of the list paints them.
-    QTreeWidget* view = &Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget* view = &Find<QTreeWidget>(window, "m_plvServers");
     const int historyColumn = view->columnCount() - 1;  // the History column, after the list's own
     QAbstractItemDelegate* delegate = view->itemDelegateForColumn(historyColumn);
     const int rowHeight = view->visualItemRect(view->topLevelItem(0)).height();

@@ -56,9 +56,9 @@ void BM_JoinLinkToAnsweredRow(benchmark::State& state) {
                           {{"HomePageBrowser", url + "lobby.htm"}, {"JoinLink", url + "join/"}});
     TfrmMain::s_sNewsPage = url + "lobby.htm";
     TfrmMain window;
-    Part<QTimer>(window, "m_pTimerRefresh").stop();
+    Find<QTimer>(window, "m_pTimerRefresh").stop();
     window.show();
-    QWebEngineView& lobby = Part<QWebEngineView>(window, "www");
+    QWebEngineView& lobby = Find<QWebEngineView>(window, "www");
     if (!WaitUntil([&] { return lobby.url().toString().endsWith("lobby.htm") && !lobby.title().isEmpty(); }, 20000)) {
         state.SkipWithError("the lobby page did not load");
         return;

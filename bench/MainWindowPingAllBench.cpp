@@ -64,13 +64,13 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         return;
     }
     TfrmMain window;
-    QAction& vexaPingAll = Part<QAction>(window, "m_ptbVexaPingAll");
-    Part<QTimer>(window, "m_pTimerRefresh").stop();
+    QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
+    Find<QTimer>(window, "m_pTimerRefresh").stop();
     window.resize(1000, 750);
     window.show();
     QApplication::processEvents();
     PaintWatch watch;
-    Part<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
+    Find<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
     const ServerList* list = window.Lists()->GetCurrentList();
     auto pending = [&] {
         return std::count_if(list->Items().begin(), list->Items().end(),

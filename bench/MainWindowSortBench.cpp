@@ -18,7 +18,7 @@ void BM_SortTenThousandRows(benchmark::State& state) {
     const int column = static_cast<int>(state.range(0));
     TempBenchDir dir;
     const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
-    QTreeWidget& rows = Part<QTreeWidget>(*shown, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(*shown, "m_plvServers");
     QApplication::processEvents();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -131,7 +131,7 @@ protected:
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     void FocusList() {
         QApplication::setActiveWindow(m_window.get());
-        Part<QTreeWidget>(*m_window, "m_plvServers").setFocus();
+        Find<QTreeWidget>(*m_window, "m_plvServers").setFocus();
     }
 
     std::string Started() { return fs::exists(m_dir.Path() + "games/started.txt") ? m_dir.Read("games/started.txt") : ""; }
@@ -150,7 +150,7 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     fs::create_directory(m_dir.Path() + "game");
     Set("KordaxFolder", m_dir.Path() + "game/");
     Start();
-    QTreeWidget* rows = &Part<QTreeWidget>(*m_window, "m_plvServers");
+    QTreeWidget* rows = &Find<QTreeWidget>(*m_window, "m_plvServers");
     rows->setCurrentItem(rows->topLevelItem(0));
     rows->topLevelItem(0)->setCheckState(0, Qt::Checked);
     Refresh();  // 16/16
@@ -202,10 +202,10 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     Refresh();
     FocusList();
     QTest::keyClick(rows, Qt::Key_J, Qt::ControlModifier);
-    EXPECT_TRUE(Part<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
-    EXPECT_TRUE(Part<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
-    Part<QAction>(*m_window, "m_ptbStop").trigger();
-    EXPECT_FALSE(Part<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
+    EXPECT_TRUE(Find<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
+    EXPECT_TRUE(Find<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
+    Find<QAction>(*m_window, "m_ptbStop").trigger();
+    EXPECT_FALSE(Find<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
     m_server.players = 15;
     Refresh();
     QTest::qWait(300);
@@ -226,7 +226,7 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     Refresh();
     QTest::qWait(300);
     EXPECT_EQ(Started(), "started\n");
-    EXPECT_FALSE(Part<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
+    EXPECT_FALSE(Find<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
     EXPECT_NE(std::find_if(m_service.bodies.begin(), m_service.bodies.end(),
                            [](const std::string& b) { return b.find("starting the game") != std::string::npos; }),
               m_service.bodies.end());

@@ -26,7 +26,7 @@
 
 namespace {
 std::vector<QString> ListNames(const TfrmMain& window) {
-    const QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    const QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
     std::vector<QString> names;
     for (int i = 0; i < lists.count(); ++i)
         names.push_back(lists.itemText(i));
@@ -34,11 +34,11 @@ std::vector<QString> ListNames(const TfrmMain& window) {
 }
 
 ServerItem* ServerAt(const TfrmMain& window, int row) {
-    return TreeWidgetServerView::ItemOf(Part<QTreeWidget>(window, "m_plvServers").topLevelItem(row));
+    return TreeWidgetServerView::ItemOf(Find<QTreeWidget>(window, "m_plvServers").topLevelItem(row));
 }
 
 void SelectRow(TfrmMain& window, int row) {
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     rows.setCurrentItem(rows.topLevelItem(row));
 }
 
@@ -51,10 +51,10 @@ bool IsNumber(const QString& text) {
 
 TEST_F(TfrmMainTest, ListCommandsAddRenameSaveAndDeleteLists) {
     TfrmMain& window = Start();
-    QAction& save = Part<QAction>(window, "m_ptbSave");
-    QAction& deleteList = Part<QAction>(window, "m_ptbDelete");
-    QAction& rename = Part<QAction>(window, "m_ptbRename");
-    QAction& newList = Part<QAction>(window, "m_ptbNew");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
+    QAction& deleteList = Find<QAction>(window, "m_ptbDelete");
+    QAction& rename = Find<QAction>(window, "m_ptbRename");
+    QAction& newList = Find<QAction>(window, "m_ptbNew");
     EXPECT_FALSE(deleteList.isEnabled());
     EXPECT_FALSE(rename.isEnabled());
 
@@ -62,7 +62,7 @@ TEST_F(TfrmMainTest, ListCommandsAddRenameSaveAndDeleteLists) {
     m_modals.Expect(ModalAnswerer::EnterText("  Spaced  "));
     newList.trigger();
     EXPECT_EQ(ListNames(window), std::vector<QString>{"  Spaced  "});
-    EXPECT_EQ(Part<QComboBox>(window, "m_pcboLists").currentText(), "  Spaced  ");
+    EXPECT_EQ(Find<QComboBox>(window, "m_pcboLists").currentText(), "  Spaced  ");
     EXPECT_TRUE(save.isEnabled());
     EXPECT_TRUE(deleteList.isEnabled());
     EXPECT_TRUE(rename.isEnabled());
@@ -109,9 +109,9 @@ TEST_F(TfrmMainTest, ListCommandsAddRenameSaveAndDeleteLists) {
 TEST_F(TfrmMainTest, AFailedSaveIsShownAndKeepsTheSaveButtonEnabled) {
     std::filesystem::create_directory(m_dir.Path() + "KordaxServers.cfg");
     TfrmMain& window = Start();
-    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
     m_modals.Expect(ModalAnswerer::EnterText("Lost"));
-    Part<QAction>(window, "m_ptbNew").trigger();
+    Find<QAction>(window, "m_ptbNew").trigger();
     m_modals.ClearSeen();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     save.trigger();
@@ -124,13 +124,13 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
     Set("LastServerList", "Empty");
     WriteLists({{"Empty", {}}, {"Main", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
-    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
-    QTreeWidget& view = Part<QTreeWidget>(window, "m_plvServers");
-    QMenu& menu = Part<QMenu>(window, "m_ppmnuServers");
+    QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
+    QTreeWidget& view = Find<QTreeWidget>(window, "m_plvServers");
+    QMenu& menu = Find<QMenu>(window, "m_ppmnuServers");
     auto actions = [&window](std::initializer_list<const char*> names) {
         std::vector<QAction*> found;
         for (const char* name : names)
-            found.push_back(&Part<QAction>(window, name));
+            found.push_back(&Find<QAction>(window, name));
         return found;
     };
     const std::vector<QAction*> single =
@@ -146,7 +146,7 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
             EXPECT_EQ(a->isEnabled(), selected) << FromQString(a->toolTip());
         for (QAction* a : all)
             EXPECT_EQ(a->isEnabled(), rows) << FromQString(a->toolTip());
-        EXPECT_TRUE(Part<QAction>(window, "m_ptbAddServer").isEnabled());
+        EXPECT_TRUE(Find<QAction>(window, "m_ptbAddServer").isEnabled());
         // The menu takes the same rule each time it opens.
         menu.popup(view.mapToGlobal(QPoint(5, 5)));
         menu.hide();
@@ -154,7 +154,7 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
             EXPECT_EQ(a->isEnabled(), selected) << FromQString(a->text());
         for (QAction* a : allItems)
             EXPECT_EQ(a->isEnabled(), rows) << FromQString(a->text());
-        EXPECT_TRUE(Part<QAction>(window, "m_pmnuAdd").isEnabled());
+        EXPECT_TRUE(Find<QAction>(window, "m_pmnuAdd").isEnabled());
     };
 
     expectRule(false, false);
@@ -173,11 +173,11 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
 TEST_F(TfrmMainTest, DeleteKeyRemovesTheSelectedServerExceptDuringAPass) {
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}, {"127.0.0.2", "9", "B", ""}, {"127.0.0.3", "9", "C", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QAction& vexaPingAll = Part<QAction>(window, "m_ptbVexaPingAll");
-    QAction& save = Part<QAction>(window, "m_ptbSave");
-    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
-    QAction& remove = Part<QAction>(window, "m_ptbRemove");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
+    QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
+    QAction& remove = Find<QAction>(window, "m_ptbRemove");
     SelectRow(window, 0);
     rows.setFocus();
     QTest::keyClick(&rows, Qt::Key_Delete);
@@ -206,7 +206,7 @@ TEST_F(TfrmMainTest, DeleteKeyRemovesTheSelectedServerExceptDuringAPass) {
     EXPECT_TRUE(lists.isEnabled());
     EXPECT_TRUE(vexaPingAll.isEnabled());
     EXPECT_TRUE(remove.isEnabled());
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbRemoveAll").isEnabled());
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbRemoveAll").isEnabled());
     EXPECT_TRUE(save.isEnabled());
 }
 
@@ -215,8 +215,8 @@ TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
     Set("PingTimeOutPing", "500");
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}, {"127.0.0.2", "9", "B", ""}}}});
     TfrmMain& window = Start();
-    QAction& pingAll = Part<QAction>(window, "m_ptbPingAll");
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     pingAll.trigger();
     EXPECT_FALSE(pingAll.isEnabled());
     ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled(); }, 10000));
@@ -227,9 +227,9 @@ TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
         EXPECT_EQ(rows.topLevelItem(row)->text(11), "0%");
     }
     EXPECT_TRUE(pingAll.isEnabled());
-    EXPECT_TRUE(Part<QComboBox>(window, "m_pcboLists").isEnabled());
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbRemoveAll").isEnabled());
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    EXPECT_TRUE(Find<QComboBox>(window, "m_pcboLists").isEnabled());
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbRemoveAll").isEnabled());
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
 }
 
 // A stored row whose port is no number fails, is reported once at the end,
@@ -240,9 +240,9 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     WriteLists({{"Main", {{"127.0.0.1", "9", "Good", ""}, {"127.0.0.2", "12x", "Bad", ""},
                           {"127.0.0.3", "9", "Also good", ""}, {"127.0.0.4", "", "Bad too", ""}}}});
     TfrmMain& window = Start();
-    QAction& pingAll = Part<QAction>(window, "m_ptbPingAll");
-    QAction& vexaPingAll = Part<QAction>(window, "m_ptbVexaPingAll");
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
+    QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     pingAll.trigger();
     ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled() && m_modals.Unanswered() == 0; }, 10000));
@@ -259,10 +259,10 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
         EXPECT_TRUE(ServerAt(window, row)->m_bQueryPending) << row;
     EXPECT_TRUE(vexaPingAll.isEnabled());
     EXPECT_TRUE(pingAll.isEnabled());
-    EXPECT_TRUE(Part<QComboBox>(window, "m_pcboLists").isEnabled());
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbRemoveAll").isEnabled());
+    EXPECT_TRUE(Find<QComboBox>(window, "m_pcboLists").isEnabled());
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbRemoveAll").isEnabled());
     // The pass selected rows as it went, so Remove follows that selection.
-    EXPECT_EQ(Part<QAction>(window, "m_ptbRemove").isEnabled(), !rows.selectedItems().isEmpty());
+    EXPECT_EQ(Find<QAction>(window, "m_ptbRemove").isEnabled(), !rows.selectedItems().isEmpty());
 }
 
 TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
@@ -270,8 +270,8 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
     Set("PingTimeOutPing", "500");
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
     QTreeWidgetItem* row = rows.topLevelItem(0);
     const QPoint at = rows.visualItemRect(row).center();
     ServerItem* server = ServerAt(window, 0);
@@ -301,16 +301,16 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
 TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {
     WriteLists({{"Main", {{"10.0.0.5", "3568", "Base", ""}, {"10.0.0.6", "3568", "", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     SelectRow(window, 0);
-    Part<QAction>(window, "m_ptbCopyIP").trigger();
+    Find<QAction>(window, "m_ptbCopyIP").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Base: 10.0.0.5:3568");
-    Part<QAction>(window, "m_ptbCopyVexaIP").trigger();
+    Find<QAction>(window, "m_ptbCopyVexaIP").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ToQString("Base: " + EncodeServerKey("10.0.0.5:3568")));
     SelectRow(window, 1);
-    Part<QAction>(window, "m_ptbCopyIP").trigger();
+    Find<QAction>(window, "m_ptbCopyIP").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ": 10.0.0.6:3568");
-    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    EXPECT_FALSE(Find<QAction>(window, "m_ptbSave").isEnabled());
 
     // From the keyboard, while the list has the focus.
     SelectRow(window, 0);
@@ -323,14 +323,14 @@ TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {
 
 TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
     TfrmMain& window = Start();
-    QAction& add = Part<QAction>(window, "m_ptbAddServer");
-    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QAction& add = Find<QAction>(window, "m_ptbAddServer");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
     // No list at all: "Default" comes first, and stays when the dialog is cancelled.
     m_modals.Expect(ModalAnswerer::Cancel());
     add.trigger();
     EXPECT_EQ(ListNames(window), std::vector<QString>{"Default"});
-    EXPECT_EQ(Part<QComboBox>(window, "m_pcboLists").currentText(), "Default");
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbDelete").isEnabled());
+    EXPECT_EQ(Find<QComboBox>(window, "m_pcboLists").currentText(), "Default");
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbDelete").isEnabled());
 
     auto byAddress = [](const char* host, const char* port) {
         return ModalAnswerer::AddServer([host, port](TfrmAddServer& dialog) {
@@ -350,7 +350,7 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
     add.trigger();
     EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.2:" + port});
     EXPECT_TRUE(save.isEnabled());
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbPingAll").isEnabled());
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbPingAll").isEnabled());
 
     save.trigger();
     m_modals.ClearSeen();
@@ -375,25 +375,25 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
 TEST_F(TfrmMainTest, CheckAllUnCheckAllAndRemoveAll) {
     WriteLists({{"Main", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
     auto checks = [&] {
         std::vector<Qt::CheckState> states;
         for (int i = 0; i < rows.topLevelItemCount(); ++i)
             states.push_back(rows.topLevelItem(i)->checkState(0));
         return states;
     };
-    Part<QAction>(window, "m_ptbCheckAll").trigger();
+    Find<QAction>(window, "m_ptbCheckAll").trigger();
     EXPECT_EQ(checks(), (std::vector<Qt::CheckState>{Qt::Checked, Qt::Checked}));
-    Part<QAction>(window, "m_ptbUncheckAll").trigger();
+    Find<QAction>(window, "m_ptbUncheckAll").trigger();
     EXPECT_EQ(checks(), (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked}));
     // Check marks are not part of the list file.
     EXPECT_FALSE(save.isEnabled());
 
-    Part<QAction>(window, "m_ptbRemoveAll").trigger();
+    Find<QAction>(window, "m_ptbRemoveAll").trigger();
     EXPECT_EQ(rows.topLevelItemCount(), 0);
     EXPECT_TRUE(save.isEnabled());
-    EXPECT_FALSE(Part<QAction>(window, "m_ptbPingAll").isEnabled());
+    EXPECT_FALSE(Find<QAction>(window, "m_ptbPingAll").isEnabled());
     save.trigger();
     EXPECT_NE(m_dir.Read("KordaxServers.cfg").find("\t<SERVERLIST NAME = \"Main\">\r\n\t<\\SERVERLIST>"),
               std::string::npos);
@@ -408,14 +408,14 @@ TEST_F(TfrmMainTest, PlaylistIsWrittenByItsButtonAndOnExitWhenAsked) {
 
     // Without the game folder the page cannot be written: the message says so.
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
-    Part<QAction>(window, "m_ptbCreatePlayList").trigger();
+    Find<QAction>(window, "m_ptbCreatePlayList").trigger();
     ASSERT_EQ(m_modals.Seen().size(), 1u);
     EXPECT_EQ(m_modals.Seen()[0], "Kordax Folder does not exist !\r\nPath:" + game);
 
     std::filesystem::create_directory(game);
-    Part<QAction>(window, "m_ptbCreatePlayList").trigger();
+    Find<QAction>(window, "m_ptbCreatePlayList").trigger();
     EXPECT_NE(m_dir.Read("game/startup.htm").find("Base"), std::string::npos);
-    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    EXPECT_FALSE(Find<QAction>(window, "m_ptbSave").isEnabled());
 
     std::filesystem::remove(game + "startup.htm");
     CloseAndDestroy();

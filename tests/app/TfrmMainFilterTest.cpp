@@ -22,8 +22,8 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
                 {"Other", {{"10.0.0.9", "27888", "Solo", ""}}}});
     Set("LastServerList", "Clan");
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QLineEdit& line = Part<QLineEdit>(window, "m_pedtFilter");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
     auto shown = [&rows] {
         std::vector<std::string> names;
         for (int i = 0; i < rows.topLevelItemCount(); ++i)
@@ -32,7 +32,7 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
         return names;
     };
     auto showList = [&window](const char* name) {
-        QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+        QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
         lists.setCurrentIndex(lists.findText(QString::fromLatin1(name)));
         emit lists.activated(lists.currentIndex());
     };
@@ -55,10 +55,10 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"Arena North", "arena south"}));
     EXPECT_EQ(rows.topLevelItemCount(), 3);
     EXPECT_TRUE(rows.selectedItems().isEmpty());
-    EXPECT_FALSE(Part<QAction>(window, "m_ptbRemove").isEnabled());
+    EXPECT_FALSE(Find<QAction>(window, "m_ptbRemove").isEnabled());
     emit rows.header()->sectionClicked(1);  // rows put back in a new order stay filtered
     EXPECT_EQ(shown().size(), 2u);
-    Part<QAction>(window, "m_ptbSave").trigger();
+    Find<QAction>(window, "m_ptbSave").trigger();
     const std::string saved = m_dir.Read("KordaxServers.cfg");
     for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.9"})
         EXPECT_NE(saved.find(ip), std::string::npos) << ip;

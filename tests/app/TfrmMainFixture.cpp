@@ -234,7 +234,7 @@ std::string TfrmMainTest::SettingValue(const std::string& key) const {
 
 std::vector<std::string> TfrmMainTest::Column(int c) const {
     std::vector<std::string> texts;
-    const QTreeWidget& rows = Part<QTreeWidget>(*m_window, "m_plvServers");
+    const QTreeWidget& rows = Find<QTreeWidget>(*m_window, "m_plvServers");
     for (int i = 0; i < rows.topLevelItemCount(); ++i)
         texts.push_back(FromQString(rows.topLevelItem(i)->text(c)));
     return texts;
@@ -242,5 +242,5 @@ std::vector<std::string> TfrmMainTest::Column(int c) const {
 
 void TfrmMainTest::RefreshNow() {
     // The timer's own signal, as its time-out sends it.
-    QMetaObject::invokeMethod(&Part<QTimer>(*m_window, "m_pTimerRefresh"), "timeout");
+    QMetaObject::invokeMethod(&Find<QTimer>(*m_window, "m_pTimerRefresh"), "timeout");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "NamedChild.h"
 #include "RefusedPort.h"
 #include "TempAppDir.h"
-#include "WindowPart.h"
 #include "app/TfrmMain.h"
 #include "config/IConfig.h"
 

@@ -26,7 +26,7 @@ TEST_F(TfrmMainTest, EveryCommandHasAKeyOfItsOwnAndTheWindowItsIcon) {
     TfrmMain& window = Start();
     std::map<QString, std::string> owners;
     for (const char* bar : {"m_pToolLarge", "m_pToolList", "m_pToolSmall", "m_pToolLaunch"})
-        for (QAction* action : Part<QToolBar>(window, bar).actions()) {
+        for (QAction* action : Find<QToolBar>(window, bar).actions()) {
             if (action->isSeparator())
                 continue;
             const std::string name = FromQString(action->toolTip());
@@ -44,7 +44,7 @@ TEST_F(TfrmMainTest, EveryCommandHasAKeyOfItsOwnAndTheWindowItsIcon) {
 TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     WriteLists({{"Main", {{"127.0.0.1", std::to_string(m_noUpdateSite.Port()), "One", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     auto focusList = [&window, &rows] {
         QApplication::setActiveWindow(&window);
@@ -82,11 +82,11 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
 
 TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QWebEngineView& newsView = Part<QWebEngineView>(window, "wwwNews");
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
-    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
-    QSplitter& splitter = Part<QSplitter>(window, "m_pSplitter");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QWebEngineView& newsView = Find<QWebEngineView>(window, "wwwNews");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
+    QSplitter& splitter = Find<QSplitter>(window, "m_pSplitter");
     // The browsers come up once the window has painted itself.
     ASSERT_TRUE(WaitFor([&] { return lobbyView.isVisible() && newsView.isVisible(); }));
     QApplication::setActiveWindow(&window);
@@ -123,7 +123,7 @@ TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     // A lobby folded away to nothing is passed by.
     splitter.setSizes({0, splitter.height()});
     QApplication::processEvents();
-    ASSERT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 0);
+    ASSERT_EQ(Find<QWidget>(window, "m_ppnlBrowser").height(), 0);
     rows.setFocus();
     QTest::keyClick(&rows, Qt::Key_F6);
     EXPECT_TRUE(inside(&newsView)) << focusName();

@@ -27,14 +27,14 @@ protected:
             Set(key, value);
         Start();
     }
-    QToolBar& Bar() { return Part<QToolBar>(*m_window, "m_pToolLaunch"); }
+    QToolBar& Bar() { return Find<QToolBar>(*m_window, "m_pToolLaunch"); }
     void Click(int n) { Bar().actions().at(n)->trigger(); }
     // A game query of the first row counts as a change of the lists, and
     // leaves what their file holds as it was.
     void ChangeLists() {
-        QTreeWidget& rows = Part<QTreeWidget>(*m_window, "m_plvServers");
+        QTreeWidget& rows = Find<QTreeWidget>(*m_window, "m_plvServers");
         rows.setCurrentItem(rows.topLevelItem(0));
-        Part<QAction>(*m_window, "m_ptbVexaPing").trigger();
+        Find<QAction>(*m_window, "m_ptbVexaPing").trigger();
     }
     // A server of this test's own on loopback that never answers.
     std::vector<TestList> OneList() { return {{"L", {{"127.0.0.1", std::to_string(m_noUpdateSite.Port()), "A", ""}}}}; }
@@ -69,7 +69,7 @@ TEST_F(TfrmMainLaunchTest, StartingTheGameSavesAndClosesWhenAsked) {
     Click(0);  // the search for the game's name is case-sensitive: the window stays
     ASSERT_TRUE(WaitFor([&] { return fs::exists(m_dir.Path() + "games/started.txt"); }));
     EXPECT_TRUE(m_window->isVisible());
-    EXPECT_FALSE(Part<QAction>(*m_window, "m_ptbSave").isEnabled());  // saved before the start
+    EXPECT_FALSE(Find<QAction>(*m_window, "m_ptbSave").isEnabled());  // saved before the start
 
     ChangeLists();
     Click(1);
@@ -119,6 +119,6 @@ TEST_F(TfrmMainLaunchTest, AMissingRunnerIsNamedAndNothingElseHappens) {
                                   "found !\r\nInstall it, or name the program to use in Options, Game Setup, \"Run "
                                   "Windows programs with\".\r\nPath: " + game);
     // The later steps are skipped: the lists wait for their save, the window stays.
-    EXPECT_TRUE(Part<QAction>(*m_window, "m_ptbSave").isEnabled());
+    EXPECT_TRUE(Find<QAction>(*m_window, "m_ptbSave").isEnabled());
     EXPECT_TRUE(m_window->isVisible());
 }

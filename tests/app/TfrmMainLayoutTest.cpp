@@ -19,9 +19,9 @@
 
 TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     TfrmMain& window = Start();
-    QToolBar& serverBar = Part<QToolBar>(window, "m_pToolSmall");
-    QLabel& logo = Part<QLabel>(window, "m_pImage");
-    QToolBar& large = Part<QToolBar>(window, "m_pToolLarge");
+    QToolBar& serverBar = Find<QToolBar>(window, "m_pToolSmall");
+    QLabel& logo = Find<QLabel>(window, "m_pImage");
+    QToolBar& large = Find<QToolBar>(window, "m_pToolLarge");
     struct Button {
         const char* name;
         const char* caption;  // empty: a picture-only button
@@ -58,7 +58,7 @@ TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.hint);
-        const QAction* action = &Part<QAction>(window, b.name);
+        const QAction* action = &Find<QAction>(window, b.name);
         // The hint, then the key that does the same
         QStringList keys;
         for (const QKeySequence& key : action->shortcuts())
@@ -82,7 +82,7 @@ TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     // The header is 54 pixels, or taller where the buttons' pictures and
     // captions need more (the style's margins, a larger font): no caption is cut.
     const int header = std::max(54, large.sizeHint().height());
-    EXPECT_EQ(Part<QWidget>(window, "m_ppnlHeader").height(), header);
+    EXPECT_EQ(Find<QWidget>(window, "m_ppnlHeader").height(), header);
     EXPECT_LE(header, 58) << "more than the buttons need at the default font";
     for (QAction* a : large.actions()) {
         const QWidget* button = large.widgetForAction(a);
@@ -90,20 +90,20 @@ TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
     }
     EXPECT_EQ(logo.size(), QSize(217, header));
     EXPECT_FALSE(logo.pixmap().isNull());
-    EXPECT_EQ(Part<QWidget>(window, "m_ppnlServerLists").height(), 27);
+    EXPECT_EQ(Find<QWidget>(window, "m_ppnlServerLists").height(), 27);
     EXPECT_EQ(serverBar.height(), 25);
-    EXPECT_EQ(Part<QComboBox>(window, "m_pcboLists").width(), 225);
-    EXPECT_EQ(Part<QSplitter>(window, "m_pSplitter").handleWidth(), 3);
-    EXPECT_EQ(Part<QSplitter>(window, "m_pNewsSplitter").handleWidth(), 3);
-    EXPECT_EQ(Part<QToolBar>(window, "m_pToolLaunch").actions().size(), 0);
+    EXPECT_EQ(Find<QComboBox>(window, "m_pcboLists").width(), 225);
+    EXPECT_EQ(Find<QSplitter>(window, "m_pSplitter").handleWidth(), 3);
+    EXPECT_EQ(Find<QSplitter>(window, "m_pNewsSplitter").handleWidth(), 3);
+    EXPECT_EQ(Find<QToolBar>(window, "m_pToolLaunch").actions().size(), 0);
     EXPECT_TRUE(window.windowTitle().startsWith("Kordax Rarizu v3.0"));
 }
 
 // The twelve columns of the list, then the History column.
 TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
     const std::pair<const char*, int> columns[] = {
         {"IP/Port>", 160}, {"Game Name", 120}, {"Players", 62}, {"Type", 62}, {"Version", 62}, {"Ded", 62},
         {"Skins", 62},     {"Country", 62},    {"Min", 45},     {"Max", 45},  {"Avg", 45},     {"Loss", 45},
@@ -115,7 +115,7 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
         EXPECT_EQ(rows.columnWidth(c), columns[c].second);
     }
     std::vector<QString> items;
-    for (QAction* a : Part<QMenu>(window, "m_ppmnuServers").actions()) {
+    for (QAction* a : Find<QMenu>(window, "m_ppmnuServers").actions()) {
         if (a->isSeparator()) {
             items.push_back(QStringLiteral("|"));
         } else {
@@ -128,15 +128,15 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
                                            "Tell me when...", "Join when a slot frees", "|",
                                            "Add", "Ping All", "Vexa Ping All", "Remove All", "|", "Check All",
                                            "UnCheck All"}));
-    EXPECT_EQ(Part<QMenu>(window, "m_ppmnuServers").actions().front()->text(), "Ping\tReturn");
-    EXPECT_EQ(Part<QLabel>(window, "m_plblServerLists").text(), " Server List:");
+    EXPECT_EQ(Find<QMenu>(window, "m_ppmnuServers").actions().front()->text(), "Ping\tReturn");
+    EXPECT_EQ(Find<QLabel>(window, "m_plblServerLists").text(), " Server List:");
     // Both browsers are on their way to their pages.
     // Nothing answers there: the address stays that of the page about the lobby, which
     // comes once the engine has failed and started a page of its own.
     EXPECT_TRUE(WaitFor(
-        [&] { return Part<QWebEngineView>(window, "www").url().toString() == "http://127.0.0.1:8080/"; }, 15000));
+        [&] { return Find<QWebEngineView>(window, "www").url().toString() == "http://127.0.0.1:8080/"; }, 15000));
     EXPECT_TRUE(
-        WaitFor([&] { return Part<QWebEngineView>(window, "wwwNews").url().toString() == TfrmMain::kNewsPage; }));
+        WaitFor([&] { return Find<QWebEngineView>(window, "wwwNews").url().toString() == TfrmMain::kNewsPage; }));
     // The keyboard goes from the list selector to the list.
     window.activateWindow();
     lists.setFocus();

@@ -35,21 +35,21 @@ TEST_F(TfrmMainTest, StartsFromTheSavedLayoutAndWritesItBackOnClose) {
     WriteLists(kLists);
     const std::string listFile = m_dir.Read("KordaxServers.cfg");
     TfrmMain& window = Start();
-    QTimer& refresh = Part<QTimer>(window, "m_pTimerRefresh");
-    QSplitter& splitter = Part<QSplitter>(window, "m_pSplitter");
-    QSplitter& newsSplitter = Part<QSplitter>(window, "m_pNewsSplitter");
+    QTimer& refresh = Find<QTimer>(window, "m_pTimerRefresh");
+    QSplitter& splitter = Find<QSplitter>(window, "m_pSplitter");
+    QSplitter& newsSplitter = Find<QSplitter>(window, "m_pNewsSplitter");
 
     EXPECT_FALSE(window.StartAborted());
     EXPECT_EQ(window.size(), QSize(760, 560));
-    EXPECT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 150);
-    EXPECT_EQ(Part<QFrame>(window, "m_ppnlNews").height(), 70);
-    EXPECT_EQ(Part<QComboBox>(window, "m_pcboLists").currentText(), "Beta");
+    EXPECT_EQ(Find<QWidget>(window, "m_ppnlBrowser").height(), 150);
+    EXPECT_EQ(Find<QFrame>(window, "m_ppnlNews").height(), 70);
+    EXPECT_EQ(Find<QComboBox>(window, "m_pcboLists").currentText(), "Beta");
     // The start-up sort: ascending by the address pieces, marker on "IP/Port".
     EXPECT_EQ(Captions(), (std::vector<std::string>{"2.0.0.1:5", "10.0.0.9:1", "10.0.0.10:1"}));
-    EXPECT_EQ(Part<QTreeWidget>(window, "m_plvServers").headerItem()->text(0), "IP/Port>");
+    EXPECT_EQ(Find<QTreeWidget>(window, "m_plvServers").headerItem()->text(0), "IP/Port>");
     EXPECT_EQ(window.SortState(), 0);
-    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbDelete").isEnabled());
+    EXPECT_FALSE(Find<QAction>(window, "m_ptbSave").isEnabled());
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbDelete").isEnabled());
     EXPECT_TRUE(refresh.isActive());
     EXPECT_EQ(refresh.interval(), 2000);
 
@@ -77,12 +77,12 @@ TEST_F(TfrmMainTest, StartsFromTheSavedLayoutAndWritesItBackOnClose) {
 
 TEST_F(TfrmMainTest, PanesDraggedToNothingAreStoredAsOnePixel) {
     TfrmMain& window = Start();
-    QSplitter& splitter = Part<QSplitter>(window, "m_pSplitter");
-    QSplitter& newsSplitter = Part<QSplitter>(window, "m_pNewsSplitter");
+    QSplitter& splitter = Find<QSplitter>(window, "m_pSplitter");
+    QSplitter& newsSplitter = Find<QSplitter>(window, "m_pNewsSplitter");
     splitter.setSizes({0, splitter.height()});
     newsSplitter.setSizes({newsSplitter.height(), 0});
-    ASSERT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 0);
-    ASSERT_EQ(Part<QFrame>(window, "m_ppnlNews").height(), 0);
+    ASSERT_EQ(Find<QWidget>(window, "m_ppnlBrowser").height(), 0);
+    ASSERT_EQ(Find<QFrame>(window, "m_ppnlNews").height(), 0);
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("PageHeight"), "1");
     EXPECT_EQ(SettingValue("BrowserHeight"), "1");
@@ -98,7 +98,7 @@ TEST_F(TfrmMainTest, MaximizedOpensMaximizedOverItsNormalSize) {
     TfrmMain& window = Start();
     ASSERT_TRUE(WaitFor([&] { return window.isMaximized(); }));
     EXPECT_EQ(window.normalGeometry().size(), QSize(700, 500));
-    EXPECT_EQ(Part<QWidget>(window, "m_ppnlBrowser").height(), 300);
+    EXPECT_EQ(Find<QWidget>(window, "m_ppnlBrowser").height(), 300);
     CloseAndDestroy();
     EXPECT_EQ(SettingValue("Maximized"), "1");
     EXPECT_EQ(SettingValue("Width"), "700");
@@ -123,8 +123,8 @@ TEST_F(TfrmMainTest, UnsavedChangesAreSavedOrOfferedOnClose) {
         const std::string listFile = m_dir.Read("KordaxServers.cfg");
         TfrmMain& window = Start();
         m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
-        Part<QAction>(window, "m_ptbNew").trigger();
-        ASSERT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
+        Find<QAction>(window, "m_ptbNew").trigger();
+        ASSERT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
 
         m_modals.ClearSeen();
         if (c.answer)
@@ -204,7 +204,7 @@ TEST_F(TfrmMainTest, AFailedListSaveOnCloseIsShownAndLeavesTheSettingsAlone) {
     Set("AutoSaveOnExit", "1");
     TfrmMain& window = Start();
     m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
-    Part<QAction>(window, "m_ptbNew").trigger();
+    Find<QAction>(window, "m_ptbNew").trigger();
     const std::string settings = Settings();
 
     m_modals.ClearSeen();
@@ -220,12 +220,12 @@ TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
     WriteLists(kLists);
     const std::string lists = m_dir.Read("KordaxServers.cfg");
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     const std::string settings = Settings();
     // A change the update exit must not save.
     rows.setCurrentItem(rows.topLevelItem(0));
-    Part<QAction>(window, "m_ptbRemove").trigger();
-    ASSERT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    Find<QAction>(window, "m_ptbRemove").trigger();
+    ASSERT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
     window.EndForUpdate();
     CloseAndDestroy();
     EXPECT_EQ(Settings(), settings);
@@ -234,7 +234,7 @@ TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
 
 TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
     TfrmMain& window = Start();
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
     // The start-up load of the home page ends first (nothing listens there: it fails at once).
     int loads = 0, events = 0;
     QObject::connect(&lobbyView, &QWebEngineView::loadStarted, [&] { ++loads, ++events; });
@@ -254,7 +254,7 @@ TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
 
     // Unchanged home page: no reload.
     m_modals.Expect(ModalAnswerer::ConfirmOptions());
-    Part<QAction>(window, "m_ptbOptions").trigger();
+    Find<QAction>(window, "m_ptbOptions").trigger();
     QTest::qWait(300);
     EXPECT_EQ(loads, 0);
 
@@ -264,13 +264,13 @@ TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
         options.m_ptxtHomePageBrowser->setText(ToQString(home));
         options.m_ptxtDefaultPort->setText(QString::number(port));
     }));
-    Part<QAction>(window, "m_ptbOptions").trigger();
+    Find<QAction>(window, "m_ptbOptions").trigger();
     EXPECT_EQ(window.Lists()->Vexa().LocalPort(), port);
     EXPECT_TRUE(WaitFor([&] { return loads > 0 && lobbyView.url().toString() == ToQString(home); }));
     EXPECT_EQ(SettingValue("HomePageBrowser"), home);
 
     // Cancelled: nothing is re-applied.
     m_modals.Expect(ModalAnswerer::CancelOptions());
-    Part<QAction>(window, "m_ptbOptions").trigger();
+    Find<QAction>(window, "m_ptbOptions").trigger();
     EXPECT_EQ(window.Lists()->Vexa().LocalPort(), port);
 }

@@ -22,7 +22,7 @@ TEST_F(TfrmMainTest, TheTimerRefreshesCheckedServersInTheChosenMode) {
         // The port does not take part in the sort: the rows keep the file's order.
         WriteLists({{"Main", {{"127.0.0.1", checkedPort, "Checked", ""}, {"127.0.0.1", uncheckedPort, "Unchecked", ""}}}});
         TfrmMain& window = Start();
-        QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+        QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
         QTreeWidgetItem* checkedRow = rows.topLevelItem(0);
         QTreeWidgetItem* uncheckedRow = rows.topLevelItem(1);
         ASSERT_EQ(checkedRow->text(1), "Checked");
@@ -33,7 +33,7 @@ TEST_F(TfrmMainTest, TheTimerRefreshesCheckedServersInTheChosenMode) {
         // The simulator names its servers "Sim " and the port.
         ASSERT_TRUE(WaitFor([&] { return checkedRow->text(1) == ToQString("Sim " + checkedPort); }, 6000));
         EXPECT_EQ(checked->m_Stats.Count, std::string(mode) == "1" ? 0 : 1);
-        EXPECT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
+        EXPECT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
         QTest::qWait(300);
         EXPECT_EQ(uncheckedRow->text(1), "Unchecked");
         EXPECT_EQ(unchecked->m_Stats.Count, 0);
@@ -47,8 +47,8 @@ TEST_F(TfrmMainTest, ARefreshPassSurvivesAServerThatCannotBeMeasured) {
     const std::string port = std::to_string(sim.Ports()[0]);
     WriteLists({{"Main", {{"127.0.0.1", "bad", "Broken", ""}, {"127.0.0.1", port, "Fine", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    Part<QTimer>(window, "m_pTimerRefresh").stop();
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    Find<QTimer>(window, "m_pTimerRefresh").stop();
     for (int i = 0; i < 2; ++i)
         rows.topLevelItem(i)->setCheckState(0, Qt::Checked);
     // The first row's port is no number: its failure is dropped and the pass goes on.
@@ -62,10 +62,10 @@ TEST_F(TfrmMainTest, AnAnswerThatArrivesAfterASaveMarksTheListsUnsavedAgain) {
     const std::string port = std::to_string(sim.Ports()[0]);
     WriteLists({{"Main", {{"127.0.0.1", port, "Slow", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
     rows.setCurrentItem(rows.topLevelItem(0));
-    Part<QAction>(window, "m_ptbVexaPing").trigger();
+    Find<QAction>(window, "m_ptbVexaPing").trigger();
     save.trigger();
     ASSERT_FALSE(save.isEnabled());
     // The saved file holds the server as it waits; the answer changes it again.

@@ -124,7 +124,7 @@ TEST_F(TfrmMainTest, ColumnClicksMoveTheMarkerAndKeepTheSelection) {
                   {"10.0.0.3", "1", "C", "8/16"},
                   {"10.0.0.4", "1", "D", "8/8"}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     QTreeWidgetItem* header = rows.headerItem();
     auto markers = [&] {
         std::vector<std::string> ends;
@@ -156,7 +156,7 @@ TEST_F(TfrmMainTest, ColumnClicksMoveTheMarkerAndKeepTheSelection) {
     EXPECT_EQ(markers(), std::vector<std::string>{"Players>"});
     ASSERT_EQ(rows.selectedItems().size(), 1);
     EXPECT_EQ(rows.selectedItems().first()->text(1), "C");
-    EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    EXPECT_FALSE(Find<QAction>(window, "m_ptbSave").isEnabled());
 }
 
 TEST_F(TfrmMainTest, AnotherListIsShownInItsOwnOrderUntilTheNextClick) {
@@ -164,8 +164,8 @@ TEST_F(TfrmMainTest, AnotherListIsShownInItsOwnOrderUntilTheNextClick) {
     WriteLists({{"First", {{"10.0.0.2", "1", "Two", ""}, {"10.0.0.1", "1", "One", ""}}},
                 {"Second", {{"10.0.0.9", "1", "Zulu", ""}, {"10.0.0.3", "1", "Alpha", ""}}}});
     TfrmMain& window = Start();
-    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     EXPECT_EQ(Column(1), (std::vector<std::string>{"One", "Two"}));
 
     lists.setCurrentIndex(lists.findText("Second"));

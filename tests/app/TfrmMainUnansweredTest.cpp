@@ -36,9 +36,9 @@ TEST_F(TfrmMainTest, KeysAreAnsweredWhilePingAllWaitsForServersThatNeverAnswer) 
     Set("PingTimeOutPing", "1500");
     WriteLists({{"Main", {{"10.1.0.2", "27888", "A", ""}, {"10.1.0.3", "27888", "B", ""}}}});
     TfrmMain& window = Start();
-    QAction& pingAll = Part<QAction>(window, "m_ptbPingAll");
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
-    QLineEdit& line = Part<QLineEdit>(window, "m_pedtFilter");
+    QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
     QApplication::setActiveWindow(&window);
     rows.setFocus();
     QTest::keyClick(&rows, Qt::Key_F, Qt::ControlModifier);

@@ -55,7 +55,7 @@ TEST_F(TfrmMainWithoutIcmpTest, TheWindowStartsSaysOnceWhatToRunAndTheGameQueryW
     WriteLists({{"Main", {{"127.0.0.1", refreshed, "Refreshed", ""}, {"127.0.0.1", queried, "Queried", ""}}}});
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     ASSERT_FALSE(window.StartAborted());
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; })) << "the message never came";
@@ -65,16 +65,16 @@ TEST_F(TfrmMainWithoutIcmpTest, TheWindowStartsSaysOnceWhatToRunAndTheGameQueryW
     QTreeWidgetItem* refreshedRow = rows.topLevelItem(0);
     QTreeWidgetItem* queriedRow = rows.topLevelItem(1);
     rows.setCurrentItem(queriedRow);
-    emit Part<QMenu>(window, "m_ppmnuServers").aboutToShow();
+    emit Find<QMenu>(window, "m_ppmnuServers").aboutToShow();
     for (const char* off : {"m_ptbPing", "m_ptbPingAll", "m_ptbTrace", "m_pmnuPingIt", "m_pmnuPingAll", "m_pmnuTrace"})
-        EXPECT_FALSE(Part<QAction>(window, off).isEnabled()) << off;
+        EXPECT_FALSE(Find<QAction>(window, off).isEnabled()) << off;
     for (const char* on : {"m_ptbVexaPing", "m_ptbVexaPingAll", "m_pmnuVexaPing"})
-        EXPECT_TRUE(Part<QAction>(window, on).isEnabled()) << on;
+        EXPECT_TRUE(Find<QAction>(window, on).isEnabled()) << on;
     // A double-click, which pings, does nothing.
     emit rows.itemDoubleClicked(queriedRow, 0);
     EXPECT_EQ(queriedRow->text(1), "Queried");
 
-    Part<QAction>(window, "m_ptbVexaPing").trigger();
+    Find<QAction>(window, "m_ptbVexaPing").trigger();
     EXPECT_TRUE(WaitFor([&] { return queriedRow->text(1) == ToQString("Sim " + queried); }));
     refreshedRow->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(WaitFor([&] { return refreshedRow->text(1) == ToQString("Sim " + refreshed); }, 6000));

@@ -88,7 +88,7 @@ protected:
     // Starts the window and waits for the lobby page to finish loading.
     TfrmMain& StartOnLobby() {
         TfrmMain& window = Start();
-        QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+        QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
         EXPECT_TRUE(WaitFor(
             [&] {
                 return lobbyView.url().toString() == ToQString(m_site.Url("lobby.htm")) && !lobbyView.title().isEmpty();
@@ -107,7 +107,7 @@ protected:
     }
     // Clicks a link of the lobby page, as the user would.
     void Click(TfrmMain& window, const std::string& id) {
-        Part<QWebEngineView>(window, "www")
+        Find<QWebEngineView>(window, "www")
             .page()
             ->runJavaScript(ToQString("document.getElementById('" + id + "').click()"));
     }
@@ -150,7 +150,7 @@ TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
     WriteLists({{"Main", {{"10.0.0.9", "1", "Other", ""}}}});
     PublishJoinPage("123");
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
     const QUrl lobby = lobbyView.url();
     ExpectServerInfo();
     Click(window, "pub");  // rid=123 followed by "&" and more
@@ -163,7 +163,7 @@ TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
     EXPECT_EQ(server->m_sAllowSkins, "Yes");
     EXPECT_FALSE(server->m_bIsStat);
     EXPECT_EQ(m_infoText, "Retrieving ServerInfo, Please Wait !");
-    EXPECT_TRUE(Part<QAction>(window, "m_ptbSave").isEnabled());
+    EXPECT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
     const auto countries = Column(kCountry);
     EXPECT_NE(std::find(countries.begin(), countries.end(), "Germany"), countries.end());
     EXPECT_NE(std::find(Column(kSkins).begin(), Column(kSkins).end(), "Yes"), Column(kSkins).end());
@@ -182,7 +182,7 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     for (const char* rid : {"77", "123", "321"})
         PublishJoinPage(rid);
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
 
     ExpectServerInfo();
     Click(window, "pri");  // RID=77
@@ -227,7 +227,7 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
 TEST_F(LobbyTest, WithoutAnyListTheDefaultListIsMade) {
     PublishJoinPage("555");
     TfrmMain& window = StartOnLobby();
-    QComboBox& lists = Part<QComboBox>(window, "m_pcboLists");
+    QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
     ASSERT_EQ(lists.count(), 0);
     ExpectServerInfo();
     Click(window, "stats");
@@ -329,7 +329,7 @@ TEST_F(LobbyTest, HostileLinksOnTheLobbyPageJoinNothing) {
            "<a id=\"js\" href=\"javascript:void('joinx_pub.joi?rid=123')\">js</a>\r\n"
            "</body></html>";
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
     ASSERT_TRUE(LoadAndWait(&lobbyView, m_site.Url("hostile.htm")));
     // The frame has sent itself to the lobby's join link by now.
     ASSERT_TRUE(WaitFor([&] { return m_site.Log().find("GET /joinx_pub.joi?rid=123") != std::string::npos; }, 10000));
@@ -367,7 +367,7 @@ TEST_F(LobbyTest, JoinPagesWithHostileKeysAddNothing) {
         ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
         EXPECT_EQ(m_infoText, "SERVER IS DOWN !");
         EXPECT_TRUE(window.Lists()->GetCurrentList()->Items().empty());
-        EXPECT_FALSE(Part<QAction>(window, "m_ptbSave").isEnabled());
+        EXPECT_FALSE(Find<QAction>(window, "m_ptbSave").isEnabled());
     }
 }
 
@@ -376,8 +376,8 @@ TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
     WriteLists({{"Main", {}}});
     PublishJoinPage("404", false);
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
-    QAction& save = Part<QAction>(window, "m_ptbSave");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QAction& save = Find<QAction>(window, "m_ptbSave");
 
     // A join page without a key: the window says so in red and nothing is added.
     ExpectServerInfo();
@@ -421,8 +421,8 @@ TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
 
 TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& newsView = Part<QWebEngineView>(window, "wwwNews");
-    QFrame& strip = Part<QFrame>(window, "m_ppnlNews");
+    QWebEngineView& newsView = Find<QWebEngineView>(window, "wwwNews");
+    QFrame& strip = Find<QFrame>(window, "m_ppnlNews");
     // "KORDAX NEWS": the strip stays.
     ASSERT_TRUE(WaitFor([&] { return newsView.title() == "KORDAX NEWS"; }, 10000));
     QTest::qWait(200);
@@ -442,9 +442,9 @@ TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
 
 TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
-    QAction& back = Part<QAction>(window, "m_ptbBack");
-    QAction& forward = Part<QAction>(window, "m_ptbForward");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QAction& back = Find<QAction>(window, "m_ptbBack");
+    QAction& forward = Find<QAction>(window, "m_ptbForward");
     EXPECT_FALSE(back.isEnabled());
     EXPECT_FALSE(forward.isEnabled());
     lobbyView.load(QUrl(ToQString(m_site.Url("plain.htm"))));
@@ -454,7 +454,7 @@ TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
     // Home goes to HomePageBrowser whatever its length.
     const std::string longHome = m_site.Url("lobby.htm?pad=" + std::string(150, 'x'));
     IConfig::Instance().SetString("HomePageBrowser", longHome);
-    Part<QAction>(window, "m_ptbHome").trigger();
+    Find<QAction>(window, "m_ptbHome").trigger();
     EXPECT_TRUE(WaitFor([&] { return lobbyView.url().toString() == ToQString(longHome); }, 10000));
 
     // A join page reached once (a link whose room id cannot be read is followed)
@@ -474,8 +474,8 @@ TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
 TEST_F(LobbyTest, ALoadingPageShowsItsBar) {
     ScriptedServer slow({{1000, ScriptedServer::Response("<html><head><title>Slow</title></head><body>x</body></html>")}});
     TfrmMain& window = StartOnLobby();
-    QProgressBar& loading = Part<QProgressBar>(window, "m_pgbLoading");
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QProgressBar& loading = Find<QProgressBar>(window, "m_pgbLoading");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
     EXPECT_TRUE(WaitFor([&] { return loading.isHidden(); }, 10000)) << "the lobby never finished";
     bool finished = false;
     QObject::connect(&lobbyView, &QWebEngineView::loadFinished, [&finished] { finished = true; });
@@ -493,7 +493,7 @@ TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
     const std::string home = nobody.Url();
     Set("HomePageBrowser", home);
     TfrmMain& window = Start();
-    QWebEngineView& lobbyView = Part<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
     ASSERT_TRUE(WaitFor([&] { return lobbyView.title() == "Lobby not reached"; }, 15000))
         << FromQString(lobbyView.title());
     std::string body;
@@ -507,6 +507,6 @@ TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
     EXPECT_NE(body.find("Homepage Browser"), std::string::npos) << body;
 
     IConfig::Instance().SetString("HomePageBrowser", m_site.Url("lobby.htm"));
-    Part<QAction>(window, "m_ptbHome").trigger();
+    Find<QAction>(window, "m_ptbHome").trigger();
     EXPECT_TRUE(WaitFor([&] { return lobbyView.title() == "Kordax lobby"; }, 15000));
 }

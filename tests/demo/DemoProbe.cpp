@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
         std::printf("modal\t%s\n", title.toStdString().c_str());
         std::fflush(stdout);
     });
-    const QComboBox& lists = Part<QComboBox>(*window, "m_pcboLists");
+    const QComboBox& lists = Find<QComboBox>(*window, "m_pcboLists");
     for (int i = 0; i < lists.count(); ++i)
         std::printf("list\t%s\n", lists.itemText(i).toStdString().c_str());
 
@@ -83,9 +83,9 @@ int main(int argc, char* argv[]) {
             Print("row", cells);
         // A click on the lobby's join link, once the lobby is there.
         When(
-            main, [main] { return Part<QWebEngineView>(*main, "www").title().contains("lobby"); },
+            main, [main] { return Find<QWebEngineView>(*main, "www").title().contains("lobby"); },
             [main] {
-                Part<QWebEngineView>(*main, "www")
+                Find<QWebEngineView>(*main, "www")
                     .page()
                     ->runJavaScript(
                         QStringLiteral(
@@ -94,12 +94,12 @@ int main(int argc, char* argv[]) {
                 When(
                     main,
                     [main] {
-                        const QTreeWidgetItem* row = RowNamed(&Part<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly);
+                        const QTreeWidgetItem* row = RowNamed(&Find<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly);
                         return row && !row->text(2).isEmpty();
                     },
                     [main] {
                         if (const QTreeWidgetItem* row =
-                                RowNamed(&Part<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly))
+                                RowNamed(&Find<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly))
                             Print("joined", RowCells(row));
                         main->close();
                     });

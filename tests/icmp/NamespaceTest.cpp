@@ -172,7 +172,10 @@ TEST_P(NamespaceTest, OwnRequestSeenOnLoopbackDoesNotEndTheWait) {
     lab.Inside(ns, [&] {
         const ICMPPingStatistics s = Engine()->PingSeries("127.0.0.1", 3, 32, 1000);
         EXPECT_EQ(s.Min, 25);
-        EXPECT_LE(s.Max, 30);
+        // Every answer is the delayed reply, never the own request (about 0 ms)
+        // nor a lost one; a loaded machine may add a few ms to the slowest.
+        EXPECT_GE(s.Max, 25);
+        EXPECT_LT(s.Max, 100);
     });
 }
 

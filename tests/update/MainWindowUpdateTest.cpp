@@ -201,13 +201,13 @@ TEST_F(MainWindowUpdateTest, UpdateButtonSavesTheListsThenHandsOver) {
     Publish("3.0.0.0");
     WriteLists(kLists);
     TfrmMain& window = Start();
-    QAction& update = Part<QAction>(window, "m_ptbUpdate");
+    QAction& update = Find<QAction>(window, "m_ptbUpdate");
     // The silent check at start has found this version the newest.
     ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
     EXPECT_TRUE(update.isVisible());
     // Unsaved changes and a new size: an ordinary close would write both files.
     m_modals.Expect(ModalAnswerer::EnterText("Gamma"));
-    Part<QAction>(window, "m_ptbNew").trigger();
+    Find<QAction>(window, "m_ptbNew").trigger();
     window.resize(700, 600);
     const std::string settings = Settings();
     const std::string lists = m_dir.Read("KordaxServers.cfg");
@@ -316,7 +316,7 @@ TEST_F(MainWindowUpdateTest, StartUpCheckIsSilentWhereTheButtonSpeaks) {
 
         m_modals.ClearSeen();
         m_modals.Expect(c.buttonAnswer);
-        Part<QAction>(window, "m_ptbUpdate").trigger();
+        Find<QAction>(window, "m_ptbUpdate").trigger();
         ASSERT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 15000));
         EXPECT_THAT(m_modals.Seen(), c.onButton);
         EXPECT_FALSE(window.EndingForUpdate());
@@ -332,12 +332,12 @@ TEST_F(MainWindowUpdateTest, AHangingUpdateSiteNeverHoldsTheWindow) {
     ScriptedServer hanging({{ScriptedServer::kForever, ""}});
     Set("UpdateURL", hanging.Url("update/"));
     TfrmMain& window = Start();
-    QTreeWidget& rows = Part<QTreeWidget>(window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
     EXPECT_TRUE(window.UpdateCheckRunning());
     // Input goes on meanwhile: a new list from the keyboard's command.
     m_modals.Expect(ModalAnswerer::EnterText("While waiting"));
-    Part<QAction>(window, "m_ptbNew").trigger();
-    EXPECT_EQ(FromQString(Part<QComboBox>(window, "m_pcboLists").currentText()), "While waiting");
+    Find<QAction>(window, "m_ptbNew").trigger();
+    EXPECT_EQ(FromQString(Find<QComboBox>(window, "m_pcboLists").currentText()), "While waiting");
     EXPECT_TRUE(window.UpdateCheckRunning());
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     QApplication::setActiveWindow(&window);
@@ -347,10 +347,10 @@ TEST_F(MainWindowUpdateTest, AHangingUpdateSiteNeverHoldsTheWindow) {
 
     // The Update button's wait ends the same way, and shows no box.
     m_modals.ClearSeen();
-    Part<QAction>(window, "m_ptbUpdate").trigger();
+    Find<QAction>(window, "m_ptbUpdate").trigger();
     EXPECT_TRUE(window.UpdateCheckRunning());
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    Part<QAction>(window, "m_ptbStop").trigger();
+    Find<QAction>(window, "m_ptbStop").trigger();
     EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(m_modals.Seen().empty());
@@ -371,7 +371,7 @@ TEST_F(MainWindowUpdateTest, ConfirmedOptionsApplyTheHttpSettings) {
         });
     };
     m_modals.Expect(useProxy("7"));
-    Part<QAction>(window, "m_ptbOptions").trigger();
+    Find<QAction>(window, "m_ptbOptions").trigger();
     EXPECT_EQ(HTTP::Instance().ReadTimeout(), 7000);
     EXPECT_EQ(HTTP::Instance().ProxyType(), kProxyHttp);
     // The request goes to the proxy, which logs the whole address it was asked for.
@@ -381,6 +381,6 @@ TEST_F(MainWindowUpdateTest, ConfirmedOptionsApplyTheHttpSettings) {
 
     HTTP::Instance().SetReadTimeout(1000);
     m_modals.Expect(ModalAnswerer::CancelOptions());
-    Part<QAction>(window, "m_ptbOptions").trigger();
+    Find<QAction>(window, "m_ptbOptions").trigger();
     EXPECT_EQ(HTTP::Instance().ReadTimeout(), 1000);
 }

@@ -52,7 +52,7 @@ void WhenRowsAnswered(TfrmMain& window, int maxMs, std::function<void(const std:
     auto seen = std::make_shared<std::map<QString, QStringList>>();
     auto waited = std::make_shared<int>(0);
     QObject::connect(watch, &QTimer::timeout, [&window, watch, seen, waited, maxMs, then = std::move(then)] {
-        const QTreeWidget* view = &Part<QTreeWidget>(window, "m_plvServers");
+        const QTreeWidget* view = &Find<QTreeWidget>(window, "m_plvServers");
         for (int i = 0; i < view->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = view->topLevelItem(i);
             if (!row->text(kPlayersColumn).isEmpty() && !seen->count(row->text(0)))

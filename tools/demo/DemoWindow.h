@@ -2,7 +2,7 @@
 
 #include "app/StartOptions.h"
 #include "app/TfrmMain.h"
-#include "tests/app/WindowPart.h"
+#include "tests/app/NamedChild.h"
 
 #include <QString>
 #include <QStringList>

@@ -90,7 +90,7 @@ int main(int argc, char* argv[]) {
     const auto window = OpenDemoWindow(options, [](const QString& title) {
         std::fprintf(stderr, "answered \"%s\" with Escape\n", qPrintable(title));
     });
-    QTreeWidget& rows = Part<QTreeWidget>(*window, "m_plvServers");
+    QTreeWidget& rows = Find<QTreeWidget>(*window, "m_plvServers");
     int failures = 0;
     QElapsedTimer historyClock;
     historyClock.start();
@@ -99,7 +99,7 @@ int main(int argc, char* argv[]) {
         window->Lists()->SetHistoryClock([&] { return historyStart + kHistorySpeed * historyClock.elapsed(); });
     WhenRowsAnswered(*window, kRowsMs, [&](const std::vector<QStringList>&) {
         Pause(kSettleMs);
-        RunUntil([&] { return Part<QWebEngineView>(*window, "www").title().contains("lobby"); }, 20000);
+        RunUntil([&] { return Find<QWebEngineView>(*window, "www").title().contains("lobby"); }, 20000);
         // A selected server, as when the user works with it: its commands are on.
         rows.setCurrentItem(rows.topLevelItem(0));
         Pause(1000);
@@ -156,7 +156,7 @@ int main(int argc, char* argv[]) {
             for (int i = 0; i < rows.topLevelItemCount(); ++i)
                 if (TreeWidgetServerView::ItemOf(rows.topLevelItem(i)) == lossy)
                     rows.setCurrentItem(rows.topLevelItem(i));
-            Part<QAction>(*window, "m_pmnuHistory").trigger();
+            Find<QAction>(*window, "m_pmnuHistory").trigger();
             Pause(1500);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* chart = qobject_cast<TfrmHistory*>(w); chart && chart->isVisible()) {

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <string>
 
-// A part of a window (a widget, action or timer) by its object name, which is
-// its member's name: Part<QAction>(window, "m_ptbSave"). A part that is not
+// A child of a window (a widget, action or timer) by its object name, which is
+// its member's name: Find<QAction>(window, "m_ptbSave"). A child that is not
 // there, or not of that kind, throws an exception that names it, so a test
 // fails saying which. The benchmarks and the README's tools reach the main
-// window's parts the same way.
+// window's children the same way.
 template <class T>
-T& Part(const QObject& window, const char* name) {
-    if (T* part = window.findChild<T*>(QString::fromLatin1(name)))
-        return *part;
+T& Find(const QObject& window, const char* name) {
+    if (T* child = window.findChild<T*>(QString::fromLatin1(name)))
+        return *child;
     throw std::logic_error(std::string("the window has no ") + T::staticMetaObject.className() + " named " + name);
 }
