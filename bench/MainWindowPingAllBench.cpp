@@ -1,6 +1,7 @@
 // Vexa Ping All over a shown list of 5,000 servers of the game-server
 // simulator: the time until every row shows its answer, and how often the
-// list repainted meanwhile (the longest stretch without a repaint).
+// list repainted meanwhile (the longest stretch without a repaint). Ping All
+// over 100 loopback hosts, beside rarizu ping of the same hosts in the same run.
 #include "../tests/query/ChildProcess.h"
 #include "MainWindowBench.h"
 #include "TempBenchDir.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -98,6 +101,59 @@ void BM_VexaPingAll5000(benchmark::State& state) {
     state.counters["repaints"] = watch.paints;
     state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(watch.longestGap).count();
 }
+
+void BM_PingAll100(benchmark::State& state) {
+    constexpr int kHosts = 100;
+    auto host = [](int i) { return "127.0.0." + std::to_string(i + 1); };
+    TempBenchDir dir;
+    WriteMainWindowAppDir(
+        dir.Path(), kHosts,
+        [&host](int i, ServerItem& s) {
+            s.SetAddress(host(i), "9");
+            s.SetGameName("Unknown");
+        },
+        {{"DefaultPort", "0"}, {"PingNumberOfPings", "4"}, {"PingNumberOfBytesInPing", "32"},
+         {"PingTimeOutPing", "1000"}});
+    TfrmMain window;
+    QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
+    Find<QTimer>(window, "m_pTimerRefresh").stop();
+    window.resize(1000, 750);
+    window.show();
+    QApplication::processEvents();
+    PaintWatch watch;
+    Find<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
+
+    std::vector<std::string> command = {KORDAX_BIN_DIR "/rarizu", "ping", "--count", "4", "--size", "32",
+                                        "--timeout", "1000"};
+    for (int i = 0; i < kHosts; ++i)
+        command.push_back(host(i));
+    double windowMs = 0, rarizuMs = 0;
+    for (auto _ : state) {
+        // The engine's own time first, then the window's, in the same iteration.
+        auto start = Clock::now();
+        ChildProcess ping(command);
+        int exitCode = -1;
+        if (!ping.Wait(60000, exitCode) || exitCode != 0) {
+            state.SkipWithError(("rarizu ping failed: " + ping.Err()).c_str());
+            return;
+        }
+        rarizuMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+        start = Clock::now();
+        watch.Reset(start);
+        pingAll.trigger();
+        const auto deadline = start + std::chrono::seconds(60);
+        while (!pingAll.isEnabled() && Clock::now() < deadline)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        windowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(windowMs / 1000.0);
+    }
+    state.counters["window_ms"] = windowMs;
+    state.counters["rarizu_ping_ms"] = rarizuMs;
+    state.counters["ratio"] = windowMs / rarizuMs;
+    state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(watch.longestGap).count();
+}
 }  // namespace
 
 BENCHMARK(BM_VexaPingAll5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PingAll100)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
