@@ -48,6 +48,15 @@ public:
     Clock::time_point last;
 };
 
+// Shows the window at 1000x750 with its refresh stopped, its list watched.
+void ShowWatched(TfrmMain& window, PaintWatch& watch) {
+    Find<QTimer>(window, "m_pTimerRefresh").stop();
+    window.resize(1000, 750);
+    window.show();
+    QApplication::processEvents();
+    Find<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
+}
+
 void BM_VexaPingAll5000(benchmark::State& state) {
     constexpr int kServers = 5000, kFirstPort = 46000;
     TempBenchDir dir;
@@ -68,12 +77,8 @@ void BM_VexaPingAll5000(benchmark::State& state) {
     }
     TfrmMain window;
     QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
-    Find<QTimer>(window, "m_pTimerRefresh").stop();
-    window.resize(1000, 750);
-    window.show();
-    QApplication::processEvents();
     PaintWatch watch;
-    Find<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
+    ShowWatched(window, watch);
     const ServerList* list = window.Lists()->GetCurrentList();
     auto pending = [&] {
         return std::count_if(list->Items().begin(), list->Items().end(),
@@ -116,12 +121,8 @@ void BM_PingAll100(benchmark::State& state) {
          {"PingTimeOutPing", "1000"}});
     TfrmMain window;
     QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
-    Find<QTimer>(window, "m_pTimerRefresh").stop();
-    window.resize(1000, 750);
-    window.show();
-    QApplication::processEvents();
     PaintWatch watch;
-    Find<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
+    ShowWatched(window, watch);
 
     std::vector<std::string> command = {KORDAX_BIN_DIR "/rarizu", "ping", "--count", "4", "--size", "32",
                                         "--timeout", "1000"};
