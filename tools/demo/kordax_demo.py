@@ -32,6 +32,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -218,6 +219,7 @@ def update_files(base):
 
 class DemoHandler(http.server.SimpleHTTPRequestHandler):
     join_pages = {}
+    timeout = 10  # a connection that never sends its request does not hold a thread for ever
 
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
@@ -282,6 +284,7 @@ def start_stack(folder, bin_dir, program):
 
     web = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
                                           lambda *a, **k: DemoHandler(*a, directory=site, **k))
+    web.block_on_close = False  # the demo's end does not wait for a request under way
     base = "http://127.0.0.1:%d/" % web.server_address[1]
     DemoHandler.join_pages = {str(s["rid"]): s["key"] for s in servers if s["name"]}
     threading.Thread(target=web.serve_forever, daemon=True).start()
@@ -328,9 +331,12 @@ def start_stack(folder, bin_dir, program):
 
 def supervise(parent, folder, bin_dir, program, keep, report):
     """The child: serves the demo until the program (its parent) ends."""
-    stop = threading.Event()
+    # The handlers only append to a list: a handler runs between two steps of
+    # this thread, and one that took a lock (Event.set) could find it held by
+    # this very thread inside a wait, and never return.
+    stop = []
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda *_: stop.set())
+        signal.signal(sig, lambda signum, _frame: stop.append(signum))
     die_with_parent(signal.SIGTERM)
     running = ()
     try:
@@ -339,11 +345,10 @@ def supervise(parent, folder, bin_dir, program, keep, report):
         info, running = start_stack(folder, bin_dir, program)
         os.write(report, (json.dumps(info) + "\n").encode())
         os.close(report)
-        # A signal may land on a server thread, which does not wake a wait
-        # here: look at the flag twice a second rather than wait on it long.
-        # The parent's death signal can be missed too: its end is seen here.
-        while not stop.wait(0.5) and os.getppid() == parent:
-            pass
+        # Looked at five times a second: the parent's death signal can be
+        # missed, and its end is seen here too.
+        while not stop and os.getppid() == parent:
+            time.sleep(0.2)
     except BaseException as e:  # told to the parent, which has not started the program yet
         try:
             os.write(report, (json.dumps({"error": str(e)}) + "\n").encode())
