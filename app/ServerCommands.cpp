@@ -330,11 +330,14 @@ void ServerCommands::m_ptbVexaPingAllClick() {
 }
 
 void ServerCommands::SendVexaPass(int firstRow) {
-    // The queries go out a slice of rows at a time; between two slices the
-    // event loop applies the answers that came and repaints.
-    constexpr qint64 kSliceMs = 8;
+    // The queries go out in one sweep. It is cut into slices of kSliceMs only
+    // so that the answers that came meanwhile are applied, and the list
+    // repaints, between two of them; a few thousand rows fit one slice.
+    constexpr qint64 kSliceMs = 50;
     QElapsedTimer slice;
     slice.start();
+    // The rows' cells are emptied unheard and repainted once, at the slice's end.
+    const ViewUpdateScope update(m_Host.lists() ? m_Host.lists()->m_pListView : nullptr);
     int row = firstRow;
     for (; row < m_Controls.view->topLevelItemCount() && slice.elapsed() < kSliceMs; ++row) {
         try {

@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 
 void TfrmMain::m_pTimerRefreshTimer() {
+    // The checked rows' cells change together, and the list repaints once.
+    const ViewUpdateScope update(m_pView.get());
     for (int i = 0, n = m_plvServers->topLevelItemCount(); i < n; ++i) {
         QTreeWidgetItem* row = m_plvServers->topLevelItem(i);
         if (row->checkState(0) != Qt::Checked)

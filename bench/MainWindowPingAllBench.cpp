@@ -1,5 +1,6 @@
 // Vexa Ping All over a shown list of 5,000 servers of the game-server
-// simulator: the time until every row shows its answer, and how often the
+// simulator: the time until every row's answer is on the screen, beside
+// rarizu query of the same servers in the same iteration, and how often the
 // list repainted meanwhile (the longest stretch without a repaint). Ping All
 // over 100 loopback hosts, beside rarizu ping of the same hosts in the same run.
 #include "../tests/query/ChildProcess.h"
@@ -20,23 +21,30 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Counts the list's repaints and the longest gap between two of them.
+// Counts the list's repaints and the longest gap between two of them, and
+// notes the first repaint once `done` holds (what is painted then is done).
 class PaintWatch : public QObject {
 public:
-    void Reset(Clock::time_point from) {
+    void Reset(Clock::time_point from, std::function<bool()> isDone = {}) {
         paints = 0;
         longestGap = Clock::duration::zero();
         last = from;
+        done = std::move(isDone);
+        doneAt.reset();
     }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             const auto now = Clock::now();
+            if (!doneAt && done && done())
+                doneAt = now;
             longestGap = std::max(longestGap, now - last);
             last = now;
             ++paints;
@@ -46,6 +54,8 @@ public:
     int paints = 0;
     Clock::duration longestGap{};
     Clock::time_point last;
+    std::function<bool()> done;
+    std::optional<Clock::time_point> doneAt;
 };
 
 // Shows the window at 1000x750 with its refresh stopped, its list watched.
@@ -75,6 +85,10 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         state.SkipWithError(("the simulator did not start: " + line + " " + sim.Err()).c_str());
         return;
     }
+    std::vector<std::string> query = {KORDAX_BIN_DIR "/rarizu", "query", "--local-port", "0"};
+    for (int i = 0; i < kServers; ++i)
+        query.push_back("127.0.0.1:" + std::to_string(kFirstPort + i));
+
     TfrmMain window;
     QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
     PaintWatch watch;
@@ -85,26 +99,46 @@ void BM_VexaPingAll5000(benchmark::State& state) {
                              [](const auto& item) { return item->m_bQueryPending; });
     };
 
-    double sendsMs = 0;
-    long answered = 0;
+    // Sums over the iterations: the counters are their means, the ratio that of the sums.
+    double sendsMs = 0, windowMs = 0, rarizuMs = 0, longestGapMs = 0;
+    long answered = 0, repaints = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        watch.Reset(start);
+        // The engine's own time first (the whole command), then the window's, in the same iteration.
+        auto start = Clock::now();
+        ChildProcess engine(query);
+        int exitCode = -1;
+        if (!engine.Wait(60000, exitCode) || exitCode != 0) {
+            state.SkipWithError(("rarizu query failed: " + engine.Err()).c_str());
+            return;
+        }
+        rarizuMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+        start = Clock::now();
+        watch.Reset(start, [&] { return pending() == 0; });
         vexaPingAll.trigger();
         const auto deadline = start + std::chrono::seconds(10);
         // The pass sends a slice of rows per round of the event loop until its button is back.
         while (!vexaPingAll.isEnabled() && Clock::now() < deadline)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        sendsMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        while (pending() > 0 && Clock::now() < deadline)
+        sendsMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // Done once every answer is on the screen: the first repaint with none pending.
+        while (!watch.doneAt && Clock::now() < deadline)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        answered = kServers - static_cast<long>(pending());
+        const double ms = std::chrono::duration<double, std::milli>(watch.doneAt.value_or(deadline) - start).count();
+        windowMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+        answered += kServers - static_cast<long>(pending());
+        repaints += watch.paints;
+        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(watch.longestGap).count());
     }
-    state.counters["answered"] = double(answered);
-    state.counters["sends_ms"] = sendsMs;
-    state.counters["repaints"] = watch.paints;
-    state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(watch.longestGap).count();
+    const auto mean = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+    state.counters["answered"] = mean(double(answered));
+    state.counters["sends_ms"] = mean(sendsMs);
+    state.counters["window_ms"] = mean(windowMs);
+    state.counters["rarizu_query_ms"] = mean(rarizuMs);
+    state.counters["ratio"] = windowMs / rarizuMs;
+    state.counters["repaints"] = mean(double(repaints));
+    state.counters["longest_gap_ms"] = longestGapMs;
 }
 
 void BM_PingAll100(benchmark::State& state) {
@@ -128,7 +162,7 @@ void BM_PingAll100(benchmark::State& state) {
                                         "--timeout", "1000"};
     for (int i = 0; i < kHosts; ++i)
         command.push_back(host(i));
-    double windowMs = 0, rarizuMs = 0;
+    double windowMs = 0, rarizuMs = 0, longestGapMs = 0;  // sums, and the longest gap of any
     for (auto _ : state) {
         // The engine's own time first, then the window's, in the same iteration.
         auto start = Clock::now();
@@ -138,7 +172,7 @@ void BM_PingAll100(benchmark::State& state) {
             state.SkipWithError(("rarizu ping failed: " + ping.Err()).c_str());
             return;
         }
-        rarizuMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        rarizuMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
         start = Clock::now();
         watch.Reset(start);
@@ -146,13 +180,15 @@ void BM_PingAll100(benchmark::State& state) {
         const auto deadline = start + std::chrono::seconds(60);
         while (!pingAll.isEnabled() && Clock::now() < deadline)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        windowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(windowMs / 1000.0);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        windowMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(watch.longestGap).count());
     }
-    state.counters["window_ms"] = windowMs;
-    state.counters["rarizu_ping_ms"] = rarizuMs;
+    state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
+    state.counters["rarizu_ping_ms"] = benchmark::Counter(rarizuMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = windowMs / rarizuMs;
-    state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(watch.longestGap).count();
+    state.counters["longest_gap_ms"] = longestGapMs;
 }
 }  // namespace
 

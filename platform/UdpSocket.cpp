@@ -122,6 +122,11 @@ WaitResult WaitForDatagram(const UdpSocket& socket, const WakeSignal& wake, int 
     return WaitResult::Readable;
 }
 
+WaitResult WaitForSignal(const WakeSignal& wake, int ms) {
+    pollfd fd{wake.Descriptor(), POLLIN, 0};
+    return ::poll(&fd, 1, ms) > 0 ? WaitResult::Woken : WaitResult::TimedOut;
+}
+
 ReadinessSet::ReadinessSet() : m_fd(::epoll_create1(EPOLL_CLOEXEC)) {}
 
 ReadinessSet::~ReadinessSet() {

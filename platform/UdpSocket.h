@@ -64,6 +64,8 @@ enum class WaitResult { Readable, Woken, TimedOut };
 
 // Waits up to ms for a datagram on the socket or for the signal, whichever is first.
 WaitResult WaitForDatagram(const UdpSocket& socket, const WakeSignal& wake, int ms);
+// Waits up to ms for the signal alone (Woken or TimedOut).
+WaitResult WaitForSignal(const WakeSignal& wake, int ms);
 
 // Many sockets waited on together (epoll), each known by a caller's tag.
 class ReadinessSet {

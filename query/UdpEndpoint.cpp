@@ -5,31 +5,23 @@
 #include "platform/Net.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace {
 constexpr size_t kMaxDatagram = 8192;
 // Wake-ups at least this often, so a stop request is never missed.
 constexpr int kWaitMs = 1000;
-// While the owner applies a hand-over, the stop flag is re-checked this often.
-constexpr auto kAppliedPollInterval = std::chrono::milliseconds(100);
-// Datagrams read in one go and handed over together: one thread switch per
-// burst instead of one per answer, so a burst of thousands keeps up.
-constexpr size_t kBatch = 64;
+// The most datagrams, and bytes, read ahead while the owner applies the last
+// hand-over: a burst of thousands of answers goes over in a few hand-overs
+// (one thread switch and one repaint each), and a flood is bounded.
+constexpr size_t kMaxBatch = 8192;
+constexpr size_t kMaxBatchBytes = 4 * 1024 * 1024;
 // Room for several thousand answers arriving at once (a "query all" burst)
 // before the receiver drains them; the kernel drops what does not fit.
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
-
-struct Applied {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool done = false;
-};
 
 // A datagram whose handling failed is noted on stderr and dropped; the next one is taken as usual.
 void LogDroppedDatagram(const std::string& ip, uint16_t port, const char* what) {
@@ -98,11 +90,25 @@ void UdpEndpoint::Deactivate() {
 
 void UdpEndpoint::ReceiveLoop() {
     std::vector<uint8_t> buffer(kMaxDatagram);
+    std::vector<Received> batch;
+    size_t batchBytes = 0;
+    std::shared_ptr<std::atomic<bool>> applying;  // the last hand-over, until the owner has applied it
     while (!m_bStopping) {
-        if (WaitForDatagram(m_socket, m_wake, kWaitMs) != WaitResult::Readable)
+        if (!batch.empty() && (!applying || *applying)) {
+            applying = HandOver(std::exchange(batch, {}));
+            batchBytes = 0;
+        }
+        // A full batch waits for the owner alone; the kernel's buffer takes what comes meanwhile.
+        const bool full = batch.size() >= kMaxBatch || batchBytes >= kMaxBatchBytes;
+        const WaitResult woke = full ? WaitForSignal(m_wake, kWaitMs) : WaitForDatagram(m_socket, m_wake, kWaitMs);
+        if (woke == WaitResult::Woken) {
+            // A stop is seen at the top of the loop; an applied hand-over lets the next go.
+            m_wake.Clear();
             continue;
-        std::vector<Received> batch;
-        while (batch.size() < kBatch) {
+        }
+        if (woke != WaitResult::Readable)
+            continue;
+        while (batch.size() < kMaxBatch && batchBytes < kMaxBatchBytes) {
             uint32_t address = 0;
             uint16_t port = 0;
             const long size = m_socket.ReceiveFrom(buffer.data(), buffer.size(), address, port);
@@ -110,40 +116,42 @@ void UdpEndpoint::ReceiveLoop() {
                 break;
             const auto stored = std::min(static_cast<size_t>(size), kMaxDatagram);
             batch.push_back({std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(stored)),
-                             IPv4ToText(address), port,
-                             MonoNow()});
+                             IPv4ToText(address), port, MonoNow()});
+            batchBytes += stored;
         }
-        if (!batch.empty())
-            HandOver(std::move(batch));
     }
 }
 
-void UdpEndpoint::HandOver(std::vector<Received> batch) {
-    auto applied = std::make_shared<Applied>();
+std::shared_ptr<std::atomic<bool>> UdpEndpoint::HandOver(std::vector<Received> batch) {
+    auto applied = std::make_shared<std::atomic<bool>>(false);
     std::weak_ptr<int> alive = m_pAlive;
     m_postToOwner([this, alive, applied, batch = std::move(batch)] {
-        for (const Received& d : batch) {
-            // The handler may have destroyed the endpoint on this very thread.
-            if (alive.expired())
-                break;
-            // The one place an answer's failure is caught: one bad datagram must
-            // neither stop the others nor escape into the owner's event loop.
-            try {
-                m_onReceive(d.bytes, d.ip, d.port, d.receivedAt);
-            } catch (const std::exception& e) {
-                LogDroppedDatagram(d.ip, d.port, e.what());
-            } catch (...) {
-                LogDroppedDatagram(d.ip, d.port, "unknown exception");
+        if (alive.expired())
+            return;
+        const auto applyAll = [&] {
+            for (const Received& d : batch) {
+                // The handler may have destroyed the endpoint on this very thread.
+                if (alive.expired())
+                    break;
+                // The one place an answer's failure is caught: one bad datagram must
+                // neither stop the others nor escape into the owner's event loop.
+                try {
+                    m_onReceive(d.bytes, d.ip, d.port, d.receivedAt);
+                } catch (const std::exception& e) {
+                    LogDroppedDatagram(d.ip, d.port, e.what());
+                } catch (...) {
+                    LogDroppedDatagram(d.ip, d.port, "unknown exception");
+                }
             }
-        }
-        {
-            std::lock_guard lock(applied->mutex);
-            applied->done = true;
-        }
-        applied->cv.notify_one();
+        };
+        // A copy: the scope stays whole should a handler replace it.
+        if (const HandOverScope scope = m_handOverScope)
+            scope(applyAll);
+        else
+            applyAll();
+        *applied = true;
+        if (!alive.expired())
+            m_wake.Raise();
     });
-    // Never a blocking call into the owner: it may be joining this thread right now.
-    std::unique_lock lock(applied->mutex);
-    while (!applied->done && !m_bStopping)
-        applied->cv.wait_for(lock, kAppliedPollInterval);
+    return applied;
 }

@@ -13,8 +13,11 @@
 #include <vector>
 
 // A UDP socket service with one local port: it binds the port on all local
-// addresses at the first send, and a background receiver hands every datagram
-// to the owner thread, waiting until the owner has applied it. So the receive
+// addresses at the first send, and a background receiver takes datagrams off
+// the socket as they come. It hands them to the owner thread together: what
+// it read while the owner applied the last hand-over goes over in the next
+// one, so a burst of thousands is applied in a few goes, and waits meanwhile
+// in memory (up to a bound) rather than in the kernel's buffer. The receive
 // handler runs on the owner thread only, one datagram at a time, in arrival
 // order, and never after the endpoint is gone.
 class UdpEndpoint {
@@ -24,6 +27,10 @@ public:
     // the owner thread.
     using ReceiveHandler = std::function<void(const std::vector<uint8_t>& datagram, const std::string& senderIp,
                                               uint16_t senderPort, MonoTime receivedAt)>;
+    // Runs a hand-over's datagrams (applyAll) inside whatever the owner wants
+    // around many at once, such as a view that repaints once at the end. It
+    // must call applyAll once; its owner outlives every hand-over it wraps.
+    using HandOverScope = std::function<void(const std::function<void()>& applyAll)>;
 
     // Created inactive: nothing is bound until the first Send.
     UdpEndpoint(int32_t localPort, PostToOwner postToOwner, ReceiveHandler onReceive);
@@ -34,6 +41,7 @@ public:
     int32_t LocalPort() const { return m_nLocalPort; }
     // Another port deactivates the endpoint; the next Send binds the new one.
     void SetLocalPort(int32_t port);
+    void SetHandOverScope(HandOverScope scope) { m_handOverScope = std::move(scope); }
 
     // Sends to a host name or dotted address. Raises KordaxError when the
     // local port cannot be bound, the host does not resolve, or the send fails.
@@ -58,14 +66,16 @@ private:
 
     void Activate();
     void ReceiveLoop();
-    void HandOver(std::vector<Received> batch);
+    // Posts the batch to the owner; the flag is set once the owner applied it.
+    std::shared_ptr<std::atomic<bool>> HandOver(std::vector<Received> batch);
 
     int32_t m_nLocalPort;
     PostToOwner m_postToOwner;
     ReceiveHandler m_onReceive;
+    HandOverScope m_handOverScope;
     UdpSocket m_socket;
     int m_nReceiveBuffer = 0;
-    WakeSignal m_wake;
+    WakeSignal m_wake;  // a stop, or the owner's end of applying a hand-over
     std::atomic<bool> m_bStopping{false};
     std::thread m_receiver;
     // Tasks hold it weakly: one that runs after the endpoint died does nothing.

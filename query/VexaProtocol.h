@@ -29,6 +29,8 @@ public:
     // The same port keeps the socket; another closes it, and the next
     // SendQuery binds the new port.
     void SetLocalPort(int32_t port);
+    // The answers that arrived together are applied inside this scope (see UdpEndpoint).
+    void SetHandOverScope(UdpEndpoint::HandOverScope scope) { m_pEndpoint->SetHandOverScope(std::move(scope)); }
 
     // Sends the query to host:port (a name or a dotted address), binding the
     // local port on all addresses first when needed. Raises KordaxError.

@@ -184,11 +184,7 @@ void ServerList::ShowAll() {
     ClearServerRows(*m_pListView);
     // A row that fails (a threshold setting that does not read) ends the
     // showing; the view still gets its updates back, with the rows made so far.
-    struct UpdateScope {
-        explicit UpdateScope(IServerListView& view) : view(view) { view.BeginUpdate(); }
-        ~UpdateScope() { view.EndUpdate(); }
-        IServerListView& view;
-    } update(*m_pListView);
+    const ViewUpdateScope update(m_pListView);
     for (const auto& item : m_Items)
         item->AddRow();
 }

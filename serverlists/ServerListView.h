@@ -45,10 +45,29 @@ public:
     virtual void Select(ServerRow* row) = 0;
     virtual void Repaint(ServerRow* row) = 0;
 
-    // Many rows at once (showing a whole list): the view may defer its own
-    // bookkeeping until EndUpdate.
+    // Many rows or cells at once (showing a whole list, a burst of answers,
+    // a pass's sends): the view may defer its own bookkeeping, and its
+    // repaint, until EndUpdate. Updates nest; the outermost one counts.
     virtual void BeginUpdate() {}
     virtual void EndUpdate() {}
+};
+
+// An update of the view for as long as the scope lives, ended on every way out.
+class ViewUpdateScope {
+public:
+    explicit ViewUpdateScope(IServerListView* view) : m_pView(view) {
+        if (m_pView)
+            m_pView->BeginUpdate();
+    }
+    ~ViewUpdateScope() {
+        if (m_pView)
+            m_pView->EndUpdate();
+    }
+    ViewUpdateScope(const ViewUpdateScope&) = delete;
+    ViewUpdateScope& operator=(const ViewUpdateScope&) = delete;
+
+private:
+    IServerListView* m_pView;
 };
 
 // The sorted drop-down list of list names. Items stay in byte-wise order of

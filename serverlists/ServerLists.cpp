@@ -21,6 +21,11 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
             [this](const VexaAnswer& answer, const std::string& ip, uint16_t port, MonoTime receivedAt) {
                 OnVexaAnswer(answer, ip, port, receivedAt);
             });
+        // Answers that arrived together reach the rows together: one repaint.
+        m_pVexaProtocol->SetHandOverScope([this](const std::function<void()>& applyAll) {
+            const ViewUpdateScope update(m_pListView);
+            applyAll();
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeWidget>
@@ -57,7 +58,7 @@ ServerRow* TreeWidgetServerView::AddRow() {
     auto* item = new QTreeWidgetItem();
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
-    if (m_bUpdating)
+    if (Updating())
         m_vPending.push_back(item);
     else
         m_pTree->addTopLevelItem(item);
@@ -96,6 +97,9 @@ ServerRow* TreeWidgetServerView::RowAt(int index) const {
 }
 
 void TreeWidgetServerView::SetText(ServerRow* row, int column, const std::string& text) {
+    // During an update the tree hears nothing of each cell (that costs more
+    // than the cell itself, thousands of times over): it repaints at the end.
+    const QSignalBlocker quiet(Updating() ? m_pTree->model() : nullptr);
     RowOf(row)->setText(column, ToQString(text));
 }
 
@@ -105,6 +109,7 @@ std::string TreeWidgetServerView::Text(const ServerRow* row, int column) const {
 
 void TreeWidgetServerView::SetIcon(ServerRow* row, int icon) {
     QTreeWidgetItem* item = RowOf(row);
+    const QSignalBlocker quiet(Updating() ? m_pTree->model() : nullptr);
     item->setIcon(0, StateIcon(icon));
     item->setData(0, kIconRole, icon);
 }
@@ -123,36 +128,43 @@ ServerItem* TreeWidgetServerView::Item(const ServerRow* row) const {
 }
 
 void TreeWidgetServerView::ScrollTo(ServerRow* row) {
-    if (m_bUpdating)
+    if (Updating())
         m_pScrollTarget = RowOf(row);
     else
         ScrollLater(RowOf(row));
 }
 
 void TreeWidgetServerView::Select(ServerRow* row) {
-    if (m_bUpdating)
+    if (Updating())
         m_pSelectTarget = RowOf(row);
     else
         m_pTree->setCurrentItem(RowOf(row));
 }
 
 void TreeWidgetServerView::BeginUpdate() {
-    m_bUpdating = true;
-    m_pTree->setUpdatesEnabled(false);
+    if (m_nUpdateDepth++ == 0)
+        m_pTree->setUpdatesEnabled(false);
 }
 
 void TreeWidgetServerView::EndUpdate() {
-    m_bUpdating = false;
+    if (m_nUpdateDepth == 0 || --m_nUpdateDepth > 0)
+        return;
     if (!m_vPending.empty()) {
         m_pTree->addTopLevelItems(QList<QTreeWidgetItem*>(m_vPending.begin(), m_vPending.end()));
         m_vPending.clear();
     }
     if (m_pSelectTarget)
         m_pTree->setCurrentItem(m_pSelectTarget);
-    if (m_pScrollTarget)
-        ScrollLater(m_pScrollTarget);
+    // The update gathered the scrolls asked for: the last one is made now, and
+    // goes into the one repaint below.
+    if (m_pScrollTarget) {
+        m_pDeferredScroll = nullptr;
+        m_pTree->scrollToItem(m_pScrollTarget);
+    }
     m_pScrollTarget = m_pSelectTarget = nullptr;
+    // Every cell shown may have changed unheard: the whole list repaints once.
     m_pTree->setUpdatesEnabled(true);
+    m_pTree->viewport()->update();
 }
 
 namespace {

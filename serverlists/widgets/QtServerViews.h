@@ -42,8 +42,10 @@ public:
 
 private:
     QTreeWidget* m_pTree;
-    // Rows made during an update go into the tree together at its end.
-    bool m_bUpdating = false;
+    // Rows made during an update go into the tree together at its end, and
+    // cells changed meanwhile are repainted together then.
+    int m_nUpdateDepth = 0;
+    bool Updating() const { return m_nUpdateDepth > 0; }
     std::vector<QTreeWidgetItem*> m_vPending;
     QTreeWidgetItem* m_pScrollTarget = nullptr;
     QTreeWidgetItem* m_pSelectTarget = nullptr;

@@ -163,3 +163,34 @@ TEST(QtServerViewsTest, FailedShowingGivesTheViewBack) {
     list.ShowAll();
     EXPECT_EQ(m.tree.topLevelItemCount(), 3);
 }
+
+// Updates nest (a burst of answers may wrap a list being shown): only the
+// outermost end gives the tree its rows, its repaints and its scroll back;
+// cells changed inside are the rows' texts and icons all along.
+TEST(QtServerViewsTest, NestedUpdatesEndOnlyAtTheOutermost) {
+    QtModel m;
+    ServerList& list = *m.lists->AddList("L");
+    list.FindOrAddByRid(0, false)->SetAddress("10.0.0.1", "27888");
+    list.ShowAll();
+    ASSERT_EQ(m.tree.topLevelItemCount(), 1);
+
+    m.view.BeginUpdate();
+    m.view.BeginUpdate();
+    m.view.SetText(m.view.RowAt(0), 1, "Busy");
+    m.view.SetIcon(m.view.RowAt(0), IServerListView::kIconYellow);
+    ServerRow* added = m.view.AddRow();
+    m.view.SetText(added, 0, "10.0.0.2:27888");
+    m.view.EndUpdate();
+    EXPECT_FALSE(m.tree.updatesEnabled());
+    EXPECT_EQ(m.tree.topLevelItemCount(), 1) << "the new row waits for the outermost end";
+    EXPECT_EQ(m.view.RowCount(), 2);
+    EXPECT_EQ(m.tree.topLevelItem(0)->text(1), "Busy");
+    EXPECT_EQ(m.view.Icon(m.view.RowAt(0)), IServerListView::kIconYellow);
+
+    m.view.EndUpdate();
+    EXPECT_TRUE(m.tree.updatesEnabled());
+    ASSERT_EQ(m.tree.topLevelItemCount(), 2);
+    EXPECT_EQ(m.tree.topLevelItem(1)->text(0), "10.0.0.2:27888");
+    m.view.EndUpdate();  // one end too many changes nothing
+    EXPECT_TRUE(m.tree.updatesEnabled());
+}

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -180,6 +182,43 @@ TEST(VexaProtocolTest, BurstOfAThousandAnswersIsNotLost) {
     for (const uint16_t port : sim.Ports())
         e.vexa->SendQuery("127.0.0.1", port);
     EXPECT_TRUE(e.WaitFor(1000, 5000)) << e.replies.size();
+}
+
+TEST(VexaProtocolTest, AnswersThatCameWhileTheOwnerWasBusyAreAppliedTogetherInsideTheScope) {
+    Peer peer;
+    Engine e;
+    int scopes = 0;
+    bool inScope = false;
+    std::vector<bool> appliedInScope;
+    e.vexa = std::make_unique<VexaProtocol>(0, e.owner.Poster(),
+                                            [&](const VexaAnswer& a, const std::string& ip, uint16_t port, MonoTime) {
+                                                e.replies.push_back({a, ip, port, std::this_thread::get_id(), 0});
+                                                appliedInScope.push_back(inScope);
+                                            });
+    e.vexa->SetHandOverScope([&](const std::function<void()>& applyAll) {
+        ++scopes;
+        inScope = true;
+        applyAll();
+        inScope = false;
+    });
+    uint16_t local = 0;
+    e.vexa->SendQuery("127.0.0.1", peer.socket.LocalPort());
+    ASSERT_EQ(peer.Receive(local), 24);
+
+    // A burst while the owner runs nothing: the receiver keeps reading, and
+    // what it read goes over in one hand-over once the first one is applied.
+    constexpr int kBurst = 3000;
+    for (int i = 0; i < kBurst; ++i) {
+        VexaServerState state;
+        state.name = "S" + std::to_string(i);
+        peer.Send(EncodeVexaAnswer(state), local);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(e.WaitFor(kBurst, 5000)) << e.replies.size();
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_EQ(e.replies[size_t(i)].answer.gameName, "S" + std::to_string(i)) << "in arrival order";
+    EXPECT_EQ(std::count(appliedInScope.begin(), appliedInScope.end(), true), kBurst);
+    EXPECT_LE(scopes, 2);
 }
 
 TEST(VexaProtocolTest, SetLocalPortKeepsTheSocketOrMovesToTheNewPort) {
