@@ -210,6 +210,39 @@ TEST_F(TfrmMainTest, DeleteKeyRemovesTheSelectedServerExceptDuringAPass) {
     EXPECT_TRUE(save.isEnabled());
 }
 
+// A thousand answers come in a burst and go to the rows in a few batches:
+// every row shows its own server's answer in its cells.
+TEST_F(TfrmMainTest, VexaPingAllOfAThousandServersShowsEveryAnswerInItsRow) {
+    constexpr int kServers = 1000;
+    std::vector<std::string> options;
+    for (int i = 0; i < kServers; ++i)
+        options.insert(options.end(), {"--port", "0"});
+    VexaSimulator sim(options);
+    TestList main{"Main", {}};
+    for (const uint16_t port : sim.Ports())
+        main.servers.push_back({"127.0.0.1", std::to_string(port), "Unknown", ""});
+    WriteLists({main});
+    TfrmMain& window = Start();
+    QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
+    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    vexaPingAll.trigger();
+    const auto answered = [&] {
+        for (int row = 0; row < rows.topLevelItemCount(); ++row)
+            if (rows.topLevelItem(row)->text(2).isEmpty())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitFor([&] { return vexaPingAll.isEnabled() && answered(); }, 10000));
+    ASSERT_EQ(rows.topLevelItemCount(), kServers);
+    for (int row = 0; row < kServers; ++row) {
+        const QTreeWidgetItem* item = rows.topLevelItem(row);
+        const QString port = item->text(0).section(':', 1);
+        ASSERT_EQ(item->text(1), "Sim " + port) << row;
+        ASSERT_EQ(item->text(2), "4/16") << row;
+        ASSERT_EQ(item->text(11), "0%") << row;
+    }
+}
+
 TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
     Set("PingNumberOfPings", "2");
     Set("PingTimeOutPing", "500");
