@@ -5,6 +5,7 @@
 #include "icmp/EchoSeriesQueue.h"
 #include "icmp/SocketLayer.h"
 #include "icmp/widgets/TfrmTrace.h"
+#include "query/VexaProtocol.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -29,7 +29,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -333,16 +335,29 @@ void ServerCommands::SendVexaPass(int firstRow) {
     // The queries go out in one sweep. It is cut into slices of kSliceMs only
     // so that the answers that came meanwhile are applied, and the list
     // repaints, between two of them; a few thousand rows fit one slice.
-    constexpr qint64 kSliceMs = 50;
-    QElapsedTimer slice;
-    slice.start();
+    constexpr auto kSliceMs = std::chrono::milliseconds(50);
+    const MonoTime sliceEnd = MonoNow() + kSliceMs;
+    PassGuard* pass = FindPass(m_Controls.bar.vexaPingAll);
+    ServerLists* lists = m_Host.lists();
+    if (!pass || !lists)
+        return;
     // The rows' cells are emptied unheard and repainted once, at the slice's end.
-    const ViewUpdateScope update(m_Host.lists() ? m_Host.lists()->m_pListView : nullptr);
+    const ViewUpdateScope update(lists->m_pListView);
     int row = firstRow;
-    for (; row < m_Controls.view->topLevelItemCount() && slice.elapsed() < kSliceMs; ++row) {
+    for (; row < m_Controls.view->topLevelItemCount(); ++row) {
+        // No more queries on their way than the answers' buffer holds: a
+        // small one (an unprivileged user's) drops the rest.
+        if (!WaitForRoom(pass->window, lists->Vexa(), sliceEnd))
+            break;
         try {
-            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row)))
-                server->VexaPing();
+            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row));
+                server && server->VexaPing()) {
+                // The socket is bound by the first query: its buffer is known from then on.
+                if (pass->window.Capacity() == SIZE_MAX)
+                    pass->window.Limit(lists->Vexa().ReceiveBufferBytes(),
+                                       size_t(m_Controls.view->topLevelItemCount()));
+                pass->window.Sent(MonoNow());
+            }
         } catch (const std::exception& e) {
             NotePassFailure(m_Controls.bar.vexaPingAll, e.what());
         }
@@ -352,6 +367,21 @@ void ServerCommands::SendVexaPass(int firstRow) {
         QTimer::singleShot(0, this, [this, row] { SendVexaPass(row); });
     else
         QTimer::singleShot(0, this, [this] { EndPass(m_Controls.bar.vexaPingAll); });
+}
+
+bool ServerCommands::WaitForRoom(SendWindow& window, const VexaProtocol& vexa, MonoTime until) {
+    // The receiver takes answers off the socket on its own thread: room comes
+    // within a fraction of a millisecond unless servers are silent, and then
+    // the slice ends and the event loop runs.
+    constexpr auto kPoll = std::chrono::microseconds(100);
+    for (;;) {
+        const MonoTime now = MonoNow();
+        if (now >= until)
+            return false;
+        if (window.HasRoom(vexa.DatagramsRead(), now))
+            return true;
+        std::this_thread::sleep_for(kPoll);
+    }
 }
 
 void ServerCommands::m_pmnuRemoveAllClick() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Clock.h"
+#include "query/SendWindow.h"
+
 #include <QObject>
 
 #include <functional>
@@ -16,6 +19,7 @@ class QWidget;
 class ServerItem;
 class ServerList;
 class ServerLists;
+class VexaProtocol;
 class WaitCursor;
 
 // The commands on the servers of the shown list: Ping, Vexa Ping, Remove,
@@ -109,6 +113,7 @@ private:
         QAction* own = nullptr;
         std::string firstFailure;
         std::shared_ptr<WaitCursor> wait;
+        SendWindow window;  // Vexa Ping All's queries on their way
     };
 
     void m_plvServersKeyDown(int key);
@@ -125,6 +130,8 @@ private:
     void EndPass(QAction* own);
     // Vexa Ping All from firstRow on, a slice of rows per round of the event loop.
     void SendVexaPass(int firstRow);
+    // Waits, until `until` at most, for the window to have room for one more query.
+    static bool WaitForRoom(SendWindow& window, const VexaProtocol& vexa, MonoTime until);
     void ShowError(const std::string& message) const;
     void Guarded(const std::function<void()>& body) const;
 

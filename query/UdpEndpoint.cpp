@@ -118,6 +118,7 @@ void UdpEndpoint::ReceiveLoop() {
             batch.push_back({std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(stored)),
                              IPv4ToText(address), port, MonoNow()});
             batchBytes += stored;
+            m_nRead.fetch_add(1, std::memory_order_relaxed);
         }
     }
 }

@@ -55,6 +55,9 @@ public:
     // The receive buffer the kernel granted (what a burst of answers can
     // fill before it drops); 0 while inactive.
     int ReceiveBufferBytes() const { return IsActive() ? m_nReceiveBuffer : 0; }
+    // Every datagram the receiver has taken off a socket of this endpoint so
+    // far, handed over or not; read from any thread (a sender's window).
+    uint64_t DatagramsRead() const { return m_nRead.load(std::memory_order_relaxed); }
 
 private:
     struct Received {
@@ -77,6 +80,7 @@ private:
     int m_nReceiveBuffer = 0;
     WakeSignal m_wake;  // a stop, or the owner's end of applying a hand-over
     std::atomic<bool> m_bStopping{false};
+    std::atomic<uint64_t> m_nRead{0};
     std::thread m_receiver;
     // Tasks hold it weakly: one that runs after the endpoint died does nothing.
     std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);

@@ -40,6 +40,7 @@ public:
     bool IsActive() const { return m_pEndpoint->IsActive(); }
     uint16_t BoundPort() const { return m_pEndpoint->BoundPort(); }
     int ReceiveBufferBytes() const { return m_pEndpoint->ReceiveBufferBytes(); }
+    uint64_t DatagramsRead() const { return m_pEndpoint->DatagramsRead(); }
 
 protected:
     // The endpoint's receive handler: datagrams that are not answers are dropped.

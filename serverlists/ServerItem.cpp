@@ -160,12 +160,12 @@ void ServerItem::ClearGameInfo() {
     m_Stats.Min = m_Stats.Max = m_Stats.Avg = -1;
 }
 
-void ServerItem::VexaPing() {
+bool ServerItem::VexaPing() {
     if (!m_pRow || !m_pHost || m_sIP.empty())
-        return;
+        return false;
     // A query is not repeated within the first second of waiting for its answer.
     if (m_bQueryPending && ElapsedMs(m_nQueryStart) <= 1000)
-        return;
+        return false;
     if (m_bQueryPending && m_nQueryTime == -1) {
         // The last timed query went unanswered: the history keeps it as lost, when it was sent.
         HistorySample lost;
@@ -183,6 +183,7 @@ void ServerItem::VexaPing() {
     m_pListView->Repaint(m_pRow);
     m_nQueryStart = MonoNow();
     m_pHost->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
+    return true;
 }
 
 void ServerItem::OnVexaReply(MonoTime receivedAt) {

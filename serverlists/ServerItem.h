@@ -64,7 +64,9 @@ public:
     void ForgetRow() { m_pRow = nullptr; }
 
     // Measurements.
-    void VexaPing();
+    // Sends the game query, unless it waits for an answer still (within its
+    // first second) or has no address or row: true when a query went out.
+    bool VexaPing();
     // receivedAt: the time when the answer came off the socket.
     void OnVexaReply(MonoTime receivedAt);
     // A game answer from this server: its texts, and its time when a query

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
+#include "query/SendWindow.h"
 #include "query/VexaProtocol.h"
 #include "util/IntParse.h"
 #include "util/OwnerQueue.h"
@@ -12,17 +13,9 @@
 #include <unordered_map>
 
 namespace {
-// Answers are applied between bursts of sends, so the receiver never waits
-// long for the owner while thousands of queries go out.
+// Answers are applied between bursts of sends, so that they do not pile up
+// in the receiver while thousands of queries go out.
 constexpr size_t kSendsPerBurst = 64;
-// The kernel charges about 1.3 KB of receive buffer for each queued answer on
-// loopback; the estimate leaves a margin.
-constexpr int kBufferBytesPerAnswer = 1536;
-// Answers the receiver may hold in one hand-over while the buffer fills again.
-constexpr size_t kAnswersInHandOver = 64;
-// A query keeps its place in the window at most this long: a server that has
-// not answered by then must not hold up the others.
-constexpr uint64_t kSlotHoldMs = 100;
 
 QueryTarget ParseTarget(const std::string& text) {
     QueryTarget t;
@@ -37,12 +30,6 @@ QueryTarget ParseTarget(const std::string& text) {
     return t;
 }
 
-// How many queries may wait for their answers at once without risking drops.
-size_t WindowFor(int receiveBufferBytes, size_t targets) {
-    const size_t fit = static_cast<size_t>(std::max(receiveBufferBytes, 0) / kBufferBytesPerAnswer);
-    return std::min(targets, std::max<size_t>(fit > kAnswersInHandOver ? fit - kAnswersInHandOver : 0, 16));
-}
-
 std::string Key(const std::string& ip, uint32_t port) {
     return ip + ":" + std::to_string(port);
 }
@@ -50,7 +37,6 @@ std::string Key(const std::string& ip, uint32_t port) {
 // A target's query on its way.
 struct Sent {
     bool sent = false;
-    bool inWindow = false;
     MonoTime at;
 };
 }  // namespace
@@ -81,7 +67,6 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
         byAddress[Key(targets[i].ip, targets[i].port)].push_back(i);
 
     size_t answered = 0;
-    size_t outstanding = 0;  // queries holding a place in the window
     OwnerQueue owner;
     VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port,
                                                         MonoTime receivedAt) {
@@ -100,45 +85,35 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
             o.ms = ms;
             o.answer = answer;
             ++answered;
-            if (sent[i].inWindow) {
-                sent[i].inWindow = false;
-                --outstanding;
-            }
             return;
         }
     });
 
     // Everything goes out at once unless the receive buffer is too small to
     // hold every answer of a burst; then a window keeps the kernel from dropping.
-    size_t window = targets.size();
-    const auto hold = std::chrono::milliseconds(std::min<int64_t>(kSlotHoldMs, timeoutMs));
-    size_t next = 0;    // the next target to send to
-    size_t oldest = 0;  // targets before it hold no place in the window
+    SendWindow window;
+    const int64_t holdMs = std::min<int64_t>(SendWindow::kHoldMs, timeoutMs);
+    size_t next = 0;  // the next target to send to
     for (;;) {
-        MonoTime now = MonoNow();
-        for (; oldest < next && now - sent[oldest].at >= hold; ++oldest)
-            if (sent[oldest].inWindow) {
-                sent[oldest].inWindow = false;
-                --outstanding;
-            }
-        for (size_t burst = 1; next < targets.size() && outstanding < window; ++burst) {
+        for (size_t burst = 1; next < targets.size() && window.HasRoom(vexa.DatagramsRead(), MonoNow(), holdMs);
+             ++burst) {
             Sent& s = sent[next];
             const QueryTarget& t = targets[next++];
             s.at = MonoNow();
-            s.sent = s.inWindow = true;
-            ++outstanding;
+            s.sent = true;
+            window.Sent(s.at);
             vexa.SendQuery(t.ip, t.port);
             if (next == 1)
-                window = WindowFor(vexa.ReceiveBufferBytes(), targets.size());
+                window.Limit(vexa.ReceiveBufferBytes(), targets.size());
             if (burst % kSendsPerBurst == 0)
                 owner.RunPending(0);
         }
-        now = MonoNow();
+        const MonoTime now = MonoNow();
         const MonoTime end = sent[next - 1].at + std::chrono::milliseconds(timeoutMs);
         if (next == targets.size() && (answered == targets.size() || now >= end))
             break;
         // Until an answer comes, a place in the window frees up, or time is up.
-        const MonoTime until = next < targets.size() ? sent[oldest].at + hold : end;
+        const MonoTime until = next < targets.size() ? window.NextExpiry(now, holdMs) : end;
         owner.RunPending(std::clamp(MsBetween(now, until) + 1, 1, 100));
     }
     return outcomes;
