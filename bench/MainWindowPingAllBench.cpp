@@ -58,6 +58,18 @@ public:
     std::optional<Clock::time_point> doneAt;
 };
 
+// One round of the window's event loop, as the benchmark drives it; the
+// longest round is the longest a key press could have waited.
+void Pump(Clock::duration& longestRound) {
+    const auto start = Clock::now();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    longestRound = std::max(longestRound, Clock::now() - start);
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
 // Shows the window at 1000x750 with its refresh stopped, its list watched.
 void ShowWatched(TfrmMain& window, PaintWatch& watch) {
     Find<QTimer>(window, "m_pTimerRefresh").stop();
@@ -102,6 +114,7 @@ void BM_VexaPingAll5000(benchmark::State& state) {
     // Sums over the iterations: the counters are their means, the ratio that of the sums.
     double sendsMs = 0, windowMs = 0, rarizuMs = 0, longestGapMs = 0;
     long answered = 0, repaints = 0;
+    Clock::duration longestRound{};
     for (auto _ : state) {
         // The engine's own time first (the whole command), then the window's, in the same iteration.
         auto start = Clock::now();
@@ -119,11 +132,11 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         const auto deadline = start + std::chrono::seconds(10);
         // The pass sends a slice of rows per round of the event loop until its button is back.
         while (!vexaPingAll.isEnabled() && Clock::now() < deadline)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            Pump(longestRound);
         sendsMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         // Done once every answer is on the screen: the first repaint with none pending.
         while (!watch.doneAt && Clock::now() < deadline)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            Pump(longestRound);
         const double ms = std::chrono::duration<double, std::milli>(watch.doneAt.value_or(deadline) - start).count();
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
@@ -139,6 +152,7 @@ void BM_VexaPingAll5000(benchmark::State& state) {
     state.counters["ratio"] = windowMs / rarizuMs;
     state.counters["repaints"] = mean(double(repaints));
     state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["longest_round_ms"] = Ms(longestRound);
 }
 
 void BM_PingAll100(benchmark::State& state) {
@@ -163,6 +177,7 @@ void BM_PingAll100(benchmark::State& state) {
     for (int i = 0; i < kHosts; ++i)
         command.push_back(host(i));
     double windowMs = 0, rarizuMs = 0, longestGapMs = 0;  // sums, and the longest gap of any
+    Clock::duration longestRound{};
     for (auto _ : state) {
         // The engine's own time first, then the window's, in the same iteration.
         auto start = Clock::now();
@@ -179,7 +194,7 @@ void BM_PingAll100(benchmark::State& state) {
         pingAll.trigger();
         const auto deadline = start + std::chrono::seconds(60);
         while (!pingAll.isEnabled() && Clock::now() < deadline)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            Pump(longestRound);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
@@ -189,6 +204,7 @@ void BM_PingAll100(benchmark::State& state) {
     state.counters["rarizu_ping_ms"] = benchmark::Counter(rarizuMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = windowMs / rarizuMs;
     state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["longest_round_ms"] = Ms(longestRound);
 }
 }  // namespace
 
