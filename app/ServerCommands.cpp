@@ -5,6 +5,7 @@
 #include "icmp/EchoSeriesQueue.h"
 #include "icmp/SocketLayer.h"
 #include "icmp/widgets/TfrmTrace.h"
+#include "platform/Net.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
@@ -12,6 +13,7 @@
 #include "serverlists/widgets/QtServerViews.h"
 #include "serverlists/widgets/TfrmAddServer.h"
 #include "util/widgets/ErrorBox.h"
+#include "util/widgets/QtPoster.h"
 #include "util/widgets/QtText.h"
 #include "util/widgets/WaitCursor.h"
 
@@ -247,19 +249,54 @@ void ServerCommands::m_pmnuAddClick() {
             return;
         if (dialog.m_bKeyMode) {
             list->AddByKey(dialog.m_sKeyResult);
-        } else {
-            WaitCursor wait;
-            const std::string ip = ResolveHostAddress(dialog.m_sIPResult);
-            if (ip.empty()) {
-                ShowError("Failed when verifying the IP !");
-                return;
-            }
-            list->AddByAddress(ip, dialog.m_sPortResult);
+            Added();
+            return;
         }
-        m_Host.changed();
-        UpdateServerButtons();
-        m_Host.added();
+        uint32_t dotted = 0;
+        if (ParseIPv4(dialog.m_sIPResult, dotted)) {
+            AddResolved(list, ResolveHostAddress(dialog.m_sIPResult), dialog.m_sPortResult);
+            return;
+        }
+        // A name is looked up off the window's thread, which stays free
+        // meanwhile (a name server may take seconds to answer, or never);
+        // the row comes once the address is known.
+        if (m_nLookups++ == 0)
+            m_pLookupWait = std::make_unique<WaitCursor>();
+        std::thread([host = dialog.m_sIPResult, port = dialog.m_sPortResult, post = QtPoster(),
+                     alive = std::weak_ptr<int>(m_pAlive), list, this] {
+            std::string ip = ResolveHostAddress(host);
+            // Only texts and a weak token travel: the commands may be gone by the time it arrives.
+            post([alive, list, ip = std::move(ip), port, this] {
+                if (alive.expired())
+                    return;
+                if (--m_nLookups == 0)
+                    m_pLookupWait.reset();
+                AddResolved(list, ip, port);
+            });
+        }).detach();
     });
+}
+
+void ServerCommands::AddResolved(ServerList* list, const std::string& ip, const std::string& port) {
+    Guarded([&] {
+        // The list chosen may have been deleted while its new server's name was looked up.
+        ServerLists* lists = m_Host.lists();
+        if (!lists || std::none_of(lists->Lists().begin(), lists->Lists().end(),
+                                   [list](const auto& each) { return each.get() == list; }))
+            return;
+        if (ip.empty()) {
+            ShowError("Failed when verifying the IP !");
+            return;
+        }
+        list->AddByAddress(ip, port);
+        Added();
+    });
+}
+
+void ServerCommands::Added() {
+    m_Host.changed();
+    UpdateServerButtons();
+    m_Host.added();
 }
 
 ServerCommands::PassGuard* ServerCommands::StartPass(QAction* own) {

@@ -132,6 +132,11 @@ private:
     void SendVexaPass(int firstRow);
     // Waits, until `until` at most, for the window to have room for one more query.
     static bool WaitForRoom(SendWindow& window, const VexaProtocol& vexa, MonoTime until);
+    // A server typed by address: into `list`, unless the list is gone since
+    // (nothing) or the address did not resolve (ip empty: the error is shown).
+    void AddResolved(ServerList* list, const std::string& ip, const std::string& port);
+    // After a server was added: the lists are unsaved, the buttons follow.
+    void Added();
     void ShowError(const std::string& message) const;
     void Guarded(const std::function<void()>& body) const;
 
@@ -139,4 +144,10 @@ private:
     Host m_Host;
     bool m_bWithoutIcmp = false;
     std::vector<PassGuard> m_vPasses;
+    // Names of servers being added, looked up off the window's thread, and
+    // the busy cursor shown until the last is known.
+    int m_nLookups = 0;
+    std::unique_ptr<WaitCursor> m_pLookupWait;
+    // Held weakly by what comes back from another thread: gone with the commands.
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
 };

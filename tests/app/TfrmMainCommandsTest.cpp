@@ -387,9 +387,11 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
 
     save.trigger();
     m_modals.ClearSeen();
+    // A name is looked up off the window's thread: the error comes when the lookup ends.
     m_modals.Expect(byAddress("no.such.host.invalid", port.c_str()));
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     add.trigger();
+    ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; }, 30000));
     EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmAddServer", "Failed when verifying the IP !"}));
     EXPECT_EQ(Captions(), std::vector<std::string>{"127.0.0.2:" + port});
     EXPECT_FALSE(save.isEnabled());
