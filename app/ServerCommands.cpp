@@ -106,32 +106,24 @@ void ServerCommands::ApplyRule(const Buttons& buttons) const {
     if (m_bWithoutIcmp)
         for (QAction* echo : {buttons.ping, buttons.pingAll, buttons.trace})
             echo->setEnabled(false);
+    // A running pass keeps its guard (no removing, and no second start of
+    // it); its end applies the rule again.
+    if (!m_vPasses.empty()) {
+        buttons.remove->setEnabled(false);
+        buttons.removeAll->setEnabled(false);
+    }
+    if (PassRunning(m_Controls.bar.pingAll))
+        buttons.pingAll->setEnabled(false);
+    if (PassRunning(m_Controls.bar.vexaPingAll))
+        buttons.vexaPingAll->setEnabled(false);
 }
 
 void ServerCommands::UpdateServerButtons() {
-    const Buttons& bar = m_Controls.bar;
-    ApplyRule(bar);
-    if (m_vPasses.empty())
-        return;
-    // A running pass keeps its guard; its end applies the rule again.
-    bar.remove->setEnabled(false);
-    bar.removeAll->setEnabled(false);
-    for (const PassGuard& pass : m_vPasses)
-        pass.own->setEnabled(false);
+    ApplyRule(m_Controls.bar);
 }
 
 void ServerCommands::m_ppmnuServersPopup() {
-    const Buttons& menu = m_Controls.menu;
-    ApplyRule(menu);
-    // The same guard as the buttons': no removing, and no second start of a pass, while one runs.
-    if (!m_vPasses.empty()) {
-        menu.remove->setEnabled(false);
-        menu.removeAll->setEnabled(false);
-    }
-    if (PassRunning(m_Controls.bar.pingAll))
-        menu.pingAll->setEnabled(false);
-    if (PassRunning(m_Controls.bar.vexaPingAll))
-        menu.vexaPingAll->setEnabled(false);
+    ApplyRule(m_Controls.menu);
 }
 
 void ServerCommands::m_plvServersSelectItem() {

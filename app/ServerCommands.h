@@ -118,7 +118,7 @@ private:
 
     void m_plvServersKeyDown(int key);
     ServerItem* SelectedServer() const;
-    // The rule on one set of buttons.
+    // The rule on one set of buttons (the bar's or the menu's), with the guard of the passes that run.
     void ApplyRule(const Buttons& buttons) const;
     // A pass over the rows of the shown list: none when one of its kind runs
     // already or no list is shown. It ends with EndPass, which gives the
