@@ -70,6 +70,20 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Runs the command-line tool to its end and adds its wall time to sumMs;
+// false (the benchmark skipped) when it failed or did not end.
+bool AddCommandMs(benchmark::State& state, const std::vector<std::string>& argv, double& sumMs) {
+    const auto start = Clock::now();
+    ChildProcess command(argv);
+    int exitCode = -1;
+    if (!command.Wait(60000, exitCode) || exitCode != 0) {
+        state.SkipWithError((argv[0] + " " + argv[1] + " failed: " + command.Err()).c_str());
+        return false;
+    }
+    sumMs += Ms(Clock::now() - start);
+    return true;
+}
+
 // Shows the window at 1000x750 with its refresh stopped, its list watched.
 void ShowWatched(TfrmMain& window, PaintWatch& watch) {
     Find<QTimer>(window, "m_pTimerRefresh").stop();
@@ -117,32 +131,26 @@ void BM_VexaPingAll5000(benchmark::State& state) {
     Clock::duration longestRound{};
     for (auto _ : state) {
         // The engine's own time first (the whole command), then the window's, in the same iteration.
-        auto start = Clock::now();
-        ChildProcess engine(query);
-        int exitCode = -1;
-        if (!engine.Wait(60000, exitCode) || exitCode != 0) {
-            state.SkipWithError(("rarizu query failed: " + engine.Err()).c_str());
+        if (!AddCommandMs(state, query, rarizuMs))
             return;
-        }
-        rarizuMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
-        start = Clock::now();
+        const auto start = Clock::now();
         watch.Reset(start, [&] { return pending() == 0; });
         vexaPingAll.trigger();
         const auto deadline = start + std::chrono::seconds(10);
         // The pass sends a slice of rows per round of the event loop until its button is back.
         while (!vexaPingAll.isEnabled() && Clock::now() < deadline)
             Pump(longestRound);
-        sendsMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        sendsMs += Ms(Clock::now() - start);
         // Done once every answer is on the screen: the first repaint with none pending.
         while (!watch.doneAt && Clock::now() < deadline)
             Pump(longestRound);
-        const double ms = std::chrono::duration<double, std::milli>(watch.doneAt.value_or(deadline) - start).count();
+        const double ms = Ms(watch.doneAt.value_or(deadline) - start);
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
         answered += kServers - static_cast<long>(pending());
         repaints += watch.paints;
-        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(watch.longestGap).count());
+        longestGapMs = std::max(longestGapMs, Ms(watch.longestGap));
     }
     const auto mean = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
     state.counters["answered"] = mean(double(answered));
@@ -180,25 +188,19 @@ void BM_PingAll100(benchmark::State& state) {
     Clock::duration longestRound{};
     for (auto _ : state) {
         // The engine's own time first, then the window's, in the same iteration.
-        auto start = Clock::now();
-        ChildProcess ping(command);
-        int exitCode = -1;
-        if (!ping.Wait(60000, exitCode) || exitCode != 0) {
-            state.SkipWithError(("rarizu ping failed: " + ping.Err()).c_str());
+        if (!AddCommandMs(state, command, rarizuMs))
             return;
-        }
-        rarizuMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
-        start = Clock::now();
+        const auto start = Clock::now();
         watch.Reset(start);
         pingAll.trigger();
         const auto deadline = start + std::chrono::seconds(60);
         while (!pingAll.isEnabled() && Clock::now() < deadline)
             Pump(longestRound);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double ms = Ms(Clock::now() - start);
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
-        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(watch.longestGap).count());
+        longestGapMs = std::max(longestGapMs, Ms(watch.longestGap));
     }
     state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
     state.counters["rarizu_ping_ms"] = benchmark::Counter(rarizuMs, benchmark::Counter::kAvgIterations);
