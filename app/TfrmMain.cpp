@@ -111,6 +111,7 @@ void TfrmMain::PrepareUpdateCheck(bool silent) {
                                                    proxyAuth != 0, proxyUserName, proxyPassword, *m_pUpdatePrompts,
                                                    HTTP::Instance());
     m_pUpdateCheck->SetUpdatePublicKey(config.Get(kUpdatePublicKey));
+    m_pUpdateCheck->SetMaxUpdateFileMB(config.Get(kMaxUpdateFileMB));
     m_pUpdateCancel = std::make_unique<HttpCancel>();
     m_pUpdateFindings = std::make_unique<UpdateFindings>();
     m_bUpdateCheckSilent = silent;

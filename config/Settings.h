@@ -103,6 +103,8 @@ inline constexpr Setting<int32_t> kUpdateTimeout{"UpdateTimeout", 10};  // secon
 // No key: only update files fetched over https are trusted.
 inline constexpr Setting<std::string> kUpdatePublicKey{
     .Name = "UpdatePublicKey", .Default = "", .AddedWhenMissing = true};
+// The largest file an update may fetch, in MB.
+inline constexpr Setting<int32_t> kMaxUpdateFileMB{.Name = "MaxUpdateFileMB", .Default = 512, .AddedWhenMissing = true};
 // Every server's measurements are kept in a history file per list.
 inline constexpr Setting<bool> kKeepHistoryOnDisk{
     .Name = "KeepHistoryOnDisk", .Default = true, .AddedWhenMissing = true, .Rule = FlagRule::NotTextZero};
@@ -185,6 +187,7 @@ inline constexpr SettingInfo kSettingsInFileOrder[] = {
     kUpdateURL,
     kUpdateTimeout,
     kUpdatePublicKey,
+    kMaxUpdateFileMB,
     kKeepHistoryOnDisk,
     kWidth,
     kHeight,

@@ -3,19 +3,20 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -181,25 +182,51 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ExeNameOf(const std::string& procDir) {
+// The full path of the process's executable file, without the " (deleted)"
+// the kernel appends once the file is gone; empty when it cannot be read.
+std::string ExePathOf(const std::string& procDir) {
     char target[4096];
     const ssize_t n = ::readlink((procDir + "/exe").c_str(), target, sizeof target - 1);
-    if (n > 0) {
-        std::string path(target, size_t(n));
-        const std::string deleted = " (deleted)";
-        if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-            path.resize(path.size() - deleted.size());
-        return BaseName(path);
-    }
+    if (n <= 0)
+        return {};
+    std::string path(target, size_t(n));
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.resize(path.size() - deleted.size());
+    return path;
+}
+
+std::string ArgvZeroOf(const std::string& procDir) {
+    char text[4096];
     const int fd = ::open((procDir + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    const ssize_t m = ::read(fd, target, sizeof target - 1);
+    const ssize_t m = ::read(fd, text, sizeof text - 1);
     ::close(fd);
     if (m <= 0)
         return {};
-    target[m] = '\0';
-    return BaseName(target);  // argv[0] ends at its zero byte
+    text[m] = '\0';
+    return text;  // argv[0] ends at its zero byte
+}
+
+// The real user id from the "Uid:" line of /proc/PID/status; -1 when unknown.
+// The owner of /proc/PID is not it: a process that is not dumpable shows root.
+long RealUidOf(const std::string& procDir) {
+    char text[4096];
+    const int fd = ::open((procDir + "/status").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const ssize_t m = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (m <= 0)
+        return -1;
+    text[m] = '\0';
+    const char* line = std::strstr(text, "\nUid:");
+    if (!line)
+        return -1;
+    char* end = nullptr;
+    const long uid = std::strtol(line + 5, &end, 10);
+    return end == line + 5 ? -1 : uid;
 }
 }  // namespace
 
@@ -213,11 +240,17 @@ std::vector<ProcessEntry> ListProcesses() {
         const long pid = std::strtol(e->d_name, &end, 10);
         if (pid <= 0 || *end != '\0')
             continue;
-        std::string name = ExeNameOf(std::string("/proc/") + e->d_name);
-        if (!name.empty())
-            result.push_back({int(pid), std::move(name)});
+        const std::string dir = std::string("/proc/") + e->d_name;
+        ProcessEntry entry{int(pid), {}, ExePathOf(dir), RealUidOf(dir)};
+        entry.exeName = BaseName(entry.exePath.empty() ? ArgvZeroOf(dir) : entry.exePath);
+        if (!entry.exeName.empty())
+            result.push_back(std::move(entry));
     }
     ::closedir(d);
     std::sort(result.begin(), result.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
     return result;
+}
+
+long CurrentUserId() {
+    return long(::getuid());
 }

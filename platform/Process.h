@@ -48,8 +48,14 @@ bool TerminateProcess(int pid);
 struct ProcessEntry {
     int pid = 0;
     std::string exeName;  // base name of the executable file
+    std::string exePath;  // the executable file's full path; empty when it cannot be read
+    long uid = -1;        // the real user id; -1 when unknown
 };
 
 // Running processes in ascending id order, with the base name of /proc/PID/exe
-// (or of argv[0] when exe cannot be read). Processes without a name are left out.
+// (or of argv[0] when exe cannot be read), its path and the process's real
+// user. Processes without a name are left out.
 std::vector<ProcessEntry> ListProcesses();
+
+// The real user id of this process.
+long CurrentUserId();

@@ -119,6 +119,19 @@ bool VersionAtLeast(const std::string& installed, const std::string& other) {
     return true;
 }
 
+int CompareVersions(const std::string& a, const std::string& b) {
+    std::vector<std::string> left, right;
+    StringUtils::Split(a, ".", left, false);
+    StringUtils::Split(b, ".", right, false);
+    for (size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const int32_t x = i < left.size() ? StrToInt(left[i]) : 0;
+        const int32_t y = i < right.size() ? StrToInt(right[i]) : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
 std::string GetUpdateAppDir() {
     const std::string dir = GetAppDir();
     const size_t at = dir.rfind(UPDATE_TEMP_DIR);

@@ -104,6 +104,12 @@ private:
 // equal so far, fails with "List index out of bounds (N)".
 bool VersionAtLeast(const std::string& installed, const std::string& other);
 
+// -1, 0 or 1 as version a is older than, the same as or newer than b,
+// comparing the dotted components as numbers; a missing component counts as
+// 0 ("3.0" is "3.0.0.0"). A component that is no integer fails with the
+// conversion error.
+int CompareVersions(const std::string& a, const std::string& b);
+
 // The program directory, also for code running inside the staging folder.
 std::string GetUpdateAppDir();
 

@@ -338,10 +338,13 @@ void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest
     if (transfer.writeError)
         std::rethrow_exception(transfer.writeError);
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
-        throw KordaxError("Response too large: more than " + std::to_string(request.maxBytes) + " bytes");
+        throw HttpTooLarge(request.maxBytes);
     if (result != CURLE_OK)
         throw KordaxError(errorText[0] ? errorText : curl_easy_strerror(result));
 }
+
+HttpTooLarge::HttpTooLarge(uint64_t maxBytes)
+    : KordaxError("Response too large: more than " + std::to_string(maxBytes) + " bytes") {}
 
 void HTTP::Fetch(const std::string& url, const HttpBodySink& sink, const HttpRequest& request) {
     Transfer transfer;

@@ -56,10 +56,17 @@ public:
     HttpCancelled() : KordaxError("Cancelled") {}
 };
 
+// What a request raises when the body passes its maxBytes, announced or
+// received: "Response too large: more than N bytes".
+class HttpTooLarge : public KordaxError {
+public:
+    explicit HttpTooLarge(uint64_t maxBytes);
+};
+
 // Limits of one request, beyond the client's shared settings.
 struct HttpRequest {
-    // More body bytes fail the request with "Response too large: more than N
-    // bytes"; 0 sets no limit.
+    // More body bytes, announced or received, fail the request with
+    // HttpTooLarge before they reach the sink; 0 sets no limit.
     uint64_t maxBytes = 0;
     // The whole transfer, connecting included, must end within this many ms,
     // however steadily data flows; 0 sets no limit. Failing: "Transfer timed

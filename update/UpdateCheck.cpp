@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
 namespace {
 // Executable names compare without letter case and without a trailing
@@ -48,7 +49,13 @@ UpdateCheck::UpdateCheck(std::string updateUrl, int32_t timeoutSec, int32_t prox
 }
 
 void UpdateCheck::SetUpdatePublicKey(const std::string& key) {
+    const uint64_t maxFileBytes = m_trust.MaxFileBytes();
     m_trust = UpdateTrust(key, DeadlineMs());
+    m_trust.SetMaxFileBytes(maxFileBytes);
+}
+
+void UpdateCheck::SetMaxUpdateFileMB(int32_t megabytes) {
+    m_trust.SetMaxFileBytes(uint64_t(std::max(megabytes, 1)) << 20);
 }
 
 int32_t UpdateCheck::DeadlineMs() const {
@@ -67,13 +74,10 @@ std::string UpdateCheck::FetchCurrentText() {
     return FetchSiteText(CURRENT_CFG_FILE);
 }
 
-UpdateProof UpdateCheck::VerifyCurrent(const AutoUpdateCurrent& current, const std::string& text, bool newer) {
+UpdateProof UpdateCheck::VerifyCurrent(const std::string& text) {
     const std::string url = m_sUpdateUrl + CURRENT_CFG_FILE;
-    // Nothing can vouch for the site: a newer version is still worth telling.
     if (!m_trust.CanVerify(url))
-        throw KordaxError(
-            (newer ? "Version " + current.GetVersion() + " of " + current.GetName() + " is available.\r\n" : "") +
-            NotSignedMessage());
+        throw UpdateRefusal(UpdateRefusalCode::kUnsigned, CURRENT_CFG_FILE, UnverifiableSiteMessage());
     return m_trust.VerifyText(m_http, url, text, m_pCancel);
 }
 
@@ -83,6 +87,7 @@ void UpdateCheck::VerifyExeName(const AutoUpdateCurrent& current) const {
 }
 
 std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor(const AutoUpdateCurrent& current) {
+    // The trust is bound to the current-version file's release by now.
     const std::string text = FetchSiteText(UPDATE_CFG_FILE);
     m_descriptorProof = m_trust.VerifyText(m_http, m_sUpdateUrl + UPDATE_CFG_FILE, text, m_pCancel);
     auto descriptor = std::make_unique<AutoUpdateCfg>(m_sUpdateUrl);
@@ -97,7 +102,7 @@ std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor(const AutoUpdateCurr
     // Refused here, before anything is staged: a file that nothing could vouch for.
     for (const AutoUpdateFile& f : files)
         if (!m_trust.CanVerify(f.m_sWwwPath + f.m_sFileName))
-            throw KordaxError(f.m_sFileName + ": " + NotSignedMessage());
+            throw UpdateRefusal(UpdateRefusalCode::kUnsigned, f.m_sFileName, f.m_sFileName + ": " + NotSignedMessage());
     return descriptor;
 }
 
@@ -106,7 +111,32 @@ std::string CheckFailedMessage(const std::string& error) {
            "\r\nUpdate server could be down, please try again later !";
 }
 
-UpdateFindings UpdateCheck::Investigate(HttpCancel* cancel) {
+std::string UnverifiableSiteMessage() {
+    return "The update site's files cannot be verified: they come over plain http and no update key is set !\r\n"
+           "Set the update key in Options or use an https update address.";
+}
+
+void UpdateCheck::ReadCurrent(const std::string& text, UpdateFindings& findings) {
+    // The current-version file names the release: it is not bound to one (nor to an earlier check's).
+    m_trust = m_trust.ForRelease({});
+    const std::string site = m_trust.SiteIdentity(m_sUpdateUrl);
+    findings.kept = LoadKeptRelease(site);
+    findings.currentProof = VerifyCurrent(text);
+    findings.current.Parse(text);
+    VerifyExeName(findings.current);
+    const std::string& version = findings.current.GetVersion();
+    CheckSignedFor(CURRENT_CFG_FILE, version, findings.currentProof);
+    const KeptRelease next =
+        CheckFreshness(findings.kept, version, findings.currentProof.how == UpdateVerification::Signature,
+                       findings.currentProof.signedFor.timestamp, GetAppFileVersion(), int64_t(std::time(nullptr)));
+    if (next.version != findings.kept.version || next.signatureTime != findings.kept.signatureTime)
+        KeepRelease(site, next);
+    findings.kept = next;
+    // Every later file must belong to this release.
+    m_trust = m_trust.ForRelease(version);
+}
+
+UpdateFindings UpdateCheck::Investigate(HttpCancel* cancel, bool cleanStaging) {
     m_pCancel = cancel;
     struct Forget {
         HttpCancel*& cancel;
@@ -115,7 +145,8 @@ UpdateFindings UpdateCheck::Investigate(HttpCancel* cancel) {
     UpdateFindings findings;
     std::string text;
     try {
-        CleanStagingFolder();
+        if (cleanStaging)
+            CleanStagingFolder();
         text = FetchCurrentText();
     } catch (const HttpCancelled&) {
         findings.kind = UpdateFindings::Kind::Cancelled;
@@ -132,17 +163,24 @@ UpdateFindings UpdateCheck::Investigate(HttpCancel* cancel) {
     }
 
     try {
-        findings.current.Parse(text);
-        VerifyExeName(findings.current);
-        if (VersionAtLeast(GetAppFileVersion(), findings.current.GetVersion())) {
+        ReadCurrent(text, findings);
+        if (CompareVersions(findings.current.GetVersion(), GetAppFileVersion()) == 0) {
             findings.kind = UpdateFindings::Kind::UpToDate;
             return findings;
         }
-        VerifyCurrent(findings.current, text, true);
         findings.descriptor = FetchDescriptor(findings.current);
+        findings.descriptorProof = m_descriptorProof;
         findings.kind = UpdateFindings::Kind::NewVersion;
     } catch (const HttpCancelled&) {
         findings.kind = UpdateFindings::Kind::Cancelled;
+    } catch (const UpdateRefusal& e) {
+        findings.refusal = e.Code();
+        findings.refusedFile = e.File();
+        // A plain-http site without a key is no attack: told only when asked.
+        const bool unverifiable =
+            e.Code() == UpdateRefusalCode::kUnsigned && !m_trust.HasKey() && e.File() == CURRENT_CFG_FILE;
+        findings.kind = unverifiable ? UpdateFindings::Kind::Unverifiable : UpdateFindings::Kind::Failed;
+        findings.message = unverifiable ? e.Message() : e.Message() + "\r\nUpdate will abort !";
     } catch (const std::exception& e) {
         findings.kind = UpdateFindings::Kind::Failed;
         findings.message = std::string(e.what()) + "\r\nUpdate will abort !";
@@ -158,6 +196,7 @@ bool UpdateCheck::Conclude(const UpdateFindings& findings, bool silent) {
     case UpdateFindings::Kind::Cancelled:
         return false;
     case UpdateFindings::Kind::Unreachable:
+    case UpdateFindings::Kind::Unverifiable:
         if (!silent)
             m_prompts.ShowError(findings.message);
         return false;
@@ -196,7 +235,7 @@ void CleanStagingFolder() {
     if (!PathExists(staging))
         return;
     int pid = 0;
-    if (!WaitForProcessEnd(UPDATER_EXE, pid, 10))
+    if (!WaitForProgramsInside(staging, pid, 10))
         KillProcess(pid);
     DeleteDirectoryTree(staging);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/AutoUpdate.h"
+#include "update/KeptRelease.h"
 #include "update/UpdateTrust.h"
 
 #include <cstdint>
@@ -21,18 +22,25 @@ struct UpdateOffer {
 enum class DownloadOutcome { Done, Failed, Cancelled };
 
 // What a check found out on the update site, before anything is shown.
+// Nothing of a file that did not verify is in it.
 struct UpdateFindings {
     enum class Kind {
-        Cancelled,    // stopped by the user: nothing to show
-        Unreachable,  // the site or its current-version file could not be had: shown only when asked
-        Failed,       // a file that does not read or verify: shown also in silent checks
+        Cancelled,     // stopped by the user: nothing to show
+        Unreachable,   // the site or its current-version file could not be had: shown only when asked
+        Unverifiable,  // no key and a plain-http site: nothing can vouch for its files; shown only when asked
+        Failed,        // a file that does not read, verify or keep to what was seen before: shown also in silent checks
         UpToDate,
         NewVersion,
     };
     Kind kind = Kind::Cancelled;
-    std::string message;  // Unreachable and Failed: the whole text of the error box
-    AutoUpdateCurrent current;
+    std::string message;        // Unreachable, Unverifiable and Failed: the whole text of the error box
+    std::string refusal;        // the UpdateRefusal code, when a file was refused
+    std::string refusedFile;    // and its name
+    AutoUpdateCurrent current;  // UpToDate and NewVersion: verified
+    UpdateProof currentProof;
     std::unique_ptr<AutoUpdateCfg> descriptor;  // NewVersion
+    UpdateProof descriptorProof;
+    KeptRelease kept;  // what is kept of the site once the check is over
 };
 
 // What an update check shows the user. The window answers with its dialogs;
@@ -77,18 +85,23 @@ public:
     bool Check(bool silent) override;
     // Everything of a check that reads the update site, showing nothing: it
     // may run on a thread of its own while the window goes on. The cancel
-    // stops it at once (Kind::Cancelled).
-    UpdateFindings Investigate(HttpCancel* cancel = nullptr);
+    // stops it at once (Kind::Cancelled). Each file is verified before
+    // anything of it is read: the current-version file, then its name and
+    // release in its signature, then its freshness against what was kept of
+    // the site (which it then keeps), then the comparison with the installed
+    // version. cleanStaging: first clear a leftover staging folder (the
+    // window's checks; rarizu's changes nothing there).
+    UpdateFindings Investigate(HttpCancel* cancel = nullptr, bool cleanStaging = true);
     // What the findings show the user, and the hand-over when accepted; on
     // the window's thread. True when the program must end.
     bool Conclude(const UpdateFindings& findings, bool silent);
     bool OfferUpdate(const AutoUpdateCfg& descriptor);
 
-    // The steps of a check that read the update site, shared with the
-    // command-line tool. The site's files are bounded in size
-    // (kUpdateTextLimit) and in time (the update time-out for the whole
-    // transfer). FetchCurrentText fails with the client's message;
-    // VerifyExeName with "xCurrent.cfg doesnt match the exe file: " + name.
+    // The steps of a check that read the update site. The site's files are
+    // bounded in size (kUpdateTextLimit) and in time (the update time-out
+    // for the whole transfer). FetchCurrentText fails with the client's
+    // message; VerifyExeName with "xCurrent.cfg doesnt match the exe file: "
+    // + name.
     std::string FetchCurrentText();
     void VerifyExeName(const AutoUpdateCurrent& current) const;
     // Fetches, verifies and parses the descriptor, and checks that its newest
@@ -99,15 +112,17 @@ public:
     // The public key that update files must be signed with (the settings'
     // UpdatePublicKey); without one only https files count as verified.
     void SetUpdatePublicKey(const std::string& key);
+    // The largest release file, in MB (the settings' MaxUpdateFileMB).
+    void SetMaxUpdateFileMB(int32_t megabytes);
     // Whether this copy may install an update itself; by default, whether the
     // user may write to the program's folder.
     void SetInstallable(bool installable) { m_bInstallable = installable; }
     bool Installable() const { return m_bInstallable; }
 
-    // The current-version file checked by the trust, when the check goes on to
-    // an offer. An unverifiable one (no key and plain http) fails with
-    // NotSignedMessage, after "Version X of NAME is available." when newer.
-    UpdateProof VerifyCurrent(const AutoUpdateCurrent& current, const std::string& text, bool newer);
+    // The current-version file's text checked by the trust, before anything
+    // of it is read. An unverifiable one (no key and a plain-http site) is
+    // refused with UnverifiableSiteMessage.
+    UpdateProof VerifyCurrent(const std::string& text);
     // The descriptor's verification from the last FetchDescriptor.
     const UpdateProof& DescriptorProof() const { return m_descriptorProof; }
     const UpdateTrust& Trust() const { return m_trust; }
@@ -128,6 +143,8 @@ private:
     // The whole-transfer limit of the site's small files: the update time-out.
     int32_t DeadlineMs() const;
     std::string FetchSiteText(const std::string& file);
+    // The verified current-version file read and held to what was kept of the site.
+    void ReadCurrent(const std::string& text, UpdateFindings& findings);
 
     UpdatePrompts& m_prompts;
     IHTTP& m_http;
@@ -141,8 +158,13 @@ private:
 // around the client's message.
 std::string CheckFailedMessage(const std::string& error);
 
+// What the user is told when nothing can vouch for the site's files.
+std::string UnverifiableSiteMessage();
+
 // Waits up to about ten seconds for a leftover updater to end (then kills
-// it) and deletes the staging folder.
+// it) and deletes the staging folder. Only a process of this user running a
+// program from inside this installation's staging folder is waited for and
+// killed; another user's, or one that merely has the updater's name, never.
 void CleanStagingFolder();
 
 // Writes the descriptor copy into the staging folder, lets the prompts fetch

@@ -22,13 +22,20 @@ UpdateProof FetchVerifiedFile(IHTTP& http, const UpdateTrust& trust, const std::
     HttpRequest request;
     request.cancel = cancel;
     request.progress = progress;
-    http.Fetch(
-        url,
-        [&](const char* data, size_t size) {
-            check.Update(data, size);
-            target.Write(data, size);
-        },
-        request);
+    // No deadline while data flows (the read time-out ends a silent one), but a size.
+    request.maxBytes = trust.MaxFileBytes();
+    try {
+        http.Fetch(
+            url,
+            [&](const char* data, size_t size) {
+                check.Update(data, size);
+                target.Write(data, size);
+            },
+            request);
+    } catch (const HttpTooLarge&) {
+        throw KordaxError(UrlFileName(url) + " is larger than " + std::to_string(trust.MaxFileBytes() >> 20) +
+                          " MB, the most an update file may hold !");
+    }
     const UpdateProof proof = check.Finish();
     target.Commit();
     return proof;

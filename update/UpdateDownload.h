@@ -23,8 +23,10 @@ public:
 
 // Fetches url into path, checked by the trust while it arrives (its signature
 // first, when the trust has a key): the file takes its place only when it
-// verified, and a failure leaves an existing file at path untouched. Raises
-// the trust's refusal, the client's error, or HttpCancelled.
+// verified, and a failure leaves an existing file at path untouched. A file
+// larger than the trust's MaxFileBytes, announced or received, fails with
+// NAME + " is larger than N MB, the most an update file may hold !" at once.
+// Raises the trust's refusal, the client's error, or HttpCancelled.
 UpdateProof FetchVerifiedFile(IHTTP& http, const UpdateTrust& trust, const std::string& url, const std::string& path,
                               HttpCancel* cancel, const HttpProgressHandler& progress);
 

@@ -1,8 +1,12 @@
 #include "update/UpdateTrust.h"
 
-#include "platform/KordaxError.h"
 #include "update/HTTP.h"
 #include "util/StringUtils.h"
+
+namespace Code = UpdateRefusalCode;
+
+UpdateRefusal::UpdateRefusal(std::string code, std::string file, const std::string& message)
+    : KordaxError(message), m_sCode(std::move(code)), m_sFile(std::move(file)) {}
 
 std::string MinisignRefusal(const std::string& name, MinisignResult result, const MinisignSignature& sig,
                             const MinisignPublicKey& key) {
@@ -34,18 +38,26 @@ std::string NotSignedMessage() {
            "Set the update key in Options or use an https update address.";
 }
 
-std::string SignedFileName(const std::string& trustedComment) {
-    // Tab-separated fields, as minisign writes them: "timestamp:N\tfile:NAME\thashed".
-    size_t from = 0;
-    while (from <= trustedComment.size()) {
-        size_t end = trustedComment.find('\t', from);
-        if (end == std::string::npos)
-            end = trustedComment.size();
-        if (trustedComment.compare(from, 5, "file:") == 0)
-            return trustedComment.substr(from + 5, end - from - 5);
-        from = end + 1;
-    }
-    return {};
+void CheckSignedFor(const std::string& name, const std::string& release, const UpdateProof& proof) {
+    if (proof.how != UpdateVerification::Signature)
+        return;
+    const TrustedComment& signedFor = proof.signedFor;
+    const bool wantsRelease = !release.empty();
+    if (signedFor.file.empty() || (wantsRelease && signedFor.release.empty()))
+        throw UpdateRefusal(
+            Code::kUnbound, name,
+            "The signature of " + name + " does not name the " +
+                (wantsRelease ? "file and release it was made for: its trusted comment must hold file:" + name +
+                                    " and release:" + release
+                              : "file it was made for: its trusted comment must hold file:" + name) +
+                " !");
+    // A file signed under another name is not this file, however well it verifies.
+    if (signedFor.file != name)
+        throw UpdateRefusal(Code::kOtherFile, name, name + " comes with the signature of " + signedFor.file + " !");
+    if (wantsRelease && signedFor.release != release)
+        throw UpdateRefusal(
+            Code::kOtherRelease, name,
+            name + " is signed for release " + signedFor.release + ", not for release " + release + " !");
 }
 
 std::string UrlFileName(const std::string& url) {
@@ -71,10 +83,29 @@ bool UpdateTrust::CanVerify(const std::string& url) const {
     return m_bHasKey || IsHttpsUrl(url);
 }
 
+std::string UpdateTrust::SiteIdentity(const std::string& siteUrl) const {
+    return m_key ? "key:" + MinisignKeyIdText(m_key->keyId) : "url:" + siteUrl;
+}
+
+UpdateTrust UpdateTrust::ForRelease(const std::string& version) const {
+    UpdateTrust bound = *this;
+    bound.m_sRelease = version;
+    return bound;
+}
+
+MinisignSignature UpdateTrust::ReadSignature(const std::string& name, const std::string& text) {
+    try {
+        return ParseMinisignSignature(text);
+    } catch (const KordaxError& e) {
+        throw UpdateRefusal(Code::kUnreadableSignature, name,
+                            "The signature " + name + ".minisig cannot be read: " + e.Message() + " !");
+    }
+}
+
 MinisignSignature UpdateTrust::FetchSignature(IHTTP& http, const std::string& url, const std::string& name,
                                               HttpCancel* cancel) const {
     if (!m_key)
-        throw KordaxError(m_sKeyError);
+        throw UpdateRefusal(Code::kBadKey, name, m_sKeyError);
     HttpRequest request;
     request.maxBytes = kUpdateTextLimit;
     request.deadlineMs = m_nDeadlineMs;
@@ -85,14 +116,11 @@ MinisignSignature UpdateTrust::FetchSignature(IHTTP& http, const std::string& ur
     } catch (const HttpCancelled&) {
         throw;
     } catch (const KordaxError& e) {
-        throw KordaxError(name + " is not signed: its signature " + name + ".minisig could not be fetched !\r\nError: " +
-                          e.Message());
+        throw UpdateRefusal(Code::kUnsigned, name,
+                            name + " is not signed: its signature " + name +
+                                ".minisig could not be fetched !\r\nError: " + e.Message());
     }
-    try {
-        return ParseMinisignSignature(text);
-    } catch (const KordaxError& e) {
-        throw KordaxError("The signature " + name + ".minisig cannot be read: " + e.Message() + " !");
-    }
+    return ReadSignature(name, text);
 }
 
 UpdateProof UpdateTrust::VerifyText(IHTTP& http, const std::string& url, const std::string& text,
@@ -106,21 +134,30 @@ UpdateTrust::FileCheck UpdateTrust::StartFile(IHTTP& http, const std::string& ur
     const std::string name = UrlFileName(url);
     if (!m_bHasKey) {
         if (!IsHttpsUrl(url))
-            throw KordaxError(name + ": " + NotSignedMessage());
-        return FileCheck(name, {UpdateVerification::Https, {}}, nullptr);
+            throw UpdateRefusal(Code::kUnsigned, name, name + ": " + NotSignedMessage());
+        return FileCheck(name, m_sRelease, {UpdateVerification::Https, {}, {}}, nullptr);
     }
-    const MinisignSignature sig = FetchSignature(http, url, name, cancel);
-    if (!sig.prehashed)
-        throw KordaxError(name + " is signed in minisign's legacy form, which updates do not accept: sign it "
-                                 "without -l !");
-    auto verifier = std::make_unique<MinisignVerifier>(*m_key, sig);
-    if (!verifier->SameKey())
-        throw KordaxError(MinisignRefusal(name, MinisignResult::OtherKey, sig, *m_key));
-    return FileCheck(name, {UpdateVerification::Signature, sig.trustedComment}, std::move(verifier));
+    return StartSigned(name, FetchSignature(http, url, name, cancel));
 }
 
-UpdateTrust::FileCheck::FileCheck(std::string name, UpdateProof proof, std::unique_ptr<MinisignVerifier> verifier)
-    : m_sName(std::move(name)), m_proof(std::move(proof)), m_pVerifier(std::move(verifier)) {
+UpdateTrust::FileCheck UpdateTrust::StartSigned(const std::string& name, const MinisignSignature& sig) const {
+    if (!m_key)
+        throw UpdateRefusal(Code::kBadKey, name, m_sKeyError);
+    if (!sig.prehashed)
+        throw UpdateRefusal(Code::kLegacy, name,
+                            name +
+                                " is signed in minisign's legacy form, which updates do not accept: sign it "
+                                "without -l !");
+    auto verifier = std::make_unique<MinisignVerifier>(*m_key, sig);
+    if (!verifier->SameKey())
+        throw UpdateRefusal(Code::kOtherKey, name, MinisignRefusal(name, MinisignResult::OtherKey, sig, *m_key));
+    return FileCheck(name, m_sRelease, {UpdateVerification::Signature, sig.trustedComment, {}}, std::move(verifier));
+}
+
+UpdateTrust::FileCheck::FileCheck(std::string name, std::string release, UpdateProof proof,
+                                  std::unique_ptr<MinisignVerifier> verifier)
+    : m_sName(std::move(name)), m_sRelease(std::move(release)), m_proof(std::move(proof)),
+      m_pVerifier(std::move(verifier)) {
     if (m_pVerifier)
         m_pFeed = std::make_unique<BackgroundFeed>(
             [v = m_pVerifier.get()](const char* data, size_t size) { v->Update(data, size); });
@@ -139,10 +176,15 @@ UpdateProof UpdateTrust::FileCheck::Finish() {
     m_pFeed->Finish();
     const MinisignResult result = m_pVerifier->Finish();
     if (result != MinisignResult::Verified)
-        throw KordaxError(MinisignRefusal(m_sName, result, m_pVerifier->Signature(), m_pVerifier->Key()));
-    // A file signed under another name is not this file, however well it verifies.
-    const std::string signedAs = SignedFileName(m_proof.trustedComment);
-    if (!signedAs.empty() && signedAs != m_sName)
-        throw KordaxError(m_sName + " comes with the signature of " + signedAs + " !");
+        throw UpdateRefusal(result == MinisignResult::OtherKey ? Code::kOtherKey : Code::kChanged, m_sName,
+                            MinisignRefusal(m_sName, result, m_pVerifier->Signature(), m_pVerifier->Key()));
+    // Only a comment that verified is read.
+    try {
+        m_proof.signedFor = ReadTrustedComment(m_proof.trustedComment);
+    } catch (const KordaxError& e) {
+        throw UpdateRefusal(Code::kUnbound, m_sName,
+                            "The trusted comment of " + m_sName + ".minisig cannot be read: " + e.Message() + " !");
+    }
+    CheckSignedFor(m_sName, m_sRelease, m_proof);
     return m_proof;
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -119,13 +120,43 @@ bool FindProcessByName(const std::string& imageName, int& processId) {
     return false;
 }
 
-bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls) {
+namespace {
+// True as soon as find finds no process; false when it still finds one after
+// the last of the polls, one a second.
+bool WaitUntilNoneFound(const std::function<bool(int&)>& find, int& processId, int polls) {
     for (int i = 0; i < polls; ++i) {
-        if (!FindProcessByName(imageName, processId))
+        if (!find(processId))
             return true;
         SleepMs(1000);
     }
     return false;
+}
+}  // namespace
+
+bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls) {
+    return WaitUntilNoneFound([&](int& pid) { return FindProcessByName(imageName, pid); }, processId, polls);
+}
+
+bool FindProgramInside(const std::string& directory, int& processId) {
+    processId = 0;
+    // The kernel names an executable by its real path: compare with the folder's.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(directory, ec);
+    if (ec)
+        return false;
+    const std::string inside = folder.string() + "/";
+    const long uid = CurrentUserId();
+    for (const ProcessEntry& p : ListProcesses()) {
+        if (p.uid == uid && p.exePath.compare(0, inside.size(), inside) == 0) {
+            processId = p.pid;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WaitForProgramsInside(const std::string& directory, int& processId, int polls) {
+    return WaitUntilNoneFound([&](int& pid) { return FindProgramInside(directory, pid); }, processId, polls);
 }
 
 bool KillProcess(int processId) {

@@ -37,6 +37,17 @@ bool FindProcessByName(const std::string& imageName, int& processId);
 // thread (the update check's worker).
 bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls);
 
+// The first process of this user whose executable file lies inside the
+// directory (a program started from there); id 0 and false when there is
+// none. Other users' processes, and ours that run a program from elsewhere,
+// are never found, whatever their name.
+bool FindProgramInside(const std::string& directory, int& processId);
+
+// True as soon as no process of this user runs a program from inside the
+// directory; false when one still does after the last of the polls (one a
+// second), with its id in processId. Blocks its thread.
+bool WaitForProgramsInside(const std::string& directory, int& processId, int polls);
+
 // Ends the process; true when the request succeeded.
 bool KillProcess(int processId);
 

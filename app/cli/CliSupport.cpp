@@ -132,7 +132,12 @@ std::string JsonString(const std::string& text) {
 std::string TerminalText(std::string message) {
     for (size_t at = 0; (at = message.find("\r\n", at)) != std::string::npos;)
         message.erase(at, 1);
-    return message;
+    // A message may quote a peer's text: everything but its line ends is escaped.
+    std::string text;
+    size_t from = 0;
+    for (size_t end; (end = message.find('\n', from)) != std::string::npos; from = end + 1)
+        text += PlainText(message.substr(from, end - from)) + "\n";
+    return text + PlainText(message.substr(from));
 }
 
 namespace {

@@ -106,7 +106,7 @@ std::string JsonString(const std::string& text);
 std::string PlainText(const std::string& text);
 
 // A message of the program's engines for a terminal: their lines end with
-// CR LF, a terminal's with LF.
+// CR LF, a terminal's with LF, and each line goes through PlainText.
 std::string TerminalText(std::string message);
 
 int RunPing(const std::vector<std::string>& args);

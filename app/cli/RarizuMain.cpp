@@ -87,21 +87,35 @@ const CommandHelp kCommands[] = {
      "      Asks the update site (UpdateURL of KordaxVuraza.cfg, or URL) whether\n"
      "      a newer version of the program exists, through the proxy of the\n"
      "      settings, and prints the releases newer than this one and the files an\n"
-     "      update would fetch. Nothing is downloaded or changed. Every file read is\n"
-     "      verified: with a key (UpdatePublicKey, or KEY), by its minisign\n"
-     "      signature at its address + \".minisig\"; without one, only a file\n"
-     "      fetched over https counts. --json prints one object with the keys name,\n"
-     "      exe_name, installed, latest, up_to_date, releases (version, date, info),\n"
-     "      downloads (file, url, path, verified_by), files (file, url, verified:\n"
-     "      \"signature\", \"https\" or false, trusted_comment, refusal) and\n"
-     "      installable. Exit status 1 when a newer version exists whose files\n"
-     "      cannot be verified.\n"
+     "      update would fetch. Nothing is downloaded or installed. Every file is\n"
+     "      verified before anything of it is read: with a key (UpdatePublicKey,\n"
+     "      or KEY), by its minisign signature at its address + \".minisig\", whose\n"
+     "      trusted comment must name the file and its release (file:NAME,\n"
+     "      release:VERSION) and, for xCurrent.cfg, when it was signed\n"
+     "      (timestamp:SECONDS); without a key, only a file fetched over https\n"
+     "      counts. A verified xCurrent.cfg older than the installed version, or\n"
+     "      than the newest one verified before (kept in the state folder beside\n"
+     "      the history files), is refused as a replay. --json prints one object\n"
+     "      with the keys name, exe_name, installed, latest, up_to_date, releases\n"
+     "      (version, date, info), downloads (file, url, path, verified_by), files\n"
+     "      (file, url, verified: \"signature\", \"https\" or false,\n"
+     "      trusted_comment, refusal, message), installable, refusal (null, or why\n"
+     "      a file was refused: unsigned, bad-key, bad-signature, legacy,\n"
+     "      other-key, changed, unbound, other-file, other-release, undated,\n"
+     "      replay, future), last_verified_version and last_signature_time (what\n"
+     "      is kept of the site; null when nothing). A refused check prints only\n"
+     "      installed, up_to_date, files, refusal, message and the kept state.\n"
+     "      Exit status 1 when a file was refused or the site cannot be verified.\n"
      "\n"
-     "  update verify FILE SIGFILE [--key KEY] [--json]\n"
-     "      Checks FILE against its minisign signature SIGFILE as an update would.\n"
-     "      KEY is a public key's base64 line or a minisign .pub file; the default\n"
-     "      is UpdatePublicKey of KordaxVuraza.cfg. Exit status 0 when it verifies,\n"
-     "      1 when it does not.\n"},
+     "  update verify FILE SIGFILE [--key KEY] [--name NAME] [--release V] [--json]\n"
+     "      Checks FILE against its minisign signature SIGFILE exactly as an update\n"
+     "      checks a file it fetched: the prehashed form only, and a trusted\n"
+     "      comment naming the file (file:NAME, NAME being FILE's own name unless\n"
+     "      given) and, with --release, the release V. The file is streamed, so\n"
+     "      any size takes little memory. KEY is a public key's base64 line or a\n"
+     "      minisign .pub file; the default is UpdatePublicKey of KordaxVuraza.cfg.\n"
+     "      --json keys: file, name, verified, key_id, trusted_comment, or refusal\n"
+     "      and message. Exit status 0 when it verifies, 1 when it does not.\n"},
     {"history",
      "  history [--minutes N | --all] [--list NAME] [--samples] [--json] [HOST:PORT...]\n"
      "      What the window measured of every server (or of the servers given, or\n"
@@ -139,13 +153,15 @@ const CommandHelp kCommands[] = {
      "      met, else 1; without: 0 when every server answered the last round's\n"
      "      query, else 1.\n"},
     {"fetch",
-     "  fetch [-o FILE [--key KEY]] [--timeout MS] [--proxy-type 0-4]\n"
+     "  fetch [-o FILE [--key KEY [--release V]]] [--timeout MS] [--proxy-type 0-4]\n"
      "        [--proxy HOST:PORT] [--proxy-user USER] [--proxy-password PASSWORD] URL\n"
      "      One GET through the program's HTTP client (http and https only); the\n"
      "      body goes to standard output, or to FILE, which is replaced only once\n"
      "      the whole body has arrived. With --key (a public key's base64 line or\n"
      "      a minisign .pub file) FILE is verified while it arrives against URL +\n"
-     "      \".minisig\", as an update's files are, and kept only when it verified.\n"
+     "      \".minisig\", as an update's files are (its trusted comment must name\n"
+     "      the file, file:NAME, and with --release the release V), no larger than\n"
+     "      MaxUpdateFileMB, and kept only when it verified.\n"
      "      --timeout is the longest wait for data (0: no limit). Proxy\n"
      "      types: 0 none, 1 SOCKS 4, 2 SOCKS 4a, 3 SOCKS 5, 4 HTTP proxy.\n"
      "      Time-out and proxy default to RetrieveTimeout and the proxy settings\n"
@@ -257,7 +273,7 @@ int main(int argc, char** argv) {
             return RunWatch(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", e.what());
+        std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", PlainText(e.what()).c_str());
         return 2;
     } catch (const KordaxError& e) {
         std::fprintf(stderr, "%s\n", TerminalText(e.Message()).c_str());

@@ -11,10 +11,10 @@
 #include "util/StringUtils.h"
 #include "util/Utils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 // The HTTP settings of KordaxVuraza.cfg, or the settings' defaults without one.
@@ -29,6 +29,7 @@ struct HttpSettings {
     std::string proxyUserName;
     std::string proxyPassword;
     std::string updatePublicKey;
+    int32_t maxUpdateFileMB;
 };
 
 HttpSettings LoadHttpSettings() {
@@ -44,7 +45,8 @@ HttpSettings LoadHttpSettings() {
             .proxyAuth = settings.Get(kProxyAuth),
             .proxyUserName = settings.Get(kProxyUserName),
             .proxyPassword = settings.Get(kProxyPassword),
-            .updatePublicKey = settings.Get(kUpdatePublicKey)};
+            .updatePublicKey = settings.Get(kUpdatePublicKey),
+            .maxUpdateFileMB = settings.Get(kMaxUpdateFileMB)};
 }
 
 // The command line has no dialogs: nothing is offered or downloaded.
@@ -59,43 +61,60 @@ public:
     void PrepareToEnd(const std::string&) override {}
 };
 
-std::string ReadWholeFile(const std::string& path, const char* what) {
+// A key or signature file: small, so anything larger is refused unread.
+std::string ReadSmallFile(const std::string& path, const char* what, uint64_t limit) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw UsageError(std::string("cannot read the ") + what + " '" + path + "'");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text(size_t(limit) + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (text.size() > limit)
+        throw UsageError(std::string("the ") + what + " '" + path + "' is larger than " + std::to_string(limit) +
+                         " bytes");
+    return text;
 }
 
 // --key: a key's base64 line, or a file holding it (a minisign .pub file).
 // An empty one is a mistake, not "no key": that would trust any https file.
 std::string KeyArgument(const std::string& key) {
     std::error_code ec;
-    const std::string text = !key.empty() && std::filesystem::is_regular_file(key, ec) ? ReadWholeFile(key, "key file")
-                                                                                       : key;
+    const std::string text = !key.empty() && std::filesystem::is_regular_file(key, ec)
+                                 ? ReadSmallFile(key, "key file", kUpdateTextLimit)
+                                 : key;
     if (StringUtils::Trim(text).empty())
         throw UsageError("--key is empty");
     return text;
 }
 
-// How a file was found good, as JSON: "signature", "https" or false, and the
-// refusal when it was not.
+// The JSON text of the kept state's figures: null where nothing was kept.
+std::string KeptVersionJson(const KeptRelease& kept) {
+    return kept.version.empty() ? "null" : JsonString(kept.version);
+}
+std::string KeptTimeJson(const KeptRelease& kept) {
+    return kept.signatureTime == 0 ? "null" : std::to_string(kept.signatureTime);
+}
+
+// One file the check read: how it was found good, or why it was refused.
 struct FileVerdict {
     std::string file, url;
     UpdateProof proof;
-    std::string refusal;
+    std::string refusal, message;
 
     std::string Json() const {
+        JsonObject out;
         const char* how = VerificationName(proof.how);
-        return "{\"file\":" + JsonString(file) + ",\"url\":" + JsonString(url) + ",\"verified\":" +
-               (*how ? JsonString(how) : std::string("false")) +
-               (proof.trustedComment.empty() ? "" : ",\"trusted_comment\":" + JsonString(proof.trustedComment)) +
-               (refusal.empty() ? "" : ",\"refusal\":" + JsonString(refusal)) + "}";
+        out.Add("file", JsonString(file)).Add("url", JsonString(url));
+        out.Add("verified", *how ? JsonString(how) : std::string("false"));
+        if (!proof.trustedComment.empty())
+            out.Add("trusted_comment", JsonString(proof.trustedComment));
+        if (!refusal.empty())
+            out.Add("refusal", JsonString(refusal)).Add("message", JsonString(message));
+        return out.Text();
     }
     std::string Line() const {
         if (!refusal.empty())
-            return "  " + file + ": not verified: " + refusal;
+            return "  " + file + ": not verified: " + message;
         std::string line = "  " + file + ": verified by " + VerificationName(proof.how);
         if (!proof.trustedComment.empty())
             line += " (" + proof.trustedComment + ")";
@@ -121,18 +140,61 @@ std::string AbsolutePath(const std::string& path) {
     return std::filesystem::absolute(path).lexically_normal().string();
 }
 
-std::string JsonList(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i)
-            out += ',';
-        out += JsonString(items[i]);
-    }
-    return out + "]";
+std::string JsonArray(const std::vector<std::string>& items) {
+    return "[" + JsonList(items) + "]";
 }
-}  // namespace
 
-namespace {
+std::string JsonStrings(const std::vector<std::string>& items) {
+    std::vector<std::string> quoted;
+    for (const std::string& item : items)
+        quoted.push_back(JsonString(item));
+    return JsonArray(quoted);
+}
+
+// The files a check read, in the order it read them: each one that verified,
+// then the one refused.
+std::vector<FileVerdict> Verdicts(const UpdateFindings& findings, const std::string& url) {
+    std::vector<FileVerdict> verdicts;
+    if (findings.currentProof.how != UpdateVerification::None)
+        verdicts.push_back({CURRENT_CFG_FILE, url + CURRENT_CFG_FILE, findings.currentProof, {}, {}});
+    if (findings.descriptorProof.how != UpdateVerification::None)
+        verdicts.push_back({UPDATE_CFG_FILE, url + UPDATE_CFG_FILE, findings.descriptorProof, {}, {}});
+    if (!findings.refusal.empty()) {
+        // A file that verified and was refused later (a replay) is told once, refused.
+        if (!verdicts.empty() && verdicts.back().file == findings.refusedFile)
+            verdicts.pop_back();
+        const bool siteFile = findings.refusedFile == CURRENT_CFG_FILE || findings.refusedFile == UPDATE_CFG_FILE;
+        verdicts.push_back({findings.refusedFile,
+                            siteFile ? url + findings.refusedFile : std::string(),
+                            {},
+                            findings.refusal,
+                            findings.message});
+    }
+    return verdicts;
+}
+
+// A check whose files did not verify, or were refused: the reason on
+// standard error, and with --json the findings, which hold nothing of a
+// refused file but its name.
+int ReportRefusal(const UpdateFindings& findings, const std::string& url, bool json) {
+    std::fprintf(stderr, "%s\n", TerminalText(findings.message).c_str());
+    if (json) {
+        std::vector<std::string> files;
+        for (const FileVerdict& v : Verdicts(findings, url))
+            files.push_back(v.Json());
+        JsonObject out;
+        out.Add("installed", JsonString(GetAppFileVersion()))
+            .Add("up_to_date", "false")
+            .Add("files", JsonArray(files))
+            .Add("refusal", JsonString(findings.refusal))
+            .Add("message", JsonString(findings.message))
+            .Add("last_verified_version", KeptVersionJson(findings.kept))
+            .Add("last_signature_time", KeptTimeJson(findings.kept));
+        std::printf("%s\n", out.Text().c_str());
+    }
+    return 1;
+}
+
 int RunUpdateCheck(ArgScanner& scan) {
     const bool json = scan.Flag("--json");
     HttpSettings settings = LoadHttpSettings();
@@ -150,77 +212,71 @@ int RunUpdateCheck(ArgScanner& scan) {
                       settings.proxyPort, settings.proxyAuth, settings.proxyUserName, settings.proxyPassword,
                       prompts, HTTP::Instance(), "KordaxVuraza");
     check.SetUpdatePublicKey(settings.updatePublicKey);
-    std::string currentText;
-    try {
-        currentText = check.FetchCurrentText();
-    } catch (const KordaxError& e) {
-        throw KordaxError(CheckFailedMessage(e.Message()));
+    check.SetMaxUpdateFileMB(settings.maxUpdateFileMB);
+    // The same steps as the window's check, but the staging folder is left alone.
+    const UpdateFindings findings = check.Investigate(nullptr, false);
+    switch (findings.kind) {
+    case UpdateFindings::Kind::UpToDate:
+    case UpdateFindings::Kind::NewVersion: break;
+    case UpdateFindings::Kind::Unverifiable: return ReportRefusal(findings, settings.updateUrl, json);
+    case UpdateFindings::Kind::Failed:
+        if (!findings.refusal.empty())
+            return ReportRefusal(findings, settings.updateUrl, json);
+        throw KordaxError(findings.message);
+    case UpdateFindings::Kind::Unreachable:
+    case UpdateFindings::Kind::Cancelled: throw KordaxError(findings.message);
     }
+
     const std::string installed = GetAppFileVersion();
+    const bool upToDate = findings.kind == UpdateFindings::Kind::UpToDate;
+    const AutoUpdateCurrent& current = findings.current;
     std::vector<std::string> releaseLines, releasesJson, downloadsJson, downloadLines;
-    std::vector<FileVerdict> verdicts;
-    bool upToDate = false;
-    AutoUpdateCurrent current;
-    try {
-        current.Parse(currentText);
-        check.VerifyExeName(current);
-        upToDate = VersionAtLeast(installed, current.GetVersion());
-        // Every file read is verified, also when there is nothing to install.
-        FileVerdict currentVerdict{CURRENT_CFG_FILE, settings.updateUrl + CURRENT_CFG_FILE, {}, {}};
-        try {
-            currentVerdict.proof = check.VerifyCurrent(current, currentText, !upToDate);
-        } catch (const HttpCancelled&) {
-            throw;
-        } catch (const KordaxError& e) {
-            currentVerdict.refusal = e.Message();
+    if (!upToDate) {
+        for (const AutoUpdateVersion* v : NewerVersions(*findings.descriptor, installed)) {
+            releasesJson.push_back(JsonObject()
+                                       .Add("version", JsonString(v->m_sName))
+                                       .Add("date", JsonString(v->m_sReleaseDate))
+                                       .Add("info", JsonStrings(v->m_vInfo))
+                                       .Text());
+            releaseLines.push_back("Version: " + v->m_sName + ", Released: " + v->m_sReleaseDate);
+            for (const std::string& line : v->m_vInfo)
+                releaseLines.push_back("  " + line);
         }
-        verdicts.push_back(currentVerdict);
-        if (!upToDate && currentVerdict.refusal.empty()) {
-            FileVerdict descriptorVerdict{UPDATE_CFG_FILE, settings.updateUrl + UPDATE_CFG_FILE, {}, {}};
-            const auto descriptor = check.FetchDescriptor(current);
-            descriptorVerdict.proof = check.DescriptorProof();
-            verdicts.push_back(descriptorVerdict);
-            for (const AutoUpdateVersion* v : NewerVersions(*descriptor, installed)) {
-                releasesJson.push_back("{\"version\":" + JsonString(v->m_sName) + ",\"date\":" +
-                                       JsonString(v->m_sReleaseDate) + ",\"info\":" + JsonList(v->m_vInfo) + "}");
-                releaseLines.push_back("Version: " + v->m_sName + ", Released: " + v->m_sReleaseDate);
-                for (const std::string& line : v->m_vInfo)
-                    releaseLines.push_back("  " + line);
-            }
-            for (const AutoUpdateFile& f : descriptor->GetLatestVersion().GetDownloadList()) {
-                const std::string url = f.m_sWwwPath + f.m_sFileName;
-                const std::string path = AbsolutePath(f.m_sDownloadPath + f.m_sFileName);
-                // How the file must verify when an update fetches it.
-                const char* how = check.Trust().HasKey() ? "signature" : "https";
-                downloadsJson.push_back("{\"file\":" + JsonString(f.m_sFileName) + ",\"url\":" + JsonString(url) +
-                                        ",\"path\":" + JsonString(path) + ",\"verified_by\":" + JsonString(how) +
-                                        "}");
-                downloadLines.push_back("  " + url + " -> " + path + " (verified by " + how + ")");
-            }
+        for (const AutoUpdateFile& f : findings.descriptor->GetLatestVersion().GetDownloadList()) {
+            const std::string url = f.m_sWwwPath + f.m_sFileName;
+            const std::string path = AbsolutePath(f.m_sDownloadPath + f.m_sFileName);
+            // How the file must verify when an update fetches it.
+            const char* how = check.Trust().HasKey() ? "signature" : "https";
+            downloadsJson.push_back(JsonObject()
+                                        .Add("file", JsonString(f.m_sFileName))
+                                        .Add("url", JsonString(url))
+                                        .Add("path", JsonString(path))
+                                        .Add("verified_by", JsonString(how))
+                                        .Text());
+            downloadLines.push_back("  " + url + " -> " + path + " (verified by " + how + ")");
         }
-    } catch (const KordaxError& e) {
-        throw KordaxError(e.Message() + "\r\nUpdate will abort !");
     }
-    // A newer version whose files cannot be verified is not installable: a script sees it in the status.
-    const bool refused = !upToDate && !verdicts.front().refusal.empty();
+    const std::vector<FileVerdict> verdicts = Verdicts(findings, settings.updateUrl);
 
     if (json) {
-        auto join = [](const std::vector<std::string>& items) {
-            std::string out = "[";
-            for (size_t i = 0; i < items.size(); ++i)
-                out += (i ? "," : "") + items[i];
-            return out + "]";
-        };
         std::vector<std::string> filesJson;
         for (const FileVerdict& v : verdicts)
             filesJson.push_back(v.Json());
-        std::printf("{\"name\":%s,\"exe_name\":%s,\"installed\":%s,\"latest\":%s,\"up_to_date\":%s,\"releases\":%s,"
-                    "\"downloads\":%s,\"files\":%s,\"installable\":%s}\n",
-                    JsonString(current.GetName()).c_str(), JsonString(current.GetExeName()).c_str(),
-                    JsonString(installed).c_str(), JsonString(current.GetVersion()).c_str(),
-                    upToDate ? "true" : "false", join(releasesJson).c_str(), join(downloadsJson).c_str(),
-                    join(filesJson).c_str(), check.Installable() ? "true" : "false");
-        return refused ? 1 : 0;
+        JsonObject out;
+        out.Add("name", JsonString(current.GetName()))
+            .Add("exe_name", JsonString(current.GetExeName()))
+            .Add("installed", JsonString(installed))
+            .Add("latest", JsonString(current.GetVersion()))
+            .Add("up_to_date", upToDate ? "true" : "false")
+            .Add("releases", JsonArray(releasesJson))
+            .Add("downloads", JsonArray(downloadsJson))
+            .Add("files", JsonArray(filesJson))
+            .Add("installable", check.Installable() ? "true" : "false")
+            .Add("refusal", "null")
+            .Add("last_verified_version", KeptVersionJson(findings.kept))
+            .Add("last_signature_time", KeptTimeJson(findings.kept));
+        std::printf("%s\n", out.Text().c_str());
+        return 0;
     }
     std::printf("%s: installed %s, latest %s: %s\n", PlainText(current.GetName()).c_str(), installed.c_str(),
                 PlainText(current.GetVersion()).c_str(), upToDate ? "up to date" : "a newer version is available");
@@ -231,18 +287,18 @@ int RunUpdateCheck(ArgScanner& scan) {
         for (const std::string& line : downloadLines)
             std::printf("%s\n", PlainText(line).c_str());
     }
-    if (!upToDate) {
-        std::printf("Files read:\n");
-        for (const FileVerdict& v : verdicts)
-            std::printf("%s\n", PlainText(OneLine(v.Line())).c_str());
-        if (!check.Installable())
-            std::printf("This copy is installed where it cannot update itself: the update comes the way it was "
-                        "installed.\n");
-    }
-    return refused ? 1 : 0;
+    std::printf("Files read:\n");
+    for (const FileVerdict& v : verdicts)
+        std::printf("%s\n", PlainText(OneLine(v.Line())).c_str());
+    if (!upToDate && !check.Installable())
+        std::printf(
+            "This copy is installed where it cannot update itself: the update comes the way it was "
+            "installed.\n");
+    return 0;
 }
 
-// rarizu update verify FILE SIGFILE [--key KEY]: the check a downloaded file passes.
+// rarizu update verify FILE SIGFILE [--key KEY] [--name NAME] [--release V]:
+// exactly the check a downloaded file passes, the file streamed through it.
 int RunUpdateVerify(ArgScanner& scan) {
     const bool json = scan.Flag("--json");
     std::string key;
@@ -250,49 +306,56 @@ int RunUpdateVerify(ArgScanner& scan) {
         key = KeyArgument(key);
     else
         key = LoadHttpSettings().updatePublicKey;
+    std::string name, release;
+    const bool named = scan.TextOption("--name", name);
+    scan.TextOption("--release", release);
     const auto operands = scan.Operands();
     if (operands.size() != 2)
         throw UsageError("update verify wants FILE SIGFILE");
     if (StringUtils::Trim(key).empty())
         throw UsageError("no key: give --key or set UpdatePublicKey in KordaxVuraza.cfg");
+    if (named && name.empty())
+        throw UsageError("--name is empty");
     const MinisignPublicKey publicKey = ParseMinisignPublicKey(key);
     const std::string& file = operands[0];
-    const std::string signatureText = ReadWholeFile(operands[1], "signature file");
+    if (!named)
+        name = std::filesystem::path(file).filename().string();
+    const std::string signatureText = ReadSmallFile(operands[1], "signature file", kUpdateTextLimit);
 
-    std::string refusal;
-    MinisignSignature signature;
-    MinisignResult result = MinisignResult::FileChanged;
+    const UpdateTrust trust = UpdateTrust(key, 0).ForRelease(release);
+    UpdateProof proof;
+    std::string refusal, message;
     try {
-        signature = ParseMinisignSignature(signatureText);
-        MinisignVerifier verifier(publicKey, signature);
+        UpdateTrust::FileCheck check = trust.StartSigned(name, UpdateTrust::ReadSignature(name, signatureText));
         std::ifstream in(file, std::ios::binary);
         if (!in)
             throw UsageError("cannot read the file '" + file + "'");
         std::vector<char> buffer(1 << 20);
         while (in) {
             in.read(buffer.data(), std::streamsize(buffer.size()));
-            verifier.Update(buffer.data(), size_t(in.gcount()));
+            check.Update(buffer.data(), size_t(in.gcount()));
         }
-        result = verifier.Finish();
-        if (result != MinisignResult::Verified)
-            refusal = MinisignRefusal(UrlFileName(file), result, signature, publicKey);
-    } catch (const UsageError&) {
-        throw;
-    } catch (const KordaxError& e) {
-        refusal = "The signature " + operands[1] + " cannot be read: " + e.Message() + " !";
+        proof = check.Finish();
+    } catch (const UpdateRefusal& e) {
+        refusal = e.Code();
+        message = e.Message();
     }
     const bool ok = refusal.empty();
     if (json) {
-        std::printf("{\"file\":%s,\"verified\":%s,\"key_id\":%s%s%s}\n", JsonString(file).c_str(),
-                    ok ? "true" : "false", JsonString(MinisignKeyIdText(publicKey.keyId)).c_str(),
-                    ok ? (",\"trusted_comment\":" + JsonString(signature.trustedComment)).c_str() : "",
-                    ok ? "" : (",\"refusal\":" + JsonString(refusal)).c_str());
+        JsonObject out;
+        out.Add("file", JsonString(file)).Add("name", JsonString(name)).Add("verified", ok ? "true" : "false");
+        out.Add("key_id", JsonString(MinisignKeyIdText(publicKey.keyId)));
+        if (ok)
+            out.Add("trusted_comment", JsonString(proof.trustedComment));
+        else
+            out.Add("refusal", JsonString(refusal)).Add("message", JsonString(message));
+        std::printf("%s\n", out.Text().c_str());
     } else if (ok) {
         std::printf("%s: verified with key %s\ntrusted comment: %s\n", PlainText(file).c_str(),
-                    MinisignKeyIdText(publicKey.keyId).c_str(), PlainText(signature.trustedComment).c_str());
-    } else {
-        std::fprintf(stderr, "%s\n", PlainText(refusal).c_str());
+                    MinisignKeyIdText(publicKey.keyId).c_str(), PlainText(proof.trustedComment).c_str());
     }
+    if (!ok)
+        std::fprintf(stderr, "%s\n", TerminalText(message).c_str());
     return ok ? 0 : 1;
 }
 }  // namespace
@@ -327,13 +390,16 @@ int RunFetch(const std::vector<std::string>& args) {
     if (scan.TextOption("--proxy-user", settings.proxyUserName))
         settings.proxyAuth = true;
     scan.TextOption("--proxy-password", settings.proxyPassword);
-    std::string key;
+    std::string key, release;
     const bool verify = scan.TextOption("--key", key);
+    const bool forRelease = scan.TextOption("--release", release);
     const auto operands = scan.Operands();
     if (operands.size() != 1)
         throw UsageError("fetch wants exactly one URL");
     if (verify && !toFile)
         throw UsageError("--key wants -o FILE: a file is kept only once it verified");
+    if (forRelease && (!verify || release.empty()))
+        throw UsageError("--release wants --key and a version");
 
     HTTP& http = HTTP::Instance();
     http.SetReadTimeout(timeoutMs);
@@ -341,7 +407,8 @@ int RunFetch(const std::vector<std::string>& args) {
                   settings.proxyUserName, settings.proxyPassword);
     if (verify) {
         // As an update fetches its files: the signature first, the file kept only when it verified.
-        const UpdateTrust trust(KeyArgument(key), timeoutMs);
+        UpdateTrust trust = UpdateTrust(KeyArgument(key), timeoutMs).ForRelease(release);
+        trust.SetMaxFileBytes(uint64_t(std::max(settings.maxUpdateFileMB, 1)) << 20);
         const UpdateProof proof = FetchVerifiedFile(http, trust, operands[0], output, nullptr, {});
         std::fprintf(stderr, "%s: verified by %s%s%s\n", PlainText(output).c_str(), VerificationName(proof.how),
                      proof.trustedComment.empty() ? "" : ": ", PlainText(proof.trustedComment).c_str());

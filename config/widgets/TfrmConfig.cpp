@@ -46,7 +46,7 @@ const SettingInfo kTextKeys[] = {
     kTraceNumberOfPings, kTraceNumberOfBytesInPing, kTraceTimeOutPing, kTraceGreenMaxRange, kTraceGreenMaxLoss,
     kTraceYellowMaxRange, kTraceYellowMaxLoss, kTraceMaxHops,
     kDefaultPort, kDefaultVexaPort, kRetrieveTimeout,
-    kProxyServer, kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey,
+    kProxyServer, kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kMaxUpdateFileMB,
     kStatLoginName, kStatPassword, kJoinStatsLink, kLoginStatsLink,
 };
 
@@ -63,7 +63,7 @@ const SettingInfo kOkKeysBeforeLaunch[] = {
     kTraceYellowMaxLoss, kTraceNumberOfPings, kTraceNumberOfBytesInPing, kTraceTimeOutPing, kTraceMaxHops,
     kTraceResolveNames, kTraceDontResolveFirstHop, kRetrieveTimeout, kDefaultVexaPort, kDefaultPort, kAutoSaveOnExit,
     kAutoCreateOnExit, kCloseVurazaOnJoin, kAutoRefreshMode, kProxyType, kProxyServer, kProxyPort, kProxyAuth,
-    kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kKeepHistoryOnDisk,
+    kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kMaxUpdateFileMB, kKeepHistoryOnDisk,
 };
 
 // ... and after them.

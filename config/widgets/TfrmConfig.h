@@ -96,6 +96,7 @@ public:
     // Beside the proxy: where updates come from and the key they must be signed with.
     QLineEdit* m_ptxtUpdateURL = nullptr;
     QLineEdit* m_ptxtUpdatePublicKey = nullptr;
+    QLineEdit* m_ptxtMaxUpdateFileMB = nullptr;
 
     // "Launch"
     QTreeWidget* m_plvLaunch = nullptr;

@@ -331,10 +331,14 @@ QWidget* TfrmConfig::CreateProxyPage() {
     m_ptxtUpdatePublicKey->setPlaceholderText("minisign public key: its base64 line, or paste its .pub file");
     m_ptxtUpdatePublicKey->setToolTip("Update files must carry a minisign signature by this key; "
                                       "empty: only files fetched over https are trusted");
+    m_ptxtMaxUpdateFileMB = NewEdit(update, kMaxUpdateFileMB.Name, true, true);
+    m_ptxtMaxUpdateFileMB->setToolTip("An update file larger than this many megabytes is refused");
     updateGrid->addWidget(NewPanel(" UpdateURL:", update), 0, 0);
     updateGrid->addWidget(m_ptxtUpdateURL, 0, 1);
     updateGrid->addWidget(NewPanel(" UpdatePublicKey:", update), 1, 0);
     updateGrid->addWidget(m_ptxtUpdatePublicKey, 1, 1);
+    updateGrid->addWidget(NewPanel(" MaxUpdateFileMB:", update), 2, 0);
+    updateGrid->addWidget(m_ptxtMaxUpdateFileMB, 2, 1, Qt::AlignLeft);
     grid->addWidget(update, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
     return page;

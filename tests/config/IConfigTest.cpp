@@ -33,6 +33,7 @@ TEST(IConfigTest, SaveWritesExactLayout) {
               "<CONFIGURATION>\r\n"
               "\t<CONFIG NAME = \"WindowsRunner\">\"wine\"<\\CONFIG>\r\n"  // the defaults of keys the file lacked
               "\t<CONFIG NAME = \"UpdatePublicKey\">\"\"<\\CONFIG>\r\n"
+              "\t<CONFIG NAME = \"MaxUpdateFileMB\">\"512\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"KeepHistoryOnDisk\">\"1\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Width\">\"1024\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Empty\">\"\"<\\CONFIG>\r\n"
@@ -44,7 +45,7 @@ TEST(IConfigTest, RoundTripKeepsOrderAndDuplicates) {
     TempAppDir dir;
     const std::vector<IConfig::Entry> entries = {
         {"A", "1"}, {"B", ""}, {"A", "second"}, {"Q", "a \"quoted\" value"}, {"WindowsRunner", "wine64"},
-        {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}, {"LaunchName0", "Game"},
+        {"UpdatePublicKey", "RWQkey"}, {"MaxUpdateFileMB", "64"}, {"KeepHistoryOnDisk", "0"}, {"LaunchName0", "Game"},
     };
     dir.Write("KordaxVuraza.cfg", ConfigText(entries));
     IConfig& config = IConfig::Instance();
@@ -101,9 +102,9 @@ TEST(IConfigTest, LookupsAndTheirErrors) {
     EXPECT_EQ(config.GetStringOrEmpty("Missing"), "");  // SetString never creates an entry
 
     config.TruncateFrom("NoSuchKey");
-    EXPECT_EQ(config.Entries().size(), 12u);  // with the defaults of the runner, the update key and the history
+    EXPECT_EQ(config.Entries().size(), 13u);  // with the defaults of the runner, the update's key and size, the history
     config.TruncateFrom("Launch");
-    ASSERT_EQ(config.Entries().size(), 6u);
+    ASSERT_EQ(config.Entries().size(), 7u);
     EXPECT_EQ(config.Entries().back().first, "KeepHistoryOnDisk");
     config.AddEntry("LaunchName0", "New");
     EXPECT_EQ(config.Entries().back(), IConfig::Entry("LaunchName0", "New"));
@@ -116,15 +117,16 @@ TEST(IConfigTest, AnOlderFileLoadsTheRunnerDefaultBeforeItsLaunchEntries) {
     const IConfig::Entry wine = {"WindowsRunner", "wine"};
     const IConfig::Entry noKey = {"UpdatePublicKey", ""};
     const IConfig::Entry history = {"KeepHistoryOnDisk", "1"};
+    const IConfig::Entry largest = {"MaxUpdateFileMB", "512"};
     const std::pair<Entries, Entries> cases[] = {
-        {{{"A", "1"}}, {{"A", "1"}, wine, noKey, history}},
+        {{{"A", "1"}}, {{"A", "1"}, wine, noKey, largest, history}},
         {{{"A", "1"}, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}},
-         {{"A", "1"}, wine, noKey, history, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
+         {{"A", "1"}, wine, noKey, largest, history, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
         // A value of its own stays, also an empty one (start Windows programs directly).
         {{{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}},
-         {{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}}},
+         {{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}, largest}},
         {{{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}},
-         {noKey, history, {"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
+         {noKey, largest, history, {"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
     };
     for (const auto& [file, loaded] : cases) {
         TempAppDir dir;
@@ -210,7 +212,7 @@ TEST(IConfigTest, SaveKeepsTheModeAndMakesANewFilePrivate) {
     ::umask(oldMask);
     EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
               ConfigText({{"ProxyPassword", "secret"}, {"WindowsRunner", "wine"}, {"UpdatePublicKey", ""},
-                          {"KeepHistoryOnDisk", "1"}}));
+                          {"MaxUpdateFileMB", "512"}, {"KeepHistoryOnDisk", "1"}}));
 }
 
 TEST(IConfigTest, ShippedFileHoldsEveryKey) {
@@ -231,7 +233,7 @@ TEST(IConfigTest, ShippedFileHoldsEveryKey) {
           "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "AutoRefreshMode",
           "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink", "UpdateURL",
           "UpdateTimeout", "Width", "Height", "Maximized", "PageHeight", "BrowserHeight", "LastServerList",
-          "WindowsRunner", "UpdatePublicKey", "KeepHistoryOnDisk"})
+          "WindowsRunner", "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk"})
         EXPECT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(keys["PingNumberOfPings"], "4");
     EXPECT_EQ(keys["AutoRefreshMode"], "1");

@@ -21,7 +21,7 @@ const std::vector<std::string> kBeforeLaunch = {
     "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "RetrieveTimeout",
     "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "AutoRefreshMode",
     "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "UpdateURL",
-    "UpdatePublicKey", "KeepHistoryOnDisk",
+    "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk",
 };
 const std::vector<std::string> kAfterLaunch = {
     "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink",

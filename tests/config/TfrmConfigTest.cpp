@@ -233,7 +233,7 @@ TEST_F(OptionsTest, TabVisitsEveryControlOfAPageInReadingOrder) {
         {d.m_pchkCloseVurazaOnJoin, d.m_poptAutoRefreshVexa, d.m_pchkAutoCreateOnExit, d.m_pchkAutoSaveOnExit,
          d.m_pchkKeepHistoryOnDisk, d.m_ptxtDefaultPort, d.m_ptxtDefaultVexaPort, d.m_ptxtRetrieveTimeout},
         {d.m_pcboProxyType, d.m_ptxtProxyServer, d.m_ptxtProxyPort, d.m_pchkProxyAuth, d.m_ptxtProxyUserName,
-         d.m_ptxtProxyPassword, d.m_ptxtUpdateURL, d.m_ptxtUpdatePublicKey},
+         d.m_ptxtProxyPassword, d.m_ptxtUpdateURL, d.m_ptxtUpdatePublicKey, d.m_ptxtMaxUpdateFileMB},
         // The disabled launch buttons are passed over.
         {d.m_plvLaunch, d.m_ptxtLaunchName, d.m_ptxtLaunchPath, d.m_pcmdLocateLaunch},
         {d.m_pchkUseExpressLogin, d.m_ptxtStatLoginName, d.m_ptxtStatPassword, d.m_ptxtJoinStatsLink,

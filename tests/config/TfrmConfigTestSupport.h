@@ -102,6 +102,7 @@ inline const std::vector<std::pair<std::string, Edit>> kDigitEdits = {
     {"DefaultVexaPort", &TfrmConfig::m_ptxtDefaultVexaPort},
     {"RetrieveTimeout", &TfrmConfig::m_ptxtRetrieveTimeout},
     {"ProxyPort", &TfrmConfig::m_ptxtProxyPort},
+    {"MaxUpdateFileMB", &TfrmConfig::m_ptxtMaxUpdateFileMB},
 };
 
 inline const std::vector<std::pair<std::string, Check>> kChecks = {

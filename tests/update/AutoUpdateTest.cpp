@@ -179,6 +179,15 @@ TEST(AutoUpdateTest, VersionComparison) {
     EXPECT_EQ(ErrorOf([] { VersionAtLeast("1.2", "1.2.0.1"); }), "List index out of bounds (2)");
     EXPECT_EQ(ErrorOf([] { VersionAtLeast("Not Available", "1.0"); }), "'Not Available' is not a valid integer value");
     EXPECT_EQ(ErrorOf([] { VersionAtLeast("1.0", "1.x"); }), "'x' is not a valid integer value");
+
+    // The freshness check's order: missing components count as 0, either side.
+    const std::tuple<std::string, std::string, int> order[] = {
+        {"3.0", "3.0.0.0", 0},  {"3.0.0.0", "3.0", 0},      {"3.0.1", "3.0.0.9", 1},
+        {"2.9.0.0", "3.0", -1}, {"3.0.0.10", "3.0.0.9", 1}, {"1.2.0.3.7", "1.2.0.3", 1},
+    };
+    for (const auto& [a, b, result] : order)
+        EXPECT_EQ(CompareVersions(a, b), result) << a << " vs " << b;
+    EXPECT_EQ(ErrorOf([] { CompareVersions("3.0", "Not Available"); }), "'Not Available' is not a valid integer value");
 }
 
 TEST(AutoUpdateTest, InstalledVersionTextAndProgramDirectory) {

@@ -1,11 +1,14 @@
 #include "MinisignKeys.h"
 
 #include "query/ChildProcess.h"
+#include "update/TrustedComment.h"
 
+#include <unistd.h>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 constexpr char kMinisign[] = "/usr/bin/minisign";
@@ -37,4 +40,10 @@ void MinisignKeys::Sign(const std::string& file, const std::string& trustedComme
     if (legacy)
         argv.push_back("-l");
     Run(argv);
+}
+
+void MinisignKeys::SignRelease(const std::string& file, const std::string& release, int64_t timestamp,
+                               const std::string& signedName) const {
+    const std::string name = signedName.empty() ? std::filesystem::path(file).filename().string() : signedName;
+    Sign(file, ReleaseTrustedComment(timestamp < 0 ? int64_t(std::time(nullptr)) : timestamp, name, release));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // A minisign key pair without a password, made by the real minisign tool in a
@@ -17,6 +18,11 @@ public:
 
     // Writes file + ".minisig"; legacy signs the file itself instead of its hash.
     void Sign(const std::string& file, const std::string& trustedComment = {}, bool legacy = false) const;
+    // Signed as the update site's convention asks: the trusted comment names
+    // the file (its own name unless given), the release and the time (now
+    // unless given, in seconds since 1970).
+    void SignRelease(const std::string& file, const std::string& release, int64_t timestamp = -1,
+                     const std::string& signedName = {}) const;
 
 private:
     std::string m_sPubFile;

@@ -8,7 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-ScriptedServer::ScriptedServer(std::vector<Step> script) : m_script(std::move(script)) {
+ScriptedServer::ScriptedServer(std::vector<Step> script)
+    : ScriptedServer([script = std::move(script)](const std::string&) { return script; }) {}
+
+ScriptedServer::ScriptedServer(std::function<std::vector<Step>(const std::string& path)> scriptFor)
+    : m_scriptFor(std::move(scriptFor)) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -42,6 +46,10 @@ std::string ScriptedServer::Head(size_t contentLength) {
            std::to_string(contentLength) + "\r\nConnection: close\r\n\r\n";
 }
 
+std::string ScriptedServer::HeadWithoutLength() {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+}
+
 std::string ScriptedServer::Response(const std::string& body) {
     return Head(body.size()) + body;
 }
@@ -72,7 +80,10 @@ void ScriptedServer::Play(int connection) {
             return;
         request.append(buffer, size_t(n));
     }
-    for (const Step& step : m_script) {
+    // "GET /path HTTP/1.1": the path is the second word.
+    const size_t from = request.find(' ') + 1;
+    const std::string path = request.substr(from, request.find(' ', from) - from);
+    for (const Step& step : m_scriptFor(path)) {
         if (!Pause(step.pauseMs))
             return;
         for (size_t sent = 0; sent < step.bytes.size();) {

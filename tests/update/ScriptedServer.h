@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     };
 
     explicit ScriptedServer(std::vector<Step> script);
+    // A script of its own for each request, chosen by its path ("/a/b.minisig").
+    explicit ScriptedServer(std::function<std::vector<Step>(const std::string& path)> scriptFor);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -30,13 +33,15 @@ public:
     static std::string Response(const std::string& body);
     // The status line and headers only, announcing contentLength body bytes.
     static std::string Head(size_t contentLength);
+    // The status line and headers of a body that ends when the connection does.
+    static std::string HeadWithoutLength();
 
 private:
     void Serve();
     void Play(int connection);
     bool Pause(uint32_t ms);  // false when the server is stopping
 
-    std::vector<Step> m_script;
+    std::function<std::vector<Step>(const std::string& path)> m_scriptFor;
     int m_listener = -1;
     int m_stopPipe[2] = {-1, -1};
     uint16_t m_port = 0;

@@ -3,6 +3,7 @@
 #include "UpdateDialogTesting.h"
 
 #include "update/AutoUpdate.h"
+#include "update/KeptRelease.h"
 #include "update/widgets/TfrmCheckUpdates.h"
 #include "util/widgets/QtText.h"
 
@@ -216,12 +217,20 @@ TEST_F(TfrmCheckUpdatesTest, TheOfferSaysHowItWasVerifiedAndWhetherItCanInstall)
         std::vector<std::string> lastLines;
         bool updateShown;
     } cases[] = {
-        {"signed", {{UpdateVerification::Signature, "timestamp:1797154995\tfile:zIvirArazav.cfg"}, true},
-         {"Signed with the trusted update key: timestamp:1797154995\tfile:zIvirArazav.cfg | #000080 9pt"},
+        {"signed",
+         {{UpdateVerification::Signature,
+           "timestamp:1797154995\tfile:zIvirArazav.cfg\trelease:3.2.0.0",
+           {1797154995, "zIvirArazav.cfg", "3.2.0.0"}},
+          true},
+         {"Signed with the trusted update key for release 3.2.0.0, on " + SignatureTimeText(1797154995) +
+          ". | #000080 9pt"},
          true},
-        {"over https", {{UpdateVerification::Https, ""}, true},
-         {"Verified by the update site's https certificate. | #000080 9pt"}, true},
-        {"installed by a package", {{UpdateVerification::Https, ""}, false},
+        {"over https",
+         {{UpdateVerification::Https, "", {}}, true},
+         {"Verified by the update site's https certificate. | #000080 9pt"},
+         true},
+        {"installed by a package",
+         {{UpdateVerification::Https, "", {}}, false},
          {"Verified by the update site's https certificate. | #000080 9pt",
           "This copy is installed where it cannot update itself: version 3.2.0.0 comes the way it was installed "
           "(your package manager, or a new install). | #000080 9pt"},

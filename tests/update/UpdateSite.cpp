@@ -20,17 +20,20 @@ std::string UpdateSite::Url() {
 void UpdateSite::WriteFile(const std::string& name, const std::string& content, bool sign) {
     std::ofstream(m_sDirectory + name, std::ios::binary) << content;
     if (sign)
-        m_keys.Sign(m_sDirectory + name, "for " + name);
+        m_keys.SignRelease(m_sDirectory + name, m_sRelease);
     else
         std::filesystem::remove(m_sDirectory + name + ".minisig");
 }
 
 void UpdateSite::WriteCurrent(const std::string& version, const std::string& exeName) {
+    m_sRelease = version;
     WriteFile("xCurrent.cfg", CurrentFileText(version, exeName));
 }
 
 std::string UpdateSite::WriteDescriptor(const std::vector<SiteRelease>& releases, const std::string& exeName) {
     const std::string text = DescriptorText(Url(), releases, exeName);
+    if (!releases.empty())
+        m_sRelease = releases.front().name;
     WriteFile("zIvirArazav.cfg", text);
     return text;
 }

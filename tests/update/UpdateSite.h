@@ -31,7 +31,8 @@ public:
     // "zIvirArazav.cfg" with the releases, newest first; answers its text.
     std::string WriteDescriptor(const std::vector<SiteRelease>& releases,
                                 const std::string& exeName = "KordaxVuraza.exe");
-    // Written and signed; with sign false, without a signature.
+    // Written and signed as the site's convention asks, for the release of the
+    // last WriteCurrent or WriteDescriptor; with sign false, without a signature.
     void WriteFile(const std::string& name, const std::string& content, bool sign = true);
     // The public key the site's files are signed with: what UpdatePublicKey holds to trust it.
     const std::string& PublicKey() const { return m_keys.PublicKeyLine(); }
@@ -45,6 +46,7 @@ private:
     std::string m_sServed;
     std::string m_sDirectory;
     MinisignKeys m_keys;
+    std::string m_sRelease;  // what the signatures name
     std::unique_ptr<HttpSite> m_pHttp;
 };
 

@@ -124,14 +124,16 @@ def write_settings(shipped, path, values, launch):
         f.write((text[:close] + launch_text + text[close:]).encode("latin-1"))
 
 
-def sign_update_files(folder, paths):
-    """A key pair made for this demo only signs its update files; the demo's settings trust it."""
+def sign_update_files(folder, paths, release):
+    """A key pair made for this demo only signs its update files; the demo's settings trust it.
+    Each trusted comment names the time, the file and the release, as the update site's
+    convention asks (README, "Publishing an update")."""
     public, secret = os.path.join(folder, "update.pub"), os.path.join(folder, "update.key")
     subprocess.run(["minisign", "-G", "-W", "-p", public, "-s", secret], check=True, stdin=subprocess.DEVNULL,
                    capture_output=True)
     for path in paths:
-        subprocess.run(["minisign", "-S", "-s", secret, "-m", path, "-t",
-                        "Kordax Rarizu demo release: %s" % os.path.basename(path)],
+        comment = "timestamp:%d\tfile:%s\trelease:%s" % (int(time.time()), os.path.basename(path), release)
+        subprocess.run(["minisign", "-S", "-s", secret, "-m", path, "-t", comment],
                        check=True, stdin=subprocess.DEVNULL, capture_output=True)
     with open(public) as f:
         return f.read().splitlines()[1].strip()
@@ -299,7 +301,8 @@ def start_stack(folder, bin_dir, program):
     for name, text in files.items():
         with open(os.path.join(site, name), "w", newline="") as f:
             f.write(text)
-    update_key = sign_update_files(folder, [os.path.join(site, n) for n in files if n.startswith("update/")])
+    update_key = sign_update_files(folder, [os.path.join(site, n) for n in files if n.startswith("update/")],
+                                   NEW_VERSION)
 
     kordax = os.path.join(game, "kordax.exe")
     with open(kordax, "w") as f:

@@ -2,6 +2,7 @@
 
 #include "platform/KordaxError.h"
 #include "update/AutoUpdate.h"
+#include "update/KeptRelease.h"
 #include "update/UpdateCheck.h"
 #include "update/widgets/LabelPanel.h"
 #include "util/Utils.h"
@@ -158,10 +159,17 @@ void TfrmCheckUpdates::InformOnly() {
 
 void TfrmCheckUpdates::AddOfferLines() {
     switch (m_offer.proof.how) {
-    case UpdateVerification::Signature:
-        AddDetailsLine("Signed with the trusted update key: " + m_offer.proof.trustedComment, Note(), kNotePoints,
-                       false);
+    case UpdateVerification::Signature: {
+        // What the signature vouches for, read from its trusted comment.
+        const TrustedComment& signedFor = m_offer.proof.signedFor;
+        std::string line = "Signed with the trusted update key";
+        if (!signedFor.release.empty())
+            line += " for release " + signedFor.release;
+        if (signedFor.timestamp)
+            line += ", on " + SignatureTimeText(*signedFor.timestamp);
+        AddDetailsLine(line + ".", Note(), kNotePoints, false);
         break;
+    }
     case UpdateVerification::Https:
         AddDetailsLine("Verified by the update site's https certificate.", Note(), kNotePoints, false);
         break;

@@ -25,16 +25,16 @@ _rarizu() {
         lists) options="--json --filter --save-to --help" ;;
         update)
             [ "$cword" -eq 2 ] && { COMPREPLY=($(compgen -W "check verify" -- "$cur")); return; }
-            options="--url --key --json --help" ;;
+            options="--url --key --name --release --json --help" ;;
         history) options="--minutes --all --list --samples --json --help" ;;
         watch) options="--interval --count --json --until --help" ;;
-        fetch) options="-o --key --timeout --proxy-type --proxy --proxy-user --proxy-password --help" ;;
+        fetch) options="-o --key --release --timeout --proxy-type --proxy --proxy-user --proxy-password --help" ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     esac
     case $prev in
         --file|--save-to|-o|--key)
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--filter|--url|--proxy|--proxy-user|--proxy-password|--interval)
+        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--filter|--url|--name|--release|--proxy|--proxy-user|--proxy-password|--interval)
             return ;;
         --until)
             COMPREPLY=($(compgen -W "free up" -- "$cur")); return ;;

@@ -31,6 +31,8 @@ complete -c rarizu -n "__fish_seen_subcommand_from lists" -l filter -x -d 'only 
 complete -c rarizu -n "__fish_seen_subcommand_from update" -a 'check verify'
 complete -c rarizu -n "__fish_seen_subcommand_from update" -l url -x -d 'update site'
 complete -c rarizu -n "__fish_seen_subcommand_from update fetch" -l key -r -F -d 'public key or .pub file'
+complete -c rarizu -n "__fish_seen_subcommand_from update" -l name -x -d 'the file name its signature must name'
+complete -c rarizu -n "__fish_seen_subcommand_from update fetch" -l release -x -d 'the release its signature must name'
 complete -c rarizu -n "__fish_seen_subcommand_from fetch" -s o -r -F -d 'output file'
 complete -c rarizu -n "__fish_seen_subcommand_from fetch" -l proxy-type -x -a '0 1 2 3 4' -d 'proxy type'
 complete -c rarizu -n "__fish_seen_subcommand_from fetch" -l proxy -x -d 'HOST:PORT'
