@@ -20,7 +20,9 @@ SERVER=
 trap '[ -z "$SERVER" ] || kill "$SERVER"; rm -rf "$DIR"' EXIT
 head -c "$((MB * 1024 * 1024))" /dev/urandom >"$DIR/file.bin"
 "$MINISIGN" -G -W -p "$DIR/bench.pub" -s "$DIR/bench.key" >/dev/null
-"$MINISIGN" -S -s "$DIR/bench.key" -m "$DIR/file.bin" -t "benchmark file" >/dev/null
+# Signed as an update site signs (README, "Publishing an update"): rarizu fetch --key wants the file's name.
+"$MINISIGN" -S -s "$DIR/bench.key" -m "$DIR/file.bin" \
+    -t "$(printf 'timestamp:%s\tfile:file.bin\trelease:0' "$(date +%s)")" >/dev/null
 
 # The server runs in a process of its own, so that the measuring does not slow it.
 python3 "$(dirname "$0")/sendfile_server.py" "$DIR" "$RATE" >"$DIR/port" &

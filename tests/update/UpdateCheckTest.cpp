@@ -581,9 +581,10 @@ int StartRunning(const std::string& commandLine, const std::string& name) {
     return pid;
 }
 
-bool Ended(int pid) {
+// Still running half a second on: long enough for a process that was killed to be gone.
+bool StillRunning(int pid) {
     int code = 0;
-    return WaitForExit(pid, 0, code);
+    return !WaitForExit(pid, 500, code);
 }
 
 void End(int pid) {
@@ -611,7 +612,7 @@ TEST_F(UpdateCheckTest, TheCleanUpEndsOnlyAnUpdaterStartedFromTheStagingFolder) 
     const int other = StartRunning(namesake + " 30", "zIvirArazav.exe");
     CleanStagingFolder();
     EXPECT_FALSE(fs::exists(Staging()));
-    EXPECT_FALSE(Ended(other));
+    EXPECT_TRUE(StillRunning(other));
     End(other);
 }
 
@@ -630,6 +631,6 @@ TEST_F(UpdateCheckTest, TheCleanUpLeavesOtherUsersProcessesAlone) {
     int found = 0;
     EXPECT_FALSE(FindProgramInside(Staging(), found));
     CleanStagingFolder();
-    EXPECT_FALSE(Ended(theirs));
+    EXPECT_TRUE(StillRunning(theirs));
     End(theirs);
 }
