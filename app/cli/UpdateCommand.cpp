@@ -141,7 +141,11 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 std::string JsonArray(const std::vector<std::string>& items) {
-    return "[" + JsonList(items) + "]";
+    // Appended in place: a literal before a temporary makes GCC 12 at -O3 warn of an overlap that is not there.
+    std::string out = "[";
+    out += JsonList(items);
+    out += ']';
+    return out;
 }
 
 std::string JsonStrings(const std::vector<std::string>& items) {
