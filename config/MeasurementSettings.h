@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // The settings of the two measurements, made from the schema for their readers.
@@ -27,6 +28,9 @@ struct PingThresholds {
 
 // Reads the four in the file's order; raises as the reader does.
 PingThresholds ReadPingThresholds(const StoredSettings& settings);
+
+// The shortest pause between the starts of a repeating trace's cycles.
+inline constexpr int32_t kMinTraceRepeatIntervalMs = 100;
 
 // Which of the route trace's settings ReadTraceSettings reads.
 enum class TraceParts : uint8_t {
@@ -54,5 +58,6 @@ Trace ReadTraceSettings(const StoredSettings& settings, TraceParts parts = Trace
         t.YellowMaxLoss = settings.Get(kTraceYellowMaxLoss);
     }
     t.SkipFirstHop = settings.Get(kTraceDontResolveFirstHop);
+    t.RepeatIntervalMs = std::max(settings.Get(kTraceRepeatInterval), kMinTraceRepeatIntervalMs);
     return t;
 }

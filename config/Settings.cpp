@@ -7,15 +7,16 @@ std::string MissingSettingMessage(std::string_view name) {
     return "Invalid config value: " + std::string(name);
 }
 
-const std::string* StoredSettings::Text(const char* name) const {
+const std::string* StoredSettings::Text(const char* name, bool addedWhenMissing) const {
     const std::string* text = Lookup(name);
-    if (!text && m_eMissing == Missing::Raises)
+    // A key that came later has its default wherever it is missing: the store adds it so to every file.
+    if (!text && m_eMissing == Missing::Raises && !addedWhenMissing)
         throw KordaxError(MissingSettingMessage(name));
     return text;
 }
 
 int32_t StoredSettings::Get(const Setting<int32_t>& setting) const {
-    const std::string* text = Text(setting.Name);
+    const std::string* text = Text(setting.Name, setting.AddedWhenMissing);
     return text ? StrToInt(*text) : setting.Default;
 }
 
@@ -24,7 +25,7 @@ bool StoredSettings::Get(const Setting<bool>& setting) const {
         const std::string* text = Lookup(setting.Name);
         return text ? *text != "0" : setting.Default;
     }
-    const std::string* text = Text(setting.Name);
+    const std::string* text = Text(setting.Name, setting.AddedWhenMissing);
     if (!text)
         return setting.Default;
     const int32_t number = StrToInt(*text);
@@ -32,7 +33,7 @@ bool StoredSettings::Get(const Setting<bool>& setting) const {
 }
 
 std::string StoredSettings::Get(const Setting<std::string>& setting) const {
-    const std::string* text = Text(setting.Name);
+    const std::string* text = Text(setting.Name, setting.AddedWhenMissing);
     return text ? *text : std::string(setting.Default);
 }
 

@@ -75,6 +75,9 @@ inline constexpr Setting<int32_t> kTraceMaxHops{"TraceMaxHops", 30};
 inline constexpr Setting<bool> kTraceResolveNames{"TraceResolveNames", true};
 inline constexpr Setting<bool> kTraceDontResolveFirstHop{
     .Name = "TraceDontResolveFirstHop", .Default = false, .Rule = FlagRule::One};
+// A repeating trace starts a cycle at most once per this many ms (read as at least 100).
+inline constexpr Setting<int32_t> kTraceRepeatInterval{
+    .Name = "TraceRepeatInterval", .Default = 1000, .AddedWhenMissing = true};
 // Misc
 inline constexpr Setting<int32_t> kRetrieveTimeout{"RetrieveTimeout", 10};  // seconds
 inline constexpr Setting<int32_t> kDefaultVexaPort{"DefaultVexaPort", 27888};
@@ -166,6 +169,7 @@ inline constexpr SettingInfo kSettingsInFileOrder[] = {
     kTraceMaxHops,
     kTraceResolveNames,
     kTraceDontResolveFirstHop,
+    kTraceRepeatInterval,
     kRetrieveTimeout,
     kDefaultVexaPort,
     kDefaultPort,
@@ -219,7 +223,7 @@ public:
 
     // What a key the list lacks reads as.
     enum class Missing : uint8_t {
-        Raises,          // MissingSettingMessage (flags with FlagRule::NotTextZero excepted)
+        Raises,  // MissingSettingMessage (flags with FlagRule::NotTextZero and keys added when missing excepted)
         ReadsAsDefault,  // the table's default
     };
 
@@ -241,7 +245,7 @@ protected:
 
 private:
     // The key's text; nullptr for a missing key that reads as its default.
-    const std::string* Text(const char* name) const;
+    const std::string* Text(const char* name, bool addedWhenMissing) const;
 
     std::vector<Entry> m_vEntries;
     Missing m_eMissing;

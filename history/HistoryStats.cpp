@@ -69,14 +69,19 @@ std::vector<SparkColumn> SparklineColumns(const std::vector<HistorySample>& samp
         if (s.timeMs < fromMs || s.timeMs > toMs || !Measured(s))
             continue;
         const size_t c = std::min(size_t(columns) - 1, size_t(double(s.timeMs - fromMs) / span * columns));
-        SparkColumn& column = out[c];
-        const int32_t ms = s.ResponseMs();
-        if (ms >= 0) {
-            column.ms = column.kind == SparkColumn::Kind::Value ? std::max(column.ms, ms) : ms;
-            column.kind = SparkColumn::Kind::Value;
-        } else if (column.kind == SparkColumn::Kind::Empty) {
-            column.kind = SparkColumn::Kind::Lost;
-        }
+        out[c].Add(s.ResponseMs());
     }
     return out;
+}
+
+void SparkColumn::Add(int32_t responseMs) {
+    ++measured;
+    if (responseMs >= 0) {
+        ms = kind == Kind::Value ? std::max(ms, responseMs) : responseMs;
+        kind = Kind::Value;
+        return;
+    }
+    ++lost;
+    if (kind == Kind::Empty)
+        kind = Kind::Lost;
 }

@@ -41,12 +41,20 @@ private:
 };
 
 // A sparkline's columns: the stretch [fromMs, toMs] cut into `columns`
-// equal parts. A column shows the highest response time of its samples,
-// a gap when all of its measurements were lost, nothing when it has none.
+// equal parts. A column shows the highest response time of its samples and
+// the share of its measurements that got no answer; Lost when none did,
+// Empty when it has none.
 struct SparkColumn {
     enum class Kind { Empty, Lost, Value };
     Kind kind = Kind::Empty;
     int32_t ms = -1;
+    int measured = 0;  // measurements that fell into the column
+    int lost = 0;      // of those, the ones without an answer
+
+    // The lost share, 0 to 1 (0 for an empty column).
+    double LostShare() const { return measured > 0 ? double(lost) / measured : 0.0; }
+    // Counts one measurement: its response time, or -1 when it got none.
+    void Add(int32_t responseMs);
 };
 std::vector<SparkColumn> SparklineColumns(const std::vector<HistorySample>& samples, int64_t fromMs, int64_t toMs,
                                           int columns);

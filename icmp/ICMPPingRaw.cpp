@@ -105,10 +105,22 @@ MonoTime ICMPPingRaw::SendEchoRequest(uint32_t address, int32_t packetSize, int3
 }
 
 long ICMPPingRaw::Receive(IcmpReceipt& receipt) {
-    if (!m_pStop)
-        return ReceiveIcmp(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), m_nTimeout, receipt);
+    return ReceiveFor(MonoNow(), receipt);
+}
+
+long ICMPPingRaw::ReceiveFor(MonoTime start, IcmpReceipt& receipt) {
+    if (!m_pStop) {
+        int32_t wait = m_nTimeout;
+        if (m_nTimeout > 0) {
+            wait = m_nTimeout - ElapsedMs(start);
+            if (wait <= 0) {
+                errno = EAGAIN;
+                return -1;
+            }
+        }
+        return ReceiveIcmp(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), wait, receipt);
+    }
     // Waited for in slices, so a stop is seen within one.
-    const MonoTime start = MonoNow();
     for (;;) {
         if (Stopped()) {
             errno = EINTR;
@@ -137,7 +149,7 @@ int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32
     const MonoTime start = SendEchoRequest(address, packetSize, timeoutMs, sequence, -1);
     for (;;) {
         IcmpReceipt receipt;
-        const long length = Receive(receipt);
+        const long length = ReceiveFor(start, receipt);
         const int32_t elapsed = ElapsedMs(start);
         if (length < 0)
             return -1;
@@ -145,9 +157,8 @@ int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32
                               static_cast<uint16_t>(sequence))) {
         case DatagramVerdict::MatchingReply:
             SleepMs(kPauseAfterReplyMs);
-            return elapsed;
-        case DatagramVerdict::EndsWait:
-            return elapsed;
+            return InTime(elapsed, timeoutMs) ? elapsed : -1;
+        case DatagramVerdict::EndsWait: return InTime(elapsed, timeoutMs) ? elapsed : -1;
         case DatagramVerdict::Ignore:
             break;
         }

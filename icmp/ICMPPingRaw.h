@@ -26,9 +26,9 @@
 // datagram socket gets only the replies that carry its identifier, and the
 // other messages about its requests as error reports.
 //
-// Each receive after an ignored datagram gets a fresh time-out, but no new
-// receive starts once the time-out has passed since sending: a steady stream
-// of unrelated ICMP traffic cannot hold a request (and its caller) forever.
+// A request is waited for until its time-out has passed since it was sent,
+// however many unrelated datagrams arrive meanwhile, and an answer that
+// comes later counts as lost: no response time exceeds the time-out.
 class ICMPPingRaw {
 public:
     ICMPPingRaw();
@@ -61,6 +61,12 @@ public:
     // One message into the receive buffer, waiting up to the time-out: its
     // length, or -1 on time-out, error or stop.
     long Receive(IcmpReceipt& receipt);
+    // The same for the request sent at sentAt: waits only until its
+    // time-out has passed since then.
+    long ReceiveFor(MonoTime sentAt, IcmpReceipt& receipt);
+    // Whether an answer that took elapsed ms came within the time-out (none
+    // set: always).
+    bool InTime(int32_t elapsed, int32_t timeoutMs) const { return timeoutMs <= 0 || elapsed <= timeoutMs; }
     const std::vector<uint8_t>& ReceiveBuffer() const { return m_vReceiveBuffer; }
     // The identifier the requests carry: the process id's low 16 bits, or on
     // a datagram socket the one its kernel writes.

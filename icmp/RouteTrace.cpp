@@ -37,12 +37,15 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
         const MonoTime start = engine.SendEchoRequest(address, packetSize, timeoutMs, sequence, ttl);
         for (;;) {
             IcmpReceipt receipt;
-            const long length = engine.Receive(receipt);
+            const long length = engine.ReceiveFor(start, receipt);
             const int32_t elapsed = ElapsedMs(start);
             if (length < 0)
                 break;
             const TraceReply reply = ReadTraceReply(engine.ReceiveBuffer().data(), static_cast<size_t>(length),
                                                     receipt, address, engine.Identifier(), sequence);
+            // An answer after the time-out is a loss, whoever sends it.
+            if (reply != TraceReply::Ignore && !engine.InTime(elapsed, timeoutMs))
+                break;
             if (reply != TraceReply::Ignore) {
                 results[static_cast<size_t>(k)] = elapsed;
                 hop = receipt.from;
@@ -124,6 +127,19 @@ void AddCycle(RepeatedHop& hop, int32_t cycle, const std::vector<TraceSample>& s
 // from the last ones a cycle could use (MaxHops x Pings), as though the
 // trace had gone on to further hops, so a late answer from an earlier cycle
 // is not taken for one of this cycle.
+// Waits until `at`, asking the view to stop every kStopCheckMs: false when it asked.
+bool WaitForCycle(MonoTime at, IRepeatTraceView& view) {
+    constexpr int32_t kStopCheckMs = 20;
+    for (;;) {
+        if (view.CancelRequested())
+            return false;
+        const int32_t left = MsBetween(MonoNow(), at);
+        if (left <= 0)
+            return true;
+        SleepMs(uint32_t(std::min(left, kStopCheckMs)));
+    }
+}
+
 uint16_t CycleSequenceOffset(int32_t cycle, const TraceSettings& settings) {
     const uint64_t perCycle = static_cast<uint64_t>(settings.MaxHops) * static_cast<uint64_t>(settings.Pings);
     return static_cast<uint16_t>((static_cast<uint64_t>(cycle - 1) % 65536u) * (perCycle % 65536u));
@@ -147,6 +163,7 @@ RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, c
     if (view.CancelRequested())
         return trace;
     trace.Cycles = 1;
+    MonoTime cycleBegan = MonoNow();
     view.ShowCycle(1);
     for (int32_t ttl = 1; ttl <= settings.MaxHops && !view.CancelRequested(); ++ttl) {
         const FirstPassHop hop = TraceFirstPassHop(engine, target, settings, ttl, view, &samples);
@@ -164,6 +181,11 @@ RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, c
     stopped = stopped || trace.Hops.empty();
 
     while (!stopped && (cycles <= 0 || trace.Cycles < cycles) && !view.CancelRequested()) {
+        // Paced as mtr paces its cycles: a router's answers are rate-limited, and other people's routers are not ours
+        // to flood.
+        if (!WaitForCycle(cycleBegan + std::chrono::milliseconds(settings.RepeatIntervalMs), view))
+            break;
+        cycleBegan = MonoNow();
         ++trace.Cycles;
         view.ShowCycle(trace.Cycles);
         const uint16_t offset = CycleSequenceOffset(trace.Cycles, settings);

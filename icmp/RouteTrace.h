@@ -25,6 +25,10 @@ struct TraceSettings {
     int32_t YellowMaxRange = 100;
     int32_t YellowMaxLoss = 30;
     bool SkipFirstHop = false;  // no name look-up for TTL 1
+    // A repeating trace starts its cycles at least this many ms apart, as
+    // mtr does by default: routers rate-limit their ICMP, and a trace must
+    // not flood other people's routers.
+    int32_t RepeatIntervalMs = 1000;
 };
 
 // One request of a hop: its response time in ms (-1 when lost) and who
@@ -120,7 +124,9 @@ struct RepeatedTrace {
 // MaxHops when the target did not answer), Pings requests each, until
 // `cycles` cycles are done (0: no limit) or the view asks to stop, looked at
 // as RunRouteTrace does, so the hop being measured is finished first. A
-// stop during cycle 1 ends the trace there. It blocks the calling thread as
+// stop during cycle 1 ends the trace there. A cycle begins RepeatIntervalMs
+// after the one before it began, or at once when that one took longer; the
+// view is asked every 20 ms meanwhile. It blocks the calling thread as
 // RunRouteTrace does.
 RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, const TraceSettings& settings,
                                int32_t cycles, IRepeatTraceView& view);

@@ -144,13 +144,8 @@ std::vector<SparkColumn> TraceHistoryColumns(const RepeatedHop& hop, int cycles)
     for (size_t i = 0; i < shown; ++i) {
         const std::vector<TraceSample>& cycle = hop.Cycles[hop.Cycles.size() - shown + i];
         SparkColumn& column = columns[columns.size() - shown + i];
-        column.kind = SparkColumn::Kind::Lost;
-        for (const TraceSample& sample : cycle) {
-            if (sample.Ms >= 0 && (column.kind != SparkColumn::Kind::Value || sample.Ms > column.ms)) {
-                column.kind = SparkColumn::Kind::Value;
-                column.ms = sample.Ms;
-            }
-        }
+        for (const TraceSample& sample : cycle)
+            column.Add(sample.Ms >= 0 ? sample.Ms : -1);
     }
     return columns;
 }

@@ -90,8 +90,8 @@ std::string TraceDecimal(double value, int decimals = 1);
 
 // The History column: one column per cycle for the latest `cycles` cycles,
 // the oldest first, empty ones before the first cycle. A cycle's column is its
-// highest response time, as a sparkline of the history shows a stretch, or
-// lost when all of its requests were.
+// highest response time and the share of its requests that were lost, as a
+// sparkline of the history shows a stretch.
 std::vector<SparkColumn> TraceHistoryColumns(const RepeatedHop& hop, int cycles = kTraceHistoryCycles);
 
 // The route panel's addition while a trace repeats: "   Cycle 3".

@@ -29,7 +29,7 @@ const CommandHelp kCommands[] = {
      "      reported on standard error; the others are measured.\n"},
     {"trace",
      "  trace [--max-hops N] [--count N] [--size BYTES] [--timeout MS] [--no-resolve]\n"
-     "        [--skip-first] [--cycles N] [--json] HOST\n"
+     "        [--skip-first] [--cycles N [--interval MS]] [--json] HOST\n"
      "      Traces the route to HOST hop by hop as the trace window does: N echo\n"
      "      requests per time-to-live, from 1 until the host answers or the hop\n"
      "      limit is reached, and prints the window's copied text (route line,\n"
@@ -40,7 +40,9 @@ const CommandHelp kCommands[] = {
      "      exists), ip (null when no router answered), name and reached.\n"
      "      --cycles N (1 to 1000000) repeats the trace: cycle 1 is the trace\n"
      "      above, each later cycle measures the hops it found again (up to the\n"
-     "      host's hop). It prints the route line, and after cycle N \"Cycles: N\",\n"
+     "      host's hop), a cycle starting at most once every MS ms (at least 100;\n"
+     "      default TraceRepeatInterval, 1000 as mtr's), so that no router is\n"
+     "      flooded. It prints the route line, and after cycle N \"Cycles: N\",\n"
      "      a header and one line per hop over every request of every cycle: loss\n"
      "      in percent, requests sent, the last, average, best and worst time in\n"
      "      ms (\"*\" where none), jitter (the standard deviation, ms), the hop's\n"

@@ -145,6 +145,8 @@ int RunTrace(const std::vector<std::string>& args) {
     scanner.IntOption("--count", settings.Pings, 1, 65536);
     scanner.IntOption("--size", settings.PayloadSize, 0, kMaxEchoPayload);
     scanner.IntOption("--timeout", settings.TimeOut, 1, 3'600'000);
+    if (scanner.IntOption("--interval", settings.RepeatIntervalMs, kMinTraceRepeatIntervalMs, 3'600'000) && !repeat)
+        throw UsageError("--interval wants --cycles: it paces a repeating trace");
     const std::vector<std::string> hosts = scanner.Operands();
     if (hosts.size() != 1)
         throw UsageError("trace needs exactly one HOST");

@@ -44,7 +44,7 @@ const SettingInfo kTextKeys[] = {
     kPingNumberOfPings, kPingNumberOfBytesInPing, kPingTimeOutPing, kPingGreenMaxPing, kPingGreenMaxLoss,
     kPingYellowMaxPing, kPingYellowMaxLoss,
     kTraceNumberOfPings, kTraceNumberOfBytesInPing, kTraceTimeOutPing, kTraceGreenMaxRange, kTraceGreenMaxLoss,
-    kTraceYellowMaxRange, kTraceYellowMaxLoss, kTraceMaxHops,
+    kTraceYellowMaxRange, kTraceYellowMaxLoss, kTraceMaxHops, kTraceRepeatInterval,
     kDefaultPort, kDefaultVexaPort, kRetrieveTimeout,
     kProxyServer, kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kMaxUpdateFileMB,
     kStatLoginName, kStatPassword, kJoinStatsLink, kLoginStatsLink,
@@ -61,9 +61,10 @@ const SettingInfo kOkKeysBeforeLaunch[] = {
     kWindowsRunner, kPingGreenMaxPing, kPingGreenMaxLoss, kPingYellowMaxPing, kPingYellowMaxLoss, kPingNumberOfPings,
     kPingNumberOfBytesInPing, kPingTimeOutPing, kTraceGreenMaxRange, kTraceGreenMaxLoss, kTraceYellowMaxRange,
     kTraceYellowMaxLoss, kTraceNumberOfPings, kTraceNumberOfBytesInPing, kTraceTimeOutPing, kTraceMaxHops,
-    kTraceResolveNames, kTraceDontResolveFirstHop, kRetrieveTimeout, kDefaultVexaPort, kDefaultPort, kAutoSaveOnExit,
-    kAutoCreateOnExit, kCloseVurazaOnJoin, kAutoRefreshMode, kProxyType, kProxyServer, kProxyPort, kProxyAuth,
-    kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kMaxUpdateFileMB, kKeepHistoryOnDisk,
+    kTraceResolveNames, kTraceDontResolveFirstHop, kTraceRepeatInterval, kRetrieveTimeout, kDefaultVexaPort,
+    kDefaultPort, kAutoSaveOnExit, kAutoCreateOnExit, kCloseVurazaOnJoin, kAutoRefreshMode, kProxyType, kProxyServer,
+    kProxyPort, kProxyAuth, kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kMaxUpdateFileMB,
+    kKeepHistoryOnDisk,
 };
 
 // ... and after them.

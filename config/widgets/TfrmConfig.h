@@ -69,6 +69,7 @@ public:
     QCheckBox* m_pchkTraceResolveNames = nullptr;
     QCheckBox* m_pchkTraceDontResolveFirstHop = nullptr;
     QLineEdit* m_ptxtTraceMaxHops = nullptr;
+    QLineEdit* m_ptxtTraceRepeatInterval = nullptr;
 
     // "Misc"
     QCheckBox* m_pchkCloseVurazaOnJoin = nullptr;

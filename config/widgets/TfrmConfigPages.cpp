@@ -246,6 +246,10 @@ QWidget* TfrmConfig::CreateTracePage() {
     grid->addWidget(m_pchkTraceDontResolveFirstHop, row, 2);
     ++row;
     AddDigitRow(grid, row, " Max number of hops:", kTraceMaxHops, m_ptxtTraceMaxHops);
+    AddDigitRow(grid, row, " Repeat every (ms):", kTraceRepeatInterval, m_ptxtTraceRepeatInterval);
+    m_ptxtTraceRepeatInterval->setToolTip(
+        "A repeating trace starts a cycle at most this often (at least 100 ms), "
+        "so that no router on the way is flooded");
     EndRows(grid, 3);
     return page;
 }

@@ -1,5 +1,7 @@
 #include "history/widgets/HistoryChart.h"
 
+#include "history/HistoryStats.h"
+
 #include <QDateTime>
 #include <QPainter>
 
@@ -210,7 +212,13 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
 
-    // Legend.
+    // Legend: only what is drawn.
+    bool anyQuery = false, anyIcmp = false, anyLost = false;
+    for (const HistorySample& s : m_samples) {
+        anyQuery = anyQuery || s.queryMs >= 0;
+        anyIcmp = anyIcmp || s.icmpAvg != HistorySample::kNone;
+        anyLost = anyLost || s.Lost();
+    }
     int legendX = plot.left();
     auto legend = [&](const QColor& colour, const QString& text) {
         painter.fillRect(QRect(legendX, line / 2 + line / 4, 14, 3), colour);
@@ -219,11 +227,14 @@ void HistoryChart::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(legendX, line / 4, fm.horizontalAdvance(text) + 2, line), Qt::AlignVCenter, text);
         legendX += fm.horizontalAdvance(text) + 16;
     };
-    legend(QueryColour(), QStringLiteral("Game query (ms)"));
-    legend(IcmpColour(), QStringLiteral("ICMP average (ms)"));
+    if (anyQuery)
+        legend(QueryColour(), QStringLiteral("Game query (ms)"));
+    if (anyIcmp)
+        legend(IcmpColour(), QStringLiteral("ICMP average (ms)"));
     if (playerScale)
         legend(PlayersColour(), QStringLiteral("Players"));
-    legend(LostColour(), QStringLiteral("No answer"));
+    if (anyLost)
+        legend(LostColour(), QStringLiteral("No answer"));
 
     // The series, clipped to the plot.
     painter.save();
@@ -234,11 +245,16 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.icmpAvg; }, msAt, IcmpColour(), false, plot.width());
     DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.queryMs >= 0 ? s.queryMs : HistorySample::kNone; },
                msAt, QueryColour(), false, plot.width());
-    painter.setPen(QPen(LostColour(), 2));
-    for (const HistorySample& s : m_samples)
-        if (s.Lost()) {
-            const double at = x(s.timeMs);
-            painter.drawLine(QPointF(at, plot.bottom() - 8), QPointF(at, plot.bottom()));
-        }
+    // Each column of pixels: a red bar up from the bottom, as tall in a band
+    // as the share of its measurements that got no answer.
+    const std::vector<SparkColumn> columns = SparklineColumns(m_samples, m_fromMs, m_toMs, plot.width());
+    const double band = std::max(12.0, plot.height() / 5.0);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const double share = columns[i].LostShare();
+        if (share <= 0)
+            continue;
+        const double h = std::max(2.0, share * band);
+        painter.fillRect(QRectF(plot.left() + double(i), plot.bottom() + 1 - h, 1.0, h), LostColour());
+    }
     painter.restore();
 }

@@ -8,8 +8,10 @@
 
 // A server's history drawn over time: the game query's response time and
 // the echo series' average (ms, left scale), the players (right scale), and
-// a red mark at the bottom for every measurement that got no answer. Times
-// run left to right over [fromMs, toMs], in the desktop's local time.
+// at the bottom of each column of pixels a red bar as tall, in a band, as the
+// share of its measurements that got no answer. The legend names only the
+// series drawn. Times run left to right over [fromMs, toMs], in the desktop's
+// local time.
 class HistoryChart : public QWidget {
 public:
     explicit HistoryChart(QWidget* parent = nullptr);

@@ -123,11 +123,15 @@ public:
         std::vector<SparkColumn> columns;
         columns.reserve(static_cast<size_t>(cycles.size()));
         for (const QVariant& cycle : cycles) {
-            const int ms = cycle.toInt();
+            // Each cycle as ShowRepeatedHop stores it: its highest time, requests and losses.
+            const QVariantList figures = cycle.toList();
             SparkColumn column;
-            column.kind = ms >= 0 ? SparkColumn::Kind::Value : ms == -1 ? SparkColumn::Kind::Lost
-                                                                        : SparkColumn::Kind::Empty;
-            column.ms = ms >= 0 ? ms : -1;
+            column.ms = figures.value(0).toInt();
+            column.measured = figures.value(1).toInt();
+            column.lost = figures.value(2).toInt();
+            column.kind = column.measured == 0             ? SparkColumn::Kind::Empty
+                          : column.lost == column.measured ? SparkColumn::Kind::Lost
+                                                           : SparkColumn::Kind::Value;
             columns.push_back(column);
         }
         const QColor colour = ColourOf(index.siblingAtColumn(0).data(TfrmTrace::kImageRole).toInt());
@@ -252,8 +256,8 @@ private:
 };
 
 TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), m_sHost(host) {
-    setWindowTitle("Trace");
-    resize(820, 400);
+    // Named after its target: a player may keep several open.
+    setWindowTitle(ToQString("Trace - " + host));
 
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -318,6 +322,14 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     layout->addWidget(m_pToolBar);
     layout->addWidget(m_ppnlRoute);
     layout->addWidget(m_plvTrace, 1);
+
+    // Wide enough from the start for the columns Repeat adds, as far as the
+    // screen allows: the window never jumps wider under the user's eyes.
+    int repeatColumns = 0;
+    for (int c = kTraceColumns; c < int(kTraceRepeatColumns); ++c)
+        repeatColumns += TraceColumnWidth(c);
+    const int room = screen() ? screen()->availableGeometry().width() : 820 + repeatColumns;
+    resize(std::max(820, std::min(820 + repeatColumns, room)), 400);
 
     m_pLink = std::make_shared<Link>(this);
     qApp->installEventFilter(this);
@@ -529,16 +541,9 @@ void TfrmTrace::ShowColumns(bool repeat) {
     for (int c = 0; c < count; ++c)
         titles << QString::fromLatin1(ColumnInfo(c).title);
     m_plvTrace->setHeaderLabels(titles);
-    int added = 0;
-    for (int c = before; c < count; ++c) {
+    // The window was made wide enough for them: it keeps its size.
+    for (int c = before; c < count; ++c)
         m_plvTrace->setColumnWidth(c, TraceColumnWidth(c));
-        added += TraceColumnWidth(c);
-    }
-    // Wider by the new columns, as far as the screen allows.
-    if (added > 0 && !isMaximized() && !isFullScreen()) {
-        const int room = screen() ? screen()->availableGeometry().width() : width() + added;
-        resize(std::max(width(), std::min(width() + added, room)), height());
-    }
 }
 
 void TfrmTrace::ShowRepeatedHop(const RepeatedHop& hop, const TraceSettings& settings) {
@@ -561,9 +566,7 @@ void TfrmTrace::ShowRepeatedHop(const RepeatedHop& hop, const TraceSettings& set
     item->setData(0, kImageRole, image);
     QVariantList history;
     for (const SparkColumn& column : TraceHistoryColumns(hop))
-        history << (column.kind == SparkColumn::Kind::Value ? column.ms
-                    : column.kind == SparkColumn::Kind::Lost ? -1
-                                                             : -2);
+        history << QVariant(QVariantList{column.ms, column.measured, column.lost});
     item->setData(kTraceHistory, kHistoryRole, history);
 }
 

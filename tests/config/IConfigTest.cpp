@@ -32,6 +32,7 @@ TEST(IConfigTest, SaveWritesExactLayout) {
     EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
               "<CONFIGURATION>\r\n"
               "\t<CONFIG NAME = \"WindowsRunner\">\"wine\"<\\CONFIG>\r\n"  // the defaults of keys the file lacked
+              "\t<CONFIG NAME = \"TraceRepeatInterval\">\"1000\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"UpdatePublicKey\">\"\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"MaxUpdateFileMB\">\"512\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"KeepHistoryOnDisk\">\"1\"<\\CONFIG>\r\n"
@@ -45,7 +46,7 @@ TEST(IConfigTest, RoundTripKeepsOrderAndDuplicates) {
     TempAppDir dir;
     const std::vector<IConfig::Entry> entries = {
         {"A", "1"}, {"B", ""}, {"A", "second"}, {"Q", "a \"quoted\" value"}, {"WindowsRunner", "wine64"},
-        {"UpdatePublicKey", "RWQkey"}, {"MaxUpdateFileMB", "64"}, {"KeepHistoryOnDisk", "0"}, {"LaunchName0", "Game"},
+        {"TraceRepeatInterval", "250"}, {"UpdatePublicKey", "RWQkey"}, {"MaxUpdateFileMB", "64"}, {"KeepHistoryOnDisk", "0"}, {"LaunchName0", "Game"},
     };
     dir.Write("KordaxVuraza.cfg", ConfigText(entries));
     IConfig& config = IConfig::Instance();
@@ -102,9 +103,10 @@ TEST(IConfigTest, LookupsAndTheirErrors) {
     EXPECT_EQ(config.GetStringOrEmpty("Missing"), "");  // SetString never creates an entry
 
     config.TruncateFrom("NoSuchKey");
-    EXPECT_EQ(config.Entries().size(), 13u);  // with the defaults of the runner, the update's key and size, the history
+    // With the defaults of the runner, the trace's repeat, the update's key and size, the history.
+    EXPECT_EQ(config.Entries().size(), 14u);
     config.TruncateFrom("Launch");
-    ASSERT_EQ(config.Entries().size(), 7u);
+    ASSERT_EQ(config.Entries().size(), 8u);
     EXPECT_EQ(config.Entries().back().first, "KeepHistoryOnDisk");
     config.AddEntry("LaunchName0", "New");
     EXPECT_EQ(config.Entries().back(), IConfig::Entry("LaunchName0", "New"));
@@ -118,15 +120,17 @@ TEST(IConfigTest, AnOlderFileLoadsTheRunnerDefaultBeforeItsLaunchEntries) {
     const IConfig::Entry noKey = {"UpdatePublicKey", ""};
     const IConfig::Entry history = {"KeepHistoryOnDisk", "1"};
     const IConfig::Entry largest = {"MaxUpdateFileMB", "512"};
+    const IConfig::Entry repeat = {"TraceRepeatInterval", "1000"};
     const std::pair<Entries, Entries> cases[] = {
-        {{{"A", "1"}}, {{"A", "1"}, wine, noKey, largest, history}},
+        {{{"A", "1"}}, {{"A", "1"}, wine, repeat, noKey, largest, history}},
         {{{"A", "1"}, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}},
-         {{"A", "1"}, wine, noKey, largest, history, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
+         {{"A", "1"}, wine, repeat, noKey, largest, history, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
         // A value of its own stays, also an empty one (start Windows programs directly).
         {{{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}},
-         {{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}, largest}},
+         {{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}, repeat,
+          largest}},
         {{{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}},
-         {noKey, largest, history, {"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
+         {repeat, noKey, largest, history, {"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
     };
     for (const auto& [file, loaded] : cases) {
         TempAppDir dir;
@@ -211,8 +215,8 @@ TEST(IConfigTest, SaveKeepsTheModeAndMakesANewFilePrivate) {
     EXPECT_EQ(modeAfterSave(), 0600u);
     ::umask(oldMask);
     EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
-              ConfigText({{"ProxyPassword", "secret"}, {"WindowsRunner", "wine"}, {"UpdatePublicKey", ""},
-                          {"MaxUpdateFileMB", "512"}, {"KeepHistoryOnDisk", "1"}}));
+              ConfigText({{"ProxyPassword", "secret"}, {"WindowsRunner", "wine"}, {"TraceRepeatInterval", "1000"},
+                          {"UpdatePublicKey", ""}, {"MaxUpdateFileMB", "512"}, {"KeepHistoryOnDisk", "1"}}));
 }
 
 TEST(IConfigTest, ShippedFileHoldsEveryKey) {
@@ -233,7 +237,7 @@ TEST(IConfigTest, ShippedFileHoldsEveryKey) {
           "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "AutoRefreshMode",
           "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink", "UpdateURL",
           "UpdateTimeout", "Width", "Height", "Maximized", "PageHeight", "BrowserHeight", "LastServerList",
-          "WindowsRunner", "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk"})
+          "WindowsRunner", "TraceRepeatInterval", "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk"})
         EXPECT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(keys["PingNumberOfPings"], "4");
     EXPECT_EQ(keys["AutoRefreshMode"], "1");

@@ -226,9 +226,9 @@ TEST_F(OptionsTest, TabVisitsEveryControlOfAPageInReadingOrder) {
         {d.m_ptxtPingNumberOfPings, d.m_ptxtPingNumberOfBytesInPing, d.m_ptxtPingTimeOutPing, d.m_ptxtPingGreenMaxPing,
          d.m_ptxtPingGreenMaxLoss, d.m_ptxtPingYellowMaxPing, d.m_ptxtPingYellowMaxLoss},
         {d.m_ptxtTraceNumberOfPings, d.m_ptxtTraceNumberOfBytesInPing, d.m_ptxtTraceTimeOutPing,
-         d.m_ptxtTraceGreenMaxRange, d.m_ptxtTraceGreenMaxLoss, d.m_ptxtTraceYellowMaxRange,
-         d.m_ptxtTraceYellowMaxLoss, d.m_pchkTraceResolveNames, d.m_pchkTraceDontResolveFirstHop,
-         d.m_ptxtTraceMaxHops},
+         d.m_ptxtTraceGreenMaxRange, d.m_ptxtTraceGreenMaxLoss, d.m_ptxtTraceYellowMaxRange, d.m_ptxtTraceYellowMaxLoss,
+         d.m_pchkTraceResolveNames, d.m_pchkTraceDontResolveFirstHop, d.m_ptxtTraceMaxHops,
+         d.m_ptxtTraceRepeatInterval},
         // One stop for the radio pair, at the chosen mode; the arrow keys move between them.
         {d.m_pchkCloseVurazaOnJoin, d.m_poptAutoRefreshVexa, d.m_pchkAutoCreateOnExit, d.m_pchkAutoSaveOnExit,
          d.m_pchkKeepHistoryOnDisk, d.m_ptxtDefaultPort, d.m_ptxtDefaultVexaPort, d.m_ptxtRetrieveTimeout},

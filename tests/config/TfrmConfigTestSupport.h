@@ -98,6 +98,7 @@ inline const std::vector<std::pair<std::string, Edit>> kDigitEdits = {
     {"TraceYellowMaxRange", &TfrmConfig::m_ptxtTraceYellowMaxRange},
     {"TraceYellowMaxLoss", &TfrmConfig::m_ptxtTraceYellowMaxLoss},
     {"TraceMaxHops", &TfrmConfig::m_ptxtTraceMaxHops},
+    {"TraceRepeatInterval", &TfrmConfig::m_ptxtTraceRepeatInterval},
     {"DefaultPort", &TfrmConfig::m_ptxtDefaultPort},
     {"DefaultVexaPort", &TfrmConfig::m_ptxtDefaultVexaPort},
     {"RetrieveTimeout", &TfrmConfig::m_ptxtRetrieveTimeout},

@@ -52,7 +52,11 @@ TEST(HistoryStatsTest, SimulatedServerSparkline) {
     }
     EXPECT_EQ(kinds, "VVVLVVVLVVVLVVVLVVVLVVVLVVVLVVVLVVVLVVVL........");
 
-    // Four samples a column: every column has an answer.
-    for (const SparkColumn& c : SparklineColumns(samples, kT0, kT0 + 80000 - 1, 10))
+    // Four samples a column: every column has an answer, and shows that one in four got none.
+    for (const SparkColumn& c : SparklineColumns(samples, kT0, kT0 + 80000 - 1, 10)) {
         EXPECT_EQ(c.kind, SparkColumn::Kind::Value);
+        EXPECT_EQ(c.measured, 4);
+        EXPECT_EQ(c.lost, 1);
+        EXPECT_DOUBLE_EQ(c.LostShare(), 0.25);
+    }
 }

@@ -6,16 +6,19 @@
 #include "TempAppDir.h"
 #include "history/HistoryText.h"
 #include "history/widgets/HistoryChart.h"
+#include "history/widgets/Sparkline.h"
 #include "history/widgets/SparklineDelegate.h"
 #include "history/widgets/TfrmHistory.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -88,6 +91,69 @@ TEST(HistoryWidgetsTest, TheColumnDrawsTheLastMinutesAndGivesTheirFigures) {
     EXPECT_EQ(delegate->ToolTip(view.model()->index(1, 1)).toStdString(),
               "Last 10 minutes: min 50 ms, avg 79 ms, max 150 ms, loss 20.0%, jitter 45.5 ms (30 measurements)");
     EXPECT_EQ(delegate->ToolTip(view.model()->index(0, 1)).toStdString(), "Last 10 minutes: no measurements");
+}
+
+// Every bar is red in proportion to what its stretch lost, whatever its
+// height: a server that drops every other answer draws half-red bars, one that
+// answers one in four three-quarter-red ones.
+TEST(HistoryWidgetsTest, EachBarIsRedInProportionToWhatItsStretchLost) {
+    for (const int answeredEvery : {2, 4}) {
+        SCOPED_TRACE(answeredEvery);
+        std::vector<HistorySample> samples;
+        for (int i = 0; i < 40; ++i)
+            samples.push_back(QuerySample(kT0 + i * 2000, i % answeredEvery == 0 ? 60 : kLost, 4, 16));
+        // Four samples a column.
+        const std::vector<SparkColumn> columns = SparklineColumns(samples, kT0, kT0 + 80000 - 1, 10);
+        QImage image(10 * 8, 41, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawSparkline(painter, image.rect(), columns, 100, &ColourOf);
+        painter.end();
+        for (int c = 0; c < 10; ++c) {
+            int red = 0, green = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor pixel = image.pixelColor(c * 8 + 3, y);
+                red += pixel == SparklineLostColour();
+                green += pixel == kGreen;
+            }
+            EXPECT_GT(green, 0) << c;
+            const double share = 1.0 - 1.0 / answeredEvery;
+            EXPECT_NEAR(double(red) / (red + green), share, 0.05) << c;
+        }
+    }
+}
+
+// The chart shows loss the same way: below a server that drops every other
+// answer, each column of pixels has a red bar half as tall as below one that
+// loses everything; its legend names only what it draws.
+TEST(HistoryWidgetsTest, TheChartShowsTheLostShareOfEachColumn) {
+    auto redHeights = [](int answeredEvery) {
+        std::vector<HistorySample> samples;
+        for (int i = 0; i < 1200; ++i)
+            samples.push_back(QuerySample(kT0 + i * 2000, answeredEvery && i % answeredEvery == 0 ? 60 : kLost));
+        HistoryChart chart;
+        chart.resize(640, 320);
+        chart.SetSamples(samples, kT0, kT0 + 1200 * 2000);
+        const QImage image = chart.grab().toImage();
+        std::vector<int> heights;
+        for (int x = 0; x < image.width(); ++x) {
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y)
+                red += image.pixelColor(x, y) == HistoryChart::LostColour();
+            if (red > 0)
+                heights.push_back(red);
+        }
+        std::sort(heights.begin(), heights.end());
+        return heights;
+    };
+    const std::vector<int> half = redHeights(2), all = redHeights(0);
+    ASSERT_GT(half.size(), 400u);
+    ASSERT_GT(all.size(), 400u);
+    // The legend's own red swatch aside, every column shows its share.
+    const int halfHeight = half[half.size() / 2], allHeight = all[all.size() / 2];
+    EXPECT_NEAR(double(halfHeight) / allHeight, 0.5, 0.1) << halfHeight << " of " << allHeight;
+    EXPECT_GE(half[half.size() / 10], halfHeight - 1);
+    EXPECT_LE(half[half.size() * 9 / 10], halfHeight + 1);
 }
 
 TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {

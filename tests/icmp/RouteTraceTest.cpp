@@ -8,6 +8,7 @@
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/RouteTrace.h"
 #include "icmp/TraceReport.h"
+#include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
 #include "platform/Net.h"
 
@@ -52,6 +53,19 @@ struct RecordedTrace : ITraceView {
     void ShowName(const std::string&) override {}
     bool CancelRequested() override { return false; }
 };
+
+// Runs body in the client's namespace once on each kind of ICMP socket, with an engine on it.
+void OnEitherSocket(TraceLab& net, const std::function<void(ICMPPingRaw& engine)>& body) {
+    for (const IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
+        SCOPED_TRACE(KindName(kind));
+        net.lab.UseIcmpSockets(net.client, kind);
+        net.lab.Inside(net.client, [&] {
+            ICMPPingRaw engine;
+            ASSERT_EQ(engine.SocketKind(), kind);
+            body(engine);
+        });
+    }
+}
 }  // namespace
 
 TEST(RouteTraceTest, MessagesAboutOtherRequestsDoNotLoseTheAnswer) {
@@ -88,34 +102,28 @@ TEST(RouteTraceTest, MessagesAboutOtherRequestsDoNotLoseTheAnswer) {
 TEST(RouteTraceTest, LateAnswersToEarlierRequestsDoNotCountOnEitherSocket) {
     SKIP_WITHOUT_NAMESPACES();
     TraceLab net;
-    for (const IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
-        SCOPED_TRACE(KindName(kind));
-        net.lab.UseIcmpSockets(net.client, kind);
-        net.lab.Inside(net.client, [&] {
-            ICMPPingRaw engine;
-            ASSERT_EQ(engine.SocketKind(), kind);
-            // Left unread: the first router's time-exceeded for an earlier
-            // request to the server, and for a request of the hop's own
-            // sequence to another address. Both reach the socket before the
-            // second router's answers, which come from farther away and later.
-            uint32_t server = 0, router2 = 0;
-            ParseIPv4("10.3.0.2", server);
-            ParseIPv4("10.2.0.2", router2);
-            engine.SendEchoRequest(server, 32, 1000, kTraceFirstSequence - 1, 1);
-            engine.SendEchoRequest(router2, 32, 1000, TraceSequence(2, 1, 0), 1);
+    OnEitherSocket(net, [&](ICMPPingRaw& engine) {
+        // Left unread: the first router's time-exceeded for an earlier
+        // request to the server, and for a request of the hop's own
+        // sequence to another address. Both reach the socket before the
+        // second router's answers, which come from farther away and later.
+        uint32_t server = 0, router2 = 0;
+        ParseIPv4("10.3.0.2", server);
+        ParseIPv4("10.2.0.2", router2);
+        engine.SendEchoRequest(server, 32, 1000, kTraceFirstSequence - 1, 1);
+        engine.SendEchoRequest(router2, 32, 1000, TraceSequence(2, 1, 0), 1);
 
-            // One request: either early message taken for its answer would name the first router.
-            const ICMPTraceStatistics hop = TraceHop(engine, "10.3.0.2", 32, 1000, 2, 1);
-            EXPECT_EQ(hop.Received, 1);
-            EXPECT_EQ(hop.IpText, "10.2.0.2");
-            EXPECT_FALSE(hop.Reached);
-            // The target's own reply reaches it on the next hop.
-            const ICMPTraceStatistics last = TraceHop(engine, "10.3.0.2", 32, 1000, 3, 2);
-            EXPECT_EQ(last.Received, 2);
-            EXPECT_EQ(last.IpText, "10.3.0.2");
-            EXPECT_TRUE(last.Reached);
-        });
-    }
+        // One request: either early message taken for its answer would name the first router.
+        const ICMPTraceStatistics hop = TraceHop(engine, "10.3.0.2", 32, 1000, 2, 1);
+        EXPECT_EQ(hop.Received, 1);
+        EXPECT_EQ(hop.IpText, "10.2.0.2");
+        EXPECT_FALSE(hop.Reached);
+        // The target's own reply reaches it on the next hop.
+        const ICMPTraceStatistics last = TraceHop(engine, "10.3.0.2", 32, 1000, 3, 2);
+        EXPECT_EQ(last.Received, 2);
+        EXPECT_EQ(last.IpText, "10.3.0.2");
+        EXPECT_TRUE(last.Reached);
+    });
 }
 
 TEST(RouteTraceTest, LateRouterShowsSilentAndTheNextHopIsNotTakenForIt) {
@@ -132,24 +140,41 @@ TEST(RouteTraceTest, LateRouterShowsSilentAndTheNextHopIsNotTakenForIt) {
     settings.MaxHops = 5;
     settings.Pings = 1;
     settings.ResolveNames = false;
-    for (const IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
-        SCOPED_TRACE(KindName(kind));
-        net.lab.UseIcmpSockets(net.client, kind);
-        net.lab.Inside(net.client, [&] {
-            ICMPPingRaw engine;
-            ASSERT_EQ(engine.SocketKind(), kind);
-            RecordedTrace view;
-            EXPECT_TRUE(RunRouteTrace(engine, "10.3.0.2", settings, view));
-            std::vector<std::string> shown;
-            for (const ICMPTraceStatistics& hop : view.hops)
-                shown.push_back(hop.IpText);
-            ASSERT_EQ(shown, (std::vector<std::string>{"10.1.0.2", "", "10.3.0.2"}));
-            EXPECT_EQ(view.hops[1].Received, 0);
-            EXPECT_EQ(view.hops[1].LossPercent, 100);
-            EXPECT_EQ(view.hops[2].LossPercent, 0);
-            EXPECT_TRUE(view.hops[2].Reached);
-        });
-    }
+    OnEitherSocket(net, [&](ICMPPingRaw& engine) {
+        RecordedTrace view;
+        EXPECT_TRUE(RunRouteTrace(engine, "10.3.0.2", settings, view));
+        std::vector<std::string> shown;
+        for (const ICMPTraceStatistics& hop : view.hops)
+            shown.push_back(hop.IpText);
+        ASSERT_EQ(shown, (std::vector<std::string>{"10.1.0.2", "", "10.3.0.2"}));
+        EXPECT_EQ(view.hops[1].Received, 0);
+        EXPECT_EQ(view.hops[1].LossPercent, 100);
+        EXPECT_EQ(view.hops[2].LossPercent, 0);
+        EXPECT_TRUE(view.hops[2].Reached);
+    });
+}
+
+// A request is waited for until its own time-out and no longer, however many
+// other answers arrive meanwhile (the late answer of the request before it
+// among them): an answer after the time-out is a loss, and no figure of a hop
+// or an echo series passes the time-out.
+TEST(RouteTraceTest, AnswersAfterTheTimeOutAreLosses) {
+    SKIP_WITHOUT_NAMESPACES();
+    TraceLab net;
+    net.AnswerLate(net.router2, "10.2.0.2", 2, 600);
+    // The server answers every other echo request 600 ms late.
+    net.SlowServer(50, 550);
+    OnEitherSocket(net, [&](ICMPPingRaw& engine) {
+        const ICMPTraceStatistics hop = TraceHop(engine, "10.3.0.2", 32, 400, 2, 4);
+        EXPECT_EQ(hop.Received, 0);
+        EXPECT_EQ(hop.Max, -1);
+        EXPECT_EQ(hop.LossPercent, 100);
+        const ICMPPingStatistics series = engine.PingSeries("10.3.0.2", 6, 32, 400);
+        EXPECT_EQ(series.Received, 3);
+        EXPECT_EQ(series.Lost, 3);
+        EXPECT_GE(series.Min, 50);
+        EXPECT_LE(series.Max, 400);
+    });
 }
 
 namespace {
@@ -196,6 +221,7 @@ TEST(RouteTraceTest, RepeatKeepsLossJitterAndEveryResponderOfEachHopOverTheCycle
     settings.TimeOut = 300;
     settings.Pings = 2;
     settings.ResolveNames = false;
+    settings.RepeatIntervalMs = 100;
     net.lab.Inside(net.client, [&] {
         ICMPPingRaw engine;
         RecordedCycles view;
@@ -290,4 +316,27 @@ TEST(RouteTraceTest, RepeatStopsAfterTheHopUnderWayAndIgnoresLateRepliesOfEarlie
         EXPECT_EQ(server.IpText, "");
         EXPECT_EQ(TraceRepeatIpCell(server), "*");
     });
+}
+
+// A repeating trace starts a cycle at most once per interval, however quickly
+// each cycle is done: over two seconds to loopback (one hop, answered at
+// once), at most 3 cycles at mtr's 1 s and at most 11 at 200 ms.
+TEST(RouteTraceTest, RepeatStartsACycleAtMostOncePerInterval) {
+    SKIP_WITHOUT_ICMP_SOCKETS();
+    const std::pair<int32_t, int32_t> cases[] = {{1000, 3}, {200, 11}};
+    for (const auto& [interval, most] : cases) {
+        SCOPED_TRACE(interval);
+        TraceSettings settings;
+        settings.Pings = 1;
+        settings.ResolveNames = false;
+        settings.RepeatIntervalMs = interval;
+        ICMPPingRaw engine;
+        RecordedCycles view;
+        const MonoTime start = MonoNow();
+        view.stop = [&] { return ElapsedMs(start) >= 2000; };
+        const RepeatedTrace trace = RunRepeatedTrace(engine, "127.0.0.1", settings, 0, view);
+        EXPECT_TRUE(trace.Reached);
+        EXPECT_LE(trace.Cycles, most);
+        EXPECT_GE(trace.Cycles, 2);
+    }
 }

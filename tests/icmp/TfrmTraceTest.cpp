@@ -106,6 +106,7 @@ struct Settings {
     int timeout = 500;
     int resolve = 0;
     int skipFirst = 0;
+    int repeatMs = 100;  // the shortest pause between a repeating trace's cycles
 };
 
 std::string Config(const Settings& s) {
@@ -118,7 +119,8 @@ std::string Config(const Settings& s) {
                                {"TraceTimeOutPing", std::to_string(s.timeout)},
                                {"TraceMaxHops", "30"},
                                {"TraceResolveNames", std::to_string(s.resolve)},
-                               {"TraceDontResolveFirstHop", std::to_string(s.skipFirst)}});
+                               {"TraceDontResolveFirstHop", std::to_string(s.skipFirst)},
+                               {"TraceRepeatInterval", std::to_string(s.repeatMs)}});
 }
 
 std::vector<std::string> Row(const QTreeWidget* view, int index) {
@@ -192,7 +194,7 @@ TEST(TfrmTraceTest, RunListsRoutersAndServerWithRefreshIgnoredAndNothingLeftOpen
     ASSERT_TRUE(WaitForTheRun(window, boxes));
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 
-    EXPECT_EQ(window.windowTitle(), "Trace");
+    EXPECT_EQ(window.windowTitle(), "Trace - 10.3.0.2");
     EXPECT_EQ(window.m_ppnlRoute->text(), " Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop 3 "
                                           "times with 32 bytes of data.");
     // A second run started from inside the first would have cleared and refilled the list.
@@ -467,7 +469,7 @@ void RepeatHeldKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers
 int CyclesShown(const QTreeWidget* view, int index) {
     int shown = 0;
     for (const QVariant& cycle : view->topLevelItem(index)->data(kTraceHistory, TfrmTrace::kHistoryRole).toList())
-        shown += cycle.toInt() != -2;
+        shown += cycle.toList().value(1).toInt() > 0;  // a cycle with requests
     return shown;
 }
 }  // namespace
@@ -514,6 +516,7 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
         ASSERT_TRUE(WaitForRequestsBeyond(sent));
         ASSERT_TRUE(window.m_bRunning);
         ASSERT_FALSE(window.m_bRepeatRun);
+        const QSize sizeBeforeRepeat = window.size();
         window.m_ptbRepeat->trigger();
         // Cycle 3 once its first hop is measured, and the next request out: the
         // second hop's, while that hop is measured.
@@ -522,6 +525,8 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
             QTest::qWaitFor([&] { return window.m_nCycle == 3 && hops.size() == 3 && hops[0].LastCycle == 3; }, 60000));
         ASSERT_TRUE(WaitForRequestsBeyond(EchoRequestsSent()));
         const int columnsWhileRepeating = window.m_plvTrace->columnCount();
+        // The window was made wide enough for Repeat's columns: it does not jump wider.
+        EXPECT_EQ(window.size(), sizeBeforeRepeat);
         const int32_t secondHopCycleWhenStopped = hops[1].LastCycle;
         focusList();
         const QString route = window.m_ppnlRoute->text();

@@ -150,14 +150,14 @@ TEST(TraceCommandTest, SilentRouterGivesNullsAndTheTraceStillReachesTheServer) {
 TEST(TraceCommandTest, LateRouterGivesNullsAndTheServerStaysTheNextHop) {
     SKIP_WITHOUT_NAMESPACES();
     TraceLab net;
-    // As in the engine's test: each late answer of the second router arrives
-    // during the server's hop, before the server's own.
+    // Each late answer of the second router arrives during its own hop's next
+    // request, or the server's hop, before the server's own: all are losses.
     net.AnswerLate(net.router2, "10.2.0.2", 2, 600);
     net.SlowServer(300);
     TempAppDir dir;
     int status = -1;
-    const std::string out = net.lab.Output(
-        net.client, kRarizu + " trace --json --count 1 --timeout 450 --no-resolve 10.3.0.2", &status);
+    const std::string out =
+        net.lab.Output(net.client, kRarizu + " trace --json --count 2 --timeout 400 --no-resolve 10.3.0.2", &status);
     EXPECT_EQ(status, 0) << out;
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 3u) << out;

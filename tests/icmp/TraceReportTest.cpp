@@ -259,6 +259,11 @@ TEST(TraceReportTest, HistoryShowsTheLatestCyclesAtTheRight) {
                                                   {K::Value, 4}}));
     EXPECT_EQ(kinds(TraceHistoryColumns(hop, 2)), (std::vector<std::pair<K, int32_t>>{{K::Lost, -1}, {K::Value, 4}}));
     EXPECT_EQ(TraceHistoryColumns(hop).size(), size_t(kTraceHistoryCycles));
+    // Each column knows what share of its cycle's requests was lost.
+    std::vector<double> shares;
+    for (const SparkColumn& c : TraceHistoryColumns(hop, 3))
+        shares.push_back(c.LostShare());
+    EXPECT_EQ(shares, (std::vector<double>{0.0, 1.0, 0.5}));
     EXPECT_EQ(TraceCycleText(3), "   Cycle 3");
     EXPECT_EQ(TraceRepeatFinalRow(7)[kTraceName], "Trace Stopped in cycle 7.");
 }

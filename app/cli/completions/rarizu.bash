@@ -17,7 +17,7 @@ _rarizu() {
     local options
     case ${words[1]} in
         ping) options="--count --size --timeout --json --help" ;;
-        trace) options="--max-hops --count --size --timeout --no-resolve --skip-first --cycles --json --help" ;;
+        trace) options="--max-hops --count --size --timeout --no-resolve --skip-first --cycles --interval --json --help" ;;
         query) options="--timeout --local-port --json --file --list --help" ;;
         key)
             [ "$cword" -eq 2 ] && { COMPREPLY=($(compgen -W "encode decode" -- "$cur")); return; }

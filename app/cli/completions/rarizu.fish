@@ -19,6 +19,7 @@ complete -c rarizu -n "__fish_seen_subcommand_from ping trace query fetch" -l ti
 complete -c rarizu -n "__fish_seen_subcommand_from ping trace query lists update history watch" -l json -d 'JSON output'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l max-hops -x -d 'hop limit'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l no-resolve -d 'no names'
+complete -c rarizu -n "__fish_seen_subcommand_from trace" -l interval -x -d 'ms between the starts of cycles'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l skip-first -d 'no name for the first hop'
 complete -c rarizu -n "__fish_seen_subcommand_from trace" -l cycles -x -d 'repeat the trace, then report each hop'
 complete -c rarizu -n "__fish_seen_subcommand_from query" -l local-port -x -d 'local UDP port'
