@@ -4,14 +4,16 @@
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <unordered_map>
 
 // The file: the header line, then frames, each
@@ -357,6 +359,19 @@ std::string HistoryFileName(const std::string& list) {
             name += kHex[b >> 4];
             name += kHex[b & 15];
         }
+    }
+    if (name.size() > kMaxHistoryNameBytes) {
+        // A file name holds at most 255 bytes: the start of the name, never
+        // inside an escape, then "~" and the whole name's hash.
+        size_t cut = kHistoryNameKeptBytes;
+        while (cut > 0 && (name[cut - 1] == '%' || (cut > 1 && name[cut - 2] == '%')))
+            --cut;
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+        for (const char c : list)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char tail[18];
+        std::snprintf(tail, sizeof tail, "~%016" PRIX64, hash);
+        name = name.substr(0, cut) + tail;
     }
     return name + ".history";
 }

@@ -46,11 +46,17 @@ HistoryLoad LoadHistory(std::string_view bytes, int64_t sinceMs, int64_t spanMs 
 std::vector<HistorySample> ReadServerHistory(std::string_view bytes, const std::string& server);
 
 // The file name of a list's history: the list name with every byte outside
-// [A-Za-z0-9 _-] written as %XX, then ".history".
+// [A-Za-z0-9 _-] written as %XX, then ".history". A name that would come to
+// more than kMaxHistoryNameBytes before ".history" keeps its first
+// kHistoryNameKeptBytes or fewer (no escape cut in two) and ends with "~" and
+// the hash of the whole list name in 16 hexadecimal digits, so every list has
+// a file the system takes.
+inline constexpr size_t kMaxHistoryNameBytes = 200;
+inline constexpr size_t kHistoryNameKeptBytes = 180;
 std::string HistoryFileName(const std::string& list);
 
 // The list a history file's name stands for; false when the name is not one
-// HistoryFileName makes.
+// HistoryFileName makes, or is a cut one (whose list only its name tells).
 bool HistoryListName(const std::string& fileName, std::string& list);
 
 // Appends frames to one list's file, at most maxBytes large.

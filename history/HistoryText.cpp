@@ -1,5 +1,6 @@
 #include "history/HistoryText.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +18,11 @@ std::string Decimal(double value) {
 }  // namespace
 
 std::string HistoryTimeText(int64_t timeMs) {
+    // Four-digit years only: a time from a damaged or crafted file is clamped
+    // into 0000-01-01 to 9999-12-31, never carried past what int64 holds.
+    constexpr int64_t kFirstMs = -62167219200000;  // 0000-01-01T00:00:00.000Z
+    constexpr int64_t kLastMs = 253402300799999;   // 9999-12-31T23:59:59.999Z
+    timeMs = std::clamp(timeMs, kFirstMs, kLastMs);
     const int64_t seconds = timeMs >= 0 ? timeMs / 1000 : (timeMs - 999) / 1000;
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm utc{};

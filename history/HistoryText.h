@@ -14,7 +14,8 @@ std::string HistoryCsv(const std::vector<HistorySample>& samples);
 std::string HistoryCsvHeader();
 std::string HistoryCsvLine(const HistorySample& sample);
 
-// The UTC time of ms since the Unix epoch, "2026-12-13T14:05:09.250Z".
+// The UTC time of ms since the Unix epoch, "2026-12-13T14:05:09.250Z";
+// times before year 0 or after year 9999 read as those years' ends.
 std::string HistoryTimeText(int64_t timeMs);
 
 // "min 20 ms, avg 25 ms, max 40 ms, loss 2.5%, jitter 3.1 ms (300 measurements)";

@@ -59,7 +59,8 @@ HistoryRead ServerHistory::ReadList(const std::string& folder, const std::string
     return ReadHistory(ReadBytes(folder + HistoryFileName(list)), sinceMs);
 }
 
-std::vector<std::string> ServerHistory::ListsInFolder(const std::string& folder) {
+std::vector<std::string> ServerHistory::ListsInFolder(const std::string& folder,
+                                                      const std::vector<std::string>& knownLists) {
     std::vector<std::string> lists;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -67,7 +68,12 @@ std::vector<std::string> ServerHistory::ListsInFolder(const std::string& folder)
         if (entry.is_regular_file(ec) && HistoryListName(entry.path().filename().string(), list))
             lists.push_back(list);
     }
+    for (const std::string& list : knownLists)
+        if (HistoryFileName(list).find('~') != std::string::npos &&
+            std::filesystem::is_regular_file(folder + HistoryFileName(list), ec))
+            lists.push_back(list);
     std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
     return lists;
 }
 

@@ -34,8 +34,11 @@ public:
                                            int64_t sinceMs);
     // One list's file read as it is, every sample at or after sinceMs.
     static HistoryRead ReadList(const std::string& folder, const std::string& list, int64_t sinceMs);
-    // The lists that have a history file in the folder, by name.
-    static std::vector<std::string> ListsInFolder(const std::string& folder);
+    // The lists that have a history file in the folder, by name. A cut file
+    // name (a long list name's) does not tell its list: such a file is found
+    // when one of knownLists (the list file's names) is its list.
+    static std::vector<std::string> ListsInFolder(const std::string& folder,
+                                                  const std::vector<std::string>& knownLists = {});
 
     // Their samples into the store, before whatever it measured meanwhile.
     void Restore(std::vector<ListRead>&& reads);

@@ -141,7 +141,9 @@ std::string TerminalText(std::string message) {
 }
 
 namespace {
-// The length of the UTF-8 sequence that starts at i, or 0 when none does.
+// The length of the well-formed UTF-8 sequence that starts at i, or 0 when
+// none does: overlong forms, surrogates and values past U+10FFFF are not
+// UTF-8 (RFC 3629), and their bytes are escaped one by one.
 size_t Utf8SequenceAt(const std::string& text, size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -149,7 +151,13 @@ size_t Utf8SequenceAt(const std::string& text, size_t i) {
                                                                                          : 0;
     if (length == 0 || i + length > text.size())
         return 0;
-    for (size_t k = 1; k < length; ++k)
+    // The second byte's range depends on the lead; the others are 80-BF.
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
         if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
             return 0;
     return length;

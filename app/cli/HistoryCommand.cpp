@@ -4,7 +4,11 @@
 #include "history/HistoryStats.h"
 #include "history/HistoryText.h"
 #include "platform/AppDir.h"
+#include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
+#include "serverlists/ListFileCodec.h"
 #include "serverlists/ServerHistory.h"
+#include "serverlists/ServerLists.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +37,22 @@ std::string FiguresJson(const std::string& list, const std::string& server, cons
         .Add("first", JsonString(HistoryTimeText(samples.front().timeMs)))
         .Add("last", JsonString(HistoryTimeText(samples.back().timeMs)))
         .Text();
+}
+
+// The names of the lists in the program's list file, where it reads: a long
+// name's history file does not tell its list.
+std::vector<std::string> ListNamesOfListFile() {
+    std::string text;
+    try {
+        if (!TryReadTextFile(ServerLists::FilePath(), text))
+            return {};
+    } catch (const KordaxError&) {
+        return {};
+    }
+    std::vector<std::string> names;
+    for (const ListFileCodec::ListRecord& list : ListFileCodec::Decode(text).lists)
+        names.emplace_back(list.name);
+    return names;
 }
 
 std::string SampleJson(const std::string& list, const std::string& server, const HistorySample& s) {
@@ -68,7 +88,8 @@ int RunHistory(const std::vector<std::string>& args) {
         throw UsageError("history takes --minutes or --all, not both");
 
     const std::string folder = GetHistoryDir();
-    const std::vector<std::string> lists = oneList ? std::vector<std::string>{onlyList} : ServerHistory::ListsInFolder(folder);
+    const std::vector<std::string> lists =
+        oneList ? std::vector<std::string>{onlyList} : ServerHistory::ListsInFolder(folder, ListNamesOfListFile());
     const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();

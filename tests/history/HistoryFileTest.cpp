@@ -358,6 +358,24 @@ TEST(HistoryFileTest, FileNames) {
         std::string list;
         EXPECT_TRUE(HistoryListName(c.file, list) && list == c.list) << c.file;
     }
+    // A long name is cut, never inside an escape, and ends with the whole
+    // name's hash: two names that differ only past the cut get files of their own.
+    std::string umlauts, escaped;
+    for (int i = 0; i < 100; ++i)
+        umlauts += "\xC3\x84";
+    for (int i = 0; i < 30; ++i)
+        escaped += "%C3%84";  // 180 bytes
+    const std::string cut = HistoryFileName(umlauts);
+    EXPECT_EQ(cut.substr(0, 180), escaped);
+    EXPECT_EQ(cut.size(), 180 + 17 + 8u);
+    EXPECT_EQ(cut[180], '~');
+    EXPECT_NE(HistoryFileName(umlauts + "!"), cut);
+    const std::string odd = "x" + umlauts;  // the cut falls inside an escape: it moves before it
+    EXPECT_EQ(HistoryFileName(odd).find('~'), 178u);
+    std::string list = "kept";
+    EXPECT_FALSE(HistoryListName(cut, list));
+    EXPECT_EQ(HistoryFileName(std::string(200, 'a')), std::string(200, 'a') + ".history");
+
     // Names no list gives: another spelling, a cut escape, another suffix.
     for (const char* file : {"%46avourites.history", "a%2e.history", "a%2.history", "a%.history", "a.histor", "a"}) {
         std::string list = "kept";

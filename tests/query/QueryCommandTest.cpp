@@ -92,14 +92,18 @@ TEST(QueryCommandTest, TextLinesAndExitZeroWhenAllAnswer) {
 
 // A hostile server's name must not reach the terminal as escape sequences:
 // C0, DEL and C1 controls (Latin-1 byte or UTF-8) are printed as \xNN,
-// letters of either kind as they came.
+// letters of either kind as they came. An overlong form or a surrogate is
+// not UTF-8: its bytes are taken one by one, so a raw CSI (0x9B) inside one
+// is escaped too.
 TEST(QueryCommandTest, ControlCharactersFromTheNetworkAreEscapedInText) {
     TempAppDir app;
     VexaSimulator sim({"--port", "0", "--name", "\x1b]0;\x07\x9b" "2J\xc2\x9b\x7f\xe9\xc3\x9c!"});
-    const Outcome r = Query({At(sim.Ports()[0])});
+    VexaSimulator malformed({"--port", "0", "--name", "\xe0\x80\x9b\xed\xa0\x80"});
+    const Outcome r = Query({At(sim.Ports()[0]), At(malformed.Ports()[0])});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("name \"\\x1b]0;\\x07\\x9b" "2J\\xc2\\x9b\\x7f\xe9\xc3\x9c!\", "), std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find("name \"\xe0\\x80\\x9b\xed\xa0\\x80\", "), std::string::npos) << r.out;
 }
 
 TEST(QueryCommandTest, AnswersThatDoNotMatchTheTargetCountAsMissing) {

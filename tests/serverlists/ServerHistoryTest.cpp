@@ -8,6 +8,7 @@
 #include "query/VexaProtocol.h"
 #include "../query/ChildProcess.h"
 #include "history/HistoryText.h"
+#include "serverlists/ListFileCodec.h"
 #include "serverlists/ServerHistory.h"
 #include "platform/Clock.h"
 
@@ -65,6 +66,14 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// A list name of 100 "Ä": escaped, 600 bytes, more than a file name may hold.
+std::string LongListName() {
+    std::string name;
+    for (int i = 0; i < 100; ++i)
+        name += "\xC3\x84";
+    return name;
+}
 }  // namespace
 
 TEST(ServerHistoryTest, AServerOfKnownDelayAndLossGivesItsFiguresAndSparkline) {
@@ -126,6 +135,7 @@ TEST(ServerHistoryTest, ARestartShowsTheEarlierSamples) {
         for (int i = 0; i < 5; ++i)
             store.Add("Favourites", address, sample(t0 + i * 2000, 40 + i));
         store.Add("Off", address, sample(t0 + 4000, 99));
+        store.Add(LongListName(), address, sample(t0 + 4000, 98));
         ServerHistory history(store, folder);
         std::string error;
         ASSERT_TRUE(history.Save(true, error)) << error;
@@ -147,7 +157,7 @@ TEST(ServerHistoryTest, ARestartShowsTheEarlierSamples) {
     // Measured before the files were read: it stays, after the earlier samples.
     store.Add("Favourites", address, sample(t0 + 30000, 50));
     ServerHistory history(store, folder);
-    history.Restore(ServerHistory::ReadFiles(folder, {"Favourites", "Renamed", "Off"}, t0 + 2000));
+    history.Restore(ServerHistory::ReadFiles(folder, {"Favourites", "Renamed", "Off", LongListName()}, t0 + 2000));
     const HistoryRing* ring = store.Find("Favourites", address);
     ASSERT_NE(ring, nullptr);
     std::vector<int32_t> times;
@@ -156,6 +166,8 @@ TEST(ServerHistoryTest, ARestartShowsTheEarlierSamples) {
     EXPECT_EQ(times, (std::vector<int32_t>{41, 42, 43, 44, 50}));
     ASSERT_NE(store.Find("Renamed", address), nullptr);
     EXPECT_EQ(store.Find("Off", address), nullptr);
+    // A list whose name is too long for a file name keeps its history too.
+    ASSERT_NE(store.Find(LongListName(), address), nullptr);
     // Restored samples are not written again.
     EXPECT_EQ(store.TakeUnsaved("Favourites").size(), 1u);
 }
@@ -177,7 +189,10 @@ TEST(ServerHistoryTest, RarizuHistoryGivesTheFiguresAndSamplesOfTheFiles) {
     add("Favourites", "10.0.0.1:27960", 298000, HistorySample::kQueryLost);
     add("Favourites", "10.0.0.1:27960", 296000, 60);
     add("Old, \"quoted\"", "10.0.0.2:27960", 7200000, 80);
+    add(LongListName().c_str(), "10.0.0.3:27960", 7200000, 90);
     ServerHistory history(store, m.dir.Path() + "History/");
+    // Only the list file tells the long name's list.
+    m.dir.Write("KordaxServers.cfg", ListFileCodec::Encode({{LongListName(), {}}}));
     std::string error;
     ASSERT_TRUE(history.Save(true, error)) << error;
 
@@ -193,6 +208,10 @@ TEST(ServerHistoryTest, RarizuHistoryGivesTheFiguresAndSamplesOfTheFiles) {
          "\"max\":60,\"loss_percent\":33.3,\"jitter_ms\":10.0,\"first\":\"" +
              HistoryTimeText(now - 300000) + "\",\"last\":\"" + HistoryTimeText(now - 296000) + "\"}\n"},
         {{"history", "--minutes", "1"}, 1, ""},
+        {{"history", "--all", "10.0.0.3:27960"},
+         0,
+         LongListName() + " 10.0.0.3:27960        min 90 ms, avg 90 ms, max 90 ms, loss 0.0%, jitter 0.0 ms "
+         "(1 measurement)\n"},
         {{"history", "--all", "10.0.0.2:27960"},
          0,
          "Old, \"quoted\"        10.0.0.2:27960        min 80 ms, avg 80 ms, max 80 ms, loss 0.0%, jitter 0.0 ms "
