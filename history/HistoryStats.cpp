@@ -9,17 +9,25 @@ bool Measured(const HistorySample& s) {
 }
 }  // namespace
 
+void CountSample(RunningStats& stats, const HistorySample& sample) {
+    if (!Measured(sample))
+        return;
+    const int32_t ms = sample.ResponseMs();
+    if (ms >= 0)
+        stats.Add(ms);
+    else
+        stats.AddLost();
+}
+
 HistoryStats ComputeHistoryStats(const std::vector<HistorySample>& samples, int64_t fromMs, int64_t toMs) {
     RunningStats running;
-    for (const HistorySample& s : samples) {
-        if (s.timeMs < fromMs || s.timeMs > toMs || !Measured(s))
-            continue;
-        const int32_t ms = s.ResponseMs();
-        if (ms >= 0)
-            running.Add(ms);
-        else
-            running.AddLost();
-    }
+    for (const HistorySample& s : samples)
+        if (s.timeMs >= fromMs && s.timeMs <= toMs)
+            CountSample(running, s);
+    return ToHistoryStats(running);
+}
+
+HistoryStats ToHistoryStats(const RunningStats& running) {
     HistoryStats stats;
     stats.measured = running.count();
     stats.answered = running.count() - running.lost();

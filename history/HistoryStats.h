@@ -40,6 +40,14 @@ private:
     double m_mean = 0, m_m2 = 0;  // Welford's running mean and sum of squares
 };
 
+// Counts a sample into running figures: its response time, or a loss when
+// it measured something that got no answer; a sample that measured nothing
+// (players only) is left out.
+void CountSample(RunningStats& stats, const HistorySample& sample);
+
+// The figures of running statistics.
+HistoryStats ToHistoryStats(const RunningStats& stats);
+
 // A sparkline's columns: the stretch [fromMs, toMs] cut into `columns`
 // equal parts. A column shows the highest response time of its samples and
 // the share of its measurements that got no answer; Lost when none did,

@@ -1,6 +1,8 @@
 // rarizu history: what the window measured of every server, read from the
 // history files it writes, as figures per server or as every sample.
 #include "app/cli/CliSupport.h"
+#include "history/HistoryFile.h"
+#include "history/HistoryScan.h"
 #include "history/HistoryStats.h"
 #include "history/HistoryText.h"
 #include "platform/AppDir.h"
@@ -14,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <unordered_set>
 
 namespace {
 std::string Decimal(double value) {
@@ -22,20 +26,33 @@ std::string Decimal(double value) {
     return text;
 }
 
-std::string FiguresJson(const std::string& list, const std::string& server, const std::vector<HistorySample>& samples,
-                        const HistoryStats& stats) {
+// One server's figures, gathered sample by sample.
+struct ServerFigures {
+    RunningStats stats;
+    int64_t firstMs = std::numeric_limits<int64_t>::max();
+    int64_t lastMs = std::numeric_limits<int64_t>::min();
+
+    void Add(const HistorySample& s) {
+        CountSample(stats, s);
+        firstMs = std::min(firstMs, s.timeMs);
+        lastMs = std::max(lastMs, s.timeMs);
+    }
+};
+
+std::string FiguresJson(const std::string& list, const std::string& server, const ServerFigures& figures) {
+    const RunningStats& stats = figures.stats;
     return JsonObject()
         .Add("list", JsonString(list))
         .Add("server", JsonString(server))
-        .Add("measured", std::to_string(stats.measured))
-        .Add("answered", std::to_string(stats.answered))
-        .Add("min", JsonNumberOrNull(stats.minMs))
-        .Add("avg", JsonNumberOrNull(stats.avgMs))
-        .Add("max", JsonNumberOrNull(stats.maxMs))
-        .Add("loss_percent", Decimal(stats.lossPercent))
-        .Add("jitter_ms", Decimal(stats.jitterMs))
-        .Add("first", JsonString(HistoryTimeText(samples.front().timeMs)))
-        .Add("last", JsonString(HistoryTimeText(samples.back().timeMs)))
+        .Add("measured", std::to_string(stats.count()))
+        .Add("answered", std::to_string(stats.count() - stats.lost()))
+        .Add("min", JsonNumberOrNull(stats.min()))
+        .Add("avg", JsonNumberOrNull(stats.avg()))
+        .Add("max", JsonNumberOrNull(stats.max()))
+        .Add("loss_percent", Decimal(stats.lossPercent()))
+        .Add("jitter_ms", Decimal(stats.jitter()))
+        .Add("first", JsonString(HistoryTimeText(figures.firstMs)))
+        .Add("last", JsonString(HistoryTimeText(figures.lastMs)))
         .Text();
 }
 
@@ -95,49 +112,50 @@ int RunHistory(const std::vector<std::string>& args) {
                               .count();
     const int64_t sinceMs = all ? std::numeric_limits<int64_t>::min() : nowMs - int64_t(minutes) * 60000;
 
-    bool shownAny = false;
-    std::vector<bool> serverShown(servers.size(), false);
     if (samples && !json)
         std::printf("list,server,%s\r\n", HistoryCsvHeader().c_str());
+    // Each file is read a frame at a time: what is kept is a line's text, or a server's running figures.
+    const std::unordered_set<std::string> named(servers.begin(), servers.end());
+    std::unordered_set<std::string> found;
     for (const std::string& list : lists) {
-        const HistoryRead read = ServerHistory::ReadList(folder, list, sinceMs);
         // The list's name as a CSV field: quoted, as a name may hold a comma.
         std::string quoted = "\"";
         for (const char c : PlainText(list))
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         quoted += '"';
-        for (const auto& [server, kept] : read.servers) {
-            const auto named = std::find(servers.begin(), servers.end(), server);
-            if (!servers.empty() && named == servers.end())
-                continue;
-            if (named != servers.end())
-                serverShown[size_t(named - servers.begin())] = true;
-            shownAny = true;
-            if (samples) {
-                for (const HistorySample& s : kept) {
-                    if (json) {
-                        std::printf("%s\n", SampleJson(list, server, s).c_str());
-                    } else {
-                        // The chart's CSV line, after the list and the server.
-                        std::printf("%s,%s,%s\n", quoted.c_str(), PlainText(server).c_str(),
-                                    HistoryCsvLine(s).c_str());
-                    }
-                }
-                continue;
+        std::map<std::string, ServerFigures, std::less<>> figures;
+        ScanHistoryFile(folder + HistoryFileName(list), sinceMs, [&](std::string_view server, const HistorySample& s) {
+            if (!named.empty() && !named.count(std::string(server)))
+                return;
+            if (!samples) {
+                auto it = figures.find(server);
+                if (it == figures.end())
+                    it = figures.emplace(std::string(server), ServerFigures()).first;
+                it->second.Add(s);
+                return;
             }
-            const HistoryStats stats =
-                ComputeHistoryStats(kept, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+            found.emplace(server);
             if (json)
-                std::printf("%s\n", FiguresJson(list, server, kept, stats).c_str());
+                std::printf("%s\n", SampleJson(list, std::string(server), s).c_str());
+            else
+                // The chart's CSV line, after the list and the server.
+                std::printf("%s,%s,%s\n", quoted.c_str(), PlainText(std::string(server)).c_str(),
+                            HistoryCsvLine(s).c_str());
+        });
+        for (const auto& [server, f] : figures) {
+            found.insert(server);
+            if (json)
+                std::printf("%s\n", FiguresJson(list, server, f).c_str());
             else
                 std::printf("%-20s %-21s %s\n", PlainText(list).c_str(), PlainText(server).c_str(),
-                            HistoryStatsText(stats).c_str());
+                            HistoryStatsText(ToHistoryStats(f.stats)).c_str());
         }
     }
+    const bool shownAny = !found.empty();
     bool missing = !shownAny;
-    for (size_t i = 0; i < servers.size(); ++i) {
-        if (!serverShown[i]) {
-            std::fprintf(stderr, "rarizu: no history of %s\n", PlainText(servers[i]).c_str());
+    for (const std::string& server : servers) {
+        if (!found.count(server)) {
+            std::fprintf(stderr, "rarizu: no history of %s\n", PlainText(server).c_str());
             missing = true;
         }
     }

@@ -6,6 +6,7 @@
 #include "TempAppDir.h"
 #include "history/HistoryCodec.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryScan.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,21 @@ Servers Loaded(std::string_view bytes, int64_t spanMs = std::numeric_limits<int6
     return servers;
 }
 
+// What ScanHistoryFile gives of these bytes put in a file, as ReadHistory gives it.
+struct Scanned {
+    Servers servers;
+    HistoryScan scan;
+};
+Scanned Scan(const TempAppDir& dir, std::string_view bytes, int64_t sinceMs = kAll) {
+    dir.Write("scanned.history", std::string(bytes));
+    Scanned scanned;
+    scanned.scan = ScanHistoryFile(dir.Path() + "scanned.history", sinceMs,
+                                   [&](std::string_view server, const HistorySample& s) {
+                                       scanned.servers[std::string(server)].push_back(s);
+                                   });
+    return scanned;
+}
+
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -79,6 +95,7 @@ mode_t ModeOf(const std::string& path) {
 }  // namespace
 
 TEST(HistoryFileTest, EveryCutReadsTheWholeFramesBeforeIt) {
+    TempAppDir dir;
     const File file = MakeFile(3);
     for (size_t n = 0; n <= file.bytes.size(); ++n) {
         const std::string_view cut = std::string_view(file.bytes).substr(0, n);
@@ -92,10 +109,16 @@ TEST(HistoryFileTest, EveryCutReadsTheWholeFramesBeforeIt) {
         ASSERT_EQ(read.servers, FirstFrames(std::max(whole, 0))) << "cut at " << n;
         ASSERT_EQ(Loaded(cut), read.servers) << "cut at " << n;
         ASSERT_EQ(ReadServerHistory(cut, kOdd), FirstFrames(std::max(whole, 0))[kOdd]) << "cut at " << n;
+        // Read from disk a frame at a time: the same.
+        const Scanned scanned = Scan(dir, cut);
+        ASSERT_EQ(scanned.servers, read.servers) << "cut at " << n;
+        ASSERT_EQ(scanned.scan.wholeBytes, wholeBytes) << "cut at " << n;
+        ASSERT_EQ(scanned.scan.damaged, read.damaged) << "cut at " << n;
     }
 }
 
 TEST(HistoryFileTest, ACorruptByteLosesOnlyItsFrame) {
+    TempAppDir dir;
     const File file = MakeFile(3);
     // Every byte of the last frame, its magic, length, times and checksum included.
     for (size_t at = file.ends[2]; at < file.bytes.size(); ++at)
@@ -107,6 +130,9 @@ TEST(HistoryFileTest, ACorruptByteLosesOnlyItsFrame) {
             ASSERT_EQ(Loaded(bytes), read.servers) << "byte " << at;
             ASSERT_TRUE(read.damaged) << "byte " << at;
             ASSERT_EQ(read.wholeBytes, file.ends[2]) << "byte " << at;
+            const Scanned scanned = Scan(dir, bytes);
+            ASSERT_EQ(scanned.servers, read.servers) << "byte " << at;
+            ASSERT_TRUE(scanned.scan.damaged) << "byte " << at;
         }
     // And no sample of a frame that was not whole sneaks in, whatever server comes first.
     std::string bytes = file.bytes;
@@ -154,6 +180,7 @@ TEST(HistoryFileTest, ALargeFileLoadsInHalvesAsOneReading) {
 }
 
 TEST(HistoryFileTest, OlderFramesAreSteppedOverUnread) {
+    TempAppDir dir;
     File file = MakeFile(3);
     // A broken payload in the first frame: only a reading that needs it stops there.
     file.bytes[file.ends[0] + 30] ^= 1;
@@ -170,6 +197,8 @@ TEST(HistoryFileTest, OlderFramesAreSteppedOverUnread) {
                 expected[e.first].push_back(s);
     }
     EXPECT_EQ(read.servers, expected);
+    EXPECT_EQ(Scan(dir, file.bytes, since).servers, expected);
+    EXPECT_FALSE(Scan(dir, file.bytes, since).scan.damaged);
 }
 
 namespace {
@@ -190,6 +219,7 @@ std::string FrameOf(const std::string& payload, int64_t firstMs, int64_t lastMs)
 // Checksummed but not whole: such a frame ends the reading, and none of its
 // samples are kept, not even those of its servers that did decode.
 TEST(HistoryFileTest, AFrameThatDoesNotDecodeIsNotRead) {
+    TempAppDir dir;
     // Server "a" with one query of 20 ms (code zigzag(20) + 1 = 41) at the frame's first time.
     const std::string a = "\x01" "a" "\x01" "\x02\x52"s;
     const struct {
@@ -216,6 +246,10 @@ TEST(HistoryFileTest, AFrameThatDoesNotDecodeIsNotRead) {
         EXPECT_EQ(read.wholeBytes, kHeader.size() + good.size()) << c.what;
         EXPECT_TRUE(read.damaged) << c.what;
         EXPECT_EQ(ReadServerHistory(bytes, "a").size(), 1u) << c.what;
+        // Read a frame at a time, nothing of the broken frame is handed on before it is found whole.
+        const Scanned scanned = Scan(dir, bytes);
+        EXPECT_EQ(scanned.servers, read.servers) << c.what;
+        EXPECT_EQ(scanned.scan.wholeBytes, read.wholeBytes) << c.what;
     }
 }
 
