@@ -164,8 +164,9 @@ void TfrmMain::m_pmnuHistoryClick() {
         source.recent = recent;
         // The file is read on the chart's worker; the memory's part is taken now.
         const std::string path = m_pHistory ? m_pHistory->PathOf(list) : std::string();
-        source.all = [path, address](std::vector<HistorySample> memory) {
-            return ServerHistory::AllSamples(path, address, std::move(memory));
+        source.all = [path, address](const std::vector<HistorySample>& memory,
+                                     const std::function<void(const HistorySample&)>& take) {
+            ServerHistory::ForEachSample(path, address, memory, take);
         };
         auto* window = new TfrmHistory(this, title, std::move(source));
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -85,7 +85,10 @@ void BM_HistoryWindowHour(benchmark::State& state) {
     TfrmHistory::Source source;
     source.nowMs = [] { return kNow; };
     source.recent = [&](int64_t from) { return ring.Since(from); };
-    source.all = [](std::vector<HistorySample> memory) { return memory; };
+    source.all = [](const std::vector<HistorySample>& memory, const std::function<void(const HistorySample&)>& take) {
+        for (const HistorySample& s : memory)
+            take(s);
+    };
     TimeOpen(state, [&] {
         auto* window = new TfrmHistory(nullptr, "Bench", source);
         window->ShowRange(TfrmHistory::Range::Hour);

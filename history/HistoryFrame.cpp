@@ -85,6 +85,10 @@ std::string EncodeFrame(const HistoryStore::Unsaved* begin, const HistoryStore::
         lastMs = std::max(lastMs, state.timeMs);
     }
 
+    return FrameOf(payload, firstMs, lastMs);
+}
+
+std::string FrameOf(std::string_view payload, int64_t firstMs, int64_t lastMs) {
     std::string frame;
     frame.reserve(kFrameOverhead + payload.size());
     frame.append(kMagic);

@@ -126,6 +126,9 @@ bool TakeFrame(std::string_view bytes, const Frame& frame, int64_t sinceMs, Targ
 // Sorts a server's samples by time where the clock went back between frames.
 void SortByTime(std::vector<HistorySample>& samples);
 
+// A frame around a payload as it is: its head and its checksum.
+std::string FrameOf(std::string_view payload, int64_t firstMs, int64_t lastMs);
+
 // One frame of the entries (any servers, samples in time order per server).
 std::string EncodeFrame(const HistoryStore::Unsaved* begin, const HistoryStore::Unsaved* end);
 

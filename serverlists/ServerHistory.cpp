@@ -1,5 +1,6 @@
 #include "serverlists/ServerHistory.h"
 
+#include "history/HistoryScan.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -117,13 +118,18 @@ void ServerHistory::RenameList(const std::string& from, const std::string& to) {
     std::rename(source.c_str(), target.c_str());
 }
 
-std::vector<HistorySample> ServerHistory::AllSamples(const std::string& path, const std::string& server,
-                                                     std::vector<HistorySample> recentSamples) {
-    std::vector<HistorySample> all = ReadServerHistory(ReadBytes(path), server);
+void ServerHistory::ForEachSample(const std::string& path, const std::string& server,
+                                  const std::vector<HistorySample>& recentSamples,
+                                  const std::function<void(const HistorySample&)>& take) {
+    int64_t last = INT64_MIN;
+    ScanHistoryFile(path, INT64_MIN, [&](std::string_view key, const HistorySample& s) {
+        if (key != server)
+            return;
+        last = std::max(last, s.timeMs);
+        take(s);
+    });
     // The store's samples that the file does not have yet.
-    const int64_t last = all.empty() ? INT64_MIN : all.back().timeMs;
     for (const HistorySample& s : recentSamples)
         if (s.timeMs > last)
-            all.push_back(s);
-    return all;
+            take(s);
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,11 +61,13 @@ public:
     // there already).
     void RenameList(const std::string& from, const std::string& to);
 
-    // Every sample of a server: its list's file and what the store holds
-    // that is newer, oldest first. The file is read here, so this may run
-    // off the window's thread only with recentSamples taken before.
-    static std::vector<HistorySample> AllSamples(const std::string& path, const std::string& server,
-                                                 std::vector<HistorySample> recentSamples);
+    // Every sample of a server handed to take, oldest first: its list's file
+    // read a frame at a time, then what the store holds that is newer. The
+    // file is read here, so this may run off the window's thread only with
+    // recentSamples taken before.
+    static void ForEachSample(const std::string& path, const std::string& server,
+                              const std::vector<HistorySample>& recentSamples,
+                              const std::function<void(const HistorySample&)>& take);
 
 private:
     HistoryStore& m_store;

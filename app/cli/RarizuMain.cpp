@@ -133,7 +133,9 @@ const CommandHelp kCommands[] = {
      "      with --json one object per sample with the keys list, server, time,\n"
      "      time_ms, icmp_loss_percent, icmp_min_ms, icmp_avg_ms, icmp_max_ms,\n"
      "      query_ms, query_lost, players, max_players (null where the sample has\n"
-     "      no such part). Exit status 1 when a server or the folder has no history.\n"},
+     "      no such part), in the order the file holds them. Each file is read a\n"
+     "      frame at a time, so memory stays small for a file of any size. Exit\n"
+     "      status 1 when a server or the folder has no history.\n"},
     {"watch",
      "  watch [--interval MS] [--count N] [--json] [--until free|up] HOST:PORT...\n"
      "      Measures the servers round after round as the window refreshes its\n"

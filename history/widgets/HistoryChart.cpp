@@ -1,12 +1,13 @@
 #include "history/widgets/HistoryChart.h"
 
-#include "history/HistoryStats.h"
+#include "history/ChartBins.h"
 
 #include <QDateTime>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 // The step of the time axis for a span: about six labelled ticks.
@@ -20,107 +21,57 @@ int64_t TimeStep(int64_t spanMs) {
     return 86'400'000 * ((spanMs / 86'400'000) / 6 + 1);
 }
 
-// Appends a point to a run of a line, keeping of the points that fall into
-// one column of pixels only where the line enters and leaves it and its
-// highest and lowest: an hour of samples on a few hundred pixels draws as
-// it would whole, at a fraction of the cost.
-class ColumnPolyline {
-public:
-    void Add(const QPointF& p) {
-        const int column = int(std::floor(p.x()));
-        if (m_open && column == m_column) {
-            m_low = std::min(m_low, p.y());
-            m_high = std::max(m_high, p.y());
-            m_exit = p;
-            return;
-        }
-        Close();
-        m_open = true;
-        m_column = column;
-        m_entry = m_exit = p;
-        m_low = m_high = p.y();
-    }
-    // Ends the column and hands the points back.
-    std::vector<QPointF>& Points() {
-        Close();
-        return m_points;
-    }
-    void Clear() {
-        m_points.clear();
-        m_open = false;
-    }
-
-private:
-    void Close() {
-        if (!m_open)
-            return;
-        m_points.push_back(m_entry);
-        if (m_low < m_entry.y() || m_high > m_entry.y()) {
-            m_points.emplace_back(m_entry.x(), m_low);
-            m_points.emplace_back(m_entry.x(), m_high);
-        }
-        if (m_exit != m_entry)
-            m_points.push_back(m_exit);
-        m_open = false;
-    }
-
-    std::vector<QPointF> m_points;
-    bool m_open = false;
-    int m_column = 0;
-    QPointF m_entry, m_exit;
-    double m_low = 0, m_high = 0;
-};
-
-// A line through the samples' values, broken at a pause of more than a
-// minute and, unless the value carries over (players), at a sample without
-// one. Few samples on many pixels also get a dot each, so that a lone one
-// between losses shows.
-template <typename Value>
-void DrawSeries(QPainter& painter, const std::vector<HistorySample>& samples, const Value& valueOf,
-                const std::function<QPointF(int64_t, double)>& at, const QColor& colour, bool steps, int width) {
+// The line of one series through the columns: in each column its entry,
+// its lowest and highest and its exit at the column's middle, joined to the
+// column before unless more than a minute passed between them or, for a
+// series that does not carry over (players do), a measurement without answer
+// came between them. Few values on many pixels get a dot each, so that a lone
+// one between losses shows.
+void DrawSeries(QPainter& painter, const std::vector<ChartColumn>& columns, ChartSeriesColumn ChartColumn::*series,
+                const std::function<double(int)>& xOf, const std::function<double(double)>& yOf, const QColor& colour,
+                bool steps, int width) {
     // A cosmetic pen of one pixel: the raster engine draws it without stroking a path.
     QPen pen(colour, 1);
     pen.setCosmetic(true);
     painter.setPen(pen);
-    ColumnPolyline run;
-    std::vector<QPointF> dots;
+    std::vector<QPointF> run, dots;
     auto draw = [&] {
-        const std::vector<QPointF>& points = run.Points();
-        if (points.size() > 1)
-            painter.drawPolyline(points.data(), int(points.size()));
-        else if (points.size() == 1)
-            dots.push_back(points.front());
-        run.Clear();
+        if (run.size() > 1)
+            painter.drawPolyline(run.data(), int(run.size()));
+        run.clear();
     };
-    int count = 0;
-    bool open = false;
-    int64_t lastTime = 0;
-    double lastValue = 0;
-    for (const HistorySample& s : samples) {
-        const int32_t value = valueOf(s);
-        if (value == HistorySample::kNone) {
-            if (s.Lost() && open && !steps) {
-                draw();
-                open = false;
-            }
+    const ChartSeriesColumn* last = nullptr;
+    bool lostSince = false;  // a column of losses alone since the last value
+    int values = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ChartSeriesColumn& c = columns[i].*series;
+        if (!c.Has()) {
+            lostSince = lostSince || c.lostBefore;
             continue;
         }
-        if (open && s.timeMs - lastTime > 60'000) {
+        const double x = xOf(int(i));
+        const bool joined =
+            last && c.entryMs - last->exitMs <= 60'000 && (steps || !(last->lostAfter || lostSince || c.lostBefore));
+        if (!joined)
             draw();
-            open = false;
+        else if (steps)
+            run.emplace_back(x, yOf(last->exit));
+        run.emplace_back(x, yOf(c.entry));
+        if (c.low < c.entry || c.high > c.entry) {
+            run.emplace_back(x, yOf(c.low));
+            run.emplace_back(x, yOf(c.high));
         }
-        if (open && steps)
-            run.Add(at(s.timeMs, lastValue));
-        const QPointF point = at(s.timeMs, value);
-        run.Add(point);
-        if (!steps && ++count * 6 <= width)
-            dots.push_back(point);
-        open = true;
-        lastTime = s.timeMs;
-        lastValue = value;
+        if (c.exit != c.entry || c.low < c.entry || c.high > c.entry)
+            run.emplace_back(x, yOf(c.exit));
+        if (!steps)
+            dots.emplace_back(x, yOf(c.exit));
+        values += c.count;
+        last = &c;
+        lostSince = false;
     }
     draw();
-    if (count * 6 > width)
+    // A single point draws nothing as a line: it shows as a dot when values are few.
+    if (steps || values * 6 > width)
         return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
@@ -144,9 +95,29 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent) {
 
 void HistoryChart::SetSamples(std::vector<HistorySample> samples, int64_t fromMs, int64_t toMs) {
     m_samples = std::move(samples);
-    m_fromMs = fromMs;
-    m_toMs = std::max(toMs, fromMs + 1);
+    // Counted here; drawn at the plot's width.
+    m_bins = ChartBins(fromMs, toMs, 1);
+    for (const HistorySample& s : m_samples)
+        m_bins.Add(s);
+    m_bFromSamples = true;
     update();
+}
+
+void HistoryChart::SetBins(ChartBins bins) {
+    m_samples.clear();
+    m_samples.shrink_to_fit();
+    m_bins = std::move(bins);
+    m_bFromSamples = false;
+    update();
+}
+
+ChartBins HistoryChart::BinsFor(int width) const {
+    if (!m_bFromSamples)
+        return m_bins.Merged(width);
+    ChartBins bins(m_bins.FromMs(), m_bins.ToMs(), width);
+    for (const HistorySample& s : m_samples)
+        bins.Add(s);
+    return bins;
 }
 
 void HistoryChart::paintEvent(QPaintEvent*) {
@@ -155,12 +126,23 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     const QPalette& pal = palette();
     const QFontMetrics fm = fontMetrics();
     const int line = fm.height();
+    const int64_t fromMs = m_bins.FromMs(), toMs = m_bins.ToMs();
 
+    // The scales come from the columns as they were gathered: the same at any width.
     int32_t topMs = 0, topPlayers = 0;
-    for (const HistorySample& s : m_samples) {
-        topMs = std::max({topMs, s.queryMs, s.icmpAvg});
-        topPlayers = std::max({topPlayers, s.players, s.maxPlayers});
+    bool anyQuery = false, anyIcmp = false, anyLost = false;
+    for (const ChartColumn& c : m_bins.Columns()) {
+        if (c.query.Has())
+            topMs = std::max(topMs, c.query.high);
+        if (c.icmp.Has())
+            topMs = std::max(topMs, c.icmp.high);
+        if (c.players.Has())
+            topPlayers = std::max(topPlayers, c.players.high);
+        anyQuery = anyQuery || c.query.Has();
+        anyIcmp = anyIcmp || c.icmp.Has();
+        anyLost = anyLost || c.lost > 0;
     }
+    topPlayers = std::max(topPlayers, m_bins.MostPlayers());
     const int32_t msScale = NiceScale(topMs);
     // A multiple of four: the four steps of the scale are whole players.
     const int32_t playerScale = topPlayers > 0 ? (std::max(4, topPlayers) + 3) / 4 * 4 : 0;
@@ -171,14 +153,8 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     if (plot.width() < 10 || plot.height() < 10)
         return;
 
-    const double span = double(m_toMs - m_fromMs);
-    auto x = [&](int64_t t) { return plot.left() + (double(t - m_fromMs) / span) * plot.width(); };
-    auto msAt = [&](int64_t t, double ms) {
-        return QPointF(x(t), plot.bottom() - std::clamp(ms / msScale, 0.0, 1.0) * plot.height());
-    };
-    auto playersAt = [&](int64_t t, double players) {
-        return QPointF(x(t), plot.bottom() - std::clamp(players / std::max(playerScale, 1), 0.0, 1.0) * plot.height());
-    };
+    const double span = double(toMs - fromMs);
+    auto x = [&](int64_t t) { return plot.left() + (double(t - fromMs) / span) * plot.width(); };
 
     // Grid and scales.
     QColor grid = pal.color(QPalette::Text);
@@ -197,9 +173,9 @@ void HistoryChart::paintEvent(QPaintEvent*) {
             painter.drawText(QRectF(plot.right() + 6, y - line / 2.0, right - 6, line), Qt::AlignLeft | Qt::AlignVCenter,
                              QString::number(playerScale * i / 4.0, 'g', 4));
     }
-    const int64_t step = TimeStep(m_toMs - m_fromMs);
+    const int64_t step = TimeStep(toMs - fromMs);
     const QString format = step < 60'000 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
-    for (int64_t t = (m_fromMs / step + 1) * step; t < m_toMs; t += step) {
+    for (int64_t t = (fromMs / step + 1) * step; t < toMs; t += step) {
         const double at = x(t);
         painter.setPen(grid);
         painter.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom()));
@@ -213,12 +189,6 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     painter.drawRect(plot);
 
     // Legend: only what is drawn.
-    bool anyQuery = false, anyIcmp = false, anyLost = false;
-    for (const HistorySample& s : m_samples) {
-        anyQuery = anyQuery || s.queryMs >= 0;
-        anyIcmp = anyIcmp || s.icmpAvg != HistorySample::kNone;
-        anyLost = anyLost || s.Lost();
-    }
     int legendX = plot.left();
     auto legend = [&](const QColor& colour, const QString& text) {
         painter.fillRect(QRect(legendX, line / 2 + line / 4, 14, 3), colour);
@@ -236,25 +206,32 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     if (anyLost)
         legend(LostColour(), QStringLiteral("No answer"));
 
-    // The series, clipped to the plot.
+    // The series, a column of pixels at a time, clipped to the plot.
+    const ChartBins bins = BinsFor(plot.width());
+    const std::vector<ChartColumn>& columns = bins.Columns();
+    const double columnWidth = double(plot.width()) / double(columns.size());
+    auto xOf = [&](int column) { return plot.left() + (column + 0.5) * columnWidth; };
+    auto msY = [&](double ms) { return plot.bottom() - std::clamp(ms / msScale, 0.0, 1.0) * plot.height(); };
+    auto playersY = [&](double players) {
+        return plot.bottom() - std::clamp(players / std::max(playerScale, 1), 0.0, 1.0) * plot.height();
+    };
     painter.save();
     painter.setClipRect(plot);
     if (playerScale)
-        DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.players; }, playersAt, PlayersColour(),
-                   true, plot.width());
-    DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.icmpAvg; }, msAt, IcmpColour(), false, plot.width());
-    DrawSeries(painter, m_samples, [](const HistorySample& s) { return s.queryMs >= 0 ? s.queryMs : HistorySample::kNone; },
-               msAt, QueryColour(), false, plot.width());
-    // Each column of pixels: a red bar up from the bottom, as tall in a band
-    // as the share of its measurements that got no answer.
-    const std::vector<SparkColumn> columns = SparklineColumns(m_samples, m_fromMs, m_toMs, plot.width());
+        DrawSeries(painter, columns, &ChartColumn::players, xOf, playersY, PlayersColour(), true, plot.width());
+    DrawSeries(painter, columns, &ChartColumn::icmp, xOf, msY, IcmpColour(), false, plot.width());
+    DrawSeries(painter, columns, &ChartColumn::query, xOf, msY, QueryColour(), false, plot.width());
+    // Each column: a red bar up from the bottom, as tall in a band as the
+    // share of its measurements that got no answer.
     const double band = std::max(12.0, plot.height() / 5.0);
     for (size_t i = 0; i < columns.size(); ++i) {
         const double share = columns[i].LostShare();
         if (share <= 0)
             continue;
         const double h = std::max(2.0, share * band);
-        painter.fillRect(QRectF(plot.left() + double(i), plot.bottom() + 1 - h, 1.0, h), LostColour());
+        painter.fillRect(
+            QRectF(plot.left() + double(i) * columnWidth, plot.bottom() + 1 - h, std::max(columnWidth, 1.0), h),
+            LostColour());
     }
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/ChartBins.h"
 #include "history/HistorySample.h"
 
 #include <QWidget>
@@ -11,13 +12,20 @@
 // at the bottom of each column of pixels a red bar as tall, in a band, as the
 // share of its measurements that got no answer. The legend names only the
 // series drawn. Times run left to right over [fromMs, toMs], in the desktop's
-// local time.
+// local time. It draws a column of pixels from what ChartBins keeps of it, so
+// a stretch given as bins (a whole history file) costs their size alone.
 class HistoryChart : public QWidget {
 public:
     explicit HistoryChart(QWidget* parent = nullptr);
 
+    // Samples in time order; they are kept for an export.
     void SetSamples(std::vector<HistorySample> samples, int64_t fromMs, int64_t toMs);
+    // A stretch gathered elsewhere, drawn at the pixels' resolution or its own.
+    void SetBins(ChartBins bins);
+    // The samples of SetSamples; none after SetBins.
     const std::vector<HistorySample>& Samples() const { return m_samples; }
+    // How many samples the chart shows, either way.
+    size_t SampleCount() const { return m_bins.SampleCount(); }
 
     QSize sizeHint() const override { return {640, 320}; }
     QSize minimumSizeHint() const override { return {320, 160}; }
@@ -32,9 +40,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The bins for a plot this many pixels wide.
+    ChartBins BinsFor(int width) const;
+
     std::vector<HistorySample> m_samples;
-    int64_t m_fromMs = 0;
-    int64_t m_toMs = 1;
+    ChartBins m_bins;  // the samples' at their own resolution, or the bins given
+    bool m_bFromSamples = true;
 };
 
 // The top of a scale that holds top: 10, 20, 50, 100, 200, 500 ... (at least 10).

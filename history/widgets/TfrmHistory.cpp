@@ -1,5 +1,6 @@
 #include "history/widgets/TfrmHistory.h"
 
+#include "history/ChartBins.h"
 #include "history/HistoryStats.h"
 #include "history/HistoryText.h"
 #include "history/widgets/HistoryChart.h"
@@ -19,12 +20,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 namespace {
 constexpr int64_t kTenMinutesMs = 10 * 60 * 1000;
 constexpr int64_t kHourMs = 60 * 60 * 1000;
+// All's columns, more than any screen's pixels: the chart merges them to its width.
+constexpr int kAllColumns = 4096;
 }  // namespace
 
 TfrmHistory::TfrmHistory(QWidget* owner, const std::string& title, Source source)
@@ -110,18 +114,24 @@ void TfrmHistory::Refresh() {
     if (m_pLoad->Running())
         return;
     m_plblFigures->setText(QStringLiteral("Reading the history file..."));
-    auto samples = std::make_shared<std::vector<HistorySample>>(m_source.recent(INT64_MIN));
-    m_pLoad->Start([samples, all = m_source.all] { *samples = all(std::move(*samples)); },
-                   [this, samples, now](std::exception_ptr failure) {
-                       if (m_range != Range::All)
-                           return;
-                       if (failure) {
-                           m_plblFigures->setText(QStringLiteral("The history file cannot be read."));
-                           return;
-                       }
-                       const int64_t from = samples->empty() ? now - kHourMs : samples->front().timeMs;
-                       ShowSamples(std::move(*samples), from, std::max(now, from + 1));
-                   });
+    // Read once, a frame at a time, into columns that widen as the stretch grows.
+    auto bins = std::make_shared<ChartBins>();
+    m_pLoad->Start(
+        [bins, all = m_source.all, memory = m_source.recent(INT64_MIN), now] {
+            GrowingChartBins growing(kAllColumns);
+            all(memory, [&growing](const HistorySample& s) { growing.Add(s); });
+            *bins = growing.Close(now, now - kHourMs);
+        },
+        [this, bins](std::exception_ptr failure) {
+            if (m_range != Range::All)
+                return;
+            if (failure) {
+                m_plblFigures->setText(QStringLiteral("The history file cannot be read."));
+                return;
+            }
+            m_plblFigures->setText(ToQString(HistoryStatsText(ToHistoryStats(bins->Figures()))));
+            m_pChart->SetBins(std::move(*bins));
+        });
 }
 
 void TfrmHistory::ShowSamples(std::vector<HistorySample> samples, int64_t fromMs, int64_t toMs) {
@@ -131,7 +141,21 @@ void TfrmHistory::ShowSamples(std::vector<HistorySample> samples, int64_t fromMs
 }
 
 void TfrmHistory::ExportCsv(const std::string& path) const {
-    WriteFileReplacing(path, HistoryCsv(m_pChart->Samples()), false);
+    if (m_range == Range::All)
+        WriteAllCsv(m_source, m_source.recent(INT64_MIN), path);
+    else
+        WriteFileReplacing(path, HistoryCsv(m_pChart->Samples()), false);
+}
+
+void TfrmHistory::WriteAllCsv(const Source& source, const std::vector<HistorySample>& memory, const std::string& path) {
+    ReplacingFile file(path);
+    const std::string header = HistoryCsvHeader() + "\r\n";
+    file.Write(header.data(), header.size());
+    source.all(memory, [&file](const HistorySample& s) {
+        const std::string line = HistoryCsvLine(s) + "\r\n";
+        file.Write(line.data(), line.size());
+    });
+    file.Commit();
 }
 
 void TfrmHistory::ExportPng(const std::string& path) {
@@ -154,9 +178,21 @@ void TfrmHistory::AskAndExport(bool csv) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const std::string path = FromQString(dialog.selectedFiles().first());
-        if (csv)
-            ExportCsv(path);
-        else
+        if (!csv) {
             ExportPng(path);
+        } else if (m_range != Range::All) {
+            ExportCsv(path);
+        } else if (!m_pLoad->Running()) {
+            // The whole history file is read again: off the window's thread.
+            const QString figures = m_plblFigures->text();
+            m_plblFigures->setText(QStringLiteral("Writing the history..."));
+            m_pLoad->Start(
+                [source = m_source, memory = m_source.recent(INT64_MIN), path] { WriteAllCsv(source, memory, path); },
+                [this, figures](std::exception_ptr failure) {
+                    m_plblFigures->setText(figures);
+                    if (failure)
+                        RunGuarded(this, [failure] { std::rethrow_exception(failure); });
+                });
+        }
     });
 }

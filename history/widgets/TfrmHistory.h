@@ -28,10 +28,14 @@ public:
         std::function<int64_t()> nowMs;
         // The samples kept in memory at or after fromMs.
         std::function<std::vector<HistorySample>(int64_t fromMs)> recent;
-        // Everything kept: the file's samples and then those of memory (all of
-        // recent, taken on the window's thread) that are newer. Runs off the
-        // window's thread.
-        std::function<std::vector<HistorySample>(std::vector<HistorySample> memory)> all;
+        // Everything kept, handed to take one sample at a time in time order:
+        // the file's samples and then those of memory (all of recent, taken
+        // on the window's thread) that are newer. Runs off the window's
+        // thread; the window never holds the samples, only the chart's
+        // columns of them.
+        std::function<void(const std::vector<HistorySample>& memory,
+                           const std::function<void(const HistorySample&)>& take)>
+            all;
     };
 
     TfrmHistory(QWidget* owner, const std::string& title, Source source);
@@ -39,7 +43,10 @@ public:
 
     void ShowRange(Range range);
     Range CurrentRange() const { return m_range; }
-    // Writes what the chart shows; failures raise a KordaxError with the text to show.
+    // Writes what the chart shows; failures raise a KordaxError with the text
+    // to show. Every sample of the range: for All the history file is read
+    // again a frame at a time, so the Export button runs it off the window's
+    // thread.
     void ExportCsv(const std::string& path) const;
     void ExportPng(const std::string& path);
 
@@ -55,6 +62,8 @@ public:
 private:
     void Refresh();
     void ShowSamples(std::vector<HistorySample> samples, int64_t fromMs, int64_t toMs);
+    // Every sample of All written as CSV; on any thread.
+    static void WriteAllCsv(const Source& source, const std::vector<HistorySample>& memory, const std::string& path);
     void AskAndExport(bool csv);
 
     Source m_source;

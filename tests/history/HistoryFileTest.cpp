@@ -6,6 +6,7 @@
 #include "TempAppDir.h"
 #include "history/HistoryCodec.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryFrame.h"
 #include "history/HistoryScan.h"
 
 #include <gtest/gtest.h>
@@ -204,15 +205,7 @@ TEST(HistoryFileTest, OlderFramesAreSteppedOverUnread) {
 namespace {
 // A frame as a hostile writer could make it: any payload, a right checksum.
 std::string FrameOf(const std::string& payload, int64_t firstMs, int64_t lastMs) {
-    std::string frame = "KRHF";
-    for (const uint64_t v : {uint64_t(payload.size()), uint64_t(firstMs), uint64_t(lastMs)})
-        for (size_t i = 0; i < (v == payload.size() ? 4u : 8u); ++i)
-            frame += char(v >> (8 * i));
-    frame += payload;
-    const uint32_t crc = HistoryCodec::Crc32(frame.data() + 4, frame.size() - 4);
-    for (int i = 0; i < 4; ++i)
-        frame += char(crc >> (8 * i));
-    return frame;
+    return HistoryFrames::FrameOf(payload, firstMs, lastMs);
 }
 }  // namespace
 

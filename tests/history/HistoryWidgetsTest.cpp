@@ -175,11 +175,12 @@ TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {
                 kept.push_back(s);
         return kept;
     };
-    source.all = [&](std::vector<HistorySample> recent) {
+    source.all = [&](const std::vector<HistorySample>& recent, const std::function<void(const HistorySample&)>& take) {
         readOffTheWindowThread = std::this_thread::get_id() != windowThread;
-        std::vector<HistorySample> all = file;
-        all.insert(all.end(), recent.begin(), recent.end());
-        return all;
+        for (const HistorySample& s : file)
+            take(s);
+        for (const HistorySample& s : recent)
+            take(s);
     };
     TfrmHistory window(nullptr, "Arena (10.0.0.1:27960)", source);
     window.show();
@@ -190,7 +191,9 @@ TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {
     EXPECT_TRUE(window.m_plblFigures->text().startsWith("min 50 ms, avg 79 ms"));
 
     QTest::mouseClick(window.m_pcmdAll, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return window.m_pChart->Samples().size() == 36; }));
+    ASSERT_TRUE(WaitFor([&] { return window.m_pChart->SampleCount() == 36; }));
+    // Drawn from the chart's columns: the window holds none of the samples.
+    EXPECT_TRUE(window.m_pChart->Samples().empty());
     EXPECT_TRUE(readOffTheWindowThread);
     EXPECT_EQ(window.CurrentRange(), TfrmHistory::Range::All);
 

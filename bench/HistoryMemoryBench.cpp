@@ -1,0 +1,198 @@
+// The memory a history file of the largest size costs its readers: a
+// legitimate full file of one server (32 MB, a query with its players every
+// 2 s) and a crafted one of one-byte samples (40 MB). For each, rarizu
+// history (figures and every sample, as JSON) measured from outside as a
+// child process (its peak resident memory and wall time, beside rarizu
+// --version, the process's floor), and a history window's All range: the
+// growth of the process's peak beyond what the window took before, and the
+// time from the click until the chart has its columns. The whole-file reader
+// the chart used before is measured the same way, for comparison.
+//
+//   bench_history_memory [BIN_DIR]   (BIN_DIR: where rarizu is; the build's by default)
+#include "TempBenchDir.h"
+#include "history/HistoryCodec.h"
+#include "history/HistoryFile.h"
+#include "history/HistoryFrame.h"
+#include "history/widgets/HistoryChart.h"
+#include "history/widgets/TfrmHistory.h"
+#include "serverlists/ServerHistory.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+const std::string kServer = "10.0.0.1:27960";
+constexpr int64_t kStartMs = 1'600'000'000'000;
+
+// As the window writes it: an hour a frame, a query answered in 40-60 ms
+// with its players every 2 s, until the file is full.
+void WriteLegitimate(const std::string& path, size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << "KordaxRarizu history 1\n";
+    size_t written = 23;
+    int64_t t = kStartMs;
+    for (int hour = 0; written < bytes; ++hour) {
+        std::vector<HistoryStore::Unsaved> entries;
+        for (int i = 0; i < 1800; ++i, t += 2000) {
+            HistorySample s;
+            s.timeMs = t;
+            s.queryMs = 40 + (i * 7 + hour) % 21;
+            s.players = (i / 90 + hour) % 16;
+            s.maxPlayers = 16;
+            entries.push_back({kServer, s});
+        }
+        const std::string frame = EncodeHistoryFrame(entries);
+        if (written + frame.size() > bytes)
+            break;
+        out << frame;
+        written += frame.size();
+    }
+}
+
+// Frames of 4 MB of samples that take one byte each: nothing measured, no step.
+void WriteCrafted(const std::string& path, size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << "KordaxRarizu history 1\n";
+    // Ten frames fill it; each adds 24 bytes of head, its server and count and 4 of checksum.
+    const size_t perFrame = (bytes - 23) / 10 - 64;
+    for (size_t written = 23; written + perFrame + 64 <= bytes; written += perFrame + 64) {
+        std::string payload;
+        HistoryCodec::PutVarint(payload, 1);
+        HistoryCodec::PutVarint(payload, kServer.size());
+        payload += kServer;
+        HistoryCodec::PutVarint(payload, perFrame);
+        payload.append(perFrame, '\0');
+        out << HistoryFrames::FrameOf(payload, kStartMs, kStartMs);
+    }
+}
+
+struct Run {
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+// A child process's wall time and peak resident memory; its output goes
+// nowhere. Spawned, not forked: a forked child would count this process's
+// pages as its own until it runs the program.
+Run RunChild(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+        return {};
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    Run run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKb = usage.ru_maxrss;
+    return run;
+}
+
+long StatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// Makes the peak resident memory the present one again.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The growth of the peak beyond the present resident memory while body runs, and its time.
+template <class Body>
+Run Growth(Body body) {
+    ResetPeak();
+    const long before = StatusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    Run run;
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.peakKb = StatusKb("VmHWM:") - before;
+    return run;
+}
+
+void Print(const char* what, const Run& run) {
+    std::printf("  %-46s %8.1f MB %8.3f s\n", what, double(run.peakKb) / 1024.0, run.seconds);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const std::string bin = argc > 1 ? argv[1] : KORDAX_BIN_DIR;
+    TempBenchDir dir;
+    const std::string folder = dir.Path() + "History/";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + HistoryFileName("Bench");
+    const std::string rarizu = bin + "/rarizu";
+
+    const struct {
+        const char* name;
+        void (*write)(const std::string&, size_t);
+        size_t bytes;
+    } files[] = {
+        {"a full file of one server (32 MB, a query every 2 s)", WriteLegitimate, size_t(32) << 20},
+        {"a crafted file of one-byte samples (40 MB)", WriteCrafted, size_t(40) << 20},
+    };
+    std::printf("peak resident memory and wall time\n");
+    for (const auto& file : files) {
+        file.write(path, file.bytes);
+        std::printf("%s: %.1f MB on disk\n", file.name, double(std::filesystem::file_size(path)) / (1 << 20));
+        Print("rarizu --version (the process's floor)", RunChild({rarizu, "--version"}));
+        Print("rarizu history --json --all", RunChild({rarizu, "history", "--json", "--all"}));
+        Print("rarizu history --samples --json --all", RunChild({rarizu, "history", "--samples", "--json", "--all"}));
+
+        TfrmHistory::Source source;
+        source.nowMs = [] { return kStartMs + int64_t(400) * 24 * 3600 * 1000; };
+        source.recent = [](int64_t) { return std::vector<HistorySample>(); };
+        source.all = [path](const std::vector<HistorySample>& memory,
+                            const std::function<void(const HistorySample&)>& take) {
+            ServerHistory::ForEachSample(path, kServer, memory, take);
+        };
+        auto* window = new TfrmHistory(nullptr, "Bench", source);
+        window->show();
+        QApplication::processEvents();
+        Print("history window, All (beyond the window's own)", Growth([&] {
+                  window->ShowRange(TfrmHistory::Range::All);
+                  while (window->m_pChart->SampleCount() == 0)
+                      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                  window->m_pChart->repaint();
+              }));
+        delete window;
+        Print("the whole-file reader the chart used before", Growth([&] {
+                  std::ifstream in(path, std::ios::binary);
+                  std::ostringstream bytes;
+                  bytes << in.rdbuf();
+                  const std::vector<HistorySample> all = ReadServerHistory(bytes.str(), kServer);
+                  std::printf("  (%zu samples)\n", all.size());
+              }));
+    }
+    return 0;
+}
