@@ -1,6 +1,8 @@
 // Every server's history at scale: an hour of 5,000 servers at the
-// two-second refresh in memory (query samples, and full echo series with
-// query samples), a history file written for 24 hours through its writer and
+// two-second refresh in memory (the shipped mode's query samples; the echo
+// mode's one-echo series followed by its untimed answer's players, which the
+// store folds into one sample; and a full series with a timed query in every
+// sample, the most a sample holds), a history file written for 24 hours through its writer and
 // the last hour read back from it, and one server's figures and sparkline.
 #include "history/HistoryFile.h"
 #include "history/HistoryStats.h"
@@ -35,9 +37,13 @@ std::string Address(int i) {
 // Servers as the refresh sees them: each with its own latency of 20-80 ms
 // and a few ms of jitter, about 1 % of the queries lost, players changing
 // now and then. The refresh walks the list across its two seconds.
+// How a refresh measures: the game query alone (AutoRefreshMode 1), an echo
+// series then an untimed query (AutoRefreshMode 0), or both timed in one sample.
+enum class Mode { Query, EchoThenAnswer, EchoAndQuery };
+
 class Simulator {
 public:
-    explicit Simulator(bool withEcho) : m_withEcho(withEcho), m_random(42) {
+    explicit Simulator(Mode mode) : m_withEcho(mode != Mode::Query), m_random(42) {
         for (int i = 0; i < kServers; ++i) {
             m_addresses.push_back(Address(i));
             m_baseMs.push_back(20 + int32_t(m_random() % 61));
@@ -84,9 +90,9 @@ size_t HeapInUse() {
 
 // An hour of every server added as the refresh adds it; the unsaved samples
 // are taken every minute, as the file writer would. Only the adds are timed.
-void StoreHour(benchmark::State& state, bool withEcho) {
+void StoreHour(benchmark::State& state, Mode mode) {
     for (auto _ : state) {
-        Simulator simulator(withEcho);
+        Simulator simulator(mode);
         const size_t heapBefore = HeapInUse();
         HistoryStore store;
         std::vector<HistorySample> round(kServers);
@@ -96,8 +102,22 @@ void StoreHour(benchmark::State& state, bool withEcho) {
             for (int i = 0; i < kServers; ++i)
                 round[size_t(i)] = simulator.Next(r, i);
             const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kServers; ++i)
-                store.Add(kList, simulator.AddressOf(i), round[size_t(i)]);
+            for (int i = 0; i < kServers; ++i) {
+                const HistorySample& s = round[size_t(i)];
+                if (mode != Mode::EchoThenAnswer) {
+                    store.Add(kList, simulator.AddressOf(i), s);
+                    continue;
+                }
+                // The series, then the untimed query's answer a moment later: its players alone.
+                HistorySample series = s, answer;
+                series.queryMs = series.players = series.maxPlayers = HistorySample::kNone;
+                answer.timeMs = s.timeMs + 40;
+                answer.players = s.players;
+                answer.maxPlayers = s.maxPlayers;
+                store.Add(kList, simulator.AddressOf(i), series);
+                if (answer.HasPlayers())
+                    store.Add(kList, simulator.AddressOf(i), answer);
+            }
             adding += std::chrono::steady_clock::now() - start;
             if ((r + 1) % kRoundsPerFrame == 0) {
                 peak = std::max(peak, store.MemoryBytes());
@@ -113,8 +133,15 @@ void StoreHour(benchmark::State& state, bool withEcho) {
         state.counters["ns_per_add"] = double(adding.count()) / samples;
     }
 }
-BENCHMARK_CAPTURE(StoreHour, QuerySamples, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StoreHour, EchoAndQuerySamples, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreHour, QuerySamples, Mode::Query)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreHour, EchoThenAnswerSamples, Mode::EchoThenAnswer)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreHour, EchoAndQuerySamples, Mode::EchoAndQuery)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -132,7 +159,7 @@ struct DayFile {
             std::abort();
         dir = pattern;
         path = dir + "/" + HistoryFileName(kList);
-        Simulator simulator(false);
+        Simulator simulator(Mode::Query);
         HistoryStore store;
         HistoryFileWriter writer(path);
         std::string error;
@@ -203,7 +230,7 @@ BENCHMARK(LoadLastHour)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The figures and the sparkline of one server's hour: from its ring, and
 // from samples already decoded.
 HistoryRing OneServerHour() {
-    Simulator simulator(true);
+    Simulator simulator(Mode::EchoAndQuery);
     HistoryRing ring;
     for (int r = 0; r < kRoundsPerHour; ++r)
         ring.Add(simulator.Next(r, 0));

@@ -7,11 +7,15 @@
 // sample decoder instead of stopping at the checksum.
 #include "history/HistoryCodec.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryScan.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -55,6 +59,23 @@ void Check(std::string_view bytes) {
                                                  [&](const HistorySample& s) { return s.timeMs >= cutoff; }));
         if (ring->second.Count() < held)
             std::abort();
+    }
+    // Read from a file a frame at a time: the same samples, as far as the reading goes.
+    const int file = ::memfd_create("history", MFD_CLOEXEC);
+    if (file >= 0) {
+        if (::write(file, bytes.data(), bytes.size()) == ssize_t(bytes.size())) {
+            std::map<std::string, std::vector<HistorySample>> scanned;
+            const HistoryScan scan = ScanHistoryFile(
+                "/proc/self/fd/" + std::to_string(file), std::numeric_limits<int64_t>::min(),
+                [&](std::string_view server, const HistorySample& s) { scanned[std::string(server)].push_back(s); });
+            for (auto& [server, samples] : scanned)
+                std::stable_sort(samples.begin(), samples.end(),
+                                 [](const HistorySample& a, const HistorySample& b) { return a.timeMs < b.timeMs; });
+            std::erase_if(scanned, [](const auto& server) { return server.second.empty(); });
+            if (scan.wholeBytes != all.wholeBytes || scan.damaged != all.damaged || scanned != all.servers)
+                std::abort();
+        }
+        ::close(file);
     }
     if (all.servers.empty())
         return;

@@ -64,6 +64,8 @@ void HistoryRing::Add(const HistorySample& sample) {
             m_frontOffset = m_frontSkipped = 0;
         }
     }
+    m_lastState = m_state;
+    m_lastOffset = m_chunks.back().size;
     uint8_t encoded[HistoryCodec::kMaxSampleBytes];
     const size_t n = HistoryCodec::Encode(s, m_state, encoded);
     Chunk& chunk = m_chunks.back();
@@ -82,6 +84,42 @@ void HistoryRing::Add(const HistorySample& sample) {
         chunk.spare = 0;
     }
     DropExpired();
+}
+
+bool HistoryRing::Last(HistorySample& sample) const {
+    if (m_count == 0)
+        return false;
+    const Chunk& chunk = m_chunks.back();
+    const uint8_t* at = chunk.bytes + m_lastOffset;
+    State state = m_lastState;
+    return HistoryCodec::Decode(at, chunk.bytes + chunk.size, state, sample);
+}
+
+void HistoryRing::ReplaceLast(const HistorySample& sample) {
+    if (m_count == 0)
+        return;
+    HistorySample s = HistoryCodec::Normalized(sample);
+    Chunk& chunk = m_chunks.back();
+    // Encoded again where the newest began, against the state before it, at the time it read back.
+    m_state = m_lastState;
+    HistorySample last;
+    Last(last);
+    s.timeMs = last.timeMs;
+    uint8_t encoded[HistoryCodec::kMaxSampleBytes];
+    const size_t n = HistoryCodec::Encode(s, m_state, encoded);
+    size_t allocated = size_t(chunk.size) + chunk.spare;
+    if (m_lastOffset + n > allocated) {
+        allocated = m_lastOffset + n + kGrowBytes;
+        chunk.bytes = Allocate(chunk.bytes, allocated);
+    }
+    std::memcpy(chunk.bytes + m_lastOffset, encoded, n);
+    chunk.size = m_lastOffset + uint32_t(n);
+    chunk.spare = uint16_t(allocated - chunk.size);
+    chunk.lastMs = m_state.timeMs;
+    if (chunk.count == kChunkSamples && chunk.spare) {
+        chunk.bytes = Allocate(chunk.bytes, chunk.size);
+        chunk.spare = 0;
+    }
 }
 
 void HistoryRing::Append(HistoryRing&& later) {
@@ -109,6 +147,8 @@ void HistoryRing::Append(HistoryRing&& later) {
     for (Chunk& chunk : later.m_chunks)
         m_chunks.push_back(std::move(chunk));
     m_state = later.m_state;
+    m_lastState = later.m_lastState;
+    m_lastOffset = later.m_lastOffset;
     m_count += later.m_count;
     later = HistoryRing(later.m_spanMs);
     DropExpired();

@@ -20,6 +20,11 @@ public:
     explicit HistoryRing(int64_t spanMs = kHourMs);
 
     void Add(const HistorySample& sample);
+    // The newest sample; false when the ring is empty.
+    bool Last(HistorySample& sample) const;
+    // The newest sample written again with these values (its time stays):
+    // the room of a sample whose parts came one after the other.
+    void ReplaceLast(const HistorySample& sample);
     // Every sample of a later ring after this one's, as if added one by one;
     // its chunks are taken over as they are when it begins after this ends.
     void Append(HistoryRing&& later);
@@ -63,6 +68,8 @@ private:
     int64_t m_spanMs;
     std::vector<Chunk> m_chunks;
     HistoryCodec::State m_state;       // after the newest sample: the next one is encoded against it
+    HistoryCodec::State m_lastState;   // before the newest sample, which starts at m_lastOffset of the newest chunk
+    uint32_t m_lastOffset = 0;
     // The oldest chunk may begin with samples already past the span: the
     // first sample still kept starts at m_frontOffset, decoded against
     // m_frontState, after m_frontSkipped samples.

@@ -22,11 +22,43 @@ bool ByTime(const HistorySample& a, const HistorySample& b) {
 
 HistoryStore::HistoryStore(int64_t spanMs) : m_spanMs(spanMs) {}
 
+namespace {
+bool SeriesAlone(const HistorySample& s) {
+    return s.HasIcmp() && !s.HasQuery() && !s.HasPlayers();
+}
+
+bool PlayersAlone(const HistorySample& s) {
+    return s.HasPlayers() && !s.HasIcmp() && !s.HasQuery();
+}
+}  // namespace
+
 void HistoryStore::Add(const std::string& list, const std::string& server, const HistorySample& sample) {
     ListHistory& history = m_lists[list];
     const auto ring = history.rings.try_emplace(server, m_spanMs).first;
+    const std::string* key = &ring->first;
+    HistorySample last;
+    if (PlayersAlone(sample) && ring->second.Last(last) && SeriesAlone(last) && sample.timeMs >= last.timeMs &&
+        sample.timeMs - last.timeMs <= kFoldMs) {
+        last.players = sample.players;
+        last.maxPlayers = sample.maxPlayers;
+        ring->second.ReplaceLast(last);
+        // Not saved yet: the file gets the folded sample too.
+        if (const auto at = history.foldable.find(key); at != history.foldable.end()) {
+            HistorySample& unsaved = history.unsaved[at->second].second;
+            unsaved.players = sample.players;
+            unsaved.maxPlayers = sample.maxPlayers;
+            history.foldable.erase(at);
+        } else {
+            history.unsaved.emplace_back(key, sample);
+        }
+        return;
+    }
     ring->second.Add(sample);
-    history.unsaved.emplace_back(&ring->first, sample);
+    if (SeriesAlone(sample))
+        history.foldable[key] = history.unsaved.size();
+    else if (!history.foldable.empty())
+        history.foldable.erase(key);
+    history.unsaved.emplace_back(key, sample);
 }
 
 void HistoryStore::Restore(const std::string& list, const std::string& server,
@@ -104,6 +136,7 @@ std::vector<HistoryStore::Unsaved> HistoryStore::TakeUnsaved(const std::string& 
         taken.push_back({*server, sample});
     // A minute's samples of every server: their room is given back, not kept.
     std::vector<std::pair<const std::string*, HistorySample>>().swap(unsaved);
+    l->second.foldable.clear();
     return taken;
 }
 
@@ -120,6 +153,8 @@ size_t HistoryStore::MemoryBytes() const {
     for (const auto& [name, history] : m_lists) {
         bytes += kMapNodeBytes + sizeof(std::pair<const std::string, ListHistory>) + HeapBytes(name);
         bytes += history.unsaved.capacity() * sizeof(history.unsaved[0]);
+        // A node per entry (its link, key, value and hash) and the bucket array.
+        bytes += history.foldable.size() * 32 + history.foldable.bucket_count() * sizeof(void*);
         for (const auto& [server, ring] : history.rings)
             bytes += kMapNodeBytes + sizeof(std::pair<const std::string, HistoryRing>) - sizeof(HistoryRing) +
                      HeapBytes(server) + ring.MemoryBytes();

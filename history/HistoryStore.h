@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,12 @@ class HistoryStore {
 public:
     explicit HistoryStore(int64_t spanMs = HistoryRing::kHourMs);
 
+    // A sample of players alone (an untimed query's answer) that comes within
+    // kFoldMs after a server's echo series without players is folded into
+    // that series' sample, in the ring and among the unsaved ones: a refresh
+    // of both kinds keeps one sample, not two.
     void Add(const std::string& list, const std::string& server, const HistorySample& sample);
+    static constexpr int64_t kFoldMs = 2000;
     // Samples read back from a file at start: into the rings, not into the unsaved ones.
     void Restore(const std::string& list, const std::string& server, const std::vector<HistorySample>& samples);
 
@@ -48,6 +54,9 @@ private:
         // In the order added, each naming its server by the key of its ring
         // (a map's keys stay where they are while the entry lives).
         std::vector<std::pair<const std::string*, HistorySample>> unsaved;
+        // Where in unsaved a server's echo series without players lies, for
+        // its answer's players to join it.
+        std::unordered_map<const std::string*, size_t> foldable;
     };
 
     int64_t m_spanMs;

@@ -188,3 +188,51 @@ TEST(HistoryStoreTest, RenamedAndRemovedListsTakeEverythingAlong) {
     EXPECT_TRUE(store.ListsWithUnsaved().empty());
     EXPECT_LT(store.MemoryBytes(), before);
 }
+
+// A refresh of the echo mode measures a series, then an untimed query whose
+// answer names the players: within two seconds they become one sample, in
+// the ring and for the file, wherever the series lies in its chunk.
+TEST(HistoryStoreTest, AnAnswersPlayersJoinTheSeriesBeforeIt) {
+    auto withPlayers = [](HistorySample s, int32_t players) {
+        s.players = players;
+        s.maxPlayers = 16;
+        return s;
+    };
+    HistoryStore store;
+    std::vector<HistorySample> expected;
+    // 300 refreshes: the 256th series is the last of a full chunk.
+    for (int i = 0; i < 300; ++i) {
+        const int64_t t = kT0 + int64_t(i) * 2000;
+        const HistorySample series = IcmpSample(t, i % 10 ? 0 : 100, 30, 30 + i % 40, 80);
+        store.Add("A", "s:1", series);
+        store.Add("B", "other:1", QuerySample(t + 10, 40));  // the list between them holds other samples
+        store.Add("A", "s:1", withPlayers(HistorySample{.timeMs = t + 300}, i % 16));
+        expected.push_back(withPlayers(HistoryCodec::Normalized(series), i % 16));
+    }
+    const std::vector<HistorySample> kept = store.Find("A", "s:1")->Since(kAll);
+    ASSERT_EQ(kept.size(), 300u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        HistorySample want = expected[i];
+        want.timeMs = kept[i].timeMs;  // to a tenth of a second
+        ASSERT_EQ(kept[i], want) << i;
+        ASSERT_EQ(kept[i].timeMs / 100, expected[i].timeMs / 100) << i;
+    }
+    const auto unsaved = store.TakeUnsaved("A");
+    ASSERT_EQ(unsaved.size(), 300u);
+    EXPECT_EQ(unsaved[299].sample, withPlayers(IcmpSample(kT0 + 299 * 2000, 0, 30, 30 + 299 % 40, 80), 299 % 16));
+
+    // Players that come too late, after the series was saved, or after a query: samples of their own.
+    const int64_t t = kT0 + 700000;
+    store.Add("A", "s:1", IcmpSample(t, 0, 30, 31, 40));
+    store.Add("A", "s:1", withPlayers(HistorySample{.timeMs = t + 2500}, 3));
+    store.Add("A", "s:1", IcmpSample(t + 4000, 0, 30, 31, 40));
+    store.TakeUnsaved("A");
+    store.Add("A", "s:1", withPlayers(HistorySample{.timeMs = t + 4300}, 4));
+    store.Add("A", "s:1", QuerySample(t + 6000, 44));
+    store.Add("A", "s:1", withPlayers(HistorySample{.timeMs = t + 6100}, 5));
+    EXPECT_EQ(store.Find("A", "s:1")->Count(), 300u + 5);
+    const auto later = store.TakeUnsaved("A");
+    ASSERT_EQ(later.size(), 3u);  // the saved series' players come alone
+    EXPECT_EQ(later[0].sample.players, 4);
+    EXPECT_FALSE(later[0].sample.HasIcmp());
+}
