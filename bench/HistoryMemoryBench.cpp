@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,16 +36,17 @@ namespace {
 const std::string kServer = "10.0.0.1:27960";
 constexpr int64_t kStartMs = 1'600'000'000'000;
 
-// As the window writes it: an hour a frame, a query answered in 40-60 ms
+// As the window writes it: a frame a minute, a query answered in 40-60 ms
 // with its players every 2 s, until the file is full.
 void WriteLegitimate(const std::string& path, size_t bytes) {
     std::ofstream out(path, std::ios::binary);
     out << "KordaxRarizu history 1\n";
     size_t written = 23;
     int64_t t = kStartMs;
-    for (int hour = 0; written < bytes; ++hour) {
+    for (int minute = 0; written < bytes; ++minute) {
         std::vector<HistoryStore::Unsaved> entries;
-        for (int i = 0; i < 1800; ++i, t += 2000) {
+        const int hour = minute / 60;
+        for (int i = 0; i < 30; ++i, t += 2000) {
             HistorySample s;
             s.timeMs = t;
             s.queryMs = 40 + (i * 7 + hour) % 21;
@@ -84,30 +84,89 @@ struct Run {
     long peakKb = 0;
 };
 
-// A child process's wall time and peak resident memory; its output goes
-// nowhere. Spawned, not forked: a forked child would count this process's
-// pages as its own until it runs the program.
-Run RunChild(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-        return {};
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    Run run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKb = usage.ru_maxrss;
-    return run;
-}
+// Runs the programs this benchmark times, from a process forked before this
+// one grew: a child's peak resident memory counts the pages of the process
+// it was forked from until it runs its program, so they come from a small one.
+class Spawner {
+public:
+    Spawner() {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            std::exit(2);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            Serve(toChild[0], fromChild[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_to = toChild[1];
+        m_from = fromChild[0];
+    }
+    ~Spawner() {
+        ::close(m_to);
+        ::close(m_from);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    // A program's wall time and peak resident memory; its output goes nowhere.
+    Run Time(const std::vector<std::string>& argv) {
+        std::string line;
+        for (const std::string& a : argv)
+            line += a + '\t';
+        line.back() = '\n';
+        if (::write(m_to, line.data(), line.size()) != ssize_t(line.size()))
+            return {};
+        Run run;
+        if (::read(m_from, &run, sizeof run) != ssize_t(sizeof run))
+            return {};
+        return run;
+    }
+
+private:
+    static void Serve(int in, int out) {
+        std::string pending;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0;) {
+            pending.append(buffer, size_t(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                std::vector<std::string> argv;
+                std::stringstream fields(pending.substr(0, end));
+                for (std::string field; std::getline(fields, field, '\t');)
+                    argv.push_back(field);
+                const Run run = RunChild(argv);
+                if (::write(out, &run, sizeof run) != ssize_t(sizeof run))
+                    return;
+            }
+        }
+    }
+
+    static Run RunChild(const std::vector<std::string>& argv) {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(pid, &status, 0, &usage);
+        Run run;
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.peakKb = usage.ru_maxrss;
+        return run;
+    }
+
+    pid_t m_pid = -1;
+    int m_to = -1, m_from = -1;
+};
 
 long StatusKb(const char* field) {
     std::ifstream in("/proc/self/status");
@@ -143,11 +202,13 @@ void Print(const char* what, const Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The folder first: the spawner's programs read KORDAX_APP_DIR.
+    TempBenchDir dir;
+    Spawner spawner;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const std::string bin = argc > 1 ? argv[1] : KORDAX_BIN_DIR;
-    TempBenchDir dir;
     const std::string folder = dir.Path() + "History/";
     std::filesystem::create_directories(folder);
     const std::string path = folder + HistoryFileName("Bench");
@@ -165,9 +226,10 @@ int main(int argc, char** argv) {
     for (const auto& file : files) {
         file.write(path, file.bytes);
         std::printf("%s: %.1f MB on disk\n", file.name, double(std::filesystem::file_size(path)) / (1 << 20));
-        Print("rarizu --version (the process's floor)", RunChild({rarizu, "--version"}));
-        Print("rarizu history --json --all", RunChild({rarizu, "history", "--json", "--all"}));
-        Print("rarizu history --samples --json --all", RunChild({rarizu, "history", "--samples", "--json", "--all"}));
+        Print("rarizu --version (the process's floor)", spawner.Time({rarizu, "--version"}));
+        Print("rarizu history --json --all", spawner.Time({rarizu, "history", "--json", "--all"}));
+        Print("rarizu history --samples --json --all",
+              spawner.Time({rarizu, "history", "--samples", "--json", "--all"}));
 
         TfrmHistory::Source source;
         source.nowMs = [] { return kStartMs + int64_t(400) * 24 * 3600 * 1000; };

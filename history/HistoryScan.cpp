@@ -2,10 +2,12 @@
 
 #include "history/HistoryFrame.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <utility>
+#include <vector>
 
 using namespace HistoryFrames;
 
@@ -38,6 +40,22 @@ struct Sink {
     const HistoryVisitor* visit = nullptr;
     void push_back(const HistorySample& sample) const { (*visit)(server, sample); }
 };
+
+// Keeps a frame's samples until the frame is found whole, as long as they
+// are few (a frame the window writes holds a minute): one decoding then
+// serves. Past the limit it only checks, and the frame is decoded again.
+struct Held {
+    static constexpr size_t kLimit = 1 << 16;
+    std::string_view server;
+    std::vector<std::pair<std::string_view, HistorySample>>* samples = nullptr;
+    bool* over = nullptr;
+    void push_back(const HistorySample& sample) const {
+        if (samples->size() < kLimit)
+            samples->emplace_back(server, sample);
+        else
+            *over = true;
+    }
+};
 }  // namespace
 
 HistoryScan ScanHistoryFile(const std::string& path, int64_t sinceMs, const HistoryVisitor& visit) {
@@ -58,10 +76,16 @@ HistoryScan ScanHistoryFile(const std::string& path, int64_t sinceMs, const Hist
     std::string bytes;
     Sink sink;
     sink.visit = &visit;
-    auto checkOnly = [](std::string_view) { return static_cast<Sink*>(nullptr); };
     auto handOn = [&sink](std::string_view server) {
         sink.server = server;
         return &sink;
+    };
+    std::vector<std::pair<std::string_view, HistorySample>> held;
+    bool over = false;
+    Held holder{{}, &held, &over};
+    auto hold = [&holder](std::string_view server) {
+        holder.server = server;
+        return &holder;
     };
     while (at < size) {
         char head[kFrameHeadBytes];
@@ -84,12 +108,19 @@ HistoryScan ScanHistoryFile(const std::string& path, int64_t sinceMs, const Hist
         }
         bytes.resize(size_t(total));
         Frame frame;
+        held.clear();
+        over = false;
         if (!ReadAt(file.fd, bytes.data(), bytes.size(), off_t(at)) || !FrameAt(bytes, 0, frame) ||
-            !ChecksumFits(bytes, frame) || !DecodePayload(frame, sinceMs, checkOnly)) {
+            !ChecksumFits(bytes, frame) || !DecodePayload(frame, sinceMs, hold)) {
             scan.damaged = true;
             break;
         }
-        DecodePayload(frame, sinceMs, handOn);
+        if (over) {
+            DecodePayload(frame, sinceMs, handOn);
+        } else {
+            for (const auto& [server, sample] : held)
+                visit(server, sample);
+        }
         at += total;
         scan.wholeBytes = size_t(at);
     }
