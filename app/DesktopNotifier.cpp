@@ -16,9 +16,9 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body) {
         InTray(summary, body);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
-                                                       QStringLiteral("/org/freedesktop/Notifications"),
-                                                       QString::fromLatin1(kService), QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kService), QStringLiteral("/org/freedesktop/Notifications"),
+                                       QString::fromLatin1(kService), QStringLiteral("Notify"));
     // Plain text in the body: a server's name is not markup.
     QString plain = body.toHtmlEscaped();
     call << QCoreApplication::applicationName() << 0u << QStringLiteral("kordax-rarizu") << summary << plain

@@ -12,8 +12,7 @@
 
 namespace {
 // Placeholder on a reserved example domain until the project has a real donation account.
-constexpr char kDonationPage[] =
-    "https://payments.example.com/donate?business=halvek%40example.org&currency_code=USD";
+constexpr char kDonationPage[] = "https://payments.example.com/donate?business=halvek%40example.org&currency_code=USD";
 
 ShellOpenHook& Hook() {
     static ShellOpenHook hook;

@@ -8,7 +8,7 @@ class QWidget;
 
 // Behind the header button Donate and the install note's donation button: the
 // page opens in the user's browser.
-void OpenDonationPage(QWidget* parent);   // the Donate command; failures shown in an error box
+void OpenDonationPage(QWidget* parent);  // the Donate command; failures shown in an error box
 
 // The donation page: a payment service's page for a donation in US dollars.
 QUrl DonationPageUrl();

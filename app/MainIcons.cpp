@@ -111,12 +111,8 @@ void CheckBox(QPainter& p, const QRectF& r, bool checked) {
 
 void Draw(QPainter& p, MainIcon icon) {
     switch (icon) {
-    case MainIcon::Back:
-        Arrow(p, false, kBlue);
-        break;
-    case MainIcon::Forward:
-        Arrow(p, true, kBlue);
-        break;
+    case MainIcon::Back: Arrow(p, false, kBlue); break;
+    case MainIcon::Forward: Arrow(p, true, kBlue); break;
     case MainIcon::Stop: {
         QPolygonF octagon;
         for (int i = 0; i < 8; ++i) {
@@ -243,9 +239,7 @@ void Draw(QPainter& p, MainIcon icon) {
         p.drawPolygon(QPolygonF() << QPointF(18, 16) << QPointF(30, 23) << QPointF(18, 30));
         break;
     }
-    case MainIcon::Ping:
-        Waves(p, kBlue, 3);
-        break;
+    case MainIcon::Ping: Waves(p, kBlue, 3); break;
     case MainIcon::VexaPing:
         Waves(p, kBlue, 2);
         Lightning(p, QRectF(17, 2, 13, 18));

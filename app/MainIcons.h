@@ -5,9 +5,33 @@
 
 // Pictures of the main window's tool buttons.
 enum class MainIcon {
-    Back, Forward, Stop, Refresh, Home, Options, Donate, Update, About, Exit,
-    NewList, DeleteList, RenameList, Save, Playlist,
-    Ping, VexaPing, Remove, CopyIP, CopyKey, Trace, PingAll, VexaPingAll, RemoveAll, CheckAll, UncheckAll, AddServer,
+    Back,
+    Forward,
+    Stop,
+    Refresh,
+    Home,
+    Options,
+    Donate,
+    Update,
+    About,
+    Exit,
+    NewList,
+    DeleteList,
+    RenameList,
+    Save,
+    Playlist,
+    Ping,
+    VexaPing,
+    Remove,
+    CopyIP,
+    CopyKey,
+    Trace,
+    PingAll,
+    VexaPingAll,
+    RemoveAll,
+    CheckAll,
+    UncheckAll,
+    AddServer,
 };
 
 // The desktop theme's icon for the command, or our own drawing where the

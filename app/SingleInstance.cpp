@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 constexpr char kRestoreRequest[] = "restore\n";

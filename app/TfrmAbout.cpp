@@ -151,8 +151,7 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
             label->setFont(font);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }

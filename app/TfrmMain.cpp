@@ -31,10 +31,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QMessageBox>
+#include <QQuickWidget>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QQuickWidget>
 #include <QWebEngineView>
 
 std::string TfrmMain::s_sNewsPage = TfrmMain::kNewsPage;
@@ -107,9 +107,9 @@ void TfrmMain::PrepareUpdateCheck(bool silent) {
     m_pUpdatePrompts = std::make_unique<QtUpdatePrompts>(this, [this] { SaveChangesOnExit(); });
     // The checker lives for this one check. It compares the update site's
     // executable name with the running binary's own file name.
-    m_pUpdateCheck = std::make_unique<UpdateCheck>(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort,
-                                                   proxyAuth != 0, proxyUserName, proxyPassword, *m_pUpdatePrompts,
-                                                   HTTP::Instance());
+    m_pUpdateCheck =
+        std::make_unique<UpdateCheck>(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort, proxyAuth != 0,
+                                      proxyUserName, proxyPassword, *m_pUpdatePrompts, HTTP::Instance());
     m_pUpdateCheck->SetUpdatePublicKey(config.Get(kUpdatePublicKey));
     m_pUpdateCheck->SetMaxUpdateFileMB(config.Get(kMaxUpdateFileMB));
     m_pUpdateCancel = std::make_unique<HttpCancel>();

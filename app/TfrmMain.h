@@ -3,8 +3,8 @@
 #include "history/AlertRules.h"
 #include "serverlists/ServerFilter.h"
 
-#include <QElapsedTimer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <memory>

@@ -10,12 +10,12 @@
 #include "platform/AppDir.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
+#include "query/VexaAnswer.h"
 #include "serverlists/ServerHistory.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
-#include "query/VexaAnswer.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>

@@ -36,13 +36,12 @@ void TfrmMain::CreateFilterLine(QWidget* parent) {
     m_pedtFilter = new QLineEdit(parent);
     m_pedtFilter->setAccessibleName(QStringLiteral("Server filter"));
     m_pedtFilter->setPlaceholderText(QStringLiteral("Filter: words, players>0, ping<80, loss=0, free (Esc clears)"));
-    m_pedtFilter->setToolTip(
-        QStringLiteral("Show only the servers that match every term (%1)\n"
-                       "Words: in the game name, type, country or version\n"
-                       "players, ping (ms), loss (%) with < <= > >= = and a number\n"
-                       "free: fewer players than the server takes\n"
-                       "Esc clears the filter and shows every server")
-            .arg(m_pFilterKey->shortcut().toString(QKeySequence::NativeText)));
+    m_pedtFilter->setToolTip(QStringLiteral("Show only the servers that match every term (%1)\n"
+                                            "Words: in the game name, type, country or version\n"
+                                            "players, ping (ms), loss (%) with < <= > >= = and a number\n"
+                                            "free: fewer players than the server takes\n"
+                                            "Esc clears the filter and shows every server")
+                                 .arg(m_pFilterKey->shortcut().toString(QKeySequence::NativeText)));
     m_pedtFilter->setClearButtonEnabled(true);
     m_pedtFilter->hide();
 }
@@ -107,8 +106,7 @@ bool TfrmMain::FilterLineKey(QEvent* event) {
                 }
         m_plvServers->setFocus(Qt::OtherFocusReason);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -57,7 +57,8 @@ void TfrmMain::CreateHistoryColumn() {
     };
     auto nowMs = [this] { return m_pServerLists ? m_pServerLists->HistoryNowMs() : int64_t(0); };
     m_plvServers->setItemDelegateForColumn(
-        kHistoryColumn, new SparklineDelegate(m_plvServers, samplesOf, nowMs, &TfrmMain::HistoryColour, kColumnWindowMs));
+        kHistoryColumn,
+        new SparklineDelegate(m_plvServers, samplesOf, nowMs, &TfrmMain::HistoryColour, kColumnWindowMs));
     // The column moves with time, whether a row's cells changed or not: it is
     // drawn again at the refresh's pace (the visible rows only).
     auto* redraw = new QTimer(this);

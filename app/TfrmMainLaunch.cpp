@@ -8,7 +8,8 @@
 
 void TfrmMain::BuildLaunchBar() {
     if (!m_pLaunchBar)
-        m_pLaunchBar = new LaunchBar(m_pToolLaunch, [this](int n) { LaunchButtonClick(n); }, this);
+        m_pLaunchBar = new LaunchBar(
+            m_pToolLaunch, [this](int n) { LaunchButtonClick(n); }, this);
     m_pLaunchBar->Build();
 }
 

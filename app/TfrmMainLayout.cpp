@@ -204,8 +204,8 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     m_ptbOptions = AddButton(m_pToolLarge, MainIcon::Options, "Options", "Options", QKeySequence(Qt::CTRL | Qt::Key_O));
     m_ptbDonate = AddButton(m_pToolLarge, MainIcon::Donate, "Donate", "Donate through PayPal (Secure)",
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-    m_ptbUpdate = AddButton(m_pToolLarge, MainIcon::Update, "Update", "Check for updates",
-                            QKeySequence(Qt::CTRL | Qt::Key_U));
+    m_ptbUpdate =
+        AddButton(m_pToolLarge, MainIcon::Update, "Update", "Check for updates", QKeySequence(Qt::CTRL | Qt::Key_U));
     m_ptbAbout = AddButton(m_pToolLarge, MainIcon::About, "About", "About", QKeySequence::HelpContents);
     // Written out: not every platform theme gives Quit a key.
     m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, "Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -237,8 +237,8 @@ void TfrmMain::CreateListRow(QWidget* parent) {
     row->addWidget(m_pcboLists);
 
     m_pToolList = SmallBar(m_ppnlServerLists);
-    m_ptbNew = AddButton(m_pToolList, MainIcon::NewList, "Add New Server List", "Add New Server List",
-                         QKeySequence::New);
+    m_ptbNew =
+        AddButton(m_pToolList, MainIcon::NewList, "Add New Server List", "Add New Server List", QKeySequence::New);
     m_ptbDelete = AddButton(m_pToolList, MainIcon::DeleteList, "Delete Current Server List",
                             "Delete Current Server List", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
     m_ptbRename = AddButton(m_pToolList, MainIcon::RenameList, "Rename Current Server List",
@@ -277,8 +277,8 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     m_ptbVexaPingAll = AddButton(bar, MainIcon::VexaPingAll, "Vexa Ping All", "Vexa Ping All And Refresh GameInfo",
                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    m_ptbRemoveAll = AddButton(bar, MainIcon::RemoveAll, "Remove All", "Remove All",
-                               QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_ptbRemoveAll =
+        AddButton(bar, MainIcon::RemoveAll, "Remove All", "Remove All", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     m_ptbCheckAll = AddButton(bar, MainIcon::CheckAll, "Check All", "Check All for Autorefresh",
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     m_ptbUncheckAll = AddButton(bar, MainIcon::UncheckAll, "UnCheck All", "Uncheck all",
@@ -333,10 +333,10 @@ void TfrmMain::CreatePopupMenu() {
     m_pmnuUnCheckAll = m_ppmnuServers->addAction(QStringLiteral("UnCheck All"));
     // The pictures of the matching tool buttons.
     const std::pair<QAction*, QAction*> twins[] = {
-        {m_pmnuPingIt, m_ptbPing},         {m_pmnuVexaPing, m_ptbVexaPing},       {m_pmnuRemove, m_ptbRemove},
-        {m_pmnuCopyIP, m_ptbCopyIP},       {m_pmnuCopyVexaIP, m_ptbCopyVexaIP},   {m_pmnuTrace, m_ptbTrace},
-        {m_pmnuAdd, m_ptbAddServer},       {m_pmnuPingAll, m_ptbPingAll},         {m_pmnuVexaPingAll, m_ptbVexaPingAll},
-        {m_pmnuRemoveAll, m_ptbRemoveAll}, {m_pmnuCheckAll, m_ptbCheckAll},       {m_pmnuUnCheckAll, m_ptbUncheckAll},
+        {m_pmnuPingIt, m_ptbPing},         {m_pmnuVexaPing, m_ptbVexaPing},     {m_pmnuRemove, m_ptbRemove},
+        {m_pmnuCopyIP, m_ptbCopyIP},       {m_pmnuCopyVexaIP, m_ptbCopyVexaIP}, {m_pmnuTrace, m_ptbTrace},
+        {m_pmnuAdd, m_ptbAddServer},       {m_pmnuPingAll, m_ptbPingAll},       {m_pmnuVexaPingAll, m_ptbVexaPingAll},
+        {m_pmnuRemoveAll, m_ptbRemoveAll}, {m_pmnuCheckAll, m_ptbCheckAll},     {m_pmnuUnCheckAll, m_ptbUncheckAll},
     };
     // The pictures and the keys of the matching tool buttons: the key is
     // shown in the menu's key column (the text after a tab), the button

@@ -63,8 +63,8 @@ void TfrmMain::m_ptbDeleteClick() {
     Guarded([this] {
         if (!m_pServerLists || m_pSelector->SelectedIndex() < 0)
             return;
-        const QString question = QStringLiteral("Are you really sure you want to delete this group: ") +
-                                 ToQString(m_pSelector->Text());
+        const QString question =
+            QStringLiteral("Are you really sure you want to delete this group: ") + ToQString(m_pSelector->Text());
         if (QMessageBox::question(this, QApplication::applicationName(), question,
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;

@@ -10,13 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <malloc.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -172,7 +172,8 @@ struct DayFile {
                 const auto before = std::chrono::steady_clock::now();
                 if (!writer.Append(entries, error))
                     std::abort();
-                appendSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+                appendSeconds.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
             }
         }
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

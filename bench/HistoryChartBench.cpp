@@ -7,10 +7,10 @@
 #include "history/widgets/HistoryChart.h"
 #include "history/widgets/TfrmHistory.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <functional>
@@ -108,7 +108,7 @@ void BM_QtChartsHour(benchmark::State& state) {
         const std::vector<HistorySample> samples = ring.Since(kNow - 3600000);
         auto* chart = new QChart;
         std::vector<QLineSeries*> queries{new QLineSeries};
-        auto* icmp = new QLineSeries, *players = new QLineSeries;
+        auto *icmp = new QLineSeries, *players = new QLineSeries;
         auto* lost = new QScatterSeries;
         for (const HistorySample& s : samples) {
             const double t = double(s.timeMs);

@@ -32,8 +32,7 @@ void Report(const char* engine, const std::vector<int32_t>& results, int32_t del
     }
     const size_t answered = results.size() - static_cast<size_t>(lost);
     std::printf("%-16s %zu pings, %d lost, error mean %.2f ms, max %d ms (whole ms, truncated)\n", engine,
-                results.size(), lost, answered ? static_cast<double>(sum) / static_cast<double>(answered) : 0.0,
-                worst);
+                results.size(), lost, answered ? static_cast<double>(sum) / static_cast<double>(answered) : 0.0, worst);
 }
 }  // namespace
 

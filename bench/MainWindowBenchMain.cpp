@@ -1,7 +1,7 @@
 // The main window's benchmarks: a QApplication that can host the embedded
 // browser, and the child process that the start-up benchmark times.
-#include "MainWindowBench.h"
 #include "../tests/RefusedPort.h"
+#include "MainWindowBench.h"
 
 #include "app/BrowserEngine.h"
 #include "app/TfrmMain.h"
@@ -10,19 +10,19 @@
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerLists.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
-#include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 void WriteMainWindowAppDir(const std::string& dir, int count, const std::function<void(int, ServerItem&)>& fill,
                            const std::vector<std::pair<std::string, std::string>>& settings) {

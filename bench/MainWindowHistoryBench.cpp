@@ -13,16 +13,16 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QStyleOptionViewItem>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeWidget>
-#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <chrono>
@@ -52,9 +52,9 @@ void RunEvents(std::chrono::milliseconds span) {
 void BM_Refresh5000(benchmark::State& state) {
     const bool history = state.range(0) >= 1;
     TempBenchDir dir;
-    WriteMainWindowAppDir(
-        dir.Path(), kServers, [](int i, ServerItem& s) { s.SetAddress("127.0.0.1", std::to_string(kFirstPort + i)); },
-        {{"DefaultPort", "0"}, {"AutoRefreshMode", "1"}});
+    WriteMainWindowAppDir(dir.Path(), kServers,
+                          [](int i, ServerItem& s) { s.SetAddress("127.0.0.1", std::to_string(kFirstPort + i)); },
+                          {{"DefaultPort", "0"}, {"AutoRefreshMode", "1"}});
     ChildProcess sim({KORDAX_BIN_DIR "/vexasim", "--ports",
                       std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + kServers - 1), "--lifetime",
                       "600"});
@@ -101,9 +101,11 @@ void BM_Refresh5000(benchmark::State& state) {
 // every row.
 void BM_HistoryColumnPaint(benchmark::State& state) {
     TempBenchDir dir;
-    WriteMainWindowAppDir(
-        dir.Path(), kServers, [](int i, ServerItem& s) { s.SetAddress("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250), "27960"); },
-        {{"DefaultPort", "0"}});
+    WriteMainWindowAppDir(dir.Path(), kServers,
+                          [](int i, ServerItem& s) {
+                              s.SetAddress("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250), "27960");
+                          },
+                          {{"DefaultPort", "0"}});
     TfrmMain window;
     Find<QTimer>(window, "m_pTimerRefresh").stop();
     ServerLists& lists = *window.Lists();

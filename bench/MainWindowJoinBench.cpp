@@ -11,17 +11,17 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -44,7 +44,8 @@ void BM_JoinLinkToAnsweredRow(benchmark::State& state) {
     std::filesystem::create_directories(site + "join");
     std::filesystem::copy_file(KORDAX_SOURCE_DIR "/tests/browser/data/lobby/lobby.htm", site + "lobby.htm");
     std::ofstream(site + "join/123") << "join " << EncodeServerKey("127.0.0.1:" + simPort) << "1";
-    ChildProcess server({"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site});
+    ChildProcess server(
+        {"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site});
     std::string url;
     if (server.ReadLine(line, 5000) && line.find(" port ") != std::string::npos)
         url = "http://127.0.0.1:" + std::to_string(std::stoi(line.substr(line.find(" port ") + 6))) + "/";

@@ -96,13 +96,12 @@ void ShowWatched(TfrmMain& window, PaintWatch& watch) {
 void BM_VexaPingAll5000(benchmark::State& state) {
     constexpr int kServers = 5000, kFirstPort = 46000;
     TempBenchDir dir;
-    WriteMainWindowAppDir(
-        dir.Path(), kServers,
-        [](int i, ServerItem& s) {
-            s.SetAddress("127.0.0.1", std::to_string(kFirstPort + i));
-            s.SetGameName("Unknown");
-        },
-        {{"DefaultPort", "0"}});
+    WriteMainWindowAppDir(dir.Path(), kServers,
+                          [](int i, ServerItem& s) {
+                              s.SetAddress("127.0.0.1", std::to_string(kFirstPort + i));
+                              s.SetGameName("Unknown");
+                          },
+                          {{"DefaultPort", "0"}});
     ChildProcess sim({KORDAX_BIN_DIR "/vexasim", "--ports",
                       std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + kServers - 1), "--lifetime",
                       "600"});
@@ -167,21 +166,22 @@ void BM_PingAll100(benchmark::State& state) {
     constexpr int kHosts = 100;
     auto host = [](int i) { return "127.0.0." + std::to_string(i + 1); };
     TempBenchDir dir;
-    WriteMainWindowAppDir(
-        dir.Path(), kHosts,
-        [&host](int i, ServerItem& s) {
-            s.SetAddress(host(i), "9");
-            s.SetGameName("Unknown");
-        },
-        {{"DefaultPort", "0"}, {"PingNumberOfPings", "4"}, {"PingNumberOfBytesInPing", "32"},
-         {"PingTimeOutPing", "1000"}});
+    WriteMainWindowAppDir(dir.Path(), kHosts,
+                          [&host](int i, ServerItem& s) {
+                              s.SetAddress(host(i), "9");
+                              s.SetGameName("Unknown");
+                          },
+                          {{"DefaultPort", "0"},
+                           {"PingNumberOfPings", "4"},
+                           {"PingNumberOfBytesInPing", "32"},
+                           {"PingTimeOutPing", "1000"}});
     TfrmMain window;
     QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
     PaintWatch watch;
     ShowWatched(window, watch);
 
-    std::vector<std::string> command = {KORDAX_BIN_DIR "/rarizu", "ping", "--count", "4", "--size", "32",
-                                        "--timeout", "1000"};
+    std::vector<std::string> command = {
+        KORDAX_BIN_DIR "/rarizu", "ping", "--count", "4", "--size", "32", "--timeout", "1000"};
     for (int i = 0; i < kHosts; ++i)
         command.push_back(host(i));
     double windowMs = 0, rarizuMs = 0, longestGapMs = 0;  // sums, and the longest gap of any

@@ -18,7 +18,8 @@ void TimeStart(benchmark::State& state, const char* mode, const char* until) {
     // The home and news pages, served on a port the system picks.
     std::ofstream(dir.Path() + "index.html") << "<html><head><title>Lobby</title></head><body>Lobby</body></html>";
     std::ofstream(dir.Path() + "news.htm") << "<html><head><title>Kordax news</title></head><body>News</body></html>";
-    ChildProcess server({"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir.Path()});
+    ChildProcess server(
+        {"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir.Path()});
     std::string line;
     std::string site;
     if (server.ReadLine(line, 5000) && line.find(" port ") != std::string::npos)
@@ -27,10 +28,12 @@ void TimeStart(benchmark::State& state, const char* mode, const char* until) {
         state.SkipWithError("python3 -m http.server did not start");
         return;
     }
-    WriteMainWindowAppDir(dir.Path(), 100, [](int i, ServerItem& s) {
-        s.SetAddress("10.0.0." + std::to_string(i + 1), "27888");
-        s.SetGameName("Server " + std::to_string(i));
-    }, {{"HomePageBrowser", site}});
+    WriteMainWindowAppDir(dir.Path(), 100,
+                          [](int i, ServerItem& s) {
+                              s.SetAddress("10.0.0." + std::to_string(i + 1), "27888");
+                              s.SetGameName("Server " + std::to_string(i));
+                          },
+                          {{"HomePageBrowser", site}});
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ChildProcess child({KORDAX_BIN_DIR "/bench_main_window", "--show-window", mode, site + "news.htm"});

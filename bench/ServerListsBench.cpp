@@ -10,15 +10,16 @@
 #include "serverlists/widgets/QtServerViews.h"
 #include "util/widgets/QtPoster.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QTreeWidget>
-#include <benchmark/benchmark.h>
 
 #ifdef KORDAX_HAVE_PUGIXML
 #include <pugixml.hpp>
 #endif
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +27,6 @@
 #include <fstream>
 #include <numeric>
 #include <random>
-#include <unistd.h>
 
 namespace {
 // Lists of servers as the program writes them: 20 lists of 5,000 by default.
@@ -56,8 +56,10 @@ void Fill(ServerLists& lists, int listCount, int perList) {
 struct ListFileDir {
     ListFileDir(int listCount, int perList) {
         std::ofstream(dir.Path() + "KordaxVuraza.cfg", std::ios::binary)
-            << IConfig::Serialize({{"LastServerList", "List 0"}, {"PingGreenMaxPing", "100"},
-                                   {"PingGreenMaxLoss", "10"}, {"PingYellowMaxPing", "200"},
+            << IConfig::Serialize({{"LastServerList", "List 0"},
+                                   {"PingGreenMaxPing", "100"},
+                                   {"PingGreenMaxLoss", "10"},
+                                   {"PingYellowMaxPing", "200"},
                                    {"PingYellowMaxLoss", "30"}});
         MemoryListSelector selector;
         MemoryServerView view;
@@ -155,8 +157,8 @@ static void BM_FwriteSameBytes100k(benchmark::State& state) {
     const std::string path = files.dir.Path() + "fwrite.cfg";
     for (auto _ : state) {
         FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(files.text.data(), 1, files.text.size(), f) != files.text.size() ||
-            std::fflush(f) != 0 || (state.range(0) && ::fsync(::fileno(f)) != 0))
+        if (!f || std::fwrite(files.text.data(), 1, files.text.size(), f) != files.text.size() || std::fflush(f) != 0 ||
+            (state.range(0) && ::fsync(::fileno(f)) != 0))
             state.SkipWithError("fwrite failed");
         if (f)
             std::fclose(f);
@@ -257,10 +259,14 @@ static void BM_Apply5000Answers(benchmark::State& state) {
     constexpr int kServers = 5000, kFirstPort = 45000;
     TempBenchDir dir;
     std::ofstream(dir.Path() + "KordaxVuraza.cfg", std::ios::binary)
-        << IConfig::Serialize({{"PingGreenMaxPing", "100"}, {"PingGreenMaxLoss", "10"}, {"PingYellowMaxPing", "200"},
-                               {"PingYellowMaxLoss", "30"}, {"DefaultPort", "0"}});
+        << IConfig::Serialize({{"PingGreenMaxPing", "100"},
+                               {"PingGreenMaxLoss", "10"},
+                               {"PingYellowMaxPing", "200"},
+                               {"PingYellowMaxLoss", "30"},
+                               {"DefaultPort", "0"}});
     ChildProcess sim({KORDAX_BIN_DIR "/vexasim", "--ports",
-                      std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + kServers - 1), "--lifetime", "300"});
+                      std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + kServers - 1), "--lifetime",
+                      "300"});
     std::string line;
     if (!sim.ReadLine(line, 20000) || line != "ready") {
         state.SkipWithError("the simulator did not start");

@@ -14,8 +14,8 @@ size_t FindNoCase(const std::string& text, const std::string& needle, size_t fro
         return std::string::npos;
     for (size_t at = from; at + needle.size() <= text.size(); ++at) {
         size_t i = 0;
-        while (i < needle.size() &&
-               std::tolower(static_cast<unsigned char>(text[at + i])) == std::tolower(static_cast<unsigned char>(needle[i])))
+        while (i < needle.size() && std::tolower(static_cast<unsigned char>(text[at + i])) ==
+                                        std::tolower(static_cast<unsigned char>(needle[i])))
             ++i;
         if (i == needle.size())
             return at;

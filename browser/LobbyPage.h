@@ -9,9 +9,9 @@
 // Plain functions over text; the browser and the HTTP client supply the text.
 
 enum class JoinLinkKind {
-    None,     // not a join link: the navigation goes on
-    Room,     // "joinx_pub.joi" or "joinx_pri.joi": country and skins from the page
-    Stats,    // "joinx_nw.joi": a stats server, "USA" and "No"
+    None,   // not a join link: the navigation goes on
+    Room,   // "joinx_pub.joi" or "joinx_pri.joi": country and skins from the page
+    Stats,  // "joinx_nw.joi": a stats server, "USA" and "No"
 };
 
 JoinLinkKind ClassifyJoinLink(const std::string& url);

@@ -40,7 +40,9 @@ std::string UnreachableLobbyPage(const std::string& address, const std::string& 
            "<style>body{font-family:sans-serif;margin:16px;color:#1c2b36}"
            "code{background:#eef2f5;padding:1px 4px}</style></head><body>"
            "<h3>The lobby could not be reached</h3>"
-           "<p><code>" + StringUtils::HtmlEscaped(address) + "</code>: " + StringUtils::HtmlEscaped(PlainErrorText(error)) + "</p>"
+           "<p><code>" +
+           StringUtils::HtmlEscaped(address) + "</code>: " + StringUtils::HtmlEscaped(PlainErrorText(error)) +
+           "</p>"
            "<p>The lobby is the game network's web site. Its pages list the game rooms, and a click on a "
            "room's join link adds that server to the server list below.</p>"
            "<p>Its address is set in <b>Options</b> (Ctrl+O), page <b>Game Setup</b>, "

@@ -23,8 +23,8 @@ namespace {
 bool SameButTime(const HistorySample& a, const HistorySample& b) {
     HistorySample c = b;
     c.timeMs = a.timeMs;
-    const uint64_t d = a.timeMs > b.timeMs ? uint64_t(a.timeMs) - uint64_t(b.timeMs)
-                                           : uint64_t(b.timeMs) - uint64_t(a.timeMs);
+    const uint64_t d =
+        a.timeMs > b.timeMs ? uint64_t(a.timeMs) - uint64_t(b.timeMs) : uint64_t(b.timeMs) - uint64_t(a.timeMs);
     // Next to the largest time a step is rounded down only, never past it.
     const bool last = std::max(a.timeMs, b.timeMs) > std::numeric_limits<int64_t>::max() - 100;
     return a == c && d <= (last ? 99u : 50u);
@@ -55,8 +55,8 @@ void Check(std::string_view bytes) {
             std::abort();
         const int64_t newest = ring->second.LastTimeMs();
         const int64_t cutoff = newest < -1 ? std::numeric_limits<int64_t>::min() : newest - kSpan;
-        const size_t held = size_t(std::count_if(samples.begin(), samples.end(),
-                                                 [&](const HistorySample& s) { return s.timeMs >= cutoff; }));
+        const size_t held = size_t(
+            std::count_if(samples.begin(), samples.end(), [&](const HistorySample& s) { return s.timeMs >= cutoff; }));
         if (ring->second.Count() < held)
             std::abort();
     }
@@ -105,8 +105,8 @@ void Check(std::string_view bytes) {
     for (const auto& [server, samples] : all.servers)
         for (const HistorySample& s : samples)
             entries.push_back({server, s});
-    const HistoryRead again = ReadHistory("KordaxRarizu history 1\n" + EncodeHistoryFrame(entries),
-                                          std::numeric_limits<int64_t>::min());
+    const HistoryRead again =
+        ReadHistory("KordaxRarizu history 1\n" + EncodeHistoryFrame(entries), std::numeric_limits<int64_t>::min());
     if (again.damaged || again.servers.size() != all.servers.size())
         std::abort();
     for (const auto& [server, samples] : all.servers) {

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (kind == IcmpSocketKind::Datagram && d.headerLength != 0)
                 std::abort();
         }
-        const DatagramVerdict verdict = JudgeDatagram(data, size, Receipt(kind, target), target, d.identifier,
-                                                      d.sequence);
+        const DatagramVerdict verdict =
+            JudgeDatagram(data, size, Receipt(kind, target), target, d.identifier, d.sequence);
         if (verdict != DatagramVerdict::Ignore && size < 12)
             std::abort();
         // Nothing from another sender ends the wait, not even an error report.

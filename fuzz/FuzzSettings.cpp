@@ -26,8 +26,11 @@ void UseFuzzSettings(const char* name) {
     SettingsDir() = pattern + "/";
     std::atexit(RemoveSettingsDir);
     std::ofstream(SettingsDir() + "KordaxVuraza.cfg", std::ios::binary)
-        << IConfig::Serialize({{"PingGreenMaxPing", "100"}, {"PingGreenMaxLoss", "0"},
-                               {"PingYellowMaxPing", "250"}, {"PingYellowMaxLoss", "10"}, {"LastServerList", "A"}});
+        << IConfig::Serialize({{"PingGreenMaxPing", "100"},
+                               {"PingGreenMaxLoss", "0"},
+                               {"PingYellowMaxPing", "250"},
+                               {"PingYellowMaxLoss", "10"},
+                               {"LastServerList", "A"}});
     ::setenv("KORDAX_APP_DIR", SettingsDir().c_str(), 1);
     IConfig::Instance();
 }

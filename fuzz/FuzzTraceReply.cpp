@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 constexpr uint16_t kIdentifier = 0x1234;
@@ -45,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const IcmpSocketKind kind : {IcmpSocketKind::Raw, IcmpSocketKind::Datagram}) {
         const size_t h = kind == IcmpSocketKind::Raw && size > 0 ? static_cast<size_t>(data[0] & 0x0F) * 4 : 0;
-        const TraceReply fromTarget =
-            ReadTraceReply(data, size, Receipt(kind, target), target, kIdentifier, kSequence);
-        const TraceReply fromRouter =
-            ReadTraceReply(data, size, Receipt(kind, router), target, kIdentifier, kSequence);
+        const TraceReply fromTarget = ReadTraceReply(data, size, Receipt(kind, target), target, kIdentifier, kSequence);
+        const TraceReply fromRouter = ReadTraceReply(data, size, Receipt(kind, router), target, kIdentifier, kSequence);
         // Only the target's own echo reply reaches it.
         if (fromRouter == TraceReply::Reached)
             std::abort();
@@ -64,12 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // A message answers one request at most: not also the neighbouring identifier or sequence.
         if (fromRouter == TraceReply::Answered &&
-            ReadTraceReply(data, size, Receipt(kind, router), target, kIdentifier ^ 1, kSequence) !=
-                TraceReply::Ignore)
+            ReadTraceReply(data, size, Receipt(kind, router), target, kIdentifier ^ 1, kSequence) != TraceReply::Ignore)
             std::abort();
         if (fromTarget == TraceReply::Reached &&
-            ReadTraceReply(data, size, Receipt(kind, target), target, kIdentifier, kSequence + 1) !=
-                TraceReply::Ignore)
+            ReadTraceReply(data, size, Receipt(kind, target), target, kIdentifier, kSequence + 1) != TraceReply::Ignore)
             std::abort();
     }
 

@@ -50,14 +50,10 @@ bool Unescaped(const std::string& text, std::string& out) {
 
 std::string RuleText(const AlertRule& rule) {
     switch (rule.kind) {
-    case AlertKind::Answers:
-        return "answers";
-    case AlertKind::FreeSlot:
-        return "free";
-    case AlertKind::Fast:
-        return "fast";
-    case AlertKind::PlayersReach:
-        return "players=" + std::to_string(rule.players);
+    case AlertKind::Answers: return "answers";
+    case AlertKind::FreeSlot: return "free";
+    case AlertKind::Fast: return "fast";
+    case AlertKind::PlayersReach: return "players=" + std::to_string(rule.players);
     }
     return {};
 }
@@ -126,7 +122,7 @@ std::vector<AlertRule> AlertRules::Of(const std::string& list, const std::string
 }
 
 std::vector<AlertRules::Fired> AlertRules::OnSample(const std::string& list, const std::string& server,
-                                                     const HistorySample& sample, int32_t greenMaxMs) {
+                                                    const HistorySample& sample, int32_t greenMaxMs) {
     std::vector<Fired> fired;
     if (m_servers.empty())
         return fired;
@@ -210,13 +206,11 @@ std::string AlertText(const AlertRule& rule, const HistorySample& s, int32_t gre
     switch (rule.kind) {
     case AlertKind::Answers:
         return s.ResponseMs() >= 0 ? "answers again (" + std::to_string(s.ResponseMs()) + " ms)" : "answers again";
-    case AlertKind::FreeSlot:
-        return "has a free slot (" + players + " players)";
+    case AlertKind::FreeSlot: return "has a free slot (" + players + " players)";
     case AlertKind::Fast:
         return "answers in " + std::to_string(s.ResponseMs()) + " ms (green up to " + std::to_string(greenMaxMs) +
                " ms)";
-    case AlertKind::PlayersReach:
-        return "has " + std::to_string(s.players) + " players (" + players + ")";
+    case AlertKind::PlayersReach: return "has " + std::to_string(s.players) + " players (" + players + ")";
     }
     return {};
 }

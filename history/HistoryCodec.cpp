@@ -102,8 +102,8 @@ size_t Encode(const HistorySample& s, State& state, uint8_t* out) {
 
     const bool playersSame = s.HasQuery() && s.HasPlayers() && state.players != HistorySample::kNone &&
                              s.players == state.players && s.maxPlayers == state.maxPlayers;
-    const unsigned parts = (s.HasIcmp() ? kIcmpPart : 0) | (s.HasQuery() ? kQueryPart : 0) |
-                           (s.HasPlayers() ? kPlayersPart : 0);
+    const unsigned parts =
+        (s.HasIcmp() ? kIcmpPart : 0) | (s.HasQuery() ? kQueryPart : 0) | (s.HasPlayers() ? kPlayersPart : 0);
     size_t n = 1;
     if (step < kLongStep) {
         out[0] = uint8_t(parts | step << 3);

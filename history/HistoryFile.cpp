@@ -50,8 +50,8 @@ namespace {
 // Decodes the frames [begin, end) into rings; returns the first that was not
 // whole, or end. A frame whose checksum fits yet does not decode was made to
 // look whole: what it gave stays, bounded as everything else.
-size_t DecodeFrames(std::string_view bytes, const std::vector<Frame>& frames, size_t begin, size_t end,
-                    int64_t sinceMs, int64_t spanMs, std::map<std::string, HistoryRing>& rings) {
+size_t DecodeFrames(std::string_view bytes, const std::vector<Frame>& frames, size_t begin, size_t end, int64_t sinceMs,
+                    int64_t spanMs, std::map<std::string, HistoryRing>& rings) {
     struct Slot {
         std::string_view server;
         HistoryRing* ring;
@@ -108,8 +108,8 @@ HistoryLoad LoadHistory(std::string_view bytes, int64_t sinceMs, int64_t spanMs)
     size_t laterEnd = frames.size();
     std::thread second;
     if (middle < frames.size())
-        second = std::thread(
-            [&] { laterEnd = DecodeFrames(bytes, frames, middle, frames.size(), sinceMs, spanMs, later); });
+        second =
+            std::thread([&] { laterEnd = DecodeFrames(bytes, frames, middle, frames.size(), sinceMs, spanMs, later); });
     const size_t earlierEnd = DecodeFrames(bytes, frames, 0, middle, sinceMs, spanMs, load.rings);
     if (second.joinable())
         second.join();
@@ -177,9 +177,7 @@ bool HistoryListName(const std::string& fileName, std::string& list) {
     static constexpr std::string_view kSuffix = ".history";
     if (fileName.size() < kSuffix.size() || fileName.compare(fileName.size() - kSuffix.size(), kSuffix.size(), kSuffix))
         return false;
-    auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
     std::string name;
     for (size_t i = 0; i + kSuffix.size() < fileName.size(); ++i) {
         if (fileName[i] != '%') {
@@ -198,7 +196,8 @@ bool HistoryListName(const std::string& fileName, std::string& list) {
     return true;
 }
 
-HistoryFileWriter::HistoryFileWriter(std::string path, size_t maxBytes) : m_path(std::move(path)), m_maxBytes(maxBytes) {}
+HistoryFileWriter::HistoryFileWriter(std::string path, size_t maxBytes)
+    : m_path(std::move(path)), m_maxBytes(maxBytes) {}
 
 namespace {
 // Closes the descriptor however the append ends.
@@ -264,7 +263,9 @@ bool HistoryFileWriter::Append(const std::vector<HistoryStore::Unsaved>& entries
         return fail(failure + "\r\nIt is larger than 512 MB !");
 
     // The whole frames already there, known from the last append or read now.
-    const auto changedNs = [](const struct stat& s) { return int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec; };
+    const auto changedNs = [](const struct stat& s) {
+        return int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
+    };
     const bool known = file.fd >= 0 && m_known.device == uint64_t(st.st_dev) && m_known.inode == uint64_t(st.st_ino) &&
                        m_known.size == int64_t(st.st_size) && m_known.changedNs == changedNs(st);
     std::string bytes;

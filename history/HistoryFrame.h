@@ -33,7 +33,6 @@ inline constexpr size_t kFrameOverhead = kFrameHeadBytes + kFrameTailBytes;
 // No writer makes a frame this large: a length above it is no frame's.
 inline constexpr uint32_t kMaxPayloadBytes = 1u << 30;
 
-
 uint64_t GetLE(const char* p, int bytes);
 
 struct Frame {

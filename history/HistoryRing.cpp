@@ -156,9 +156,8 @@ void HistoryRing::Append(HistoryRing&& later) {
 
 void HistoryRing::DropExpired() {
     const int64_t newest = m_state.timeMs;
-    const int64_t cutoff = newest < std::numeric_limits<int64_t>::min() + m_spanMs
-                               ? std::numeric_limits<int64_t>::min()
-                               : newest - m_spanMs;
+    const int64_t cutoff = newest < std::numeric_limits<int64_t>::min() + m_spanMs ? std::numeric_limits<int64_t>::min()
+                                                                                   : newest - m_spanMs;
     // The newest sample is never older than the cut, so a chunk always stays.
     while (m_chunks.front().lastMs < cutoff) {
         m_count -= m_chunks.front().count - m_frontSkipped;

@@ -55,8 +55,8 @@ private:
         Chunk& operator=(Chunk other) noexcept;
 
         int64_t firstMs;
-        int64_t lastMs;             // the newest sample's time
-        uint8_t* bytes = nullptr;   // malloc'd: size bytes used, spare more allocated
+        int64_t lastMs;            // the newest sample's time
+        uint8_t* bytes = nullptr;  // malloc'd: size bytes used, spare more allocated
         uint32_t size = 0;
         uint16_t count = 0;
         uint16_t spare = 0;
@@ -67,8 +67,8 @@ private:
 
     int64_t m_spanMs;
     std::vector<Chunk> m_chunks;
-    HistoryCodec::State m_state;       // after the newest sample: the next one is encoded against it
-    HistoryCodec::State m_lastState;   // before the newest sample, which starts at m_lastOffset of the newest chunk
+    HistoryCodec::State m_state;      // after the newest sample: the next one is encoded against it
+    HistoryCodec::State m_lastState;  // before the newest sample, which starts at m_lastOffset of the newest chunk
     uint32_t m_lastOffset = 0;
     // The oldest chunk may begin with samples already past the span: the
     // first sample still kept starts at m_frontOffset, decoded against

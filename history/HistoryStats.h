@@ -8,13 +8,13 @@
 // What a stretch of a server's history says: its response times (the
 // query's, else the series' average) and how many measurements got none.
 struct HistoryStats {
-    int measured = 0;          // samples holding a query or a series
-    int answered = 0;          // of those, the ones with a response time
-    int32_t minMs = -1;        // -1 when nothing was answered
-    int32_t avgMs = -1;        // rounded
+    int measured = 0;    // samples holding a query or a series
+    int answered = 0;    // of those, the ones with a response time
+    int32_t minMs = -1;  // -1 when nothing was answered
+    int32_t avgMs = -1;  // rounded
     int32_t maxMs = -1;
-    double lossPercent = 0;    // lost / measured, in percent; 0 when nothing was measured
-    double jitterMs = 0;       // standard deviation of the response times
+    double lossPercent = 0;  // lost / measured, in percent; 0 when nothing was measured
+    double jitterMs = 0;     // standard deviation of the response times
 };
 
 // The samples whose times lie in [fromMs, toMs].
@@ -30,9 +30,9 @@ public:
     int lost() const { return m_lost; }
     int32_t min() const { return m_min; }  // -1 before the first answer
     int32_t max() const { return m_max; }
-    int32_t avg() const;                   // rounded; -1 before the first answer
+    int32_t avg() const;  // rounded; -1 before the first answer
     double lossPercent() const;
-    double jitter() const;                 // standard deviation; 0 with fewer than two answers
+    double jitter() const;  // standard deviation; 0 with fewer than two answers
 
 private:
     int m_count = 0, m_lost = 0;

@@ -6,10 +6,10 @@
 #include "platform/IcmpSocket.h"
 #include "platform/KordaxError.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <unordered_map>
-#include <unistd.h>
 
 namespace {
 struct Request {
@@ -39,10 +39,8 @@ struct ConcurrentPing::Round {
 };
 
 ConcurrentPing::ConcurrentPing(int64_t sendGapUs, int64_t hostPeriodUs)
-    : m_SendGap(std::chrono::microseconds(sendGapUs)),
-      m_HostPeriod(std::chrono::microseconds(hostPeriodUs)),
-      m_nIdentifier(static_cast<uint16_t>(::getpid())),
-      m_vReceiveBuffer(2000) {}
+    : m_SendGap(std::chrono::microseconds(sendGapUs)), m_HostPeriod(std::chrono::microseconds(hostPeriodUs)),
+      m_nIdentifier(static_cast<uint16_t>(::getpid())), m_vReceiveBuffer(2000) {}
 
 void ConcurrentPing::OpenSocket() {
     // A fresh socket per run: nothing queued from an earlier run can be read as an answer.
@@ -143,7 +141,8 @@ std::vector<ICMPPingStatistics> ConcurrentPing::Run(const std::vector<uint32_t>&
 void ConcurrentPing::Drain(Round& run) {
     for (;;) {
         IcmpReceipt receipt;
-        const long length = ReceiveIcmpNow(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), receipt);
+        const long length =
+            ReceiveIcmpNow(m_Socket.Handle(), m_vReceiveBuffer.data(), m_vReceiveBuffer.size(), receipt);
         if (length < 0)
             return;
         const MonoTime arrival = MonoNow();

@@ -86,7 +86,7 @@ DatagramVerdict JudgeDatagram(const uint8_t* data, size_t size, const IcmpReceip
         return DatagramVerdict::Ignore;
     if (d.type == kIcmpEchoReply)
         return d.identifier == identifier && d.sequence == sequence ? DatagramVerdict::MatchingReply
-                                                                   : DatagramVerdict::Ignore;
+                                                                    : DatagramVerdict::Ignore;
     return DatagramVerdict::EndsWait;
 }
 

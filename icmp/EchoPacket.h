@@ -46,7 +46,7 @@ struct IcmpDatagram {
     uint8_t code = 0;
     uint16_t identifier = 0;
     uint16_t sequence = 0;
-    uint32_t stamp = 0;       // offset H + 8: our counter stamp when it is our echo
+    uint32_t stamp = 0;  // offset H + 8: our counter stamp when it is our echo
 };
 
 // False when the message is shorter than H + 12 bytes: too short to judge.

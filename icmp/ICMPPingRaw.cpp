@@ -6,10 +6,10 @@
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <utility>
-#include <unistd.h>
 
 namespace {
 constexpr size_t kReceiveBufferSize = 2000;
@@ -22,8 +22,9 @@ constexpr uint32_t kPauseAfterReplyMs = 20;
 
 // A path as the shell reads it back: quoted when it holds more than plain characters.
 std::string ShellWord(const std::string& path) {
-    if (!path.empty() && path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") ==
-                             std::string::npos)
+    if (!path.empty() &&
+        path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") ==
+            std::string::npos)
         return path;
     std::string quoted = "'";
     for (const char c : path)
@@ -159,8 +160,7 @@ int32_t ICMPPingRaw::PingOnce(const std::string& host, int32_t packetSize, int32
             SleepMs(kPauseAfterReplyMs);
             return InTime(elapsed, timeoutMs) ? elapsed : -1;
         case DatagramVerdict::EndsWait: return InTime(elapsed, timeoutMs) ? elapsed : -1;
-        case DatagramVerdict::Ignore:
-            break;
+        case DatagramVerdict::Ignore: break;
         }
         if (timeoutMs > 0 && elapsed >= timeoutMs)
             return -1;

@@ -45,8 +45,7 @@ public:
 
     // Sends one echo request to address (network byte order); ttl -1 leaves
     // the socket's TTL alone. Answers the time taken just before sending.
-    MonoTime SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence,
-                             int32_t ttl);
+    MonoTime SendEchoRequest(uint32_t address, int32_t packetSize, int32_t timeoutMs, int32_t sequence, int32_t ttl);
     // The response time in ms of one request to a dotted IPv4 address, or -1.
     int32_t PingOnce(const std::string& host, int32_t packetSize, int32_t timeoutMs, int32_t sequence);
     // count requests one after another (sequence 1000, 1001, ...). A stop

@@ -41,8 +41,8 @@ ICMPTraceStatistics TraceHop(ICMPPingRaw& engine, const std::string& target, int
             const int32_t elapsed = ElapsedMs(start);
             if (length < 0)
                 break;
-            const TraceReply reply = ReadTraceReply(engine.ReceiveBuffer().data(), static_cast<size_t>(length),
-                                                    receipt, address, engine.Identifier(), sequence);
+            const TraceReply reply = ReadTraceReply(engine.ReceiveBuffer().data(), static_cast<size_t>(length), receipt,
+                                                    address, engine.Identifier(), sequence);
             // An answer after the time-out is a loss, whoever sends it.
             if (reply != TraceReply::Ignore && !engine.InTime(elapsed, timeoutMs))
                 break;
@@ -194,8 +194,8 @@ RepeatedTrace RunRepeatedTrace(ICMPPingRaw& engine, const std::string& target, c
                 stopped = true;
                 break;
             }
-            const ICMPTraceStatistics hop = TraceHop(engine, target, settings.PayloadSize, settings.TimeOut,
-                                                     record.Ttl, settings.Pings, &samples, offset);
+            const ICMPTraceStatistics hop = TraceHop(engine, target, settings.PayloadSize, settings.TimeOut, record.Ttl,
+                                                     settings.Pings, &samples, offset);
             const bool firstAnswer = record.Ip == 0 && hop.Ip != 0;
             AddCycle(record, trace.Cycles, samples, hop.Ip, hop.Reached);
             trace.Reached = trace.Reached || hop.Reached;

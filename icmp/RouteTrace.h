@@ -95,9 +95,9 @@ struct RepeatedHop {
     std::vector<uint32_t> OtherIps;
     // The name cell: TraceNameCell, then the look-up's result ("*" when none).
     std::string Name;
-    bool Reached = false;  // the target answered at this hop in some cycle
-    RunningStats Stats;    // every request of every cycle
-    int32_t LastCycle = 0; // the cycle measured last
+    bool Reached = false;   // the target answered at this hop in some cycle
+    RunningStats Stats;     // every request of every cycle
+    int32_t LastCycle = 0;  // the cycle measured last
     // The requests of the latest cycles, oldest first, at most kTraceKeptCycles.
     std::deque<std::vector<TraceSample>> Cycles;
 };

@@ -15,8 +15,17 @@ struct TraceSettings;
 // the command line: the columns, each hop's cells, the row colours and the
 // fixed-width text.
 
-enum TraceColumn { kTraceHop, kTraceMin, kTraceMax, kTraceAvg, kTraceRange, kTraceLoss, kTraceIP, kTraceName,
-                   kTraceColumns };
+enum TraceColumn {
+    kTraceHop,
+    kTraceMin,
+    kTraceMax,
+    kTraceAvg,
+    kTraceRange,
+    kTraceLoss,
+    kTraceIP,
+    kTraceName,
+    kTraceColumns
+};
 
 struct TraceColumnInfo {
     const char* title;

@@ -1,11 +1,11 @@
 #include "platform/AppDir.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include "platform/Capabilities.h"
 
-#include <cerrno>
 #include <sys/capability.h>
+#include <cerrno>
 
 namespace {
 bool InSet(cap_t caps, cap_flag_t set, cap_value_t value) {

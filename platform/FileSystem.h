@@ -52,9 +52,9 @@ struct DirEntry {
 // without "." and "..". False when the directory cannot be read.
 bool ListDirectory(const std::string& dir, const std::string& mask, std::vector<DirEntry>& entries);
 
-bool MakeDirectory(const std::string& path);         // one level
+bool MakeDirectory(const std::string& path);  // one level
 bool RemoveEmptyDirectory(const std::string& path);
-bool RemoveFile(const std::string& path);             // files and links, never directories
+bool RemoveFile(const std::string& path);  // files and links, never directories
 bool SetFileAttributes(const std::string& path, uint32_t attributes);
 
 // A file written piece by piece into a temporary file, which replaces the

@@ -5,17 +5,17 @@
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <linux/errqueue.h>
 #include <linux/icmp.h>
-#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 

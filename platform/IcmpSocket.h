@@ -1,8 +1,8 @@
 #pragma once
 
+#include <time.h>
 #include <cstddef>
 #include <cstdint>
-#include <time.h>
 
 // IPv4 ICMP sockets. Addresses are in network byte order (see Net.h). Calls
 // that wrap one system call answer like it: -1 with errno set on failure, so

@@ -1,12 +1,12 @@
 #include "platform/Net.h"
 
 #include <arpa/inet.h>
-#include <atomic>
-#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <atomic>
+#include <cstring>
 
 namespace {
 std::atomic<uint64_t> g_optionCalls{0};
@@ -46,7 +46,8 @@ std::string ReverseLookup(uint32_t address) {
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = address;
     char host[NI_MAXHOST] = {};
-    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0, NI_NAMEREQD) !=
+        0)
         return {};
     return host;
 }

@@ -107,8 +107,8 @@ bool IsWindowsExecutable(const std::string& path) {
     struct stat st {};
     char magic[2] = {};
     // Only a regular file is read: a FIFO or device would block or never end.
-    const bool mz = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, magic, 2) == 2 && magic[0] == 'M' &&
-                    magic[1] == 'Z';
+    const bool mz =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, magic, 2) == 2 && magic[0] == 'M' && magic[1] == 'Z';
     ::close(fd);
     return mz;
 }

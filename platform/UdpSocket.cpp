@@ -2,7 +2,6 @@
 
 #include "platform/Net.h"
 
-#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -10,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 sockaddr_in MakeAddress(uint32_t address, uint16_t port) {

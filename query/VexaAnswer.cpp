@@ -69,8 +69,8 @@ std::optional<VexaAnswer> DecodeVexaAnswer(const uint8_t* data, size_t size) {
     answer.dedicated = a[kDedicatedAt] != 0;
     // A dedicated server counts itself among the players and the maximum.
     const int correction = answer.dedicated ? 1 : 0;
-    answer.players = std::to_string(int(a[kPlayersAt]) - correction) + "/" +
-                     std::to_string(int(a[kMaxPlayersAt]) - correction);
+    answer.players =
+        std::to_string(int(a[kPlayersAt]) - correction) + "/" + std::to_string(int(a[kMaxPlayersAt]) - correction);
     answer.gameType = a[kGameTypeAt];
     answer.version =
         TwoDigits(a[kVersionFirstAt]) + "." + TwoDigits(a[kVersionSecondAt]) + "." + TwoDigits(a[kVersionThirdAt]);

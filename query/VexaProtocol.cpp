@@ -1,8 +1,7 @@
 #include "query/VexaProtocol.h"
 
 VexaProtocol::VexaProtocol(int32_t localPort, PostToOwner postToOwner, AnswerHandler onAnswer)
-    : m_vQuery(VexaQueryDatagram()),
-      m_onAnswer(std::move(onAnswer)),
+    : m_vQuery(VexaQueryDatagram()), m_onAnswer(std::move(onAnswer)),
       m_pEndpoint(std::make_unique<UdpEndpoint>(
           localPort, std::move(postToOwner),
           [this](const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,

@@ -9,9 +9,8 @@ namespace GameInfoText {
 std::string CleanGameName(std::string_view name) {
     // Most names have nothing to clean and come back as they are.
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '<' || c == '>' || c == '"' || c == '~' || c == '\0';
-    });
+    const bool plain = std::none_of(name.begin(), name.end(),
+                                    [](char c) { return c == '<' || c == '>' || c == '"' || c == '~' || c == '\0'; });
     if (plain && (name.empty() || (!blank(name.front()) && !blank(name.back()))))
         return std::string(name);
     std::string text(name);

@@ -22,13 +22,26 @@ namespace ListFileCodec {
 
 // The VALUE names a server element knows, in the order the writer puts them.
 enum class Field : uint8_t {
-    VexaIP, IP, Port, Players, GameType, Version, Dedicated, AllowSkins, Country,
-    Rid, IsStat, Min, Max, Avg, Loss,
+    VexaIP,
+    IP,
+    Port,
+    Players,
+    GameType,
+    Version,
+    Dedicated,
+    AllowSkins,
+    Country,
+    Rid,
+    IsStat,
+    Min,
+    Max,
+    Avg,
+    Loss,
 };
 inline constexpr size_t kFieldCount = 15;
 inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
-    "VexaIP", "IP", "Port", "Players", "GameType", "Version", "Dedicated", "AllowSkins", "Country",
-    "Rid", "IsStat", "Min", "Max", "Avg", "Loss",
+    "VexaIP",  "IP",  "Port",   "Players", "GameType", "Version", "Dedicated", "AllowSkins",
+    "Country", "Rid", "IsStat", "Min",     "Max",      "Avg",     "Loss",
 };
 
 // A VALUE element the reader kept: its field and its text without the quotes.

@@ -54,7 +54,7 @@ int MemoryServerView::RowCount() const {
 
 ServerRow* MemoryServerView::RowAt(int index) const {
     return index >= 0 && size_t(index) < m_rows.size() ? reinterpret_cast<ServerRow*>(m_rows[size_t(index)].get())
-                                                        : nullptr;
+                                                       : nullptr;
 }
 
 void MemoryServerView::SetText(ServerRow* row, int column, const std::string& text) {

@@ -9,7 +9,20 @@ struct ServerData;
 // The columns of a server's row, left to right: the caption with the address,
 // then what the last answers told about the game server. A column's number in
 // the view is its place here.
-enum class ServerColumn { Address, GameName, Players, GameType, Version, Dedicated, Skins, Country, Min, Max, Avg, Loss };
+enum class ServerColumn {
+    Address,
+    GameName,
+    Players,
+    GameType,
+    Version,
+    Dedicated,
+    Skins,
+    Country,
+    Min,
+    Max,
+    Avg,
+    Loss
+};
 
 inline constexpr int kServerColumnCount = 12;
 
@@ -30,7 +43,7 @@ struct ServerColumnInfo {
     const char* caption;  // the view's header
     int width;            // the view's width, in pixels
     ColumnOrder order;
-    const char* field;    // the value's name in the command-line tool's JSON; none for the address
+    const char* field;  // the value's name in the command-line tool's JSON; none for the address
 };
 
 inline constexpr std::array<ServerColumnInfo, kServerColumnCount> kServerColumns = {{
@@ -65,7 +78,6 @@ constexpr bool IsMeasurement(ServerColumn column) {
 // What the entry holds under a column. The address is IP and port.
 std::string StoredText(const ServerData& server, ServerColumn column);
 int32_t StoredNumber(const ServerData& server, ServerColumn column);
-
 
 // The texts a row shows. A server has answered once it holds a players text;
 // until then its skins and country stay hidden and a missing time shows

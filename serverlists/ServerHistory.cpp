@@ -3,12 +3,12 @@
 #include "history/HistoryScan.h"
 #include "platform/FileSystem.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace {
 // A history file's bytes; empty when it cannot be read. A file larger than

@@ -3,9 +3,9 @@
 #include "history/HistoryFile.h"
 #include "history/HistoryStore.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>

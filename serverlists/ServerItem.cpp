@@ -1,15 +1,15 @@
 #include "serverlists/ServerItem.h"
 
+#include "history/HistorySample.h"
 #include "icmp/EchoSeriesQueue.h"
+#include "platform/Clock.h"
 #include "query/VexaAnswer.h"
 #include "query/VexaProtocol.h"
+#include "serverlists/EntryHost.h"
 #include "serverlists/GameInfoText.h"
 #include "serverlists/ServerKey.h"
-#include "serverlists/EntryHost.h"
 #include "serverlists/ServerListView.h"
-#include "history/HistorySample.h"
 #include "util/IntParse.h"
-#include "platform/Clock.h"
 
 #include <algorithm>
 #include <exception>
@@ -200,8 +200,8 @@ void ServerItem::OnVexaReply(MonoTime receivedAt) {
 }
 
 ServerItem::AnswerFields ServerItem::CurrentAnswerFields() const {
-    return {m_sGameName, m_sPlayers, m_sGameType, m_sDedicated, m_sVersion, m_Stats.Min, m_Stats.Max, m_Stats.Avg,
-            m_Stats.LossPercent, m_nQueryTime, m_bQueryPending};
+    return {m_sGameName, m_sPlayers,  m_sGameType,         m_sDedicated, m_sVersion,     m_Stats.Min,
+            m_Stats.Max, m_Stats.Avg, m_Stats.LossPercent, m_nQueryTime, m_bQueryPending};
 }
 
 void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {

@@ -70,8 +70,8 @@ bool ValidServerKeyValue(const std::string& value) {
         return false;
     for (size_t i = 0; i < colon; ++i) {
         const char c = address[i];
-        const bool hostChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                              c == '.' || c == '-';
+        const bool hostChar =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
         if (!hostChar)
             return false;
     }

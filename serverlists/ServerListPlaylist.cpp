@@ -31,8 +31,9 @@ struct PageColumn {
     const char* caption = ColumnInfo(column).caption;
 };
 const PageColumn kPageColumns[] = {
-    {ServerColumn::GameType, "100"}, {ServerColumn::Dedicated, "130", "Dedic."}, {ServerColumn::Skins, "100"},
-    {ServerColumn::Players, "110"},  {ServerColumn::Min, "100"},                 {ServerColumn::Max, "100"},
+    {ServerColumn::GameType, "100"}, {ServerColumn::Dedicated, "130", "Dedic."},
+    {ServerColumn::Skins, "100"},    {ServerColumn::Players, "110"},
+    {ServerColumn::Min, "100"},      {ServerColumn::Max, "100"},
     {ServerColumn::Avg, "100"},      {ServerColumn::Loss, "100"},
 };
 
@@ -68,8 +69,7 @@ std::string BrowseLink(const std::string& link, const char* text, bool spacer) {
 // which the row links to unless the server is a stats server.
 void AppendPlaylistRow(std::string& page, const ServerData& server, int index, const std::string& joinStatsLink) {
     const std::string pagePath = GetAppDir() + "Servers/KordaxVuraza" + std::to_string(index) + ".htm";
-    const std::string link =
-        server.m_bIsStat ? joinStatsLink + std::to_string(server.m_nRid) : "file://" + pagePath;
+    const std::string link = server.m_bIsStat ? joinStatsLink + std::to_string(server.m_nRid) : "file://" + pagePath;
     page += "<TR>\r\n";
     page += "  <TD width=\"200\" height=\"19\"><font color=\"#0000FF\"><a href=\"" + link +
             "\"><font color=\"#008080\"><font size=-1>" +
@@ -103,18 +103,20 @@ void ServerList::WritePlaylist() const {
         loginText = "Express Login To Play Stats";
     }
 
-    std::string page = "<HTML>\r\n<BODY BGCOLOR=\"#000000\" TEXT=\"#dec6b3\">\r\n<TITLE>" + title +
-                       "</TITLE>\r\n<br>\r\n<b>\r\n";
+    std::string page =
+        "<HTML>\r\n<BODY BGCOLOR=\"#000000\" TEXT=\"#dec6b3\">\r\n<TITLE>" + title + "</TITLE>\r\n<br>\r\n<b>\r\n";
     page += "<center><font color=\"#00FF00\"><u><font size=3>" + title + "</font></u></font><br><br>\r\n";
     page += "<a href=\"" + loginLink + "\"><font color=\"#008080\"><font size=0>" + loginText +
             "</font></font></a><br><br>\r\n";
     page += BrowseLink(browseVexa, "Browse Vexa Games", true);
     page += BrowseLink(browsePublic, "Browse Public Games", true);
     page += BrowseLink(browsePrivate, "Browse Private Games", false);
-    page += "<TABLE width=\"500\" height=\"50\" style=\"border-collapse: collapse\" cellpadding=\"0\" "
-            "cellspacing=\"0\">\r\n</center>\r\n";
-    page += std::string("<TR>\r\n  <TH ALIGN=\"LEFT\" WIDTH=\"200\" height=\"19\"><font color=\"#00FF00\"><u><font "
-                        "size=-1>") +
+    page +=
+        "<TABLE width=\"500\" height=\"50\" style=\"border-collapse: collapse\" cellpadding=\"0\" "
+        "cellspacing=\"0\">\r\n</center>\r\n";
+    page += std::string(
+                "<TR>\r\n  <TH ALIGN=\"LEFT\" WIDTH=\"200\" height=\"19\"><font color=\"#00FF00\"><u><font "
+                "size=-1>") +
             ColumnInfo(ServerColumn::GameName).caption + "</font></u></font></TH>\r\n";
     for (const PageColumn& column : kPageColumns)
         page += HeaderCell(column.width, column.caption);

@@ -83,8 +83,8 @@ public:
     virtual void RemoveItem(int index) = 0;
     virtual int Count() const = 0;
     virtual std::string ItemText(int index) const = 0;
-    virtual int SelectedIndex() const = 0;     // -1: none
-    virtual void Select(int index) = 0;        // -1 selects none
+    virtual int SelectedIndex() const = 0;  // -1: none
+    virtual void Select(int index) = 0;     // -1 selects none
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual void Repaint() = 0;

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <chrono>
 
-ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner,
-                         Engines engines, std::optional<int32_t> localPort)
+ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner, Engines engines,
+                         std::optional<int32_t> localPort)
     : m_pComboBox(comboBox), m_pListView(listView), m_onSelectorClick([this] { ShowCurrentList(); }) {
     if (engines == Engines::Create)
         m_pEchoSeries = std::make_unique<EchoSeriesQueue>(postToOwner);

@@ -57,8 +57,11 @@ AutoUpdateVersion::AutoUpdateVersion(const AutoUpdateCfg& cfg, const std::string
         } else if (command == "DelFile") {
             m_vDelFiles.push_back({std::move(content), {}, {}, ResolveLocalPath(localPath, cfg.ProgramDir()), -1});
         } else if (command == "ExtUpdater") {
-            m_vExtUpdaters.push_back({std::move(content), ScriptUtils::GetAttribute("WWWPATH", attributes),
-                                      cfg.StagingDir(), {}, MaxWait(ScriptUtils::GetAttribute("MAXWAIT", attributes))});
+            m_vExtUpdaters.push_back({std::move(content),
+                                      ScriptUtils::GetAttribute("WWWPATH", attributes),
+                                      cfg.StagingDir(),
+                                      {},
+                                      MaxWait(ScriptUtils::GetAttribute("MAXWAIT", attributes))});
         }
     }
 }
@@ -160,7 +163,7 @@ void CheckDownloadPaths(const std::vector<AutoUpdateFile>& files, const std::str
         StringUtils::Split(dir, "/", parts, false);
         const bool climbs = std::find(parts.begin(), parts.end(), "..") != parts.end();
         if (climbs || dir.compare(0, stagingDir.size(), stagingDir) != 0)
-            throw KordaxError("Unsafe local path in update file: " + dir + " (files may only go into " +
-                              stagingDir + ") !");
+            throw KordaxError("Unsafe local path in update file: " + dir + " (files may only go into " + stagingDir +
+                              ") !");
     }
 }

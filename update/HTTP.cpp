@@ -15,8 +15,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -30,7 +30,7 @@ uint32_t ClampSize(curl_off_t size) {
     if (size <= 0)
         return 0;
     return size > curl_off_t(std::numeric_limits<uint32_t>::max()) ? std::numeric_limits<uint32_t>::max()
-                                                                    : uint32_t(size);
+                                                                   : uint32_t(size);
 }
 }  // namespace
 
@@ -140,7 +140,8 @@ bool IsHttpsUrl(const std::string& url) {
 
 std::string GetText(IHTTP& http, const std::string& url, const HttpRequest& request) {
     std::string body;
-    http.Fetch(url, [&body](const char* data, size_t size) { body.append(data, size); }, request);
+    http.Fetch(
+        url, [&body](const char* data, size_t size) { body.append(data, size); }, request);
     // The body is text: it ends at its first zero byte.
     const size_t zero = body.find('\0');
     if (zero != std::string::npos)
@@ -319,7 +320,8 @@ void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest
                 silent = true;
                 break;
             }
-            waitMs = std::min<long>(waitMs, long(std::chrono::duration_cast<milliseconds>(quietUntil - now).count()) + 1);
+            waitMs =
+                std::min<long>(waitMs, long(std::chrono::duration_cast<milliseconds>(quietUntil - now).count()) + 1);
         }
         curl_multi_poll(multi.get(), nullptr, 0, int(waitMs), nullptr);
     }

@@ -47,9 +47,9 @@ MinisignSignature ParseMinisignSignature(const std::string& text);
 
 enum class MinisignResult {
     Verified,
-    OtherKey,          // made with another key than the trusted one
-    FileChanged,       // the file is not the one that was signed
-    CommentChanged,    // the trusted comment is not the one that was signed
+    OtherKey,        // made with another key than the trusted one
+    FileChanged,     // the file is not the one that was signed
+    CommentChanged,  // the trusted comment is not the one that was signed
 };
 
 // Checks a file against a signature while the file goes by in pieces. A

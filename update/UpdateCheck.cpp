@@ -30,18 +30,10 @@ std::string StagingDir() {
 UpdateCheck::UpdateCheck(std::string updateUrl, int32_t timeoutSec, int32_t proxyType, std::string proxyServer,
                          int32_t proxyPort, bool proxyAuth, std::string proxyUserName, std::string proxyPassword,
                          UpdatePrompts& prompts, IHTTP& http, std::string runningExeName)
-    : m_sUpdateUrl(std::move(updateUrl)),
-      m_nTimeoutSec(timeoutSec),
-      m_nProxyType(proxyType),
-      m_sProxyServer(std::move(proxyServer)),
-      m_nProxyPort(proxyPort),
-      m_bProxyAuth(proxyAuth),
-      m_sProxyUserName(std::move(proxyUserName)),
-      m_sProxyPassword(std::move(proxyPassword)),
-      m_prompts(prompts),
-      m_http(http),
-      m_trust({}, DeadlineMs()),
-      m_bInstallable(ProgramFolderWritable()) {
+    : m_sUpdateUrl(std::move(updateUrl)), m_nTimeoutSec(timeoutSec), m_nProxyType(proxyType),
+      m_sProxyServer(std::move(proxyServer)), m_nProxyPort(proxyPort), m_bProxyAuth(proxyAuth),
+      m_sProxyUserName(std::move(proxyUserName)), m_sProxyPassword(std::move(proxyPassword)), m_prompts(prompts),
+      m_http(http), m_trust({}, DeadlineMs()), m_bInstallable(ProgramFolderWritable()) {
     m_http.SetReadTimeout(m_nTimeoutSec * 1000);
     m_http.SetProxy(uint8_t(m_nProxyType), m_sProxyServer, uint32_t(m_nProxyPort), m_bProxyAuth, m_sProxyUserName,
                     m_sProxyPassword);
@@ -95,8 +87,7 @@ std::unique_ptr<AutoUpdateCfg> UpdateCheck::FetchDescriptor(const AutoUpdateCurr
     // Each file may be signed and still be an older one: the two must name the same release.
     if (descriptor->GetVersion() != current.GetVersion())
         throw KordaxError(std::string("The update files do not agree: ") + CURRENT_CFG_FILE + " names version " +
-                          current.GetVersion() + ", " + UPDATE_CFG_FILE + " offers " + descriptor->GetVersion() +
-                          " !");
+                          current.GetVersion() + ", " + UPDATE_CFG_FILE + " offers " + descriptor->GetVersion() + " !");
     const std::vector<AutoUpdateFile> files = descriptor->GetLatestVersion().GetDownloadList();
     CheckDownloadPaths(files, descriptor->StagingDir());
     // Refused here, before anything is staged: a file that nothing could vouch for.
@@ -193,22 +184,18 @@ UpdateFindings UpdateCheck::Investigate(HttpCancel* cancel, bool cleanStaging) {
 
 bool UpdateCheck::Conclude(const UpdateFindings& findings, bool silent) {
     switch (findings.kind) {
-    case UpdateFindings::Kind::Cancelled:
-        return false;
+    case UpdateFindings::Kind::Cancelled: return false;
     case UpdateFindings::Kind::Unreachable:
     case UpdateFindings::Kind::Unverifiable:
         if (!silent)
             m_prompts.ShowError(findings.message);
         return false;
-    case UpdateFindings::Kind::Failed:
-        m_prompts.ShowError(findings.message);
-        return false;
+    case UpdateFindings::Kind::Failed: m_prompts.ShowError(findings.message); return false;
     case UpdateFindings::Kind::UpToDate:
         if (!silent)
             m_prompts.ShowUpToDate(findings.current);
         return false;
-    case UpdateFindings::Kind::NewVersion:
-        break;
+    case UpdateFindings::Kind::NewVersion: break;
     }
     try {
         return OfferUpdate(*findings.descriptor);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 // What a release download reports while it runs, on the thread that runs it.
 class UpdateDownloadObserver {
 public:

@@ -14,12 +14,10 @@ std::string MinisignRefusal(const std::string& name, MinisignResult result, cons
     case MinisignResult::OtherKey:
         return name + " is signed by the key " + MinisignKeyIdText(sig.keyId) + ", not by the trusted update key " +
                MinisignKeyIdText(key.keyId) + " !";
-    case MinisignResult::FileChanged:
-        return name + " does not match its signature: it was changed after signing !";
+    case MinisignResult::FileChanged: return name + " does not match its signature: it was changed after signing !";
     case MinisignResult::CommentChanged:
         return "The trusted comment of " + name + ".minisig was changed after signing !";
-    case MinisignResult::Verified:
-        break;
+    case MinisignResult::Verified: break;
     }
     return {};
 }

@@ -45,8 +45,7 @@ std::vector<std::string> ServerAddressesOfList(const std::string& file, const st
 }
 
 ArgScanner::ArgScanner(std::vector<std::string> args)
-    : m_args(std::move(args)),
-      m_used(m_args.size(), false),
+    : m_args(std::move(args)), m_used(m_args.size(), false),
       m_optionsEnd(size_t(std::find(m_args.begin(), m_args.end(), "--") - m_args.begin())) {}
 
 bool ArgScanner::Flag(const std::string& name) {
@@ -146,9 +145,10 @@ namespace {
 // UTF-8 (RFC 3629), and their bytes are escaped one by one.
 size_t Utf8SequenceAt(const std::string& text, size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                         : 0;
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
     if (length == 0 || i + length > text.size())
         return 0;
     // The second byte's range depends on the lead; the others are 80-BF.

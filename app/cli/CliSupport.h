@@ -50,7 +50,6 @@ private:
     std::vector<std::string> m_args;
     std::vector<bool> m_used;
     size_t m_optionsEnd;  // the index of the first "--", or the count of arguments
-
 };
 
 // The "IP:port" texts of the servers of one list in a server list file, in

@@ -73,7 +73,9 @@ std::vector<std::string> ListNamesOfListFile() {
 }
 
 std::string SampleJson(const std::string& list, const std::string& server, const HistorySample& s) {
-    auto part = [](int32_t value) { return value == HistorySample::kNone ? std::string("null") : std::to_string(value); };
+    auto part = [](int32_t value) {
+        return value == HistorySample::kNone ? std::string("null") : std::to_string(value);
+    };
     return JsonObject()
         .Add("list", JsonString(list))
         .Add("server", JsonString(server))
@@ -107,9 +109,9 @@ int RunHistory(const std::vector<std::string>& args) {
     const std::string folder = GetHistoryDir();
     const std::vector<std::string> lists =
         oneList ? std::vector<std::string>{onlyList} : ServerHistory::ListsInFolder(folder, ListNamesOfListFile());
-    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+    const int64_t nowMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const int64_t sinceMs = all ? std::numeric_limits<int64_t>::min() : nowMs - int64_t(minutes) * 60000;
 
     if (samples && !json)

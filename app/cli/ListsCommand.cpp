@@ -13,8 +13,12 @@
 
 namespace {
 std::string ServerJson(const std::string& list, const ServerData& s) {
-    auto text = [](const char* key, const std::string& value) { return std::string("\"") + key + "\":" + JsonString(value); };
-    auto number = [](const char* key, int32_t value) { return std::string("\"") + key + "\":" + std::to_string(value); };
+    auto text = [](const char* key, const std::string& value) {
+        return std::string("\"") + key + "\":" + JsonString(value);
+    };
+    auto number = [](const char* key, int32_t value) {
+        return std::string("\"") + key + "\":" + std::to_string(value);
+    };
     // A column's value under its field name: the entry's text, or its number for a measurement.
     auto column = [&](ServerColumn c) {
         const char* field = ColumnInfo(c).field;

@@ -20,7 +20,9 @@ std::string TextLine(const std::string& label, const ICMPPingStatistics& s) {
 }
 
 std::string JsonLine(const std::string& host, const ICMPPingStatistics& s) {
-    auto field = [](const char* key, int32_t value) { return std::string(",\"") + key + "\":" + std::to_string(value); };
+    auto field = [](const char* key, int32_t value) {
+        return std::string(",\"") + key + "\":" + std::to_string(value);
+    };
     return "{\"host\":" + JsonString(host) + field("min", s.Min) + field("max", s.Max) + field("avg", s.Avg) +
            field("count", s.Count) + field("received", s.Received) + field("lost", s.Lost) +
            field("loss_percent", s.LossPercent) + field("all_lost", s.AllLost) + "}";

@@ -26,14 +26,15 @@ void PrintText(const QueryTarget& t, const QueryOutcome& o) {
 // Unanswered targets show what their cells show while waiting: nothing.
 void PrintJson(const QueryTarget& t, const QueryOutcome& o) {
     const bool a = o.answered;
-    std::printf("{\"address\":%s,\"answered\":%s,\"ms\":%s,\"name\":%s,\"players\":%s,\"type\":%s,\"dedicated\":%s,"
-                "\"version\":%s}\n",
-                JsonString(t.address).c_str(), a ? "true" : "false", a ? std::to_string(o.ms).c_str() : "null",
-                JsonString(a ? GameInfoText::CleanGameName(o.answer.gameName) : "").c_str(),
-                JsonString(a ? o.answer.players : "").c_str(),
-                JsonString(a ? GameInfoText::GameTypeName(o.answer.gameType) : "").c_str(),
-                JsonString(a ? GameInfoText::DedicatedText(o.answer.dedicated) : "").c_str(),
-                JsonString(a ? o.answer.version : "").c_str());
+    std::printf(
+        "{\"address\":%s,\"answered\":%s,\"ms\":%s,\"name\":%s,\"players\":%s,\"type\":%s,\"dedicated\":%s,"
+        "\"version\":%s}\n",
+        JsonString(t.address).c_str(), a ? "true" : "false", a ? std::to_string(o.ms).c_str() : "null",
+        JsonString(a ? GameInfoText::CleanGameName(o.answer.gameName) : "").c_str(),
+        JsonString(a ? o.answer.players : "").c_str(),
+        JsonString(a ? GameInfoText::GameTypeName(o.answer.gameType) : "").c_str(),
+        JsonString(a ? GameInfoText::DedicatedText(o.answer.dedicated) : "").c_str(),
+        JsonString(a ? o.answer.version : "").c_str());
 }
 }  // namespace
 

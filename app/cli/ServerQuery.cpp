@@ -68,26 +68,26 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
 
     size_t answered = 0;
     OwnerQueue owner;
-    VexaProtocol vexa(localPort, owner.Poster(), [&](const VexaAnswer& answer, const std::string& ip, uint16_t port,
-                                                        MonoTime receivedAt) {
-        const auto found = byAddress.find(Key(ip, port));
-        if (found == byAddress.end())
-            return;
-        for (const size_t i : found->second) {
-            QueryOutcome& o = outcomes[i];
-            if (o.answered || !sent[i].sent)
-                continue;
-            // From the send to the answer's arrival, truncated as the window's times are.
-            const int64_t ms = MsBetween(sent[i].at, receivedAt);
-            if (ms > timeoutMs)
-                continue;  // too late for its own time-out
-            o.answered = true;
-            o.ms = ms;
-            o.answer = answer;
-            ++answered;
-            return;
-        }
-    });
+    VexaProtocol vexa(localPort, owner.Poster(),
+                      [&](const VexaAnswer& answer, const std::string& ip, uint16_t port, MonoTime receivedAt) {
+                          const auto found = byAddress.find(Key(ip, port));
+                          if (found == byAddress.end())
+                              return;
+                          for (const size_t i : found->second) {
+                              QueryOutcome& o = outcomes[i];
+                              if (o.answered || !sent[i].sent)
+                                  continue;
+                              // From the send to the answer's arrival, truncated as the window's times are.
+                              const int64_t ms = MsBetween(sent[i].at, receivedAt);
+                              if (ms > timeoutMs)
+                                  continue;  // too late for its own time-out
+                              o.answered = true;
+                              o.ms = ms;
+                              o.answer = answer;
+                              ++answered;
+                              return;
+                          }
+                      });
 
     // Everything goes out at once unless the receive buffer is too small to
     // hold every answer of a burst; then a window keeps the kernel from dropping.

@@ -28,9 +28,9 @@ TraceSettings LoadTraceDefaults() {
 std::string JsonLine(const ICMPTraceStatistics& hop, const std::string& nameCell) {
     return "{\"ttl\":" + std::to_string(hop.Ttl) + ",\"min\":" + JsonNumberOrNull(hop.Min) +
            ",\"max\":" + JsonNumberOrNull(hop.Max) + ",\"avg\":" + JsonNumberOrNull(hop.Avg) +
-           ",\"range\":" + std::to_string(hop.Max - hop.Min) + ",\"loss_percent\":" +
-           std::to_string(hop.LossPercent) + ",\"ip\":" + (hop.IpText.empty() ? "null" : JsonString(hop.IpText)) +
-           ",\"name\":" + JsonString(nameCell) + ",\"reached\":" + (hop.Reached ? "true" : "false") + "}";
+           ",\"range\":" + std::to_string(hop.Max - hop.Min) + ",\"loss_percent\":" + std::to_string(hop.LossPercent) +
+           ",\"ip\":" + (hop.IpText.empty() ? "null" : JsonString(hop.IpText)) + ",\"name\":" + JsonString(nameCell) +
+           ",\"reached\":" + (hop.Reached ? "true" : "false") + "}";
 }
 
 void PrintLine(const std::string& line) {

@@ -213,8 +213,8 @@ int RunUpdateCheck(ArgScanner& scan) {
 
     ReportOnly prompts;
     UpdateCheck check(settings.updateUrl, settings.updateTimeoutSec, settings.proxyType, settings.proxyServer,
-                      settings.proxyPort, settings.proxyAuth, settings.proxyUserName, settings.proxyPassword,
-                      prompts, HTTP::Instance(), "KordaxVuraza");
+                      settings.proxyPort, settings.proxyAuth, settings.proxyUserName, settings.proxyPassword, prompts,
+                      HTTP::Instance(), "KordaxVuraza");
     check.SetUpdatePublicKey(settings.updatePublicKey);
     check.SetMaxUpdateFileMB(settings.maxUpdateFileMB);
     // The same steps as the window's check, but the staging folder is left alone.

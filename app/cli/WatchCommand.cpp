@@ -12,6 +12,7 @@
 #include "platform/Net.h"
 #include "serverlists/GameInfoText.h"
 
+#include <time.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,7 +21,6 @@
 #include <future>
 #include <set>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -30,7 +30,6 @@ constexpr int32_t kLeastIntervalMs = 100;
 constexpr int32_t kQueryTimeoutMs = 1000;
 
 enum class Until { Never, Free, Up };
-
 
 // What a round found of one server.
 struct Round {
@@ -52,9 +51,8 @@ std::string NumberOr(bool known, int64_t value) {
 
 std::string JsonLine(const std::string& time, const QueryTarget& t, const Round& r) {
     const bool a = r.query.answered, got = r.echoed && r.echo.Received > 0;
-    return "{\"time\":" + JsonString(time) + ",\"host\":" + JsonString(t.host) + ",\"port\":" +
-           std::to_string(t.port) + ",\"name\":" +
-           (a ? JsonString(GameInfoText::CleanGameName(r.query.answer.gameName)) : "null") +
+    return "{\"time\":" + JsonString(time) + ",\"host\":" + JsonString(t.host) + ",\"port\":" + std::to_string(t.port) +
+           ",\"name\":" + (a ? JsonString(GameInfoText::CleanGameName(r.query.answer.gameName)) : "null") +
            ",\"players\":" + NumberOr(r.playersRead, r.players) + ",\"max\":" + NumberOr(r.playersRead, r.maxPlayers) +
            ",\"ms\":" + NumberOr(a, r.query.ms) + ",\"min\":" + NumberOr(got, r.echo.Min) +
            ",\"avg\":" + NumberOr(got, r.echo.Avg) + ",\"max_ms\":" + NumberOr(got, r.echo.Max) +

@@ -27,13 +27,8 @@ constexpr uint64_t kJoinPageLimit = 1024 * 1024;
 
 TfrmGetServerInfo::TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerList* targetList, std::string skins,
                                      std::string country, std::string serverName, std::string rid)
-    : QDialog(owner),
-      m_sRid(std::move(rid)),
-      m_sServerName(std::move(serverName)),
-      m_sCountry(std::move(country)),
-      m_sSkins(std::move(skins)),
-      m_pTargetList(targetList),
-      m_nStatsFlag(statsFlag) {
+    : QDialog(owner), m_sRid(std::move(rid)), m_sServerName(std::move(serverName)), m_sCountry(std::move(country)),
+      m_sSkins(std::move(skins)), m_pTargetList(targetList), m_nStatsFlag(statsFlag) {
     // No caption bar and no border icons; the frame stays.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
     setFixedSize(277, 30);

@@ -24,8 +24,8 @@ class TfrmGetServerInfo : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerList* targetList, std::string skins,
-                      std::string country, std::string serverName, std::string rid);
+    TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerList* targetList, std::string skins, std::string country,
+                      std::string serverName, std::string rid);
     ~TfrmGetServerInfo() override;
 
     // True until a server entry was filled in.

@@ -65,10 +65,9 @@ void AskForBody(const std::shared_ptr<BodyRequest>& request) {
         return;
     }
     // An answer may come after the request has given up: it finds it answered.
-    request->page->runJavaScript(QStringLiteral("document.body ? document.body.outerHTML : ''"),
-                                 [request](const QVariant& result) {
-                                     request->Answer(WithCrLf(FromQString(result.toString())));
-                                 });
+    request->page->runJavaScript(
+        QStringLiteral("document.body ? document.body.outerHTML : ''"),
+        [request](const QVariant& result) { request->Answer(WithCrLf(FromQString(result.toString()))); });
     const int wait = int(std::min<qint64>(request->waitMs, left));
     request->waitMs *= 2;
     QTimer::singleShot(wait, request->view.data(), [request] { AskForBody(request); });

@@ -47,8 +47,7 @@ QIcon ExecutableIcon(const std::string& file) {
     const uchar* bytes = exe.map(0, exe.size());
     if (!bytes)
         return QIcon();
-    const std::string ico =
-        ExeIconFile(std::string_view(reinterpret_cast<const char*>(bytes), size_t(exe.size())));
+    const std::string ico = ExeIconFile(std::string_view(reinterpret_cast<const char*>(bytes), size_t(exe.size())));
     exe.unmap(const_cast<uchar*>(bytes));
     if (ico.empty())
         return QIcon();

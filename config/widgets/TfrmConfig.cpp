@@ -123,12 +123,9 @@ int32_t TfrmConfig::DefaultProxyPort(int proxyType) {
     switch (proxyType) {
     case 1:
     case 2:
-    case 3:
-        return 1080;
-    case 4:
-        return 80;
-    default:
-        return 0;
+    case 3: return 1080;
+    case 4: return 80;
+    default: return 0;
     }
 }
 
@@ -149,11 +146,13 @@ void TfrmConfig::ConnectHandlers() {
     };
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
             [turnPage] { turnPage(1); });
-    for (const QKeySequence& back : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
-                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
+    for (const QKeySequence& back :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
         connect(new QShortcut(back, this), &QShortcut::activated, this, [turnPage] { turnPage(-1); });
 
-    auto guard = [this](void (TfrmConfig::*handler)()) { return [this, handler] { Guarded([&] { (this->*handler)(); }); }; };
+    auto guard = [this](void (TfrmConfig::*handler)()) {
+        return [this, handler] { Guarded([&] { (this->*handler)(); }); };
+    };
     connect(m_ptxtKordaxFolder, &QLineEdit::textChanged, this, guard(&TfrmConfig::m_ptxtKordaxFolderChange));
     connect(m_pcmdLocateKordax, &QPushButton::clicked, this, guard(&TfrmConfig::m_pcmdLocateKordaxClick));
     connect(m_pcboProxyType, &QComboBox::currentIndexChanged, this, guard(&TfrmConfig::m_pcboProxyTypeChange));
@@ -378,7 +377,8 @@ bool TfrmConfig::eventFilter(QObject* watched, QEvent* event) {
         (watched == m_poptAutoRefreshIcmpAndVexa || watched == m_poptAutoRefreshVexa)) {
         // The radio pair is one tab stop; it is entered at the chosen mode.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QRadioButton* chosen = m_poptAutoRefreshVexa->isChecked() ? m_poptAutoRefreshVexa : m_poptAutoRefreshIcmpAndVexa;
+        QRadioButton* chosen =
+            m_poptAutoRefreshVexa->isChecked() ? m_poptAutoRefreshVexa : m_poptAutoRefreshIcmpAndVexa;
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && watched != chosen)
             chosen->setFocus(reason);
         return QDialog::eventFilter(watched, event);

@@ -122,8 +122,8 @@ void TfrmConfig::m_ptbLaunchRemoveClick() {
     m_plvLaunch->setFocus();
     const int count = m_plvLaunch->topLevelItemCount();
     if (count > 0)
-        m_plvLaunch->selectionModel()->setCurrentIndex(
-            m_plvLaunch->model()->index(std::min(row, count - 1), 0), QItemSelectionModel::NoUpdate);
+        m_plvLaunch->selectionModel()->setCurrentIndex(m_plvLaunch->model()->index(std::min(row, count - 1), 0),
+                                                       QItemSelectionModel::NoUpdate);
 }
 
 void TfrmConfig::m_ptbLaunchMoveClick(int offset) {

@@ -158,13 +158,15 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
         ++row;
     }
     m_ptxtWindowsRunner->setAccessibleName("Run Windows programs with");
-    m_ptxtWindowsRunner->setToolTip("The command that starts Windows programs such as kordax.exe, for example wine; "
-                                    "empty: start them directly");
+    m_ptxtWindowsRunner->setToolTip(
+        "The command that starts Windows programs such as kordax.exe, for example wine; "
+        "empty: start them directly");
 
     // What the folder is, where the game is a Windows program.
-    QLabel* note = NewNote("The Kordax folder is the folder that holds the game's kordax.exe. On Linux the game "
-                           "runs under Wine, so it lies in a Wine prefix, for example ~/.wine/drive_c/Games/Kordax/.",
-                           page);
+    QLabel* note = NewNote(
+        "The Kordax folder is the folder that holds the game's kordax.exe. On Linux the game "
+        "runs under Wine, so it lies in a Wine prefix, for example ~/.wine/drive_c/Games/Kordax/.",
+        page);
     note->setObjectName("m_plblKordaxFolderNote");
     grid->addWidget(note, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
@@ -333,8 +335,9 @@ QWidget* TfrmConfig::CreateProxyPage() {
     m_ptxtUpdateURL->setToolTip("The web folder the program's updates come from; an https address needs no key");
     m_ptxtUpdatePublicKey = NewEdit(update, kUpdatePublicKey.Name, false, true);
     m_ptxtUpdatePublicKey->setPlaceholderText("minisign public key: its base64 line, or paste its .pub file");
-    m_ptxtUpdatePublicKey->setToolTip("Update files must carry a minisign signature by this key; "
-                                      "empty: only files fetched over https are trusted");
+    m_ptxtUpdatePublicKey->setToolTip(
+        "Update files must carry a minisign signature by this key; "
+        "empty: only files fetched over https are trusted");
     m_ptxtMaxUpdateFileMB = NewEdit(update, kMaxUpdateFileMB.Name, true, true);
     m_ptxtMaxUpdateFileMB->setToolTip("An update file larger than this many megabytes is refused");
     updateGrid->addWidget(NewPanel(" UpdateURL:", update), 0, 0);

@@ -12,9 +12,8 @@
 namespace {
 // The step of the time axis for a span: about six labelled ticks.
 int64_t TimeStep(int64_t spanMs) {
-    static const int64_t kSteps[] = {10'000,    30'000,    60'000,     120'000,    300'000,    600'000,
-                                     900'000,   1'800'000, 3'600'000,  7'200'000,  21'600'000, 43'200'000,
-                                     86'400'000};
+    static const int64_t kSteps[] = {10'000,    30'000,    60'000,    120'000,    300'000,    600'000,   900'000,
+                                     1'800'000, 3'600'000, 7'200'000, 21'600'000, 43'200'000, 86'400'000};
     for (const int64_t step : kSteps)
         if (spanMs / step <= 6)
             return step;
@@ -170,8 +169,8 @@ void HistoryChart::paintEvent(QPaintEvent*) {
         const QString ms = QString::number(msScale * i / 4.0, 'g', 4) + (i == 4 ? QStringLiteral(" ms") : QString());
         painter.drawText(QRectF(0, y - line / 2.0, left - 6, line), Qt::AlignRight | Qt::AlignVCenter, ms);
         if (playerScale)
-            painter.drawText(QRectF(plot.right() + 6, y - line / 2.0, right - 6, line), Qt::AlignLeft | Qt::AlignVCenter,
-                             QString::number(playerScale * i / 4.0, 'g', 4));
+            painter.drawText(QRectF(plot.right() + 6, y - line / 2.0, right - 6, line),
+                             Qt::AlignLeft | Qt::AlignVCenter, QString::number(playerScale * i / 4.0, 'g', 4));
     }
     const int64_t step = TimeStep(toMs - fromMs);
     const QString format = step < 60'000 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");

@@ -3,9 +3,9 @@
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 
+#include <jpeglib.h>
 #include <csetjmp>
 #include <cstdio>
-#include <jpeglib.h>
 
 namespace {
 // libjpeg's own error handler ends the process; ours jumps back to the caller.

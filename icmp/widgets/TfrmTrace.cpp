@@ -4,10 +4,10 @@
 #include "config/MeasurementSettings.h"
 #include "history/widgets/Sparkline.h"
 #include "icmp/ICMPPingRaw.h"
-#include "icmp/widgets/JpegWriter.h"
 #include "icmp/RouteTrace.h"
 #include "icmp/SocketLayer.h"
 #include "icmp/TraceReport.h"
+#include "icmp/widgets/JpegWriter.h"
 #include "platform/KordaxError.h"
 #include "util/StateImages.h"
 #include "util/widgets/ControlUtils.h"
@@ -82,12 +82,9 @@ QIcon ThemeIcon(const char* name, const QIcon& fallback) {
 
 int StateIconOf(int image) {
     switch (static_cast<TraceColour>(image)) {
-    case TraceColour::Green:
-        return StateImage::kGreen;
-    case TraceColour::Yellow:
-        return StateImage::kYellow;
-    case TraceColour::Red:
-        return StateImage::kRed;
+    case TraceColour::Green: return StateImage::kGreen;
+    case TraceColour::Yellow: return StateImage::kYellow;
+    case TraceColour::Red: return StateImage::kRed;
     }
     return -1;
 }
@@ -95,12 +92,9 @@ int StateIconOf(int image) {
 // The state dots' colours, readable on light and dark lists alike.
 QColor ColourOf(int image) {
     switch (static_cast<TraceColour>(image)) {
-    case TraceColour::Green:
-        return QColor(0x2E, 0xB8, 0x3C);
-    case TraceColour::Yellow:
-        return QColor(0xF2, 0xC2, 0x1B);
-    case TraceColour::Red:
-        return QColor(0xD9, 0x30, 0x25);
+    case TraceColour::Green: return QColor(0x2E, 0xB8, 0x3C);
+    case TraceColour::Yellow: return QColor(0xF2, 0xC2, 0x1B);
+    case TraceColour::Red: return QColor(0xD9, 0x30, 0x25);
     }
     return QColor(0xB0, 0xB0, 0xB0);
 }
@@ -272,9 +266,11 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
         connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
         return action;
     };
-    m_ptbRefresh = addButton("Refresh", "Refresh", ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)),
-                             &TfrmTrace::m_ptbRefreshClick, QKeySequence(Qt::Key_F5));
-    m_ptbRepeat = m_pToolBar->addAction(ThemeIcon("media-playlist-repeat", DrawnRepeatIcon()), QStringLiteral("Repeat"));
+    m_ptbRefresh =
+        addButton("Refresh", "Refresh", ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)),
+                  &TfrmTrace::m_ptbRefreshClick, QKeySequence(Qt::Key_F5));
+    m_ptbRepeat =
+        m_pToolBar->addAction(ThemeIcon("media-playlist-repeat", DrawnRepeatIcon()), QStringLiteral("Repeat"));
     m_ptbRepeat->setCheckable(true);
     m_ptbRepeat->setToolTip(QStringLiteral("Repeat the trace until stopped"));
     m_ptbRepeat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -57,8 +57,8 @@ public:
 
     std::string m_sHost;
     bool m_bRunning = false;
-    bool m_bRepeatRun = false;  // the run under way, or the last one, repeats
-    int32_t m_nCycle = 0;       // the repeating run's cycle; 0 for a single trace
+    bool m_bRepeatRun = false;               // the run under way, or the last one, repeats
+    int32_t m_nCycle = 0;                    // the repeating run's cycle; 0 for a single trace
     std::vector<RepeatedHop> m_vRepeatHops;  // the repeating run's hops, TTL 1 onward
 
     QToolBar* m_pToolBar = nullptr;

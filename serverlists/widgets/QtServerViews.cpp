@@ -90,9 +90,9 @@ int TreeWidgetServerView::RowCount() const {
 
 ServerRow* TreeWidgetServerView::RowAt(int index) const {
     const int inTree = m_pTree->topLevelItemCount();
-    QTreeWidgetItem* item = index < inTree ? m_pTree->topLevelItem(index)
+    QTreeWidgetItem* item = index < inTree                               ? m_pTree->topLevelItem(index)
                             : size_t(index - inTree) < m_vPending.size() ? m_vPending[size_t(index - inTree)]
-                                                                          : nullptr;
+                                                                         : nullptr;
     return reinterpret_cast<ServerRow*>(item);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/IcmpSocket.h"
 #include "platform/Net.h"
 
+#include <sched.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +27,6 @@
 #include <deque>
 #include <fstream>
 #include <map>
-#include <sched.h>
 #include <string>
 #include <vector>
 

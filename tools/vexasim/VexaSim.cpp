@@ -149,7 +149,7 @@ std::vector<SimulatedServer> ReadServers(const std::string& path) {
         const std::string where = path + " line " + std::to_string(number);
         if (f.size() != 8 && f.size() != 9)
             throw BadInput(where + ": wants 8 fields separated by tabs (a 9th, up or down, may follow), not " +
-                                 std::to_string(f.size()));
+                           std::to_string(f.size()));
         SimulatedServer server;
         server.fromFile = true;
         if (!ParseIPv4(f[0], server.address) || !IsLoopback(server.address))
@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
     const Options o = Parse(argc, argv);
     std::vector<SimulatedServer> servers = ServersOf(o);
 
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnSignal;  // no SA_RESTART: the wait returns at once
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
@@ -415,7 +415,9 @@ int main(int argc, char** argv) {
         }
         int waitMs = 100;
         if (!pending.empty())
-            waitMs = pending.top().due <= now ? 0 : int(std::chrono::ceil<std::chrono::milliseconds>(pending.top().due - now).count());
+            waitMs = pending.top().due <= now
+                         ? 0
+                         : int(std::chrono::ceil<std::chrono::milliseconds>(pending.top().due - now).count());
         readiness.Wait(std::min(waitMs, 100), ready);
         now = MonoNow();
         for (const uint64_t index : ready) {
@@ -425,17 +427,19 @@ int main(int argc, char** argv) {
             for (long size; (size = sockets[index].ReceiveFrom(buffer, sizeof buffer, from, fromPort)) >= 0;) {
                 if (size_t(size) != query.size() || std::memcmp(buffer, query.data(), query.size()) != 0) {
                     if (o.verbose)
-                        std::printf("ignored %ld bytes on %u from %s:%u\n", size, server.port,
-                                    IPv4ToText(from).c_str(), fromPort);
+                        std::printf("ignored %ld bytes on %u from %s:%u\n", size, server.port, IPv4ToText(from).c_str(),
+                                    fromPort);
                     continue;
                 }
                 uint64_t& count = server.fromFile ? queries[index] : sharedQueries;
                 ++count;
                 const bool drop = server.dropEvery && count % server.dropEvery == 0;
                 if (o.verbose)
-                    std::printf("query %llu on %u from %s:%u%s\n", static_cast<unsigned long long>(count),
-                                server.port, IPv4ToText(from).c_str(), fromPort,
-                                server.down ? " down" : drop ? " dropped" : "");
+                    std::printf("query %llu on %u from %s:%u%s\n", static_cast<unsigned long long>(count), server.port,
+                                IPv4ToText(from).c_str(), fromPort,
+                                server.down ? " down"
+                                : drop      ? " dropped"
+                                            : "");
                 if (!drop && !server.down)
                     pending.push({now + std::chrono::milliseconds(server.delayMs), index, from, fromPort});
             }

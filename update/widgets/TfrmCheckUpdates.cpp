@@ -173,8 +173,7 @@ void TfrmCheckUpdates::AddOfferLines() {
     case UpdateVerification::Https:
         AddDetailsLine("Verified by the update site's https certificate.", Note(), kNotePoints, false);
         break;
-    case UpdateVerification::None:
-        break;
+    case UpdateVerification::None: break;
     }
     if (!m_offer.installable)
         AddDetailsLine("This copy is installed where it cannot update itself: version " + m_pAutoUpdate->GetVersion() +

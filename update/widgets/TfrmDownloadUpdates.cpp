@@ -95,7 +95,8 @@ void TfrmDownloadUpdates::CreateControls() {
     SetFixedDialogFrame(this, 487, 225);
 
     GroupBox2 = NewGroupBox(this, QStringLiteral("Current File"), QRect(16, 13, 457, 101));
-    m_plblAction = NewLoweredPanel(GroupBox2, QStringLiteral(" Downloading file:"), QRect(8, 18, 129, 21), kPanelPoints);
+    m_plblAction =
+        NewLoweredPanel(GroupBox2, QStringLiteral(" Downloading file:"), QRect(8, 18, 129, 21), kPanelPoints);
     m_plblFileSize = NewLoweredPanel(GroupBox2, QString(), QRect(176, 18, 128, 21), kPanelPoints);
     m_plblSpeed = NewLoweredPanel(GroupBox2, QString(), QRect(304, 18, 145, 21), kPanelPoints);
     m_plblCurrentFile = NewLoweredPanel(GroupBox2, QString(), QRect(8, 42, 441, 21), kPanelPoints);

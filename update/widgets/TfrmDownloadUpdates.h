@@ -71,7 +71,7 @@ public:
     void ShowFileCount(int done, int total);
     void ShowFileProgress(uint32_t position, uint32_t maximum);
     void ShowCurrentFile(const std::string& text);
-    void ShowFileSize(uint32_t bytes);  // 0 shows nothing
+    void ShowFileSize(uint32_t bytes);        // 0 shows nothing
     void ShowSpeed(const std::string& text);  // "" shows nothing
 
     // Bytes per millisecond, shown as kilobytes (of 1000 bytes) per second with two decimals.

@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-
 void SetEditEnabledLook(QLineEdit* edit, bool enabled) {
     const QPalette system = QApplication::palette();
     QPalette p = edit->palette();

@@ -13,7 +13,8 @@
 
 namespace {
 QSize FittedSize(const QSize& wanted, const QMargins& frame, const QSize& minimum, const QRect& available) {
-    const QSize room(available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom());
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
     return QSize(std::max(minimum.width(), std::min(wanted.width(), room.width())),
                  std::max(minimum.height(), std::min(wanted.height(), room.height())));
 }
@@ -30,10 +31,8 @@ bool IsFitted(const QWidget* w) {
     switch (w->windowType()) {
     case Qt::Window:
     case Qt::Dialog:
-    case Qt::Sheet:
-        return true;
-    default:
-        return false;
+    case Qt::Sheet: return true;
+    default: return false;
     }
 }
 
@@ -80,8 +79,7 @@ QRect CentredGeometry(const QSize& clientSize, const QMargins& frame, const QSiz
     const QSize size = FittedSize(clientSize, frame, minimum, available);
     QRect whole(QPoint(0, 0), size.grownBy(frame));
     whole.moveCenter(available.center());
-    return ClampedGeometry(QRect(whole.topLeft() + QPoint(frame.left(), frame.top()), size), frame, minimum,
-                           available);
+    return ClampedGeometry(QRect(whole.topLeft() + QPoint(frame.left(), frame.top()), size), frame, minimum, available);
 }
 
 QMargins WindowFrame(const QWidget* window) {

@@ -4,12 +4,9 @@
 
 Qt::CursorShape WaitCursor::ShapeOf(short cursorId) {
     switch (cursorId) {
-    case Hourglass:
-        return Qt::WaitCursor;
-    case AppStarting:
-        return Qt::BusyCursor;
-    default:
-        return Qt::ArrowCursor;
+    case Hourglass: return Qt::WaitCursor;
+    case AppStarting: return Qt::BusyCursor;
+    default: return Qt::ArrowCursor;
     }
 }
 
