@@ -19,10 +19,10 @@ void LaunchBar::Build() {
     m_pBar->clear();
     const IConfig& config = IConfig::Instance();
     for (int n = 0;; ++n) {
-        const std::string name = config.GetStringOrEmpty("LaunchName" + std::to_string(n));
+        const std::string name = config.GetStringOrEmpty(LaunchKey(LaunchPart::Name, n));
         if (name.empty())
             break;
-        const std::string path = config.GetStringOrEmpty("LaunchPath" + std::to_string(n));
+        const std::string path = config.GetStringOrEmpty(LaunchKey(LaunchPart::Path, n));
         QAction* action = m_pBar->addAction(LaunchProgramIcon(path), ToQString(name));
         action->setToolTip(ToQString(name));
         // The first nine start from the keyboard too.

@@ -3,7 +3,7 @@
 #include "app/ServerCommands.h"
 
 #include "icmp/EchoSeriesQueue.h"
-#include "icmp/SocketLayer.h"
+#include "icmp/HostNames.h"
 #include "icmp/widgets/TfrmTrace.h"
 #include "platform/Net.h"
 #include "query/VexaProtocol.h"

@@ -57,8 +57,7 @@ SingleInstance::~SingleInstance() {
     m_pServer = nullptr;
     // The lock file itself stays: unlinking a file another process may be about
     // to lock would let two processes hold locks on two different files.
-    if (m_nLockFd >= 0)
-        ::close(m_nLockFd);
+    m_lockFd.Reset();
 }
 
 bool SingleInstance::TryBecomePrimary() {
@@ -67,20 +66,16 @@ bool SingleInstance::TryBecomePrimary() {
     // Close-on-exec: a program started from the launch bar must not inherit the
     // lock and keep it after we end.
     const QByteArray path = QFile::encodeName(m_sLockPath);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            m_nLockFd = fd;
-        } else {
-            const int error = errno;
-            ::close(fd);
-            if (error == EWOULDBLOCK)
-                return false;
-        }
+    UniqueFd lock(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.Valid()) {
+        if (::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0)
+            m_lockFd = std::move(lock);
+        else if (errno == EWOULDBLOCK)
+            return false;
     }
     // Without a usable lock (no runtime directory, a file system without flock)
     // the program must still start: only a primary that answers keeps it out.
-    if (m_nLockFd < 0) {
+    if (!m_lockFd.Valid()) {
         qWarning("SingleInstance: cannot lock %s; relying on the restore socket alone", path.constData());
         if (PrimaryAnswers())
             return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -38,7 +40,7 @@ private:
 
     QString m_sLockPath;
     QString m_sServerPath;
-    int m_nLockFd = -1;
+    UniqueFd m_lockFd;
     bool m_bPrimary = false;
     QLocalServer* m_pServer = nullptr;
     QPointer<QWidget> m_pWindow;

@@ -9,8 +9,8 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmIntro.h"
 #include "config/IConfig.h"
+#include "icmp/HostNames.h"
 #include "icmp/ICMPPingRaw.h"
-#include "icmp/SocketLayer.h"
 #include "platform/IcmpSocket.h"
 #include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
@@ -41,8 +41,8 @@ std::string TfrmMain::s_sNewsPage = TfrmMain::kNewsPage;
 
 namespace {
 // A pane dragged to nothing is stored as one pixel, so it can be found again.
-std::string HeightText(int height) {
-    return height == 0 ? "1" : std::to_string(height);
+int32_t KeptHeight(int height) {
+    return height == 0 ? 1 : height;
 }
 }  // namespace
 
@@ -155,7 +155,6 @@ void TfrmMain::EndForUpdate() {
 
 void TfrmMain::FormCreate() {
     try {
-        StartUpSockets(2, 1);
         IConfig& config = IConfig::Instance();
         if (config.Get(kKordaxFolder).empty()) {
             {
@@ -251,8 +250,8 @@ void TfrmMain::FormClose() {
         SaveChangesOnExit();
         SaveHistory(true);
         config.Set(kLastServerList, m_pSelector->Text());
-        config.SetString(kPageHeight.Name, HeightText(m_ppnlBrowser->height()));
-        config.SetString(kBrowserHeight.Name, HeightText(m_pLobby->NewsHeight()));
+        config.Set(kPageHeight, KeptHeight(m_ppnlBrowser->height()));
+        config.Set(kBrowserHeight, KeptHeight(m_pLobby->NewsHeight()));
         // The normal size, not a maximized window's screen size: un-maximizing next time gives it back.
         const QSize normal = isMaximized() ? normalGeometry().size() : size();
         config.Set(kWidth, normal.width());
@@ -275,12 +274,6 @@ void TfrmMain::SaveChangesOnExit() {
 }
 
 void TfrmMain::FormDestroy() {
-    try {
-        CleanUpSockets();
-    } catch (const KordaxError&) {
-        ShowError("Unable to clean up WSA");
-        return;
-    }
     // The lists go before the controls they are bound to: they clear the view on their way out.
     m_pServerLists.reset();
 }

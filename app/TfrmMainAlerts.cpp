@@ -117,7 +117,7 @@ void TfrmMain::OnMeasured(const ServerItem& entry, const HistorySample& sample) 
 int TfrmMain::GameLaunchEntry() const {
     const IConfig& config = IConfig::Instance();
     for (int n = 0; n < 10; ++n)
-        if (config.GetStringOrEmpty("LaunchPath" + std::to_string(n)).find("kordax.exe") != std::string::npos)
+        if (config.GetStringOrEmpty(LaunchKey(LaunchPart::Path, n)).find("kordax.exe") != std::string::npos)
             return n;
     return -1;
 }

@@ -16,8 +16,8 @@ void TfrmMain::BuildLaunchBar() {
 void TfrmMain::LaunchButtonClick(int n) {
     Guarded([this, n] {
         const IConfig& config = IConfig::Instance();
-        config.GetString("LaunchName" + std::to_string(n));
-        const std::string path = config.GetString("LaunchPath" + std::to_string(n));
+        config.GetString(LaunchKey(LaunchPart::Name, n));
+        const std::string path = config.GetString(LaunchKey(LaunchPart::Path, n));
         // A program that did not start is said so, and the window stays open.
         StartProgram(path, config.Get(kWindowsRunner));
         if (m_bUnsaved)

@@ -141,6 +141,14 @@ struct SettingInfo {
     bool AddedWhenMissing;
 };
 
+// The numbered keys of launch entry n, "LaunchName" + n and "LaunchPath" + n.
+inline constexpr std::string_view kLaunchNamePrefix = "LaunchName";
+inline constexpr std::string_view kLaunchPathPrefix = "LaunchPath";
+enum class LaunchPart : uint8_t { Name, Path };
+inline std::string LaunchKey(LaunchPart part, int n) {
+    return std::string(part == LaunchPart::Name ? kLaunchNamePrefix : kLaunchPathPrefix) + std::to_string(n);
+}
+
 // Every key in the order of the shipped settings file, which is the table's
 // defaults written out (a test holds the two together).
 inline constexpr SettingInfo kSettingsInFileOrder[] = {

@@ -4,6 +4,7 @@
 #include "history/HistoryFrame.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
+#include "platform/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,14 +201,6 @@ HistoryFileWriter::HistoryFileWriter(std::string path, size_t maxBytes)
     : m_path(std::move(path)), m_maxBytes(maxBytes) {}
 
 namespace {
-// Closes the descriptor however the append ends.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -251,22 +244,24 @@ bool HistoryFileWriter::Append(const std::vector<HistoryStore::Unsaved>& entries
     std::vector<std::string> frames;
     EncodeFrames(entries.data(), entries.data() + entries.size(), std::max<size_t>(m_maxBytes / 4, 1), frames);
 
-    const Descriptor file{::open(m_path.c_str(), O_RDWR | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0 && errno != ENOENT)
+    // Closed however the append ends.
+    const UniqueFd descriptor(::open(m_path.c_str(), O_RDWR | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = descriptor.Get();
+    if (fd < 0 && errno != ENOENT)
         return fail(SystemErrorMessage(failure, errno));
     struct stat st {};
-    if (file.fd >= 0 && ::fstat(file.fd, &st) != 0)
+    if (fd >= 0 && ::fstat(fd, &st) != 0)
         return fail(SystemErrorMessage(failure, errno));
-    if (file.fd >= 0 && !S_ISREG(st.st_mode))
+    if (fd >= 0 && !S_ISREG(st.st_mode))
         return fail(failure + "\r\nIt is not a regular file !");
-    if (file.fd >= 0 && st.st_size > kMaxTextFileBytes)
+    if (fd >= 0 && st.st_size > kMaxTextFileBytes)
         return fail(failure + "\r\nIt is larger than 512 MB !");
 
     // The whole frames already there, known from the last append or read now.
     const auto changedNs = [](const struct stat& s) {
         return int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
     };
-    const bool known = file.fd >= 0 && m_known.device == uint64_t(st.st_dev) && m_known.inode == uint64_t(st.st_ino) &&
+    const bool known = fd >= 0 && m_known.device == uint64_t(st.st_dev) && m_known.inode == uint64_t(st.st_ino) &&
                        m_known.size == int64_t(st.st_size) && m_known.changedNs == changedNs(st);
     std::string bytes;
     bool bytesRead = false;
@@ -276,8 +271,8 @@ bool HistoryFileWriter::Append(const std::vector<HistoryStore::Unsaved>& entries
     if (known) {
         ends = m_known.frameEnds;
         whole = size_t(st.st_size);
-    } else if (file.fd >= 0) {
-        if (!ReadAll(file.fd, size_t(st.st_size), bytes))
+    } else if (fd >= 0) {
+        if (!ReadAll(fd, size_t(st.st_size), bytes))
             return fail(SystemErrorMessage(failure, errno));
         bytesRead = true;
         auto check = [](std::string_view) { return nullptr; };
@@ -299,7 +294,7 @@ bool HistoryFileWriter::Append(const std::vector<HistoryStore::Unsaved>& entries
     for (const std::string& frame : frames)
         next.frameEnds.push_back((next.frameEnds.empty() ? kHeader.size() : next.frameEnds.back()) + frame.size());
 
-    if (file.fd >= 0 && !damaged && start + adding <= m_maxBytes) {
+    if (fd >= 0 && !damaged && start + adding <= m_maxBytes) {
         // The usual case: the frames go at the end of the file as it is.
         std::string tail;
         tail.reserve((whole ? 0 : kHeader.size()) + adding);
@@ -307,18 +302,18 @@ bool HistoryFileWriter::Append(const std::vector<HistoryStore::Unsaved>& entries
             tail.append(kHeader);
         for (const std::string& frame : frames)
             tail.append(frame);
-        if (!WriteAll(file.fd, tail)) {
+        if (!WriteAll(fd, tail)) {
             const int code = errno;
             // What got written is taken back: the file stays as it was.
-            if (::ftruncate(file.fd, st.st_size) != 0) {
+            if (::ftruncate(fd, st.st_size) != 0) {
             }
             return fail(SystemErrorMessage(failure, code));
         }
     } else {
         // A new file, a damaged tail to cut, or too large: the file is made
         // anew beside itself and put in its place in one step.
-        if (file.fd >= 0 && !bytesRead) {
-            if (!ReadAll(file.fd, size_t(st.st_size), bytes))
+        if (fd >= 0 && !bytesRead) {
+            if (!ReadAll(fd, size_t(st.st_size), bytes))
                 return fail(SystemErrorMessage(failure, errno));
         }
         std::vector<std::string_view> kept;

@@ -1,6 +1,7 @@
 #include "history/HistoryScan.h"
 
 #include "history/HistoryFrame.h"
+#include "platform/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,14 +26,6 @@ bool ReadAt(int fd, char* to, size_t size, off_t offset) {
     }
     return true;
 }
-
-struct File {
-    int fd;
-    ~File() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // Hands a server's samples on as they are decoded.
 struct Sink {
@@ -61,13 +54,14 @@ struct Held {
 HistoryScan ScanHistoryFile(const std::string& path, int64_t sinceMs, const HistoryVisitor& visit) {
     HistoryScan scan;
     // Not blocking: a FIFO put in the file's place must not hold the reading.
-    const File file{::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+    const UniqueFd descriptor(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = descriptor.Get();
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
         return scan;
     const uint64_t size = uint64_t(st.st_size);
     std::string header(kHeader.size(), '\0');
-    if (size < kHeader.size() || !ReadAt(file.fd, header.data(), header.size(), 0) || header != kHeader) {
+    if (size < kHeader.size() || !ReadAt(fd, header.data(), header.size(), 0) || header != kHeader) {
         scan.damaged = true;
         return scan;
     }
@@ -89,7 +83,7 @@ HistoryScan ScanHistoryFile(const std::string& path, int64_t sinceMs, const Hist
     };
     while (at < size) {
         char head[kFrameHeadBytes];
-        if (size - at < kFrameOverhead || !ReadAt(file.fd, head, sizeof head, off_t(at)) ||
+        if (size - at < kFrameOverhead || !ReadAt(fd, head, sizeof head, off_t(at)) ||
             std::string_view(head, kMagic.size()) != kMagic) {
             scan.damaged = true;
             break;
@@ -110,7 +104,7 @@ HistoryScan ScanHistoryFile(const std::string& path, int64_t sinceMs, const Hist
         Frame frame;
         held.clear();
         over = false;
-        if (!ReadAt(file.fd, bytes.data(), bytes.size(), off_t(at)) || !FrameAt(bytes, 0, frame) ||
+        if (!ReadAt(fd, bytes.data(), bytes.size(), off_t(at)) || !FrameAt(bytes, 0, frame) ||
             !ChecksumFits(bytes, frame) || !DecodePayload(frame, sinceMs, hold)) {
             scan.damaged = true;
             break;

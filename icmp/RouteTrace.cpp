@@ -1,8 +1,8 @@
 #include "icmp/RouteTrace.h"
 
+#include "icmp/HostNames.h"
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/ICMPPingStatistics.h"
-#include "icmp/SocketLayer.h"
 #include "icmp/TraceReply.h"
 #include "icmp/TraceReport.h"
 #include "platform/Clock.h"

@@ -22,5 +22,11 @@ inline int32_t ElapsedMs(MonoTime since) {
     return MsBetween(since, MonoNow());
 }
 
+// Wall-clock time: milliseconds since the Unix epoch (what history stamps hold).
+inline int64_t WallNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 // Sleeps the calling thread.
 void SleepMs(uint32_t ms);

@@ -3,6 +3,7 @@
 #include "config/IConfig.h"
 #include "config/MeasurementSettings.h"
 #include "icmp/EchoSeriesQueue.h"
+#include "platform/Clock.h"
 #include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/ServerListView.h"
@@ -165,8 +166,7 @@ void ServerLists::Measured(const ServerItem& entry, const HistorySample& measure
 int64_t ServerLists::HistoryNowMs() const {
     if (m_historyNowMs)
         return m_historyNowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return WallNowMs();
 }
 
 void ServerLists::EntryChanged(ServerItem& entry) {

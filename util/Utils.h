@@ -4,8 +4,8 @@
 #include <string>
 
 // Process, file and version routines over the platform layer. They keep no
-// state between calls. The waiting routines let the window process its
-// pending messages while they wait. A command line is split into program and
+// state between calls. The waiting routines block their thread (never the
+// window's: it lets no messages through). A command line is split into program and
 // arguments as a shell would (SplitCommandLine), and the program starts in its
 // own directory; a bare program name, found in PATH, keeps ours.
 

@@ -6,6 +6,7 @@
 #include "history/HistoryStats.h"
 #include "history/HistoryText.h"
 #include "platform/AppDir.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 #include "serverlists/ListFileCodec.h"
@@ -109,9 +110,7 @@ int RunHistory(const std::vector<std::string>& args) {
     const std::string folder = GetHistoryDir();
     const std::vector<std::string> lists =
         oneList ? std::vector<std::string>{onlyList} : ServerHistory::ListsInFolder(folder, ListNamesOfListFile());
-    const int64_t nowMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const int64_t nowMs = WallNowMs();
     const int64_t sinceMs = all ? std::numeric_limits<int64_t>::min() : nowMs - int64_t(minutes) * 60000;
 
     if (samples && !json)

@@ -2,7 +2,7 @@
 #include "app/cli/CliSupport.h"
 #include "icmp/ConcurrentPing.h"
 #include "icmp/EchoPacket.h"
-#include "icmp/SocketLayer.h"
+#include "icmp/HostNames.h"
 #include "platform/Net.h"
 
 #include <cstdio>
@@ -43,7 +43,6 @@ int RunPing(const std::vector<std::string>& args) {
     if (hosts.empty())
         throw UsageError("ping needs at least one HOST");
 
-    StartUpSockets(2, 1);
     std::vector<std::string> resolved;
     std::vector<uint32_t> addresses;
     std::vector<size_t> measured;  // indices into hosts of the resolved ones
@@ -75,6 +74,5 @@ int RunPing(const std::vector<std::string>& args) {
             allAnswered = false;
     }
     std::fflush(stdout);
-    CleanUpSockets();
     return allAnswered ? 0 : 1;
 }

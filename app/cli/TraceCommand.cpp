@@ -4,9 +4,9 @@
 #include "app/cli/CliSupport.h"
 #include "config/IConfig.h"
 #include "icmp/EchoPacket.h"
+#include "icmp/HostNames.h"
 #include "icmp/ICMPPingRaw.h"
 #include "icmp/RouteTrace.h"
-#include "icmp/SocketLayer.h"
 #include "icmp/TraceReport.h"
 #include "platform/FileSystem.h"
 #include "platform/Net.h"
@@ -151,7 +151,6 @@ int RunTrace(const std::vector<std::string>& args) {
     if (hosts.size() != 1)
         throw UsageError("trace needs exactly one HOST");
 
-    StartUpSockets(2, 1);
     const std::string target = ResolveHostAddress(hosts.front());
     if (target.empty()) {
         std::fprintf(stderr, "%s\n", TraceUnresolvedMessage(hosts.front()).c_str());
@@ -172,7 +171,6 @@ int RunTrace(const std::vector<std::string>& args) {
             for (size_t i = 1; i < report.size(); ++i)
                 PrintLine(report[i]);
         }
-        CleanUpSockets();
         return trace.Reached ? 0 : 1;
     }
     if (!json) {
@@ -183,6 +181,5 @@ int RunTrace(const std::vector<std::string>& args) {
     const bool reached = RunRouteTrace(engine, target, settings, view);
     if (!json)
         PrintLine(TraceTextLine(TraceFinalRow(false)));
-    CleanUpSockets();
     return reached ? 0 : 1;
 }

@@ -103,10 +103,6 @@ bool StopSignalBefore(const sigset_t& stops, MonoTime until) {
     }
 }
 
-int64_t NowUnixMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 }  // namespace
 
 int RunWatch(const std::vector<std::string>& args) {
@@ -149,7 +145,7 @@ int RunWatch(const std::vector<std::string>& args) {
     bool met = false, allAnswered = false;
     for (int64_t round = 1; !met; ++round) {
         const MonoTime next = MonoNow() + std::chrono::milliseconds(intervalMs);
-        const std::string time = HistoryTimeText(NowUnixMs());
+        const std::string time = HistoryTimeText(WallNowMs());
         // The echo runs beside the query, so a round lasts as long as the longer of the two.
         std::future<std::vector<ICMPPingStatistics>> echo;
         if (!refused)

@@ -239,7 +239,7 @@ void TfrmConfig::m_ptxtKordaxFolderChange() {
         folder += '/';
     // The game's own launch entries follow the folder at once, in the store itself.
     for (int index = 0;; ++index) {
-        const std::string key = "LaunchPath" + std::to_string(index);
+        const std::string key = LaunchKey(LaunchPart::Path, index);
         const std::string path = m_config.GetStringOrEmpty(key);
         if (path.empty())
             break;
@@ -365,8 +365,8 @@ void TfrmConfig::WriteSettings() {
     m_config.TruncateFrom("Launch");
     for (int row = 0; row < m_plvLaunch->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = m_plvLaunch->topLevelItem(row);
-        m_config.AddEntry("LaunchName" + std::to_string(row), item->data(0, Qt::UserRole).toByteArray().toStdString());
-        m_config.AddEntry("LaunchPath" + std::to_string(row), item->data(1, Qt::UserRole).toByteArray().toStdString());
+        m_config.AddEntry(LaunchKey(LaunchPart::Name, row), item->data(0, Qt::UserRole).toByteArray().toStdString());
+        m_config.AddEntry(LaunchKey(LaunchPart::Path, row), item->data(1, Qt::UserRole).toByteArray().toStdString());
     }
     for (const SettingInfo& key : kOkKeysAfterLaunch)
         m_config.SetString(key.Name, FieldValue(key.Name));

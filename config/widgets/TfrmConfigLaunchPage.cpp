@@ -44,7 +44,7 @@ void TfrmConfig::FillLaunchList() {
     m_plvLaunch->clear();
     const std::vector<IConfig::Entry>& entries = *m_pEntries;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].first.find("LaunchName") == std::string::npos)
+        if (entries[i].first.find(kLaunchNamePrefix) == std::string::npos)
             continue;
         // The path is the entry right after its name; a name at the very end has none.
         const std::string path = i + 1 < entries.size() ? entries[i + 1].second : std::string();

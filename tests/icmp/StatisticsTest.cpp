@@ -1,5 +1,5 @@
 #include "icmp/ICMPPingStatistics.h"
-#include "icmp/SocketLayer.h"
+#include "icmp/HostNames.h"
 #include "platform/Clock.h"
 #include "platform/KordaxError.h"
 
@@ -39,11 +39,9 @@ TEST(StatisticsTest, AnEmptySeriesIsRefused) {
 }
 
 TEST(StatisticsTest, ResolutionBothWays) {
-    StartUpSockets(2, 1);
     EXPECT_EQ(ResolveHostAddress("127.0.0.1"), "127.0.0.1");
     EXPECT_EQ(ResolveHostAddress("localhost"), "127.0.0.1");
     EXPECT_EQ(ResolveHostAddress("no.such.host.invalid"), "");
     EXPECT_EQ(ResolveHostAddress(""), "");
     EXPECT_EQ(ResolveHostName(::inet_addr("127.0.0.1")), "localhost");
-    CleanUpSockets();
 }

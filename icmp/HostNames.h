@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// POSIX sockets need no start-up or clean-up: both succeed without doing
-// anything, so callers keep one shape on every platform.
-void StartUpSockets(int major, int minor);
-void CleanUpSockets();
+// Names of hosts, both ways, for the trace and the commands that take a host.
 
 // Dotted text of the first IPv4 address the name resolves to (a dotted
 // address resolves to itself), or the empty text.

@@ -1,10 +1,6 @@
-#include "icmp/SocketLayer.h"
+#include "icmp/HostNames.h"
 
 #include "platform/Net.h"
-
-void StartUpSockets(int, int) {}
-
-void CleanUpSockets() {}
 
 std::string ResolveHostAddress(const std::string& host) {
     uint32_t address = 0;
