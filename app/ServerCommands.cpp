@@ -255,11 +255,11 @@ void ServerCommands::m_pmnuAddClick() {
         if (m_nLookups++ == 0)
             m_pLookupWait = std::make_unique<WaitCursor>();
         std::thread([host = dialog.m_sIPResult, port = dialog.m_sPortResult, post = QtPoster(),
-                     alive = std::weak_ptr<int>(m_pAlive), list, this] {
+                     alive = m_life.Watcher(), list, this] {
             std::string ip = ResolveHostAddress(host);
-            // Only texts and a weak token travel: the commands may be gone by the time it arrives.
+            // Only texts and a watch travel: the commands may be gone by the time it arrives.
             post([alive, list, ip = std::move(ip), port, this] {
-                if (alive.expired())
+                if (!alive.Alive())
                     return;
                 if (--m_nLookups == 0)
                     m_pLookupWait.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "query/SendWindow.h"
+#include "util/LifeToken.h"
 
 #include <QObject>
 
@@ -149,5 +150,5 @@ private:
     int m_nLookups = 0;
     std::unique_ptr<WaitCursor> m_pLookupWait;
     // Held weakly by what comes back from another thread: gone with the commands.
-    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
+    LifeToken m_life;  // the name look-ups come back only while the commands live
 };

@@ -15,7 +15,7 @@ EchoSeriesQueue::EchoSeriesQueue(PostToOwner postToOwner)
 }
 
 EchoSeriesQueue::~EchoSeriesQueue() {
-    m_pOwnerSide->alive = false;
+    m_life.End();
     {
         std::lock_guard lock(m_mutex);
         m_bStop = true;
@@ -59,8 +59,8 @@ void EchoSeriesQueue::Cancel(uint64_t ticket) {
 void EchoSeriesQueue::Post(std::function<void(OwnerSide&)> task) {
     // The owner side outlives the queue in the task, and is looked at on the
     // owner thread: a task that arrives after the queue is gone does nothing.
-    m_post([side = m_pOwnerSide, task = std::move(task)] {
-        if (side->alive)
+    m_post([side = m_pOwnerSide, alive = m_life.Watcher(), task = std::move(task)] {
+        if (alive.Alive())
             task(*side);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "icmp/ConcurrentPing.h"
 #include "icmp/ICMPPingStatistics.h"
+#include "util/LifeToken.h"
 #include "util/OwnerQueue.h"
 
 #include <atomic>
@@ -75,7 +76,6 @@ private:
     };
     // The owner thread's side: the handlers of the series not yet handed over.
     struct OwnerSide {
-        bool alive = true;
         std::unordered_map<uint64_t, Handlers> handlers;
         std::unordered_map<uint64_t, std::function<void()>> barriers;
     };
@@ -90,6 +90,7 @@ private:
     void Post(std::function<void(OwnerSide&)> task);
 
     PostToOwner m_post;
+    LifeToken m_life;  // ended first thing in the destructor: later hand-overs do nothing
     std::shared_ptr<OwnerSide> m_pOwnerSide;
     std::unique_ptr<ICMPPingRaw> m_pEngine;  // a series alone
     ConcurrentPing m_Together;               // series run together

@@ -125,14 +125,14 @@ void UdpEndpoint::ReceiveLoop() {
 
 std::shared_ptr<std::atomic<bool>> UdpEndpoint::HandOver(std::vector<Received> batch) {
     auto applied = std::make_shared<std::atomic<bool>>(false);
-    std::weak_ptr<int> alive = m_pAlive;
+    const LifeToken::Watch alive = m_life.Watcher();
     m_postToOwner([this, alive, applied, batch = std::move(batch)] {
-        if (alive.expired())
+        if (!alive.Alive())
             return;
         const auto applyAll = [&] {
             for (const Received& d : batch) {
                 // The handler may have destroyed the endpoint on this very thread.
-                if (alive.expired())
+                if (!alive.Alive())
                     break;
                 // The one place an answer's failure is caught: one bad datagram must
                 // neither stop the others nor escape into the owner's event loop.
@@ -151,7 +151,7 @@ std::shared_ptr<std::atomic<bool>> UdpEndpoint::HandOver(std::vector<Received> b
         else
             applyAll();
         *applied = true;
-        if (!alive.expired())
+        if (alive.Alive())
             m_wake.Raise();
     });
     return applied;

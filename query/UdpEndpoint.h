@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/UdpSocket.h"
+#include "util/LifeToken.h"
 #include "util/OwnerQueue.h"
 
 #include <atomic>
@@ -83,5 +84,5 @@ private:
     std::atomic<uint64_t> m_nRead{0};
     std::thread m_receiver;
     // Tasks hold it weakly: one that runs after the endpoint died does nothing.
-    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
+    LifeToken m_life;  // hand-overs still queued for the owner find the endpoint gone
 };

@@ -144,8 +144,9 @@ struct TfrmTrace::Link {
         kAsked,  // by the window: the run ends after the hop under way
         kTaken,  // the run's thread has seen the stop and is ending
     };
-    explicit Link(TfrmTrace* w) : window(w) {}
-    TfrmTrace* window;
+    Link(TfrmTrace* w, LifeToken::Watch life) : window(w), windowLife(life) {}
+    TfrmTrace* const window;
+    const LifeToken::Watch windowLife;  // a hand-over touches the window only while it lives
     std::atomic<int> stop{kGoOn};
     // Set when the window goes: the engine gives up the request it waits for.
     std::atomic<bool> abandoned{false};
@@ -241,7 +242,7 @@ private:
 
     void HandOver(std::function<void(TfrmTrace&)> step) {
         m_link->post([link = m_link, step = std::move(step)] {
-            if (link->window)
+            if (link->windowLife.Alive())
                 step(*link->window);
         });
     }
@@ -327,7 +328,7 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     const int room = screen() ? screen()->availableGeometry().width() : 820 + repeatColumns;
     resize(std::max(820, std::min(820 + repeatColumns, room)), 400);
 
-    m_pLink = std::make_shared<Link>(this);
+    m_pLink = std::make_shared<Link>(this, m_life.Watcher());
     qApp->installEventFilter(this);
 }
 
@@ -335,7 +336,7 @@ TfrmTrace::~TfrmTrace() {
     qApp->removeEventFilter(this);
     // A run under way stops at once (its hop's waits are given up); what its
     // thread hands over from now on finds no window.
-    m_pLink->window = nullptr;
+    m_life.End();
     m_pLink->stop = Link::kAsked;
     m_pLink->abandoned = true;
     if (m_worker.joinable())

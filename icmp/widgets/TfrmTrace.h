@@ -2,6 +2,7 @@
 
 #include "icmp/RouteTrace.h"
 #include "icmp/TraceReport.h"
+#include "util/LifeToken.h"
 
 #include <QDialog>
 #include <exception>
@@ -119,6 +120,7 @@ private:
     bool m_bActivated = false;
     bool m_bRestart = false;  // another run follows the one under way
 
+    LifeToken m_life;                       // ended first thing in the destructor
     std::shared_ptr<Link> m_pLink;          // shared with the run's thread and its hand-overs
     std::thread m_worker;                   // the run's thread, joined once its end has been handed over
     std::unique_ptr<View> m_pView;          // the run's rows

@@ -84,6 +84,7 @@ TfrmDownloadUpdates::TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, const 
 }
 
 TfrmDownloadUpdates::~TfrmDownloadUpdates() {
+    m_life.End();
     m_cancel.Cancel();
     if (m_worker.joinable())
         m_worker.join();
@@ -148,30 +149,6 @@ void TfrmDownloadUpdates::DownloadAll() {
     } catch (...) {
     }
     Post([this, ok, cancelled, error] { RunEnded(ok, cancelled, error); });
-}
-
-void TfrmDownloadUpdates::Post(std::function<void()> step, bool progress) {
-    bool first = false;
-    {
-        std::lock_guard lock(m_postMutex);
-        if (progress && !m_vPosted.empty() && m_vPosted.back().progress)
-            m_vPosted.back().step = std::move(step);
-        else
-            m_vPosted.push_back({std::move(step), progress});
-        first = m_vPosted.size() == 1;
-    }
-    if (first)
-        QMetaObject::invokeMethod(this, &TfrmDownloadUpdates::RunPosted, Qt::QueuedConnection);
-}
-
-void TfrmDownloadUpdates::RunPosted() {
-    std::vector<PostedStep> steps;
-    {
-        std::lock_guard lock(m_postMutex);
-        steps.swap(m_vPosted);
-    }
-    for (PostedStep& s : steps)
-        s.step();
 }
 
 void TfrmDownloadUpdates::RunEnded(bool ok, bool cancelled, const std::string& error) {

@@ -2,13 +2,15 @@
 
 #include "platform/Clock.h"
 #include "update/HTTP.h"
+#include "util/CoalescingPoster.h"
+#include "util/LifeToken.h"
+#include "util/widgets/QtPoster.h"
 
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,18 +94,13 @@ private:
     // Runs a display step on the window's thread, in the order posted. A
     // progress step replaces a progress step still waiting, so a fast
     // transfer cannot flood the window.
-    void Post(std::function<void()> step, bool progress = false);
-    void RunPosted();
+    void Post(std::function<void()> step, bool progress = false) { m_poster.Post(std::move(step), progress); }
     void RunEnded(bool ok, bool cancelled, const std::string& error);
     bool Running() const { return m_bStarted && !m_bEnded; }
 
     bool m_bEnded = false;
     HttpCancel m_cancel;
     std::thread m_worker;
-    std::mutex m_postMutex;
-    struct PostedStep {
-        std::function<void()> step;
-        bool progress;
-    };
-    std::vector<PostedStep> m_vPosted;
+    LifeToken m_life;  // ended first thing in the destructor: no display step runs after it
+    CoalescingPoster m_poster{QtPoster(), m_life.Watcher()};
 };
