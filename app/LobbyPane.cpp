@@ -220,7 +220,6 @@ void LobbyPane::InterceptJoinLink(const QUrl& url, bool statsLink, const std::st
 }
 
 void LobbyPane::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool statsLink, const std::string& rid) {
-    bool dialogRan = false;
     try {
         LobbyRoom room;
         try {
@@ -231,19 +230,26 @@ void LobbyPane::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool
             m_bIntercepting = false;
             return;
         }
-        TfrmGetServerInfo info(m_Controls.window, statsLink ? 1 : 0, m_Host.shownOrDefaultList(), room.skins,
-                               room.country, room.name, rid);
-        dialogRan = true;
-        info.exec();
-        if (!info.m_bFailed)
-            m_Host.joined();
+        // Opened, not run in a loop of its own: this is the browser engine's
+        // callback. It is modal to the window, and the join goes on when it ends.
+        auto* info = new TfrmGetServerInfo(m_Controls.window, statsLink ? 1 : 0, m_Host.shownOrDefaultList(),
+                                           room.skins, room.country, room.name, rid);
+        info->setAttribute(Qt::WA_DeleteOnClose);
+        connect(info, &QDialog::finished, this, [this, info] {
+            m_bIntercepting = false;
+            try {
+                if (!info->m_bFailed)
+                    m_Host.joined();
+            } catch (const KordaxError& e) {
+                ShowError(e.Message());
+            }
+        });
+        info->open();
     } catch (const KordaxError& e) {
         ShowError(e.Message());
         // A link that could not be read is followed after all, as if nobody had stopped it.
-        if (!dialogRan) {
-            m_pLobbyPage->PassOnce(url);
-            m_Controls.lobby->load(url);
-        }
+        m_pLobbyPage->PassOnce(url);
+        m_Controls.lobby->load(url);
+        m_bIntercepting = false;
     }
-    m_bIntercepting = false;
 }

@@ -237,16 +237,17 @@ void ServerCommands::m_pmnuAddClick() {
             return;
         TfrmAddServer dialog(m_Controls.window);
         dialog.exec();
-        if (dialog.m_bCancelled)
+        if (!dialog.Request())
             return;
-        if (dialog.m_bKeyMode) {
-            list->AddByKey(dialog.m_sKeyResult);
+        const AddServerRequest request = *dialog.Request();
+        if (request.byKey) {
+            list->AddByKey(request.key);
             Added();
             return;
         }
         uint32_t dotted = 0;
-        if (ParseIPv4(dialog.m_sIPResult, dotted)) {
-            AddResolved(list, ResolveHostAddress(dialog.m_sIPResult), dialog.m_sPortResult);
+        if (ParseIPv4(request.ip, dotted)) {
+            AddResolved(list, ResolveHostAddress(request.ip), request.port);
             return;
         }
         // A name is looked up off the window's thread, which stays free
@@ -254,8 +255,7 @@ void ServerCommands::m_pmnuAddClick() {
         // the row comes once the address is known.
         if (m_nLookups++ == 0)
             m_pLookupWait = std::make_unique<WaitCursor>();
-        std::thread([host = dialog.m_sIPResult, port = dialog.m_sPortResult, post = QtPoster(),
-                     alive = m_life.Watcher(), list, this] {
+        std::thread([host = request.ip, port = request.port, post = QtPoster(), alive = m_life.Watcher(), list, this] {
             std::string ip = ResolveHostAddress(host);
             // Only texts and a watch travel: the commands may be gone by the time it arrives.
             post([alive, list, ip = std::move(ip), port, this] {

@@ -159,9 +159,7 @@ void TfrmAddServer::m_pcmdOkClick() {
             if (portDigits.find_first_not_of("0123456789") != std::string::npos ||
                 !TryStrToInt(portDigits, portNumber) || portNumber < 1 || portNumber > 65535)
                 throw KordaxError("Invalid Port !\r\nThe expected port is a number from 1 to 65535 !");
-            m_sIPResult = ip;
-            m_sPortResult = std::to_string(portNumber);
-            m_sKeyResult.clear();
+            m_Request = AddServerRequest{.byKey = false, .ip = ip, .port = std::to_string(portNumber), .key = {}};
         } else {
             const std::string key = ToText(m_ptxtVexaKey->text());
             const std::string trimmed = TrimBlanksAndControls(key);
@@ -169,12 +167,8 @@ void TfrmAddServer::m_pcmdOkClick() {
                 throw KordaxError("Invalid VexaKey !\r\nThe expected length is at least: 15 bytes !");
             if (trimmed.compare(0, 3, "NK=") != 0 || trimmed.find("CK=") == std::string::npos)
                 throw KordaxError("Invalid VexaKey format !\r\n");
-            m_sIPResult.clear();
-            m_sPortResult.clear();
-            m_sKeyResult = key;
+            m_Request = AddServerRequest{.byKey = true, .ip = {}, .port = {}, .key = key};
         }
-        m_bKeyMode = keyMode;
-        m_bCancelled = false;
         accept();
     } catch (const KordaxError& e) {
         ShowError(e.Message());

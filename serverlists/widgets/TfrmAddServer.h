@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -8,24 +10,27 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// What the user asked for: a server by host and port, or by its server key.
+// Texts as typed (not trimmed); only those of the chosen way are set. The
+// port, checked to be 1 to 65535, is its number's decimal text.
+struct AddServerRequest {
+    bool byKey = false;
+    std::string ip;
+    std::string port;
+    std::string key;
+};
+
 // The Add Server dialog: the user names a new server either by host and port
 // or by its server key. The Add command creates it, runs it modally, reads the
-// results and destroys it.
+// request and destroys it.
 class TfrmAddServer : public QDialog {
     Q_OBJECT
 
 public:
     explicit TfrmAddServer(QWidget* parent = nullptr);
 
-    // True from creation until an OK press passes validation.
-    bool m_bCancelled = true;
-    // The key radio button was selected at OK.
-    bool m_bKeyMode = false;
-    // Edit texts as typed (not trimmed); only those of the chosen mode are set.
-    // The port, checked to be 1 to 65535, is its number's decimal text.
-    std::string m_sIPResult;
-    std::string m_sPortResult;
-    std::string m_sKeyResult;
+    // Set once an OK press passed validation; none when the dialog was cancelled.
+    const std::optional<AddServerRequest>& Request() const { return m_Request; }
 
     QRadioButton* m_poptIP = nullptr;
     QLabel* m_ppnlIP = nullptr;
@@ -47,4 +52,6 @@ private:
     void m_pcmdOkClick();
     void m_pcmdCancelClick();
     void ShowError(const std::string& message);
+
+    std::optional<AddServerRequest> m_Request;
 };

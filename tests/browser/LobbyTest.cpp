@@ -162,6 +162,8 @@ TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
     EXPECT_EQ(server->m_sCountry, "Germany");
     EXPECT_EQ(server->m_sAllowSkins, "Yes");
     EXPECT_FALSE(server->m_bIsStat);
+    // The info window closes on its own timer; the row may answer before it does.
+    ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
     EXPECT_EQ(m_infoText, "Retrieving ServerInfo, Please Wait !");
     EXPECT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
     const auto countries = Column(kCountry);

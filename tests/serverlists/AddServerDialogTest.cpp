@@ -98,7 +98,7 @@ TEST_F(AddServerDialogTest, OpensInHostModeWithTheDefaultPort) {
     EXPECT_TRUE(dialog->m_poptIP->isChecked());
     EXPECT_FALSE(dialog->m_poptVexaKey->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), dialog->m_ptxtIP);
-    EXPECT_TRUE(dialog->m_bCancelled);
+    EXPECT_FALSE(dialog->Request());
 
     EXPECT_EQ(dialog->m_ppnlIP->text(), " IP / Url - Port:");
     EXPECT_EQ(dialog->m_ppnlVexaKey->text(), " Vexa Key:");
@@ -167,7 +167,7 @@ TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
     // Enter in an edit never presses a button: no box, still open and cancelled.
     EXPECT_EQ(m_boxes.count, 0);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->m_bCancelled);
+    EXPECT_FALSE(dialog->Request());
 
     // In key mode the host row is skipped and the key radio button takes its turn.
     QTest::mouseClick(dialog->m_poptVexaKey, Qt::LeftButton);
@@ -188,8 +188,7 @@ TEST_F(AddServerDialogTest, EscapeAndCancelCloseAsCancelled) {
             QTest::mouseClick(dialog->m_pcmdCancel, Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible()) << escape;
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << escape;
-        EXPECT_TRUE(dialog->m_bCancelled) << escape;
-        EXPECT_EQ(dialog->m_sIPResult, "") << escape;
+        EXPECT_FALSE(dialog->Request()) << escape;
     }
 }
 
@@ -237,9 +236,7 @@ TEST_F(AddServerDialogTest, OkReportsInvalidInputAndStaysOpen) {
         EXPECT_EQ(m_boxes.icon, QMessageBox::Critical);
         EXPECT_EQ(m_boxes.buttons, 1);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(dialog->m_bCancelled);
-        EXPECT_EQ(dialog->m_sIPResult, "");
-        EXPECT_EQ(dialog->m_sKeyResult, "");
+        EXPECT_FALSE(dialog->Request());
     }
 }
 
@@ -276,11 +273,11 @@ TEST_F(AddServerDialogTest, OkTakesTheTextsAsTyped) {
         QTimer::singleShot(5000, &dialog, [&] { dialog.reject(); });
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_EQ(m_boxes.count, 0) << m_boxes.text.toStdString();
-        EXPECT_FALSE(dialog.m_bCancelled);
-        EXPECT_EQ(dialog.m_bKeyMode, c.keyMode);
-        EXPECT_EQ(dialog.m_sIPResult, c.ip);
-        EXPECT_EQ(dialog.m_sPortResult, c.portResult);
-        EXPECT_EQ(dialog.m_sKeyResult, c.keyResult);
+        ASSERT_TRUE(dialog.Request());
+        EXPECT_EQ(dialog.Request()->byKey, c.keyMode);
+        EXPECT_EQ(dialog.Request()->ip, c.ip);
+        EXPECT_EQ(dialog.Request()->port, c.portResult);
+        EXPECT_EQ(dialog.Request()->key, c.keyResult);
     }
 }
 
