@@ -8,6 +8,7 @@
 #include "app/ServerCommands.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmIntro.h"
+#include "app/UpdateCheckRunner.h"
 #include "config/IConfig.h"
 #include "icmp/HostNames.h"
 #include "icmp/ICMPPingRaw.h"
@@ -18,7 +19,6 @@
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "update/HTTP.h"
-#include "update/UpdateCheck.h"
 #include "update/widgets/QtUpdatePrompts.h"
 #include "util/widgets/BackgroundTask.h"
 #include "util/widgets/QtPoster.h"
@@ -55,6 +55,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     (new QQuickWidget(this))->hide();
     m_pSelector = std::make_unique<ComboBoxListSelector>(m_pcboLists);
     m_pView = std::make_unique<TreeWidgetServerView>(m_plvServers);
+    UpdateCheckRunner::Host updateHost;
+    updateHost.window = this;
+    updateHost.saveChangesOnExit = [this] { SaveChangesOnExit(); };
+    updateHost.endForUpdate = [this] { EndForUpdate(); };
+    updateHost.guarded = [this](const std::function<void()>& body) { Guarded(body); };
+    m_pUpdateRunner = std::make_unique<UpdateCheckRunner>(std::move(updateHost));
     CreateCommandsAndLobby();
     ConnectCommands();
     // The refresh runs from creation on, also while a start-up dialog is open;
@@ -65,8 +71,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
 TfrmMain::~TfrmMain() {
     // A check still reading the update site stops, and its thread ends before the window's members go.
-    CancelUpdateCheck();
-    delete m_pUpdateTask;
+    m_pUpdateRunner.reset();
     m_pTimerRefresh->stop();
     FormDestroy();
 }
@@ -79,71 +84,8 @@ void TfrmMain::Guarded(const std::function<void()>& body) {
     RunGuarded(this, body);
 }
 
-void TfrmMain::StartUpdateCheck(bool silent) {
-    if (UpdateCheckRunning()) {
-        // The button during the silent check at start: its findings are shown as the button's would be.
-        if (!silent && m_bUpdateCheckSilent) {
-            m_bUpdateCheckSilent = false;
-            m_pUpdateWait = std::make_unique<WaitCursor>();
-        }
-        return;
-    }
-    PrepareUpdateCheck(silent);
-    RunUpdateCheck();
-}
-
-void TfrmMain::PrepareUpdateCheck(bool silent) {
-    // The settings are read in this order; a missing one fails the command (or ends the start).
-    const IConfig& config = IConfig::Instance();
-    const std::string proxyPassword = config.Get(kProxyPassword);
-    const std::string proxyUserName = config.Get(kProxyUserName);
-    const bool proxyAuth = config.Get(kProxyAuth);
-    const int32_t proxyPort = config.Get(kProxyPort);
-    const std::string proxyServer = config.Get(kProxyServer);
-    const int32_t proxyType = config.Get(kProxyType);
-    const int32_t updateTimeout = config.Get(kUpdateTimeout);
-    const std::string updateUrl = config.Get(kUpdateURL);
-    // Ending for an update loses nothing: the lists are saved as at a normal exit first.
-    m_pUpdatePrompts = std::make_unique<QtUpdatePrompts>(this, [this] { SaveChangesOnExit(); });
-    // The checker lives for this one check. It compares the update site's
-    // executable name with the running binary's own file name.
-    m_pUpdateCheck =
-        std::make_unique<UpdateCheck>(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort, proxyAuth != 0,
-                                      proxyUserName, proxyPassword, *m_pUpdatePrompts, HTTP::Instance());
-    m_pUpdateCheck->SetUpdatePublicKey(config.Get(kUpdatePublicKey));
-    m_pUpdateCheck->SetMaxUpdateFileMB(config.Get(kMaxUpdateFileMB));
-    m_pUpdateCancel = std::make_unique<HttpCancel>();
-    m_pUpdateFindings = std::make_unique<UpdateFindings>();
-    m_bUpdateCheckSilent = silent;
-    if (!silent)
-        m_pUpdateWait = std::make_unique<WaitCursor>();
-}
-
-void TfrmMain::RunUpdateCheck() {
-    if (!m_pUpdateCheck || (m_pUpdateTask && m_pUpdateTask->Running()))
-        return;
-    if (!m_pUpdateTask)
-        m_pUpdateTask = new BackgroundTask(this);
-    m_pUpdateTask->Start([check = m_pUpdateCheck.get(), findings = m_pUpdateFindings.get(),
-                          cancel = m_pUpdateCancel.get()] { *findings = check->Investigate(cancel); },
-                         [this](std::exception_ptr) { UpdateCheckInvestigated(); });
-}
-
-void TfrmMain::UpdateCheckInvestigated() {
-    bool end = false;
-    Guarded([&] { end = m_pUpdateCheck->Conclude(*m_pUpdateFindings, m_bUpdateCheckSilent); });
-    m_pUpdateWait.reset();
-    m_pUpdateFindings.reset();
-    m_pUpdateCancel.reset();
-    m_pUpdateCheck.reset();
-    m_pUpdatePrompts.reset();
-    if (end)
-        EndForUpdate();
-}
-
-void TfrmMain::CancelUpdateCheck() {
-    if (m_pUpdateCancel)
-        m_pUpdateCancel->Cancel();
+bool TfrmMain::UpdateCheckRunning() const {
+    return m_pUpdateRunner && m_pUpdateRunner->Running();
 }
 
 void TfrmMain::EndForUpdate() {
@@ -167,7 +109,7 @@ void TfrmMain::FormCreate() {
         }
         // The start-up check is made with its settings now; it reads the
         // update site once the window is up (its first activation).
-        PrepareUpdateCheck(true);
+        m_pUpdateRunner->Prepare(true);
         // Without an ICMP socket the window starts all the same, with Ping,
         // Ping All and Trace off; its first activation says what to do.
         const int icmpRefused = ProbeIcmpSocket();
@@ -235,13 +177,13 @@ void TfrmMain::FormActivate() {
             QTimer::singleShot(0, this, [this] { ShowError(m_sIcmpUnavailable); });
         // The silent check at start reads the update site while the window is
         // already up; an offer or a broken site's box comes over it later.
-        QTimer::singleShot(0, this, [this] { Guarded([this] { RunUpdateCheck(); }); });
+        QTimer::singleShot(0, this, [this] { Guarded([this] { m_pUpdateRunner->Run(); }); });
     });
 }
 
 void TfrmMain::FormClose() {
     // A closing window is not followed by an offer.
-    CancelUpdateCheck();
+    m_pUpdateRunner->Cancel();
     if (m_bAbortStart || m_bUpdating)
         return;
     Guarded([this] {
@@ -327,12 +269,12 @@ void TfrmMain::m_ptbStopClick() {
             return;
         m_pLobby->StopLoading();
         // Stop (Escape) ends every wait on the network, an update check's too.
-        CancelUpdateCheck();
+        m_pUpdateRunner->Cancel();
     });
 }
 
 void TfrmMain::m_ptbUpdateClick() {
-    Guarded([this] { StartUpdateCheck(false); });
+    Guarded([this] { m_pUpdateRunner->Start(false); });
 }
 
 void TfrmMain::m_ptbExitClick() {

@@ -39,9 +39,7 @@ class ServerCommands;
 class TreeWidgetServerView;
 class BackgroundTask;
 class HttpCancel;
-class QtUpdatePrompts;
-class UpdateCheck;
-struct UpdateFindings;
+class UpdateCheckRunner;
 class WaitCursor;
 
 // The main window: it owns the server lists with both measurement engines,
@@ -80,7 +78,7 @@ public:
     // Start-up failed or the game folder stayed unset: the window closes at its first activation, saving nothing.
     bool StartAborted() const { return m_bAbortStart; }
     // An update check is reading the update site or showing what it found.
-    bool UpdateCheckRunning() const { return m_pUpdateCheck != nullptr; }
+    bool UpdateCheckRunning() const;
     // An update asked the program to end: nothing is saved on close.
     bool EndingForUpdate() const { return m_bUpdating; }
     // From here on nothing is saved, and the application is asked to quit: an update takes over.
@@ -337,19 +335,6 @@ private:
     void ApplyPaneHeights(int pageHeight, int newsHeight);
 
     void SaveLists();
-    // Starts an update check with the settings' update and proxy values. The
-    // update site is read on a thread of its own while the window goes on;
-    // what it found is shown over the window when it is in, and a hand-over
-    // ends the program (EndForUpdate). A check already running is made
-    // interactive instead.
-    void StartUpdateCheck(bool silent);
-    // The two halves: the checker made from the settings (which sets the HTTP
-    // client's time-out and proxy), then the reading of the site.
-    void PrepareUpdateCheck(bool silent);
-    void RunUpdateCheck();
-    void UpdateCheckInvestigated();
-    // Stops a running check at once; it shows nothing.
-    void CancelUpdateCheck();
     // Unsaved list changes at an exit: saved when AutoSaveOnExit is 1, else
     // saved if the user says so.
     void SaveChangesOnExit();
@@ -360,14 +345,8 @@ private:
     std::unique_ptr<ComboBoxListSelector> m_pSelector;
     std::unique_ptr<TreeWidgetServerView> m_pView;
     bool m_bShownOnce = false;
-    // The update check under way, if any.
-    std::unique_ptr<QtUpdatePrompts> m_pUpdatePrompts;
-    std::unique_ptr<UpdateCheck> m_pUpdateCheck;
-    std::unique_ptr<HttpCancel> m_pUpdateCancel;
-    std::unique_ptr<UpdateFindings> m_pUpdateFindings;
-    std::unique_ptr<WaitCursor> m_pUpdateWait;
-    BackgroundTask* m_pUpdateTask = nullptr;
-    bool m_bUpdateCheckSilent = true;
+    // The update checks: a hand-over ends the program (EndForUpdate).
+    std::unique_ptr<UpdateCheckRunner> m_pUpdateRunner;
     // Pane heights from the settings, applied once the window has its size.
     int m_nPageHeight = 310;
     int m_nNewsHeight = 102;
