@@ -4,6 +4,7 @@
 #include "util/widgets/ErrorBox.h"
 
 #include "app/Donate.h"
+#include "app/HistoryKeeper.h"
 #include "app/LobbyPane.h"
 #include "app/ServerCommands.h"
 #include "app/TfrmAbout.h"
@@ -190,7 +191,7 @@ void TfrmMain::FormClose() {
         m_pTimerRefresh->stop();
         IConfig& config = IConfig::Instance();
         SaveChangesOnExit();
-        SaveHistory(true);
+        SaveHistory();
         config.Set(kLastServerList, m_pSelector->Text());
         config.Set(kPageHeight, KeptHeight(m_ppnlBrowser->height()));
         config.Set(kBrowserHeight, KeptHeight(m_pLobby->NewsHeight()));

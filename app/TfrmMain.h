@@ -14,7 +14,7 @@
 
 class BackgroundTask;
 class ComboBoxListSelector;
-class ServerHistory;
+class HistoryKeeper;
 class DesktopNotifier;
 class QAction;
 class QComboBox;
@@ -198,17 +198,13 @@ private:
     // "History..." and Ctrl+H), and the history files, written every minute.
     static constexpr int kHistoryColumn = 12;
     // Shared with the worker that writes the files.
-    std::shared_ptr<ServerHistory> m_pHistory;
+    std::unique_ptr<HistoryKeeper> m_pHistory;
     QAction* m_pHistoryKey = nullptr;
-    QTimer* m_pHistorySave = nullptr;
-    BackgroundTask* m_pHistoryLoad = nullptr;
-    BackgroundTask* m_pHistoryWrite = nullptr;
-    bool m_bHistoryErrorShown = false;
     void CreateHistoryColumn();
     void StartHistory();
     // Every minute on a worker; at exit (now) here, after any write under way.
-    void SaveHistory(bool now);
-    void HistoryNotSaved(const std::string& error);
+    // Writes the history's unwritten samples now (at the end).
+    void SaveHistory();
 
     // "Tell me when..." and "Join when a slot frees" (TfrmMainAlerts.cpp):
     // rules per server told on the desktop, and a start of the game queued

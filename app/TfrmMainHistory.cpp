@@ -3,6 +3,7 @@
 // back at start off the window's thread, written every minute and at exit).
 #include "app/TfrmMain.h"
 
+#include "app/HistoryKeeper.h"
 #include "config/IConfig.h"
 #include "history/widgets/SparklineDelegate.h"
 #include "history/widgets/TfrmHistory.h"
@@ -12,7 +13,6 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
-#include "util/widgets/BackgroundTask.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 
@@ -27,7 +27,6 @@
 namespace {
 constexpr int64_t kColumnWindowMs = 10 * 60 * 1000;
 constexpr int64_t kRestoreSpanMs = 60 * 60 * 1000;
-constexpr int kSaveIntervalMs = 60 * 1000;
 constexpr int kColumnRedrawMs = 2000;
 }  // namespace
 
@@ -81,67 +80,21 @@ void TfrmMain::CreateHistoryColumn() {
 }
 
 void TfrmMain::StartHistory() {
-    m_pHistory = std::make_shared<ServerHistory>(m_pServerLists->History(), GetHistoryDir());
-    m_pHistorySave = new QTimer(this);
-    m_pHistorySave->setInterval(kSaveIntervalMs);
-    connect(m_pHistorySave, &QTimer::timeout, this, [this] { SaveHistory(false); });
-    m_pHistorySave->start();
+    HistoryKeeper::Host host;
+    host.keepOnDisk = [] { return IConfig::Instance().Get(kKeepHistoryOnDisk); };
+    host.restored = [this] { m_plvServers->viewport()->update(); };
+    host.showError = [this](const std::string& message) { ShowError(message); };
+    m_pHistory = std::make_unique<HistoryKeeper>(m_pServerLists->History(), GetHistoryDir(), std::move(host));
     // The last hour of every list's file, read off the window's thread.
     std::vector<std::string> lists;
     for (const auto& list : m_pServerLists->Lists())
         lists.push_back(list->Name());
-    auto reads = std::make_shared<std::vector<ServerHistory::ListRead>>();
-    const std::string folder = m_pHistory->Folder();
-    const int64_t since = m_pServerLists->HistoryNowMs() - kRestoreSpanMs;
-    m_pHistoryLoad = new BackgroundTask(this);
-    m_pHistoryLoad->Start([reads, folder, lists, since] { *reads = ServerHistory::ReadFiles(folder, lists, since); },
-                          [this, reads](std::exception_ptr failure) {
-                              if (failure || !m_pHistory)
-                                  return;
-                              m_pHistory->Restore(std::move(*reads));
-                              m_plvServers->viewport()->update();
-                          });
+    m_pHistory->Start(lists, m_pServerLists->HistoryNowMs() - kRestoreSpanMs);
 }
 
-void TfrmMain::SaveHistory(bool now) {
-    if (!m_pHistory)
-        return;
-    const bool keep = IConfig::Instance().Get(kKeepHistoryOnDisk);
-    if (now) {
-        // Waits for a write under way, then writes the rest here.
-        delete m_pHistoryWrite;
-        m_pHistoryWrite = nullptr;
-        std::string error;
-        if (!m_pHistory->Save(keep, error))
-            HistoryNotSaved(error);
-        return;
-    }
-    // A write still under way: the next round takes these samples along.
-    if (m_pHistoryWrite && m_pHistoryWrite->Running())
-        return;
-    auto taken = std::make_shared<ServerHistory::Taken>(m_pHistory->Take(keep));
-    if (taken->empty())
-        return;
-    if (!m_pHistoryWrite)
-        m_pHistoryWrite = new BackgroundTask(this);
-    auto error = std::make_shared<std::string>();
-    m_pHistoryWrite->Start(
-        [history = m_pHistory, taken, error] {
-            if (!history->Write(*taken, *error))
-                throw std::runtime_error(*error);
-        },
-        [this, error](std::exception_ptr failure) {
-            if (failure)
-                HistoryNotSaved(*error);
-        });
-}
-
-void TfrmMain::HistoryNotSaved(const std::string& error) {
-    // Said once: the window goes on, keeping its history in memory.
-    if (m_bHistoryErrorShown)
-        return;
-    m_bHistoryErrorShown = true;
-    ShowError("The server history cannot be saved: " + error);
+void TfrmMain::SaveHistory() {
+    if (m_pHistory)
+        m_pHistory->SaveNow();
 }
 
 void TfrmMain::m_pmnuHistoryClick() {

@@ -1,6 +1,7 @@
 // The list selector row: choosing, adding, deleting, renaming and saving server lists.
 #include "app/TfrmMain.h"
 
+#include "app/HistoryKeeper.h"
 #include "app/ServerCommands.h"
 #include "serverlists/ServerHistory.h"
 #include "serverlists/ServerLists.h"

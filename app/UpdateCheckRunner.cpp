@@ -47,9 +47,9 @@ void UpdateCheckRunner::Prepare(bool silent) {
     m_pPrompts = std::make_unique<QtUpdatePrompts>(m_host.window, m_host.saveChangesOnExit);
     // The checker lives for this one check. It compares the update site's
     // executable name with the running binary's own file name.
-    m_pCheck = std::make_unique<UpdateCheck>(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort,
-                                             proxyAuth != 0, proxyUserName, proxyPassword, *m_pPrompts,
-                                             HTTP::Instance());
+    m_pCheck =
+        std::make_unique<UpdateCheck>(updateUrl, updateTimeout, proxyType, proxyServer, proxyPort, proxyAuth != 0,
+                                      proxyUserName, proxyPassword, *m_pPrompts, HTTP::Instance());
     m_pCheck->SetUpdatePublicKey(config.Get(kUpdatePublicKey));
     m_pCheck->SetMaxUpdateFileMB(config.Get(kMaxUpdateFileMB));
     m_pCancel = std::make_unique<HttpCancel>();

@@ -21,9 +21,9 @@ struct UpdateFindings;
 class UpdateCheckRunner : public QObject {
 public:
     struct Host {
-        QWidget* window = nullptr;                // the prompts show over it
-        std::function<void()> saveChangesOnExit;  // before the program ends for the updater
-        std::function<void()> endForUpdate;       // the updater runs: the program must end
+        QWidget* window = nullptr;                                  // the prompts show over it
+        std::function<void()> saveChangesOnExit;                    // before the program ends for the updater
+        std::function<void()> endForUpdate;                         // the updater runs: the program must end
         std::function<void(const std::function<void()>&)> guarded;  // runs a body, its failure shown
     };
 
