@@ -3,6 +3,7 @@
 #include "app/TfrmMain.h"
 #include "util/widgets/ErrorBox.h"
 
+#include "app/AlertWatcher.h"
 #include "app/Donate.h"
 #include "app/HistoryKeeper.h"
 #include "app/LobbyPane.h"

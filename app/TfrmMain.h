@@ -1,6 +1,5 @@
 #pragma once
 
-#include "history/AlertRules.h"
 #include "serverlists/ServerFilter.h"
 
 #include <QColor>
@@ -12,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+class AlertWatcher;
 class BackgroundTask;
 class ComboBoxListSelector;
 class HistoryKeeper;
@@ -215,13 +215,10 @@ private:
     QAction* m_pJoinWhenFreeKey = nullptr;
     QLabel* m_plblJoinQueued = nullptr;
     DesktopNotifier* m_pNotifier = nullptr;
-    AlertRules m_Alerts;
-    std::string m_sJoinList;
-    std::string m_sJoinServer;
+    std::unique_ptr<AlertWatcher> m_pAlerts;
     void CreateAlertCommands();
     void StartAlerts();
-    void SaveAlerts();
-    void OnMeasured(const ServerItem& entry, const HistorySample& sample);
+    void ShowJoinQueue();
     void m_pmnuTellMeWhenClick();
     void m_pmnuJoinWhenFreeClick();
     // False when no join was queued.

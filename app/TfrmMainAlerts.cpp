@@ -2,6 +2,7 @@
 // the desktop as the measurements come, and a start of the game queued for a
 // full server. The rules live beside the history files, never in the list
 // file.
+#include "app/AlertWatcher.h"
 #include "app/DesktopNotifier.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmTellMeWhen.h"
@@ -25,17 +26,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-
-#include <fstream>
-#include <sstream>
-
-namespace {
-constexpr size_t kMaxRulesFileBytes = 1 << 20;
-
-std::string RulesPath() {
-    return GetHistoryDir() + "alerts.txt";
-}
-}  // namespace
 
 void TfrmMain::CreateAlertCommands() {
     m_pmnuTellMeWhen = new QAction(QStringLiteral("Tell me when...\tCtrl+Shift+T"), this);
@@ -66,43 +56,14 @@ void TfrmMain::CreateAlertCommands() {
 
 void TfrmMain::StartAlerts() {
     m_pNotifier = new DesktopNotifier(this, windowIcon());
-    std::ifstream in(RulesPath(), std::ios::binary);
-    std::ostringstream text;
-    if (in) {
-        text << in.rdbuf();
-        if (text.str().size() <= kMaxRulesFileBytes)
-            m_Alerts = AlertRules::Parse(text.str());
-    }
-    m_pServerLists->SetMeasuredHandler(
-        [this](const ServerItem& entry, const HistorySample& sample) { OnMeasured(entry, sample); });
-}
-
-void TfrmMain::SaveAlerts() {
-    try {
-        ServerHistory::MakeFolder(GetHistoryDir());
-        WriteFileReplacing(RulesPath(), m_Alerts.Serialize(), false);
-    } catch (const KordaxError& e) {
-        ShowError("The server rules cannot be saved: " + e.Message());
-    }
-}
-
-void TfrmMain::OnMeasured(const ServerItem& entry, const HistorySample& sample) {
-    if (!entry.InList())
-        return;
-    const std::string& list = entry.ListName();
-    const std::string server = entry.GetAddress();
-    const int32_t green = IConfig::Instance().Get(kPingGreenMaxPing);
-    const std::string name = entry.m_sGameName.empty() ? server : entry.m_sGameName + " (" + server + ")";
-    for (const AlertRules::Fired& fired : m_Alerts.OnSample(list, server, sample, green))
-        m_pNotifier->Notify(ToQString(name), ToQString(name + " " + AlertText(fired.rule, fired.sample, green) + "."));
-    if (server == m_sJoinServer && list == m_sJoinList && sample.HasPlayers() && sample.maxPlayers >= 0 &&
-        sample.players < sample.maxPlayers) {
-        // Once: the queue is gone before the game starts, after this measurement is through.
-        const std::string players = std::to_string(sample.players) + "/" + std::to_string(sample.maxPlayers);
-        CancelQueuedJoin();
-        QTimer::singleShot(0, this, [this, name, players] {
-            m_pNotifier->Notify(ToQString(name),
-                                ToQString("A slot is free on " + name + " (" + players + "): starting the game."));
+    AlertWatcher::Host host;
+    host.notify = [this](const std::string& title, const std::string& text) {
+        m_pNotifier->Notify(ToQString(title), ToQString(text));
+    };
+    host.queueChanged = [this] { ShowJoinQueue(); };
+    // After the measurement that freed the slot is through.
+    host.slotFree = [this] {
+        QTimer::singleShot(0, this, [this] {
             Guarded([this] {
                 const int entry = GameLaunchEntry();
                 if (entry < 0)
@@ -111,7 +72,23 @@ void TfrmMain::OnMeasured(const ServerItem& entry, const HistorySample& sample) 
                 LaunchButtonClick(entry);
             });
         });
-    }
+    };
+    m_pAlerts = std::make_unique<AlertWatcher>(GetHistoryDir() + "alerts.txt", std::move(host));
+    m_pServerLists->SetMeasuredHandler([this](const ServerItem& entry, const HistorySample& sample) {
+        if (!entry.InList())
+            return;
+        const std::string server = entry.GetAddress();
+        const std::string name = entry.m_sGameName.empty() ? server : entry.m_sGameName + " (" + server + ")";
+        m_pAlerts->OnMeasured(entry.ListName(), server, name, sample, IConfig::Instance().Get(kPingGreenMaxPing));
+    });
+}
+
+void TfrmMain::ShowJoinQueue() {
+    const bool queued = m_pAlerts->JoinQueued();
+    m_plblJoinQueued->setText(
+        queued ? ToQString("  Joining " + m_pAlerts->QueuedName() + " when a slot frees (Esc cancels)") : QString());
+    m_plblJoinQueued->setVisible(queued);
+    m_pmnuJoinWhenFree->setChecked(queued);
 }
 
 int TfrmMain::GameLaunchEntry() const {
@@ -133,11 +110,10 @@ void TfrmMain::m_pmnuTellMeWhenClick() {
         if (!ReadPlayersText(server->m_sPlayers, players, most))
             most = 0;
         TfrmTellMeWhen dialog(this, server->m_sGameName.empty() ? address : server->m_sGameName,
-                              m_Alerts.Of(list, address), IConfig::Instance().Get(kPingGreenMaxPing), most);
+                              m_pAlerts->RulesOf(list, address), IConfig::Instance().Get(kPingGreenMaxPing), most);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        m_Alerts.Set(list, address, dialog.Rules());
-        SaveAlerts();
+        m_pAlerts->SetRules(list, address, dialog.Rules());
     });
 }
 
@@ -161,21 +137,11 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
             m_pmnuJoinWhenFree->setChecked(false);
             throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
         }
-        m_sJoinList = server->ListName();
-        m_sJoinServer = server->GetAddress();
-        const std::string name = server->m_sGameName.empty() ? m_sJoinServer : server->m_sGameName;
-        m_plblJoinQueued->setText(ToQString("  Joining " + name + " when a slot frees (Esc cancels)"));
-        m_plblJoinQueued->show();
-        m_pmnuJoinWhenFree->setChecked(true);
+        const std::string address = server->GetAddress();
+        m_pAlerts->QueueJoin(server->ListName(), address, server->m_sGameName.empty() ? address : server->m_sGameName);
     });
 }
 
 bool TfrmMain::CancelQueuedJoin() {
-    if (m_sJoinServer.empty())
-        return false;
-    m_sJoinServer.clear();
-    m_sJoinList.clear();
-    m_plblJoinQueued->hide();
-    m_pmnuJoinWhenFree->setChecked(false);
-    return true;
+    return m_pAlerts && m_pAlerts->CancelJoin();
 }

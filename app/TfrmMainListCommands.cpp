@@ -1,6 +1,7 @@
 // The list selector row: choosing, adding, deleting, renaming and saving server lists.
 #include "app/TfrmMain.h"
 
+#include "app/AlertWatcher.h"
 #include "app/HistoryKeeper.h"
 #include "app/ServerCommands.h"
 #include "serverlists/ServerHistory.h"
@@ -69,15 +70,14 @@ void TfrmMain::m_ptbDeleteClick() {
         if (QMessageBox::question(this, QApplication::applicationName(), question,
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
-        if (!m_Alerts.Empty()) {
-            m_Alerts.RemoveList(m_pSelector->Text());
-            SaveAlerts();
-        }
+        const std::string list = m_pSelector->Text();
         ForgetListFilter(m_pServerLists->GetCurrentList());
         m_pServerLists->DeleteCurrentList();
         UpdateListButtons();
         MarkUnsaved();
         m_pCommands->UpdateServerButtons();
+        // Last: the list is gone even when its rules cannot be written.
+        m_pAlerts->RemoveList(list);
     });
 }
 
@@ -86,17 +86,18 @@ void TfrmMain::m_ptbRenameClick() {
         if (!m_pServerLists || StringUtils::Trim(m_pSelector->Text()).empty())
             return;
         const std::string name = AskName(this, "Rename Server List", "Enter new name of server list: ");
-        if (!StringUtils::Trim(name).empty()) {
-            if (m_pHistory)
-                m_pHistory->RenameList(m_pSelector->Text(), name);
-            if (!m_Alerts.Empty()) {
-                m_Alerts.RenameList(m_pSelector->Text(), name);
-                SaveAlerts();
-            }
-            m_pServerLists->RenameCurrentList(name);
-            MarkUnsaved();
+        if (StringUtils::Trim(name).empty()) {
+            UpdateListButtons();
+            return;
         }
+        const std::string from = m_pSelector->Text();
+        if (m_pHistory)
+            m_pHistory->RenameList(from, name);
+        m_pServerLists->RenameCurrentList(name);
+        MarkUnsaved();
         UpdateListButtons();
+        // Last: the list is renamed even when its rules cannot be written.
+        m_pAlerts->RenameList(from, name);
     });
 }
 

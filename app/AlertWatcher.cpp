@@ -1,0 +1,93 @@
+#include "app/AlertWatcher.h"
+
+#include "platform/FileSystem.h"
+#include "platform/KordaxError.h"
+#include "serverlists/ServerHistory.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr size_t kMaxRulesFileBytes = 1 << 20;
+}  // namespace
+
+AlertWatcher::AlertWatcher(std::string rulesPath, Host host) : m_path(std::move(rulesPath)), m_host(std::move(host)) {
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in)
+        return;
+    // Read no further than the limit: a larger file is not a rules file.
+    std::string text(kMaxRulesFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (text.size() <= kMaxRulesFileBytes)
+        m_rules = AlertRules::Parse(text);
+}
+
+std::vector<AlertRule> AlertWatcher::RulesOf(const std::string& list, const std::string& server) const {
+    return m_rules.Of(list, server);
+}
+
+void AlertWatcher::SetRules(const std::string& list, const std::string& server, const std::vector<AlertRule>& rules) {
+    m_rules.Set(list, server, rules);
+    Save();
+}
+
+void AlertWatcher::RenameList(const std::string& from, const std::string& to) {
+    if (m_joinList == from)
+        m_joinList = to;
+    if (m_rules.Empty())
+        return;
+    m_rules.RenameList(from, to);
+    Save();
+}
+
+void AlertWatcher::RemoveList(const std::string& list) {
+    if (m_joinList == list)
+        CancelJoin();
+    if (m_rules.Empty())
+        return;
+    m_rules.RemoveList(list);
+    Save();
+}
+
+void AlertWatcher::Save() {
+    try {
+        const std::string folder = std::filesystem::path(m_path).parent_path().string() + "/";
+        ServerHistory::MakeFolder(folder);
+        WriteFileReplacing(m_path, m_rules.Serialize(), false);
+    } catch (const KordaxError& e) {
+        throw KordaxError("The server rules cannot be saved: " + e.Message());
+    }
+}
+
+void AlertWatcher::OnMeasured(const std::string& list, const std::string& server, const std::string& name,
+                              const HistorySample& sample, int32_t greenMaxMs) {
+    for (const AlertRules::Fired& fired : m_rules.OnSample(list, server, sample, greenMaxMs))
+        m_host.notify(name, name + " " + AlertText(fired.rule, fired.sample, greenMaxMs) + ".");
+    if (server != m_joinServer || list != m_joinList || !sample.HasPlayers() || sample.maxPlayers < 0 ||
+        sample.players >= sample.maxPlayers)
+        return;
+    // Once: the queue is gone before the game starts.
+    const std::string players = std::to_string(sample.players) + "/" + std::to_string(sample.maxPlayers);
+    CancelJoin();
+    m_host.notify(name, "A slot is free on " + name + " (" + players + "): starting the game.");
+    m_host.slotFree();
+}
+
+void AlertWatcher::QueueJoin(const std::string& list, const std::string& server, const std::string& name) {
+    m_joinList = list;
+    m_joinServer = server;
+    m_joinName = name;
+    m_host.queueChanged();
+}
+
+bool AlertWatcher::CancelJoin() {
+    if (m_joinServer.empty())
+        return false;
+    m_joinList.clear();
+    m_joinServer.clear();
+    m_joinName.clear();
+    m_host.queueChanged();
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "history/AlertRules.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// "Tell me when..." and "Join when a slot frees" as a service: the rules per
+// server, kept in their own file beside the history files (never in the list
+// file) and told as the measurements come, and one start of the game queued
+// for a full server until a measurement shows a free slot. Plain C++: the
+// window gives it the measurements and carries out what it tells.
+class AlertWatcher {
+public:
+    struct Host {
+        // A rule came true, or the queued server has a free slot.
+        std::function<void(const std::string& title, const std::string& text)> notify;
+        // The queued server has a free slot; the queue is gone already.
+        std::function<void()> slotFree;
+        // A join was queued or its queue is gone (JoinQueued tells which).
+        std::function<void()> queueChanged;
+    };
+
+    // The rules are read from rulesPath now; a missing, unreadable or
+    // oversized file reads as no rules.
+    AlertWatcher(std::string rulesPath, Host host);
+
+    std::vector<AlertRule> RulesOf(const std::string& list, const std::string& server) const;
+    // Replaces a server's rules and writes the file; a KordaxError "The
+    // server rules cannot be saved: ..." when it cannot be written (the
+    // rules hold meanwhile).
+    void SetRules(const std::string& list, const std::string& server, const std::vector<AlertRule>& rules);
+    // A list renamed or deleted: its rules, and a join queued in it, follow.
+    void RenameList(const std::string& from, const std::string& to);
+    void RemoveList(const std::string& list);
+
+    // A server's measurement; name is how the player knows it ("Arena
+    // (10.0.0.1:7777)").
+    void OnMeasured(const std::string& list, const std::string& server, const std::string& name,
+                    const HistorySample& sample, int32_t greenMaxMs);
+
+    // Queues a start of the game on a server; a join queued before is
+    // replaced. name as the queue's caption says it.
+    void QueueJoin(const std::string& list, const std::string& server, const std::string& name);
+    // False when no join was queued.
+    bool CancelJoin();
+    bool JoinQueued() const { return !m_joinServer.empty(); }
+    const std::string& QueuedName() const { return m_joinName; }
+
+private:
+    void Save();
+
+    std::string m_path;
+    Host m_host;
+    AlertRules m_rules;
+    std::string m_joinList, m_joinServer, m_joinName;
+};
