@@ -13,12 +13,6 @@
 #include <vector>
 
 namespace {
-// A program and its arguments, and the directory it starts in.
-struct Command {
-    std::vector<std::string> args;
-    std::string workingDir;
-};
-
 // A relative path would lead elsewhere once the program has changed directory.
 std::string Absolute(const std::string& path) {
     if (path.empty() || path[0] == '/' || path.find('/') == std::string::npos)
@@ -28,25 +22,8 @@ std::string Absolute(const std::string& path) {
     return error ? path : absolute.string();
 }
 
-// The working directory is the program's own, not that of a later argument
-// with a "/" in it, nor one with a shell's quotes around it.
-Command CommandOf(const std::string& commandLine) {
-    Command command{SplitCommandLine(commandLine), {}};
-    if (command.args.empty())
-        return command;
-    std::string& program = command.args[0];
-    program = Absolute(program);
-    if (const size_t slash = program.find_last_of('/'); slash != std::string::npos)
-        command.workingDir = program.substr(0, slash + 1);
-    return command;
-}
-
-std::string StartFailure(const std::string& commandLine, int error) {
-    return SystemErrorMessage("Unable to start the application !\r\nPath: " + commandLine, error);
-}
-
 // Puts the runner in front of a Windows program; anything else stays as it is.
-void RunWindowsProgramWith(const std::string& runnerLine, Command& command, const std::string& commandLine) {
+void RunWindowsProgramWith(const std::string& runnerLine, ProgramCommand& command, const std::string& commandLine) {
     std::vector<std::string> runner = SplitCommandLine(runnerLine);
     if (runner.empty() || command.args.empty())
         return;
@@ -65,8 +42,25 @@ void RunWindowsProgramWith(const std::string& runnerLine, Command& command, cons
 }
 }  // namespace
 
+// The working directory is the program's own, not that of a later argument
+// with a "/" in it, nor one with a shell's quotes around it.
+ProgramCommand CommandOf(const std::string& commandLine) {
+    ProgramCommand command{SplitCommandLine(commandLine), {}};
+    if (command.args.empty())
+        return command;
+    std::string& program = command.args[0];
+    program = Absolute(program);
+    if (const size_t slash = program.find_last_of('/'); slash != std::string::npos)
+        command.workingDir = program.substr(0, slash + 1);
+    return command;
+}
+
+std::string StartFailure(const std::string& commandLine, int error) {
+    return SystemErrorMessage("Unable to start the application !\r\nPath: " + commandLine, error);
+}
+
 void StartProgram(const std::string& commandLine, const std::string& windowsRunner) {
-    Command command = CommandOf(commandLine);
+    ProgramCommand command = CommandOf(commandLine);
     RunWindowsProgramWith(windowsRunner, command, commandLine);
     int pid = 0;
     if (const int error = StartProcess(command.args, command.workingDir, pid); error != 0)
@@ -74,50 +68,8 @@ void StartProgram(const std::string& commandLine, const std::string& windowsRunn
     ReapInBackground(pid);
 }
 
-int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate) {
-    const Command command = CommandOf(commandLine);
-    int pid = 0;
-    const int error = StartProcess(command.args, command.workingDir, pid);
-    if (!wait) {
-        if (error == 0)
-            ReapInBackground(pid);
-        return 0;
-    }
-    if (error != 0)
-        throw KordaxError(StartFailure(commandLine, error));
-
-    uint32_t elapsed = 0;
-    for (;;) {
-        int exitCode = 0;
-        if (WaitForExit(pid, 1000, exitCode))
-            return exitCode;
-        elapsed += 1000;
-        if (elapsed >= timeoutMs) {
-            if (terminate) {
-                TerminateProcess(pid);
-                WaitForExit(pid, 1000, exitCode);
-            } else {
-                ReapInBackground(pid);
-            }
-            throw KordaxError("The executed application did not terminate in time !\r\nPath: " + commandLine);
-        }
-    }
-}
-
 std::string GetAppFileVersion() {
     return CompiledFileVersion();
-}
-
-bool FindProcessByName(const std::string& imageName, int& processId) {
-    const std::string wanted = StringUtils::ToLower(imageName);
-    for (const ProcessEntry& p : ListProcesses()) {
-        if (StringUtils::ToLower(p.exeName) == wanted) {
-            processId = p.pid;
-            return true;
-        }
-    }
-    processId = 0;
-    return false;
 }
 
 namespace {
@@ -132,10 +84,6 @@ bool WaitUntilNoneFound(const std::function<bool(int&)>& find, int& processId, i
     return false;
 }
 }  // namespace
-
-bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls) {
-    return WaitUntilNoneFound([&](int& pid) { return FindProcessByName(imageName, pid); }, processId, polls);
-}
 
 bool FindProgramInside(const std::string& directory, int& processId) {
     processId = 0;

@@ -2,20 +2,24 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Process, file and version routines over the platform layer. They keep no
 // state between calls. The waiting routines block their thread (never the
-// window's: it lets no messages through). A command line is split into program and
-// arguments as a shell would (SplitCommandLine), and the program starts in its
-// own directory; a bare program name, found in PATH, keeps ours.
+// window's).
 
-// Starts a command line. Without wait it answers 0 at once. With wait it polls
-// once a second and answers the exit code; once the elapsed whole seconds
-// reach the time-out (0xFFFFFFFF: never) it terminates the program when asked
-// to and fails with "The executed application did not terminate in time !".
-// A program that cannot be started makes a waiting call fail at once. A
-// waiting call blocks its thread: never the window's.
-int RunProgram(const std::string& commandLine, bool wait, uint32_t timeoutMs, bool terminate);
+// A command line as a program is started from it: its program (made
+// absolute when it is a relative path) and arguments, split as a shell
+// would, and the directory it starts in, the program's own ("" for a bare
+// name found in PATH, which keeps ours).
+struct ProgramCommand {
+    std::vector<std::string> args;
+    std::string workingDir;
+};
+ProgramCommand CommandOf(const std::string& commandLine);
+
+// "Unable to start the application !" with the command line and the system error.
+std::string StartFailure(const std::string& commandLine, int error);
 
 // Starts a command line without waiting for it. A Windows executable (a file
 // that begins with "MZ") is started through windowsRunner, a command line of
@@ -27,15 +31,6 @@ void StartProgram(const std::string& commandLine, const std::string& windowsRunn
 
 // The file version of the running program, or "Not Available".
 std::string GetAppFileVersion();
-
-// The first running process whose executable file name equals the name,
-// letter case ignored; id 0 and false when there is none.
-bool FindProcessByName(const std::string& imageName, int& processId);
-
-// True as soon as no process has the name; false when one still has it after
-// the last of the polls (one a second), with its id in processId. Blocks its
-// thread (the update check's worker).
-bool WaitForProcessEnd(const std::string& imageName, int& processId, int polls);
 
 // The first process of this user whose executable file lies inside the
 // directory (a program started from there); id 0 and false when there is

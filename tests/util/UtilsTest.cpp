@@ -1,4 +1,5 @@
 #include "FakeRunner.h"
+#include "ProcessTools.h"
 #include "TempAppDir.h"
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
