@@ -12,8 +12,8 @@
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "serverlists/widgets/TfrmAddServer.h"
+#include "util/widgets/BackgroundTask.h"
 #include "util/widgets/ErrorBox.h"
-#include "util/widgets/QtPoster.h"
 #include "util/widgets/QtText.h"
 #include "util/widgets/WaitCursor.h"
 
@@ -37,6 +37,9 @@
 #include <utility>
 
 namespace {
+// A name server that never answers fails the added name after this.
+constexpr int kLookupTimeoutMs = 15000;
+
 ServerRow* AsRow(QTreeWidgetItem* item) {
     return reinterpret_cast<ServerRow*>(item);
 }
@@ -70,7 +73,12 @@ ServerCommands::ServerCommands(Controls controls, Host host)
     m_Controls.view->installEventFilter(this);
 }
 
-ServerCommands::~ServerCommands() = default;
+ServerCommands::~ServerCommands() {
+    // A look-up under way gives up within 20 ms; its task ends before the flag goes.
+    m_bStopLookups = true;
+    for (BackgroundTask* lookup : m_vLookups)
+        delete lookup;
+}
 
 void ServerCommands::ShowError(const std::string& message) const {
     ShowErrorBox(m_Controls.window, message);
@@ -253,19 +261,24 @@ void ServerCommands::m_pmnuAddClick() {
         // A name is looked up off the window's thread, which stays free
         // meanwhile (a name server may take seconds to answer, or never);
         // the row comes once the address is known.
-        if (m_nLookups++ == 0)
+        if (m_vLookups.empty())
             m_pLookupWait = std::make_unique<WaitCursor>();
-        std::thread([host = request.ip, port = request.port, post = QtPoster(), alive = m_life.Watcher(), list, this] {
-            std::string ip = ResolveHostAddress(host);
-            // Only texts and a watch travel: the commands may be gone by the time it arrives.
-            post([alive, list, ip = std::move(ip), port, this] {
-                if (!alive.Alive())
-                    return;
-                if (--m_nLookups == 0)
+        auto* lookup = new BackgroundTask(this);
+        m_vLookups.push_back(lookup);
+        auto ip = std::make_shared<std::string>();
+        lookup->Start(
+            [host = request.ip, ip, stop = &m_bStopLookups] {
+                uint32_t address = 0;
+                if (ResolveIPv4Within(host, address, *stop, kLookupTimeoutMs) == Lookup::Found)
+                    *ip = IPv4ToText(address);
+            },
+            [this, lookup, ip, list, port = request.port](std::exception_ptr) {
+                std::erase(m_vLookups, lookup);
+                lookup->deleteLater();
+                if (m_vLookups.empty())
                     m_pLookupWait.reset();
-                AddResolved(list, ip, port);
+                AddResolved(list, *ip, port);
             });
-        }).detach();
     });
 }
 

@@ -2,15 +2,16 @@
 
 #include "platform/Clock.h"
 #include "query/SendWindow.h"
-#include "util/LifeToken.h"
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class BackgroundTask;
 class QAction;
 class QComboBox;
 class QEvent;
@@ -145,10 +146,10 @@ private:
     Host m_Host;
     bool m_bWithoutIcmp = false;
     std::vector<PassGuard> m_vPasses;
-    // Names of servers being added, looked up off the window's thread, and
-    // the busy cursor shown until the last is known.
-    int m_nLookups = 0;
+    // Names of servers being added, each looked up on a task of its own
+    // (children of the commands, ended in their destructor), and the busy
+    // cursor shown until the last is known.
+    std::vector<BackgroundTask*> m_vLookups;
+    std::atomic<bool> m_bStopLookups{false};
     std::unique_ptr<WaitCursor> m_pLookupWait;
-    // Held weakly by what comes back from another thread: gone with the commands.
-    LifeToken m_life;  // the name look-ups come back only while the commands live
 };

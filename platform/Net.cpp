@@ -5,12 +5,47 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 std::atomic<uint64_t> g_optionCalls{0};
+
+// A request handed to the system's look-up thread (getaddrinfo_a): it must
+// live until that thread is through with it.
+struct PendingLookup {
+    std::string host;
+    addrinfo hints{};
+    gaicb request{};
+    ~PendingLookup() {
+        if (request.ar_result)
+            ::freeaddrinfo(request.ar_result);
+    }
+};
+
+// Requests given up while the system still worked on them; each later
+// look-up frees those that have ended.
+std::mutex g_abandonedMutex;
+std::vector<std::unique_ptr<PendingLookup>> g_abandoned;
+
+void Abandon(std::unique_ptr<PendingLookup> lookup) {
+    // Cancelled before it began, or ended meanwhile: it is ours to free.
+    if (::gai_cancel(&lookup->request) != EAI_NOTCANCELED)
+        return;
+    std::lock_guard<std::mutex> lock(g_abandonedMutex);
+    g_abandoned.push_back(std::move(lookup));
 }
+
+void FreeEndedLookups() {
+    std::lock_guard<std::mutex> lock(g_abandonedMutex);
+    std::erase_if(g_abandoned, [](const auto& lookup) { return ::gai_error(&lookup->request) != EAI_INPROGRESS; });
+}
+}  // namespace
 
 bool ParseIPv4(const std::string& text, uint32_t& address) {
     in_addr a{};
@@ -31,6 +66,37 @@ bool ResolveIPv4(const std::string& host, uint32_t& address) {
     address = reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
     ::freeaddrinfo(result);
     return true;
+}
+
+Lookup ResolveIPv4Within(const std::string& host, uint32_t& address, const std::atomic<bool>& stop, int timeoutMs) {
+    if (ParseIPv4(host, address))
+        return Lookup::Found;
+    if (host.empty())
+        return Lookup::NotFound;
+    FreeEndedLookups();
+    auto lookup = std::make_unique<PendingLookup>();
+    lookup->host = host;
+    lookup->hints.ai_family = AF_INET;
+    lookup->request.ar_name = lookup->host.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb* list[] = {&lookup->request};
+    if (::getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0)
+        return Lookup::NotFound;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::gai_error(&lookup->request) == EAI_INPROGRESS) {
+        if (stop.load() || std::chrono::steady_clock::now() >= deadline) {
+            const Lookup why = stop.load() ? Lookup::Stopped : Lookup::TimedOut;
+            Abandon(std::move(lookup));
+            return why;
+        }
+        const timespec step{0, 20 * 1000 * 1000};
+        ::gai_suspend(list, 1, &step);
+    }
+    const addrinfo* result = lookup->request.ar_result;
+    if (::gai_error(&lookup->request) != 0 || !result)
+        return Lookup::NotFound;
+    address = reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
+    return Lookup::Found;
 }
 
 std::string IPv4ToText(uint32_t address) {

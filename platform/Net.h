@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,13 @@
 
 // Resolves a host name or dotted address to its first IPv4 address.
 bool ResolveIPv4(const std::string& host, uint32_t& address);
+
+// The same look-up, given up when stop is raised (looked at every 20 ms) or
+// once timeoutMs have passed: a name server that never answers holds its
+// caller no longer than that. A look-up given up is finished by the system
+// in the background and forgotten.
+enum class Lookup { Found, NotFound, Stopped, TimedOut };
+Lookup ResolveIPv4Within(const std::string& host, uint32_t& address, const std::atomic<bool>& stop, int timeoutMs);
 
 // Converts a dotted address text without any name look-up.
 bool ParseIPv4(const std::string& text, uint32_t& address);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -57,6 +58,17 @@ NetLab::~NetLab() {
         Shell("ip netns del " + ns, output);
     for (int i = 0; i < m_readyCount; ++i)
         std::filesystem::remove("/tmp/" + m_prefix + "-ready" + std::to_string(i));
+    std::error_code ec;
+    for (auto dir = m_madeDirs.rbegin(); dir != m_madeDirs.rend(); ++dir)
+        std::filesystem::remove_all(*dir, ec);
+}
+
+void NetLab::SetResolvConf(const std::string& ns, const std::string& text) {
+    // Only what this lab makes is removed: /etc/netns may be the system's.
+    for (const std::string& dir : {std::string("/etc/netns"), "/etc/netns/" + ns})
+        if (std::filesystem::create_directory(dir))
+            m_madeDirs.push_back(dir);
+    std::ofstream("/etc/netns/" + ns + "/resolv.conf") << text;
 }
 
 std::string NetLab::AddNamespace(const std::string& role) {

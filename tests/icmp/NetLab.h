@@ -36,6 +36,9 @@ public:
     void StartPeer(const std::string& ns, const std::string& program, const std::string& options);
     // Starts the echo responder and waits until it listens.
     void StartResponder(const std::string& ns, const std::string& options);
+    // The resolv.conf of programs run in the namespace (ip netns exec), in
+    // /etc/netns/NAME/, removed at the end.
+    void SetResolvConf(const std::string& ns, const std::string& text);
     // Runs fn on a thread that has entered the namespace: sockets it opens live there.
     void Inside(const std::string& ns, const std::function<void()>& fn);
     // Which ICMP sockets the program gets in the namespace: datagram sockets
@@ -46,6 +49,7 @@ private:
     std::string m_prefix;
     std::vector<std::string> m_namespaces;
     std::vector<int> m_pids;
+    std::vector<std::string> m_madeDirs;  // deepest last
     int m_readyCount = 0;
 };
 
