@@ -12,6 +12,7 @@
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "serverlists/widgets/TfrmAddServer.h"
+#include "util/IntParse.h"
 #include "util/widgets/BackgroundTask.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
@@ -33,7 +34,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -367,63 +367,57 @@ void ServerCommands::m_pmnuPingAllClick() {
 
 void ServerCommands::m_ptbVexaPingAllClick() {
     Guarded([this] {
-        if (!StartPass(m_Controls.bar.vexaPingAll))
+        ServerLists* lists = m_Host.lists();
+        ServerList* list = lists ? lists->GetCurrentList() : nullptr;
+        if (!list || !StartPass(m_Controls.bar.vexaPingAll))
             return;
-        SendVexaPass(0);
-    });
-}
-
-void ServerCommands::SendVexaPass(int firstRow) {
-    // The queries go out in one sweep. It is cut into slices of kSliceMs only
-    // so that the answers that came meanwhile are applied, and the list
-    // repaints, between two of them; a few thousand rows fit one slice.
-    constexpr auto kSliceMs = std::chrono::milliseconds(50);
-    const MonoTime sliceEnd = MonoNow() + kSliceMs;
-    PassGuard* pass = FindPass(m_Controls.bar.vexaPingAll);
-    ServerLists* lists = m_Host.lists();
-    if (!pass || !lists)
-        return;
-    // The rows' cells are emptied unheard and repainted once, at the slice's end.
-    const ViewUpdateScope update(lists->m_pListView);
-    int row = firstRow;
-    for (; row < m_Controls.view->topLevelItemCount(); ++row) {
-        // No more queries on their way than the answers' buffer holds: a
-        // small one (an unprivileged user's) drops the rest.
-        if (!WaitForRoom(pass->window, lists->Vexa(), sliceEnd))
-            break;
-        try {
-            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row));
-                server && server->VexaPing()) {
-                // The socket is bound by the first query: its buffer is known from then on.
-                if (pass->window.Capacity() == SIZE_MAX)
-                    pass->window.Limit(lists->Vexa().ReceiveBufferBytes(),
-                                       size_t(m_Controls.view->topLevelItemCount()));
-                pass->window.Sent(MonoNow());
-            }
-        } catch (const std::exception& e) {
-            NotePassFailure(m_Controls.bar.vexaPingAll, e.what());
+        // Every row waits for its answer from now on, emptied unheard and
+        // repainted once; the queries go out in the rows' order from the
+        // engine's thread, which tells each send before its answer.
+        std::vector<UdpEndpoint::SweepTarget> targets;
+        {
+            const ViewUpdateScope update(lists->m_pListView);
+            for (int row = 0, count = m_Controls.view->topLevelItemCount(); row < count; ++row)
+                if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row));
+                    server && server->PrepareQuery()) {
+                    // A bad stored port is told at the end; the other rows go on.
+                    try {
+                        targets.push_back({server->IP(), StrToInt(server->Port())});
+                    } catch (const std::exception& e) {
+                        NotePassFailure(m_Controls.bar.vexaPingAll, e.what());
+                    }
+                }
         }
-    }
-    // The pass ends from the event loop as well, after what was queued while it ran.
-    if (row < m_Controls.view->topLevelItemCount())
-        QTimer::singleShot(0, this, [this, row] { SendVexaPass(row); });
-    else
-        QTimer::singleShot(0, this, [this] { EndPass(m_Controls.bar.vexaPingAll); });
-}
-
-bool ServerCommands::WaitForRoom(SendWindow& window, const VexaProtocol& vexa, MonoTime until) {
-    // The receiver takes answers off the socket on its own thread: room comes
-    // within a fraction of a millisecond unless servers are silent, and then
-    // the slice ends and the event loop runs.
-    constexpr auto kPoll = std::chrono::microseconds(100);
-    for (;;) {
-        const MonoTime now = MonoNow();
-        if (now >= until)
-            return false;
-        if (window.HasRoom(vexa.DatagramsRead(), now))
-            return true;
-        std::this_thread::sleep_for(kPoll);
-    }
+        auto swept = std::make_shared<std::vector<UdpEndpoint::SweepTarget>>(targets);
+        UdpEndpoint::SweepHandlers handlers;
+        const std::string listName = list->Name();
+        // The commands may go before the engine's last hand-over.
+        handlers.sent = [this, alive = m_life.Watcher(), swept, listName](size_t index, MonoTime at,
+                                                                          const std::string& failure) {
+            if (!alive.Alive())
+                return;
+            if (!failure.empty()) {
+                NotePassFailure(m_Controls.bar.vexaPingAll, failure);
+                return;
+            }
+            // The entry is looked up again: a row may have gone while its query waited to go out.
+            ServerLists* now = m_Host.lists();
+            const ServerList* owner = now ? now->FindList(listName) : nullptr;
+            const UdpEndpoint::SweepTarget& target = (*swept)[index];
+            if (ServerItem* server = owner ? owner->FindByAddress(target.host, target.port) : nullptr)
+                server->QuerySent(at);
+        };
+        handlers.done = [this, alive = m_life.Watcher()] {
+            if (alive.Alive())
+                EndPass(m_Controls.bar.vexaPingAll);
+        };
+        try {
+            lists->Vexa().Sweep(std::move(targets), std::move(handlers));
+        } catch (...) {
+            EndPass(m_Controls.bar.vexaPingAll);
+            throw;
+        }
+    });
 }
 
 void ServerCommands::m_pmnuRemoveAllClick() {

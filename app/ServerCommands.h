@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "query/SendWindow.h"
+#include "util/LifeToken.h"
 
 #include <QObject>
 
@@ -115,7 +114,6 @@ private:
         QAction* own = nullptr;
         std::string firstFailure;
         std::shared_ptr<WaitCursor> wait;
-        SendWindow window;  // Vexa Ping All's queries on their way
     };
 
     void m_plvServersKeyDown(int key);
@@ -130,10 +128,6 @@ private:
     bool PassRunning(const QAction* own) const;
     void NotePassFailure(const QAction* own, const std::string& failure);
     void EndPass(QAction* own);
-    // Vexa Ping All from firstRow on, a slice of rows per round of the event loop.
-    void SendVexaPass(int firstRow);
-    // Waits, until `until` at most, for the window to have room for one more query.
-    static bool WaitForRoom(SendWindow& window, const VexaProtocol& vexa, MonoTime until);
     // A server typed by address: into `list`, unless the list is gone since
     // (nothing) or the address did not resolve (ip empty: the error is shown).
     void AddResolved(ServerList* list, const std::string& ip, const std::string& port);
@@ -152,4 +146,5 @@ private:
     std::vector<BackgroundTask*> m_vLookups;
     std::atomic<bool> m_bStopLookups{false};
     std::unique_ptr<WaitCursor> m_pLookupWait;
+    LifeToken m_life;  // the sweep's hand-overs find the commands gone
 };

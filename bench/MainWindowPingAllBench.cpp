@@ -137,7 +137,7 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         watch.Reset(start, [&] { return pending() == 0; });
         vexaPingAll.trigger();
         const auto deadline = start + std::chrono::seconds(10);
-        // The pass sends a slice of rows per round of the event loop until its button is back.
+        // The engine sends the queries from its own thread; the window applies what it hands over until the pass ends.
         while (!vexaPingAll.isEnabled() && Clock::now() < deadline)
             Pump(longestRound);
         sendsMs += Ms(Clock::now() - start);

@@ -22,6 +22,11 @@ constexpr size_t kMaxBatchBytes = 4 * 1024 * 1024;
 // Room for several thousand answers arriving at once (a "query all" burst)
 // before the receiver drains them; the kernel drops what does not fit.
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+// A sweep's sends between two looks at the socket, so that answers are taken
+// off it while thousands of queries go out.
+constexpr size_t kSendsPerBurst = 64;
+// A host name of a sweep's target is given up after this long.
+constexpr int kLookupMs = 5000;
 
 // A datagram whose handling failed is noted on stderr and dropped; the next one is taken as usual.
 void LogDroppedDatagram(const std::string& ip, uint16_t port, const char* what) {
@@ -47,15 +52,42 @@ void UdpEndpoint::SetLocalPort(int32_t port) {
 }
 
 void UdpEndpoint::Send(const std::string& host, int32_t port, const std::vector<uint8_t>& datagram) {
+    if (const std::string failure = SendTo(host, port, datagram, nullptr); !failure.empty())
+        throw KordaxError(failure);
+}
+
+std::string UdpEndpoint::SendTo(const std::string& host, int32_t port, const std::vector<uint8_t>& datagram,
+                                const std::atomic<bool>* stop) {
     if (port < 0 || port > 65535)
-        throw KordaxError("Invalid port " + std::to_string(port) + " !");
+        return "Invalid port " + std::to_string(port) + " !";
     uint32_t address = 0;
-    if (!ResolveIPv4(host, address))
-        throw KordaxError("Unable to resolve host " + host + " !");
+    const bool found =
+        stop ? ResolveIPv4Within(host, address, *stop, kLookupMs) == Lookup::Found : ResolveIPv4(host, address);
+    if (!found)
+        return "Unable to resolve host " + host + " !";
     if (!IsActive())
         Activate();
     if (const int error = m_socket.SendTo(datagram.data(), datagram.size(), address, static_cast<uint16_t>(port)))
-        throw KordaxError(SystemErrorMessage("Unable to send to socket !", error));
+        return SystemErrorMessage("Unable to send to socket !", error);
+    return {};
+}
+
+void UdpEndpoint::Sweep(std::vector<SweepTarget> targets, std::vector<uint8_t> datagram, SweepHandlers handlers,
+                        int64_t holdMs) {
+    if (!IsActive())
+        Activate();
+    auto run = std::make_shared<SweepRun>();
+    run->targets = std::move(targets);
+    run->datagram = std::move(datagram);
+    run->handlers = std::move(handlers);
+    run->holdMs = holdMs;
+    // The window is known now that the socket is bound.
+    run->window.Limit(m_nReceiveBuffer, run->targets.size());
+    {
+        const std::lock_guard lock(m_sweepsMutex);
+        m_vQueuedSweeps.push_back(std::move(run));
+    }
+    m_wake.Raise();
 }
 
 void UdpEndpoint::Activate() {
@@ -90,19 +122,30 @@ void UdpEndpoint::Deactivate() {
 
 void UdpEndpoint::ReceiveLoop() {
     std::vector<uint8_t> buffer(kMaxDatagram);
-    std::vector<Received> batch;
+    std::vector<Event> batch;
     size_t batchBytes = 0;
     std::shared_ptr<std::atomic<bool>> applying;  // the last hand-over, until the owner has applied it
+    std::deque<std::shared_ptr<SweepRun>> sweeps;
+    const auto takeQueuedSweeps = [&] {
+        const std::lock_guard lock(m_sweepsMutex);
+        for (auto& run : m_vQueuedSweeps)
+            sweeps.push_back(std::move(run));
+        m_vQueuedSweeps.clear();
+    };
     while (!m_bStopping) {
+        takeQueuedSweeps();
+        const int sendWait = batch.size() >= kMaxBatch ? -1 : SendBurst(sweeps, batch);
         if (!batch.empty() && (!applying || *applying)) {
             applying = HandOver(std::exchange(batch, {}));
             batchBytes = 0;
         }
         // A full batch waits for the owner alone; the kernel's buffer takes what comes meanwhile.
         const bool full = batch.size() >= kMaxBatch || batchBytes >= kMaxBatchBytes;
-        const WaitResult woke = full ? WaitForSignal(m_wake, kWaitMs) : WaitForDatagram(m_socket, m_wake, kWaitMs);
+        const int waitMs = sendWait < 0 || full ? kWaitMs : sendWait;
+        const WaitResult woke = full ? WaitForSignal(m_wake, waitMs) : WaitForDatagram(m_socket, m_wake, waitMs);
         if (woke == WaitResult::Woken) {
-            // A stop is seen at the top of the loop; an applied hand-over lets the next go.
+            // A stop is seen at the top of the loop; an applied hand-over
+            // lets the next go, and a new sweep is taken up there.
             m_wake.Clear();
             continue;
         }
@@ -115,34 +158,71 @@ void UdpEndpoint::ReceiveLoop() {
             if (size < 0)
                 break;
             const auto stored = std::min(static_cast<size_t>(size), kMaxDatagram);
-            batch.push_back({std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(stored)),
-                             IPv4ToText(address), port, MonoNow()});
+            Event e;
+            e.bytes.assign(buffer.begin(), buffer.begin() + static_cast<long>(stored));
+            e.ip = IPv4ToText(address);
+            e.port = port;
+            e.at = MonoNow();
+            batch.push_back(std::move(e));
             batchBytes += stored;
             m_nRead.fetch_add(1, std::memory_order_relaxed);
         }
     }
+    // Sweeps cut short end for their owner all the same, after what was read.
+    takeQueuedSweeps();
+    for (auto& run : sweeps) {
+        Event end;
+        end.kind = Event::Kind::SweepEnd;
+        end.sweep = std::move(run);
+        batch.push_back(std::move(end));
+    }
+    if (!batch.empty())
+        HandOver(std::move(batch));
 }
 
-std::shared_ptr<std::atomic<bool>> UdpEndpoint::HandOver(std::vector<Received> batch) {
+int UdpEndpoint::SendBurst(std::deque<std::shared_ptr<SweepRun>>& sweeps, std::vector<Event>& batch) {
+    for (size_t burst = 0; !sweeps.empty() && burst < kSendsPerBurst && !m_bStopping;) {
+        SweepRun& run = *sweeps.front();
+        if (run.next == run.targets.size()) {
+            Event end;
+            end.kind = Event::Kind::SweepEnd;
+            end.sweep = std::move(sweeps.front());
+            sweeps.pop_front();
+            batch.push_back(std::move(end));
+            continue;
+        }
+        const MonoTime now = MonoNow();
+        if (!run.window.HasRoom(m_nRead.load(std::memory_order_relaxed), now, run.holdMs))
+            return std::max(1, MsBetween(now, run.window.NextExpiry(now, run.holdMs)) + 1);
+        const size_t index = run.next++;
+        const SweepTarget& target = run.targets[index];
+        Event sent;
+        sent.kind = Event::Kind::Sent;
+        sent.ip = SendTo(target.host, target.port, run.datagram, &m_bStopping);
+        sent.at = MonoNow();
+        sent.index = index;
+        sent.sweep = sweeps.front();
+        if (sent.ip.empty())
+            run.window.Sent(sent.at);
+        batch.push_back(std::move(sent));
+        ++burst;
+    }
+    // More to send: look at the socket and come straight back.
+    return sweeps.empty() ? -1 : 0;
+}
+
+std::shared_ptr<std::atomic<bool>> UdpEndpoint::HandOver(std::vector<Event> batch) {
     auto applied = std::make_shared<std::atomic<bool>>(false);
     const LifeToken::Watch alive = m_life.Watcher();
     m_postToOwner([this, alive, applied, batch = std::move(batch)] {
         if (!alive.Alive())
             return;
         const auto applyAll = [&] {
-            for (const Received& d : batch) {
+            for (const Event& e : batch) {
                 // The handler may have destroyed the endpoint on this very thread.
                 if (!alive.Alive())
                     break;
-                // The one place an answer's failure is caught: one bad datagram must
-                // neither stop the others nor escape into the owner's event loop.
-                try {
-                    m_onReceive(d.bytes, d.ip, d.port, d.receivedAt);
-                } catch (const std::exception& e) {
-                    LogDroppedDatagram(d.ip, d.port, e.what());
-                } catch (...) {
-                    LogDroppedDatagram(d.ip, d.port, "unknown exception");
-                }
+                ApplyEvent(e);
             }
         };
         // A copy: the scope stays whole should a handler replace it.
@@ -155,4 +235,32 @@ std::shared_ptr<std::atomic<bool>> UdpEndpoint::HandOver(std::vector<Received> b
             m_wake.Raise();
     });
     return applied;
+}
+
+void UdpEndpoint::ApplyEvent(const Event& e) {
+    // The one place a handler's failure is caught: one bad datagram must
+    // neither stop the others nor escape into the owner's event loop.
+    const auto drop = [&](const char* what) {
+        if (e.kind == Event::Kind::Datagram)
+            LogDroppedDatagram(e.ip, e.port, what);
+        else
+            std::fprintf(stderr, "Kordax Rarizu: a sweep's handler failed: %s\n", what);
+    };
+    try {
+        switch (e.kind) {
+        case Event::Kind::Datagram: m_onReceive(e.bytes, e.ip, e.port, e.at); break;
+        case Event::Kind::Sent:
+            if (e.sweep->handlers.sent)
+                e.sweep->handlers.sent(e.index, e.at, e.ip);
+            break;
+        case Event::Kind::SweepEnd:
+            if (e.sweep->handlers.done)
+                e.sweep->handlers.done();
+            break;
+        }
+    } catch (const std::exception& ex) {
+        drop(ex.what());
+    } catch (...) {
+        drop("unknown exception");
+    }
 }

@@ -2,13 +2,16 @@
 
 #include "platform/Clock.h"
 #include "platform/UdpSocket.h"
+#include "query/SendWindow.h"
 #include "util/LifeToken.h"
 #include "util/OwnerQueue.h"
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,11 @@
 // in memory (up to a bound) rather than in the kernel's buffer. The receive
 // handler runs on the owner thread only, one datagram at a time, in arrival
 // order, and never after the endpoint is gone.
+//
+// A sweep sends one datagram to each of many targets from the receiver's own
+// thread, paced by a SendWindow so that the answers never overrun the
+// receive buffer, and tells the owner of each send in the same hand-overs as
+// the datagrams: a send is always told before any answer read after it.
 class UdpEndpoint {
 public:
     // receivedAt: the time when the receiver took the datagram
@@ -48,6 +56,24 @@ public:
     // local port cannot be bound, the host does not resolve, or the send fails.
     void Send(const std::string& host, int32_t port, const std::vector<uint8_t>& datagram);
 
+    struct SweepTarget {
+        std::string host;  // a name or a dotted address
+        int32_t port = 0;
+    };
+    struct SweepHandlers {
+        // Once per target, in order, on the owner thread: when its datagram
+        // went out, or why it did not (failure "" when sent).
+        std::function<void(size_t index, MonoTime sentAt, const std::string& failure)> sent;
+        // After the last target's event; also when the endpoint is deactivated
+        // before the sweep ended (the targets not reached are not told).
+        std::function<void()> done;
+    };
+    // Queues a sweep behind those under way, binding the local port first
+    // when needed (raises KordaxError when it cannot). A query holds its place
+    // in the window for holdMs at most.
+    void Sweep(std::vector<SweepTarget> targets, std::vector<uint8_t> datagram, SweepHandlers handlers,
+               int64_t holdMs = SendWindow::kHoldMs);
+
     // Stops the receiver and closes the socket.
     void Deactivate();
     bool IsActive() const { return m_socket.IsOpen(); }
@@ -61,17 +87,38 @@ public:
     uint64_t DatagramsRead() const { return m_nRead.load(std::memory_order_relaxed); }
 
 private:
-    struct Received {
+    struct SweepRun {
+        std::vector<SweepTarget> targets;
+        std::vector<uint8_t> datagram;
+        SweepHandlers handlers;
+        int64_t holdMs = SendWindow::kHoldMs;
+        size_t next = 0;  // the next target to send to
+        SendWindow window;
+    };
+    // What the owner is told, in the order it happened on the receiver:
+    // a datagram read, a sweep's send, or a sweep's end.
+    struct Event {
+        enum class Kind { Datagram, Sent, SweepEnd } kind = Kind::Datagram;
         std::vector<uint8_t> bytes;
-        std::string ip;
+        std::string ip;  // the sender, or a send's failure
         uint16_t port = 0;
-        MonoTime receivedAt;
+        MonoTime at;  // received or sent
+        size_t index = 0;
+        std::shared_ptr<SweepRun> sweep;
     };
 
     void Activate();
     void ReceiveLoop();
+    // Sends up to one burst of the current sweep while the window has room;
+    // answers how long the receiver may wait before sending again (-1: as
+    // long as it likes).
+    int SendBurst(std::deque<std::shared_ptr<SweepRun>>& sweeps, std::vector<Event>& batch);
+    // The failure's text, "" when the datagram went out; stop gives up a name look-up.
+    std::string SendTo(const std::string& host, int32_t port, const std::vector<uint8_t>& datagram,
+                       const std::atomic<bool>* stop);
     // Posts the batch to the owner; the flag is set once the owner applied it.
-    std::shared_ptr<std::atomic<bool>> HandOver(std::vector<Received> batch);
+    std::shared_ptr<std::atomic<bool>> HandOver(std::vector<Event> batch);
+    void ApplyEvent(const Event& e);
 
     int32_t m_nLocalPort;
     PostToOwner m_postToOwner;
@@ -82,6 +129,8 @@ private:
     WakeSignal m_wake;  // a stop, or the owner's end of applying a hand-over
     std::atomic<bool> m_bStopping{false};
     std::atomic<uint64_t> m_nRead{0};
+    std::mutex m_sweepsMutex;
+    std::vector<std::shared_ptr<SweepRun>> m_vQueuedSweeps;  // handed to the receiver at its next round
     std::thread m_receiver;
     // Tasks hold it weakly: one that runs after the endpoint died does nothing.
     LifeToken m_life;  // hand-overs still queued for the owner find the endpoint gone

@@ -17,6 +17,11 @@ void VexaProtocol::SendQuery(const std::string& host, int32_t port) {
     m_pEndpoint->Send(host, port, m_vQuery);
 }
 
+void VexaProtocol::Sweep(std::vector<UdpEndpoint::SweepTarget> targets, UdpEndpoint::SweepHandlers handlers,
+                         int64_t holdMs) {
+    m_pEndpoint->Sweep(std::move(targets), m_vQuery, std::move(handlers), holdMs);
+}
+
 void VexaProtocol::OnReply(const std::vector<uint8_t>& datagram, const std::string& senderIp, uint16_t senderPort,
                            MonoTime receivedAt) {
     // A failure while an answer is applied goes back to the endpoint, which

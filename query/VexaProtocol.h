@@ -35,6 +35,10 @@ public:
     // Sends the query to host:port (a name or a dotted address), binding the
     // local port on all addresses first when needed. Raises KordaxError.
     void SendQuery(const std::string& host, int32_t port);
+    // Sends the query to every target from the engine's own thread, as fast
+    // as the answers' buffer allows (see UdpEndpoint::Sweep).
+    void Sweep(std::vector<UdpEndpoint::SweepTarget> targets, UdpEndpoint::SweepHandlers handlers,
+               int64_t holdMs = SendWindow::kHoldMs);
 
     int32_t LocalPort() const { return m_pEndpoint->LocalPort(); }
     bool IsActive() const { return m_pEndpoint->IsActive(); }

@@ -161,6 +161,19 @@ void ServerItem::ClearGameInfo() {
 }
 
 bool ServerItem::VexaPing() {
+    if (!PrepareQuery())
+        return false;
+    // Timed from just before the send: an answer is never older than its query.
+    m_pHost->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
+    return true;
+}
+
+void ServerItem::QuerySent(MonoTime at) {
+    if (m_bQueryPending)
+        m_nQueryStart = at;
+}
+
+bool ServerItem::PrepareQuery() {
     if (!m_pRow || !m_pHost || m_sIP.empty())
         return false;
     // A query is not repeated within the first second of waiting for its answer.
@@ -182,7 +195,6 @@ bool ServerItem::VexaPing() {
     m_pListView->SetIcon(m_pRow, IServerListView::kIconRed);
     m_pListView->Repaint(m_pRow);
     m_nQueryStart = MonoNow();
-    m_pHost->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
     return true;
 }
 

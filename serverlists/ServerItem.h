@@ -67,6 +67,11 @@ public:
     // Sends the game query, unless it waits for an answer still (within its
     // first second) or has no address or row: true when a query went out.
     bool VexaPing();
+    // The same in two steps, for a sweep that sends from the engine's thread:
+    // everything but the send (the row waits for an answer from now on), and
+    // the time the query went out once it is known.
+    bool PrepareQuery();
+    void QuerySent(MonoTime at);
     // receivedAt: the time when the answer came off the socket.
     void OnVexaReply(MonoTime receivedAt);
     // A game answer from this server: its texts, and its time when a query

@@ -13,10 +13,6 @@
 #include <unordered_map>
 
 namespace {
-// Answers are applied between bursts of sends, so that they do not pile up
-// in the receiver while thousands of queries go out.
-constexpr size_t kSendsPerBurst = 64;
-
 QueryTarget ParseTarget(const std::string& text) {
     QueryTarget t;
     t.address = text;
@@ -89,32 +85,36 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
                           }
                       });
 
-    // Everything goes out at once unless the receive buffer is too small to
-    // hold every answer of a burst; then a window keeps the kernel from dropping.
-    SendWindow window;
-    const int64_t holdMs = std::min<int64_t>(SendWindow::kHoldMs, timeoutMs);
-    size_t next = 0;  // the next target to send to
-    for (;;) {
-        for (size_t burst = 1; next < targets.size() && window.HasRoom(vexa.DatagramsRead(), MonoNow(), holdMs);
-             ++burst) {
-            Sent& s = sent[next];
-            const QueryTarget& t = targets[next++];
-            s.at = MonoNow();
-            s.sent = true;
-            window.Sent(s.at);
-            vexa.SendQuery(t.ip, t.port);
-            if (next == 1)
-                window.Limit(vexa.ReceiveBufferBytes(), targets.size());
-            if (burst % kSendsPerBurst == 0)
-                owner.RunPending(0);
+    // The engine sends to every target from its own thread, paced so that
+    // the answers never overrun its receive buffer, and tells each send here
+    // before any answer to it.
+    std::vector<UdpEndpoint::SweepTarget> sweep;
+    sweep.reserve(targets.size());
+    for (const QueryTarget& t : targets)
+        sweep.push_back({t.ip, t.port});
+    bool swept = false;
+    std::string failure;
+    MonoTime lastSent = MonoNow();
+    UdpEndpoint::SweepHandlers handlers;
+    handlers.sent = [&](size_t index, MonoTime at, const std::string& error) {
+        if (!error.empty()) {
+            if (failure.empty())
+                failure = error;
+            return;
         }
+        sent[index] = {true, at};
+        lastSent = at;
+    };
+    handlers.done = [&] { swept = true; };
+    vexa.Sweep(std::move(sweep), std::move(handlers), std::min<int64_t>(SendWindow::kHoldMs, timeoutMs));
+    for (;;) {
+        if (!failure.empty())
+            throw KordaxError(failure);
         const MonoTime now = MonoNow();
-        const MonoTime end = sent[next - 1].at + std::chrono::milliseconds(timeoutMs);
-        if (next == targets.size() && (answered == targets.size() || now >= end))
+        const MonoTime end = lastSent + std::chrono::milliseconds(timeoutMs);
+        if (swept && (answered == targets.size() || now >= end))
             break;
-        // Until an answer comes, a place in the window frees up, or time is up.
-        const MonoTime until = next < targets.size() ? window.NextExpiry(now, holdMs) : end;
-        owner.RunPending(std::clamp(MsBetween(now, until) + 1, 1, 100));
+        owner.RunPending(swept ? std::clamp(MsBetween(now, end) + 1, 1, 100) : 100);
     }
     return outcomes;
 }
