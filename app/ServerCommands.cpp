@@ -10,7 +10,8 @@
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/ServerRows.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "serverlists/widgets/TfrmAddServer.h"
 #include "util/IntParse.h"
 #include "util/widgets/BackgroundTask.h"
@@ -29,7 +30,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -40,13 +41,11 @@ namespace {
 // A name server that never answers fails the added name after this.
 constexpr int kLookupTimeoutMs = 15000;
 
-ServerRow* AsRow(QTreeWidgetItem* item) {
-    return reinterpret_cast<ServerRow*>(item);
-}
-
-void SetAllChecks(QTreeWidget* view, Qt::CheckState state) {
-    for (int i = 0, n = view->topLevelItemCount(); i < n; ++i)
-        view->topLevelItem(i)->setCheckState(0, state);
+// Every row of the view, hidden ones too, checked or not, repainted once.
+void SetAllChecks(ServerRows& rows, bool checked) {
+    const ViewUpdateScope update(&rows);
+    for (ServerItem* entry : rows.Entries())
+        entry->SetChecked(checked);
 }
 }  // namespace
 
@@ -89,8 +88,8 @@ void ServerCommands::Guarded(const std::function<void()>& body) const {
 }
 
 ServerItem* ServerCommands::SelectedServer() const {
-    const QList<QTreeWidgetItem*> selected = m_Controls.view->selectedItems();
-    return selected.isEmpty() ? nullptr : TreeWidgetServerView::ItemOf(selected.first());
+    const QModelIndexList selected = m_Controls.view->selectionModel()->selectedRows();
+    return selected.isEmpty() ? nullptr : m_Controls.model->EntryAt(selected.first());
 }
 
 bool ServerCommands::PassRunning(const QAction* own) const {
@@ -101,9 +100,9 @@ bool ServerCommands::PassRunning(const QAction* own) const {
 }
 
 void ServerCommands::ApplyRule(const Buttons& buttons) const {
-    const QTreeWidget* view = m_Controls.view;
-    const bool selected = !view->selectedItems().isEmpty();
-    const bool anyRow = selected || view->topLevelItemCount() > 0;
+    const bool selected = SelectedServer() != nullptr;
+    // Hidden rows count: the commands on all rows act on them too.
+    const bool anyRow = selected || !m_Controls.model->Rows().Entries().empty();
     for (QAction* one :
          {buttons.ping, buttons.vexaPing, buttons.trace, buttons.remove, buttons.copyIP, buttons.copyVexaIP})
         one->setEnabled(selected);
@@ -138,15 +137,15 @@ void ServerCommands::m_plvServersSelectItem() {
     Guarded([this] {
         UpdateServerButtons();
         // A row that lost its selection loses the focus mark with it.
-        QTreeWidget* view = m_Controls.view;
-        if (view->selectedItems().isEmpty() && view->currentItem())
-            view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        QItemSelectionModel* selection = m_Controls.view->selectionModel();
+        if (!selection->hasSelection() && selection->currentIndex().isValid())
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     });
 }
 
-void ServerCommands::m_plvServersDblClick(QTreeWidgetItem* row) {
-    if (row && !row->isSelected())
-        m_Controls.view->setCurrentItem(row);
+void ServerCommands::m_plvServersDblClick(const QModelIndex& row) {
+    if (row.isValid() && !m_Controls.view->selectionModel()->isRowSelected(row.row(), QModelIndex()))
+        m_Controls.view->setCurrentIndex(row.siblingAtColumn(0));
     m_pmnuPingItClick();
 }
 
@@ -203,10 +202,10 @@ void ServerCommands::m_pmnuRemoveClick() {
     Guarded([this] {
         ServerLists* lists = m_Host.lists();
         ServerList* list = lists ? lists->GetCurrentList() : nullptr;
-        const QList<QTreeWidgetItem*> selected = m_Controls.view->selectedItems();
-        if (!list || selected.isEmpty())
+        ServerItem* selected = SelectedServer();
+        if (!list || !selected)
             return;
-        list->RemoveServer(AsRow(selected.first()));
+        list->RemoveServer(selected);
         m_Host.changed();
         UpdateServerButtons();
     });
@@ -355,12 +354,13 @@ void ServerCommands::m_pmnuPingAllClick() {
             return;
         // Every row's series goes to the echo engine at once, in the list's
         // order; the rows show their figures as the engine hands them back.
-        for (int row = 0, count = m_Controls.view->topLevelItemCount(); row < count; ++row)
-            if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row)))
-                server->FullPing([this](const std::string& failure) {
-                    if (!failure.empty())
-                        NotePassFailure(m_Controls.bar.pingAll, failure);
-                });
+        // By place, read again each time: what a row's measurement sets off may add or remove rows.
+        const ServerRows& rows = m_Controls.model->Rows();
+        for (size_t i = 0; i < rows.Entries().size(); ++i)
+            rows.Entries()[i]->FullPing([this](const std::string& failure) {
+                if (!failure.empty())
+                    NotePassFailure(m_Controls.bar.pingAll, failure);
+            });
         m_Host.lists()->EchoSeries().AddBarrier([this] { EndPass(m_Controls.bar.pingAll); });
     });
 }
@@ -376,10 +376,10 @@ void ServerCommands::m_ptbVexaPingAllClick() {
         // engine's thread, which tells each send before its answer.
         std::vector<UdpEndpoint::SweepTarget> targets;
         {
-            const ViewUpdateScope update(lists->m_pListView);
-            for (int row = 0, count = m_Controls.view->topLevelItemCount(); row < count; ++row)
-                if (ServerItem* server = TreeWidgetServerView::ItemOf(m_Controls.view->topLevelItem(row));
-                    server && server->PrepareQuery()) {
+            ServerRows& rows = m_Controls.model->Rows();
+            const ViewUpdateScope update(&rows);
+            for (size_t i = 0; i < rows.Entries().size(); ++i)
+                if (ServerItem* server = rows.Entries()[i]; server->PrepareQuery()) {
                     // A bad stored port is told at the end; the other rows go on.
                     try {
                         targets.push_back({server->IP(), StrToInt(server->Port())});
@@ -434,9 +434,9 @@ void ServerCommands::m_pmnuRemoveAllClick() {
 
 void ServerCommands::m_pmnuCheckAllClick() {
     m_Controls.view->setFocus();
-    SetAllChecks(m_Controls.view, Qt::Checked);
+    SetAllChecks(m_Controls.model->Rows(), true);
 }
 
 void ServerCommands::m_pmnuUnCheckAllClick() {
-    SetAllChecks(m_Controls.view, Qt::Unchecked);
+    SetAllChecks(m_Controls.model->Rows(), false);
 }

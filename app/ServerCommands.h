@@ -14,12 +14,13 @@ class BackgroundTask;
 class QAction;
 class QComboBox;
 class QEvent;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 class QWidget;
 class ServerItem;
 class ServerList;
 class ServerLists;
+class ServerTableModel;
 class VexaProtocol;
 class WaitCursor;
 
@@ -53,7 +54,8 @@ public:
     // bar's buttons and the menu's items.
     struct Controls {
         QWidget* window;
-        QTreeWidget* view;
+        QTreeView* view;
+        ServerTableModel* model;  // the view's, over the rows of the shown list
         QComboBox* selector;
         Buttons bar;
         Buttons menu;
@@ -100,7 +102,7 @@ public:
     // The selection changed: the buttons follow it.
     void m_plvServersSelectItem();
     // A double-click pings its row, even when a Control press just toggled its selection off.
-    void m_plvServersDblClick(QTreeWidgetItem* row);
+    void m_plvServersDblClick(const QModelIndex& row);
 
 protected:
     // Delete on the rows removes the selected server.

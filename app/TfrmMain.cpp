@@ -19,7 +19,9 @@
 #include "query/VexaProtocol.h"
 #include "serverlists/ServerHistory.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
 #include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "update/HTTP.h"
 #include "update/widgets/QtUpdatePrompts.h"
 #include "util/widgets/BackgroundTask.h"
@@ -36,7 +38,7 @@
 #include <QQuickWidget>
 #include <QSplitter>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEngineView>
 
 std::string TfrmMain::s_sNewsPage = TfrmMain::kNewsPage;
@@ -56,7 +58,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     // the window made for them from the start.
     (new QQuickWidget(this))->hide();
     m_pSelector = std::make_unique<ComboBoxListSelector>(m_pcboLists);
-    m_pView = std::make_unique<TreeWidgetServerView>(m_plvServers);
     UpdateCheckRunner::Host updateHost;
     updateHost.window = this;
     updateHost.saveChangesOnExit = [this] { SaveChangesOnExit(); };
@@ -119,7 +120,7 @@ void TfrmMain::FormCreate() {
             m_sIcmpUnavailable = IcmpSocketErrorMessage(icmpRefused);
         m_pCommands->SetWithoutIcmp(icmpRefused != 0);
         m_pServerLists = std::make_unique<ServerLists>(
-            m_pSelector.get(), m_pView.get(), QtPoster(),
+            m_pSelector.get(), m_pRows.get(), QtPoster(),
             icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly);
         m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
         // A game answer that changes an entry leaves the lists unsaved, and its row is filtered again.

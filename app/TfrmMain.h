@@ -1,5 +1,6 @@
 #pragma once
 
+#include "serverlists/ServerColumns.h"
 #include "serverlists/ServerFilter.h"
 
 #include <QColor>
@@ -26,8 +27,7 @@ class QProgressBar;
 class QSplitter;
 class QTimer;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWebEngineView;
 class ServerItem;
 class ServerOrder;
@@ -36,7 +36,8 @@ class ServerLists;
 class LaunchBar;
 class LobbyPane;
 class ServerCommands;
-class TreeWidgetServerView;
+class ServerRows;
+class ServerTableModel;
 class BackgroundTask;
 class HttpCancel;
 class UpdateCheckRunner;
@@ -69,6 +70,8 @@ public:
 
     // The server lists with both measurement engines; null until start-up makes them, and after a failed start.
     ServerLists* Lists() const { return m_pServerLists.get(); }
+    // The rows of the shown list, which the server view shows through its model.
+    ServerRows& Rows() const { return *m_pRows; }
     // Checks every row of the shown list for the two-second refresh (Check All; --check-all at start).
     void m_pmnuCheckAllClick();
     // The rows' order: the column in bits 0 to 15, the direction in bits 16 to 31 (1: descending).
@@ -170,7 +173,7 @@ private:
     void CloseFilter();
 
     // Server list view and its popup menu.
-    QTreeWidget* m_plvServers = nullptr;
+    QTreeView* m_plvServers = nullptr;
     QMenu* m_ppmnuServers = nullptr;
     QAction* m_pmnuPingIt = nullptr;
     QAction* m_pmnuVexaPing = nullptr;
@@ -196,7 +199,7 @@ private:
     // Every server's history (TfrmMainHistory.cpp): the column after the
     // list's own, the chart window of the selected row (the menu's
     // "History..." and Ctrl+H), and the history files, written every minute.
-    static constexpr int kHistoryColumn = 12;
+    static constexpr int kHistoryColumn = kServerColumnCount;
     // Shared with the worker that writes the files.
     std::unique_ptr<HistoryKeeper> m_pHistory;
     QAction* m_pHistoryKey = nullptr;
@@ -314,11 +317,10 @@ private:
     void FilterFollowList();
     // A list about to be deleted.
     void ForgetListFilter(const ServerList* list);
-    void FilterRows(int first, int last);
-    void FilterRow(QTreeWidgetItem* row, const ServerItem& server);
     // A game answer changed the entry: its row is checked again.
     void FilterServer(const ServerItem& server);
-    void DropHiddenSelection();
+    // The entry of the selected row; none when no row is selected.
+    ServerItem* SelectedEntry() const;
     ServerFilter m_Filter;
     const ServerList* m_pFilterList = nullptr;
     std::unordered_map<const ServerList*, QString> m_FilterTexts;
@@ -336,7 +338,9 @@ private:
     void Guarded(const std::function<void()>& body);
 
     std::unique_ptr<ComboBoxListSelector> m_pSelector;
-    std::unique_ptr<TreeWidgetServerView> m_pView;
+    // The rows of the shown list, and the model the view reads them through.
+    std::unique_ptr<ServerRows> m_pRows;
+    std::unique_ptr<ServerTableModel> m_pServerModel;
     bool m_bShownOnce = false;
     // The update checks: a hand-over ends the program (EndForUpdate).
     std::unique_ptr<UpdateCheckRunner> m_pUpdateRunner;

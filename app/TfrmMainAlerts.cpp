@@ -16,7 +16,6 @@
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/widgets/QtServerViews.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
@@ -25,7 +24,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 void TfrmMain::CreateAlertCommands() {
     m_pmnuTellMeWhen = new QAction(QStringLiteral("Tell me when...\tCtrl+Shift+T"), this);
@@ -101,8 +100,7 @@ int TfrmMain::GameLaunchEntry() const {
 
 void TfrmMain::m_pmnuTellMeWhenClick() {
     Guarded([this] {
-        QTreeWidgetItem* row = m_plvServers->currentItem();
-        const ServerItem* server = row && row->isSelected() ? TreeWidgetServerView::ItemOf(row) : nullptr;
+        const ServerItem* server = SelectedEntry();
         if (!server || !server->InList() || server->GetAddress() == ":")
             return;
         const std::string list = server->ListName(), address = server->GetAddress();
@@ -121,8 +119,7 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
     Guarded([this] {
         if (CancelQueuedJoin())
             return;
-        QTreeWidgetItem* row = m_plvServers->currentItem();
-        const ServerItem* server = row && row->isSelected() ? TreeWidgetServerView::ItemOf(row) : nullptr;
+        const ServerItem* server = SelectedEntry();
         if (!server || !server->InList() || server->GetAddress() == ":")
             return;
         int32_t players = 0, most = 0;

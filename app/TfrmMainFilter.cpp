@@ -5,16 +5,20 @@
 // every row of the list, hidden ones too. Each list keeps its own text while
 // the program runs; Escape in the line clears it and gives the rows back.
 //
-// A row is checked when it comes into the view (its entry is set once its
-// cells are, see TreeWidgetServerView), when the text changes, and when a
-// game answer changes its entry. A measurement under way clears the row's
-// cells without a check, so a row does not blink out while it waits.
+// The rows hold the filter (ServerRows): a row is checked when it comes into
+// the view, when the text changes, and when a game answer changes its entry.
+// A measurement under way clears the row's cells without a check, so a row
+// does not blink out while it waits. A hidden row leaves the view's model,
+// and the selection with it, so the row commands' buttons follow.
 #include "app/TfrmMain.h"
+
+#include "app/ServerCommands.h"
 
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/ServerRows.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
@@ -24,7 +28,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
 
 void TfrmMain::CreateFilterLine(QWidget* parent) {
     // Written out: not every platform theme gives Find a key.
@@ -53,17 +57,6 @@ void TfrmMain::ConnectFilter() {
     m_pedtFilter->installEventFilter(this);
     // Every way a list is chosen (the selector, a new or deleted list) goes through its current item.
     connect(m_pcboLists, &QComboBox::currentIndexChanged, this, &TfrmMain::FilterFollowList);
-    const QAbstractItemModel* model = m_plvServers->model();
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-        if (!parent.isValid() && !m_Filter.Empty())
-            FilterRows(first, last);
-    });
-    // A row made on its own gets its entry after its cells: that is when it can be checked.
-    connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
-                if (!m_Filter.Empty() && roles.contains(Qt::UserRole) && !from.parent().isValid())
-                    FilterRows(from.row(), to.row());
-            });
 }
 
 void TfrmMain::m_pFilterKeyClick() {
@@ -98,12 +91,8 @@ bool TfrmMain::FilterLineKey(QEvent* event) {
         // On to the rows, at the first one shown when none is chosen.
         if (event->type() != QEvent::KeyPress)
             return false;
-        if (!m_plvServers->currentItem() || m_plvServers->currentItem()->isHidden())
-            for (int i = 0, n = m_plvServers->topLevelItemCount(); i < n; ++i)
-                if (QTreeWidgetItem* row = m_plvServers->topLevelItem(i); !row->isHidden()) {
-                    m_plvServers->setCurrentItem(row);
-                    break;
-                }
+        if (!m_plvServers->currentIndex().isValid() && m_pServerModel->rowCount() > 0)
+            m_plvServers->setCurrentIndex(m_pServerModel->index(0, 0));
         m_plvServers->setFocus(Qt::OtherFocusReason);
         return true;
     default: return false;
@@ -126,13 +115,13 @@ void TfrmMain::ApplyFilter(const QString& text) {
     // With no filter before and none now, every row is shown already.
     if (wasEmpty && m_Filter.Empty())
         return;
-    // By the shown list's entries, which know their rows: a row asked for its
-    // entry costs more than the check itself.
-    if (const ServerList* list = m_pServerLists ? m_pServerLists->GetCurrentList() : nullptr)
-        for (const auto& server : list->Items())
-            if (server->Row())
-                FilterRow(TreeWidgetServerView::RowOf(server->Row()), *server);
-    DropHiddenSelection();
+    if (m_Filter.Empty())
+        m_pRows->SetFilter({});
+    else
+        m_pRows->SetFilter([filter = m_Filter](const ServerItem& server) { return filter.Matches(server); });
+    // A selected row the filter hid took its selection along (a layout change tells no one).
+    if (m_pCommands)
+        m_pCommands->UpdateServerButtons();
 }
 
 void TfrmMain::FilterFollowList() {
@@ -157,40 +146,18 @@ void TfrmMain::ForgetListFilter(const ServerList* list) {
     // Its rows go with it; the next list shown brings its own text.
     m_pFilterList = nullptr;
     m_Filter = ServerFilter();
+    m_pRows->SetFilter({});
     const QSignalBlocker quiet(m_pedtFilter);
     m_pedtFilter->clear();
     m_pedtFilter->hide();
 }
 
-void TfrmMain::FilterRows(int first, int last) {
-    for (int i = first; i <= last; ++i) {
-        QTreeWidgetItem* row = m_plvServers->topLevelItem(i);
-        if (const ServerItem* server = TreeWidgetServerView::ItemOf(row))
-            FilterRow(row, *server);
-    }
-    DropHiddenSelection();
-}
-
-void TfrmMain::FilterRow(QTreeWidgetItem* row, const ServerItem& server) {
-    const bool hide = !m_Filter.Matches(server);
-    if (row->isHidden() != hide)
-        row->setHidden(hide);
-}
-
 void TfrmMain::FilterServer(const ServerItem& server) {
-    if (m_Filter.Empty() || !server.Row())
-        return;
-    FilterRow(TreeWidgetServerView::RowOf(server.Row()), server);
-    DropHiddenSelection();
+    m_pRows->Refilter(server);
 }
 
-void TfrmMain::DropHiddenSelection() {
-    // A hidden row stays selected in the view's selection (selectedItems leaves
-    // it out): the selection goes, so the row commands' buttons follow.
-    QItemSelectionModel* selection = m_plvServers->selectionModel();
-    for (const QModelIndex& row : selection->selectedRows())
-        if (m_plvServers->isRowHidden(row.row(), row.parent())) {
-            selection->clear();
-            return;
-        }
+ServerItem* TfrmMain::SelectedEntry() const {
+    const QModelIndex current = m_plvServers->currentIndex();
+    return current.isValid() && m_plvServers->selectionModel()->isSelected(current) ? m_pServerModel->EntryAt(current)
+                                                                                    : nullptr;
 }

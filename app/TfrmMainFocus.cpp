@@ -10,7 +10,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEngineView>
 
 #include <vector>
@@ -84,7 +84,7 @@ bool TfrmMain::focusNextPrevChild(bool next) {
 }
 
 bool TfrmMain::PaintEmptyListFocus(QEvent* event) {
-    if (m_bPaintingListFocus || m_plvServers->topLevelItemCount() > 0 || !m_plvServers->hasFocus())
+    if (m_bPaintingListFocus || m_plvServers->model()->rowCount() > 0 || !m_plvServers->hasFocus())
         return false;
     // The list's own painting first, then the focus frame over it.
     m_bPaintingListFocus = true;

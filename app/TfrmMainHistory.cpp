@@ -12,14 +12,14 @@
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 #include <stdexcept>
@@ -41,14 +41,10 @@ QColor TfrmMain::HistoryColour(int32_t ms) {
 }
 
 void TfrmMain::CreateHistoryColumn() {
-    m_plvServers->setColumnCount(kHistoryColumn + 1);
-    m_plvServers->headerItem()->setText(kHistoryColumn, QStringLiteral("History"));
-    m_plvServers->headerItem()->setToolTip(
-        kHistoryColumn, QStringLiteral("Response times of the last 10 minutes; red marks: no answer"));
+    // The model has the column and its caption; it is drawn here.
     m_plvServers->setColumnWidth(kHistoryColumn, 100);
     auto samplesOf = [this](const QModelIndex& index, int64_t fromMs) -> std::vector<HistorySample> {
-        const QTreeWidgetItem* row = m_plvServers->topLevelItem(index.row());
-        const ServerItem* server = TreeWidgetServerView::ItemOf(row);
+        const ServerItem* server = m_pServerModel->EntryAt(index);
         if (!server || !server->InList() || !m_pServerLists)
             return {};
         const HistoryRing* ring = m_pServerLists->History().Find(server->ListName(), server->GetAddress());
@@ -99,11 +95,8 @@ void TfrmMain::SaveHistory() {
 
 void TfrmMain::m_pmnuHistoryClick() {
     Guarded([this] {
-        QTreeWidgetItem* row = m_plvServers->currentItem();
-        if (!row || !row->isSelected() || !m_pServerLists)
-            return;
-        const ServerItem* server = TreeWidgetServerView::ItemOf(row);
-        if (!server || !server->InList())
+        const ServerItem* server = SelectedEntry();
+        if (!server || !m_pServerLists || !server->InList())
             return;
         const std::string list = server->ListName();
         const std::string address = server->GetAddress();

@@ -6,7 +6,9 @@
 #include "app/LobbyPane.h"
 #include "app/MainIcons.h"
 #include "app/ServerCommands.h"
+#include "serverlists/ServerRows.h"
 #include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "util/widgets/ControlUtils.h"
 #include "util/widgets/ScreenFit.h"
 
@@ -16,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -26,7 +29,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -292,8 +295,11 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
 }
 
 void TfrmMain::CreateServerView(QWidget* parent) {
-    m_plvServers = new QTreeWidget(parent);
-    TreeWidgetServerView::SetUpColumns(m_plvServers);
+    m_plvServers = new QTreeView(parent);
+    // The rows of the shown list, which the view reads through its model.
+    m_pRows = std::make_unique<ServerRows>();
+    m_pServerModel = std::make_unique<ServerTableModel>(*m_pRows);
+    m_pServerModel->AttachView(m_plvServers);
     m_plvServers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_plvServers->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_plvServers->header()->setSectionsClickable(true);
@@ -358,6 +364,7 @@ void TfrmMain::CreateCommandsAndLobby() {
         ServerCommands::Controls{
             this,
             m_plvServers,
+            m_pServerModel.get(),
             m_pcboLists,
             {m_ptbPing, m_ptbVexaPing, m_ptbRemove, m_ptbCopyIP, m_ptbCopyVexaIP, m_ptbTrace, m_ptbPingAll,
              m_ptbVexaPingAll, m_ptbRemoveAll, m_ptbCheckAll, m_ptbUncheckAll, m_ptbAddServer},
@@ -396,8 +403,9 @@ void TfrmMain::ConnectCommands() {
     // activated, not currentIndexChanged: the model selects items itself and
     // shows the list where it needs to.
     connect(m_pcboLists, &QComboBox::activated, this, &TfrmMain::m_pcboListsClick);
-    connect(m_plvServers, &QTreeWidget::itemSelectionChanged, servers, &ServerCommands::m_plvServersSelectItem);
-    connect(m_plvServers, &QTreeWidget::itemDoubleClicked, servers, &ServerCommands::m_plvServersDblClick);
+    connect(m_plvServers->selectionModel(), &QItemSelectionModel::selectionChanged, servers,
+            &ServerCommands::m_plvServersSelectItem);
+    connect(m_plvServers, &QAbstractItemView::doubleClicked, servers, &ServerCommands::m_plvServersDblClick);
     connect(m_plvServers->header(), &QHeaderView::sectionClicked, this, &TfrmMain::m_plvColumnClick);
     connect(m_plvServers, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_ppmnuServers->popup(m_plvServers->viewport()->mapToGlobal(at)); });
@@ -434,8 +442,9 @@ void TfrmMain::ServerJoined() {
     MarkUnsaved();
     m_pCommands->UpdateServerButtons();
     ResortServers();
-    if (QTreeWidgetItem* row = m_plvServers->currentItem(); row && row->isSelected())
-        m_plvServers->scrollToItem(row, QAbstractItemView::EnsureVisible);
+    if (const QModelIndex row = m_plvServers->currentIndex();
+        row.isValid() && m_plvServers->selectionModel()->isSelected(row))
+        m_plvServers->scrollTo(row, QAbstractItemView::EnsureVisible);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -3,20 +3,17 @@
 
 #include "config/IConfig.h"
 #include "serverlists/ServerItem.h"
-#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/ServerRows.h"
 
 #include <QAction>
-#include <QTreeWidget>
 
 void TfrmMain::m_pTimerRefreshTimer() {
     // The checked rows' cells change together, and the list repaints once.
-    const ViewUpdateScope update(m_pView.get());
-    for (int i = 0, n = m_plvServers->topLevelItemCount(); i < n; ++i) {
-        QTreeWidgetItem* row = m_plvServers->topLevelItem(i);
-        if (row->checkState(0) != Qt::Checked)
-            continue;
-        ServerItem* server = TreeWidgetServerView::ItemOf(row);
-        if (!server)
+    // By place, read again each time: what a row's measurement sets off may add or remove rows.
+    const ViewUpdateScope update(m_pRows.get());
+    for (size_t i = 0; i < m_pRows->Entries().size(); ++i) {
+        ServerItem* server = m_pRows->Entries()[i];
+        if (!server->Checked())
             continue;
         try {
             // Read for every row, so a change in the options dialog counts within the pass.

@@ -4,10 +4,11 @@
 #include "app/TfrmMain.h"
 
 #include "app/ServerOrder.h"
-#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/ServerRows.h"
+#include "serverlists/widgets/ServerTableModel.h"
 
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -32,46 +33,28 @@ void TfrmMain::m_plvColumnClick(int column) {
             direction = direction == 0 ? 1 : 0;
         m_nSortState = column | (direction << kDirectionShift);
 
-        QTreeWidgetItem* header = m_plvServers->headerItem();
-        for (int c = 0; c < m_plvServers->columnCount(); ++c) {
-            QString caption = header->text(c);
-            if (caption.endsWith(u'>') || caption.endsWith(u'<')) {
-                caption.chop(1);
-                header->setText(c, caption);
-            }
-        }
-        header->setText(column, header->text(column) + (direction == 1 ? u'<' : u'>'));
+        m_pServerModel->SetSortMarker(column, direction == 1);
         ResortServers();
     });
 }
 
 void TfrmMain::ResortServers() {
-    const int count = m_plvServers->topLevelItemCount();
-    if (count < 2)
+    if (m_pRows->Entries().size() < 2)
         return;
     const ServerOrder order = CurrentOrder();
-    QTreeWidgetItem* current = m_plvServers->currentItem();
-    const bool currentSelected = current && current->isSelected();
-    const QList<QTreeWidgetItem*> rows = m_plvServers->invisibleRootItem()->takeChildren();
-
-    // By the entries the rows show, each key worked out once.
-    std::vector<std::pair<ServerOrder::Key, QTreeWidgetItem*>> keyed;
-    keyed.reserve(size_t(rows.size()));
-    for (QTreeWidgetItem* row : rows)
-        keyed.emplace_back(order.KeyOf(TreeWidgetServerView::ItemOf(row)), row);
-    // Stable: rows that compare equal keep their order, in both directions.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&order](const auto& a, const auto& b) { return order.Compare(a.first, b.first) < 0; });
-    QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& entry : keyed)
-        sorted.append(entry.second);
-    m_plvServers->addTopLevelItems(sorted);
-
-    if (current) {
-        m_plvServers->setCurrentItem(current, 0,
-                                     currentSelected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                                     : QItemSelectionModel::NoUpdate);
-        m_plvServers->scrollToItem(current);
-    }
+    // By the entries the rows show, each key worked out once; the selection
+    // and the current row follow their entries.
+    m_pRows->Sort([&order](std::vector<ServerItem*>& entries) {
+        std::vector<std::pair<ServerOrder::Key, ServerItem*>> keyed;
+        keyed.reserve(entries.size());
+        for (ServerItem* entry : entries)
+            keyed.emplace_back(order.KeyOf(entry), entry);
+        // Stable: rows that compare equal keep their order, in both directions.
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [&order](const auto& a, const auto& b) { return order.Compare(a.first, b.first) < 0; });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            entries[i] = keyed[i].second;
+    });
+    if (const QModelIndex current = m_plvServers->currentIndex(); current.isValid())
+        m_plvServers->scrollTo(current);
 }

@@ -9,6 +9,7 @@
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -47,7 +48,7 @@ void WriteMainWindowAppDir(const std::string& dir, int count, const std::functio
     std::ofstream(dir + "KordaxVuraza.cfg", std::ios::binary) << IConfig::Serialize(entries);
 
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     ServerList* list = lists.AddList("Bench");
     for (int i = 0; i < count; ++i) {

@@ -7,12 +7,13 @@
 #include "TempBenchDir.h"
 
 #include "app/TfrmMain.h"
+#include "serverlists/ServerRows.h"
 
 #include <benchmark/benchmark.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <chrono>
 #include <ctime>
@@ -25,19 +26,12 @@ double ThreadCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-int ShownRows(const QTreeWidget& rows) {
-    int shown = 0;
-    for (int i = 0; i < rows.topLevelItemCount(); ++i)
-        shown += rows.topLevelItem(i)->isHidden() ? 0 : 1;
-    return shown;
-}
-
 void BM_FilterTenThousandRowsByAWord(benchmark::State& state) {
     const int until = static_cast<int>(state.range(0));
     TempBenchDir dir;
     const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
     TfrmMain& window = *shown;
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    QTreeView& rows = Find<QTreeView>(window, "m_plvServers");
     QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
     Find<QAction>(window, "m_pFilterKey").trigger();
     QApplication::processEvents();
@@ -57,12 +51,12 @@ void BM_FilterTenThousandRowsByAWord(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         threadCpuMs += ThreadCpuMs() - cpuBefore;
-        state.counters["shown"] = ShownRows(rows);
+        state.counters["shown"] = rows.model()->rowCount();
         QApplication::processEvents();
         line.clear();
         QApplication::processEvents();
     }
-    state.counters["rows"] = rows.topLevelItemCount();
+    state.counters["rows"] = int(window.Rows().Entries().size());
     // The window's own thread, apart from the browser's and the drawing's threads
     // and from whatever else the machine runs meanwhile.
     state.counters["thread_cpu_ms"] = threadCpuMs / double(state.iterations());

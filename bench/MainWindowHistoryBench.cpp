@@ -22,7 +22,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/resource.h>
 #include <chrono>
@@ -125,10 +125,10 @@ void BM_HistoryColumnPaint(benchmark::State& state) {
     QApplication::processEvents();
     // The History cells of the rows a window of this size shows, painted by
     // the column's own delegate, as a repaint of the list paints them.
-    QTreeWidget* view = &Find<QTreeWidget>(window, "m_plvServers");
-    const int historyColumn = view->columnCount() - 1;  // the History column, after the list's own
+    QTreeView* view = &Find<QTreeView>(window, "m_plvServers");
+    const int historyColumn = view->model()->columnCount() - 1;  // the History column, after the list's own
     QAbstractItemDelegate* delegate = view->itemDelegateForColumn(historyColumn);
-    const int rowHeight = view->visualItemRect(view->topLevelItem(0)).height();
+    const int rowHeight = view->visualRect(view->model()->index(0, 0)).height();
     const int visible = std::max(1, view->viewport()->height() / std::max(rowHeight, 1));
     QImage canvas(view->columnWidth(historyColumn), rowHeight * visible, QImage::Format_ARGB32_Premultiplied);
     double cellsMs = 0;

@@ -17,7 +17,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -90,7 +90,7 @@ void ShowWatched(TfrmMain& window, PaintWatch& watch) {
     window.resize(1000, 750);
     window.show();
     QApplication::processEvents();
-    Find<QTreeWidget>(window, "m_plvServers").viewport()->installEventFilter(&watch);
+    Find<QTreeView>(window, "m_plvServers").viewport()->installEventFilter(&watch);
 }
 
 void BM_VexaPingAll5000(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <chrono>
 #include <memory>
@@ -18,7 +18,7 @@ void BM_SortTenThousandRows(benchmark::State& state) {
     const int column = static_cast<int>(state.range(0));
     TempBenchDir dir;
     const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
-    QTreeWidget& rows = Find<QTreeWidget>(*shown, "m_plvServers");
+    QTreeView& rows = Find<QTreeView>(*shown, "m_plvServers");
     QApplication::processEvents();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -26,7 +26,7 @@ void BM_SortTenThousandRows(benchmark::State& state) {
         QApplication::processEvents();  // the view lays out and paints the new order
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["rows"] = rows.topLevelItemCount();
+    state.counters["rows"] = rows.model()->rowCount();
 }
 }  // namespace
 

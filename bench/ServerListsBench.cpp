@@ -7,13 +7,15 @@
 #include "serverlists/ListFileCodec.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
 #include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "util/widgets/QtPoster.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #ifdef KORDAX_HAVE_PUGIXML
 #include <pugixml.hpp>
@@ -62,7 +64,7 @@ struct ListFileDir {
                                    {"PingYellowMaxPing", "200"},
                                    {"PingYellowMaxLoss", "30"}});
         MemoryListSelector selector;
-        MemoryServerView view;
+        ServerRows view;
         ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
         Fill(lists, listCount, perList);
         text = lists.Serialize();
@@ -76,14 +78,14 @@ struct LoadedLists {
     LoadedLists() { lists.LoadFromFile(); }
     ListFileDir files{20, 5000};
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists lists{&selector, &view, nullptr, ServerLists::Engines::None};
 };
 
 // The application directory's list file read into a model without a display.
 void LoadWithoutDisplay() {
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     lists.LoadFromFile();
     benchmark::DoNotOptimize(lists.Lists().size());
@@ -121,7 +123,7 @@ static void BM_LoadListText100k(benchmark::State& state) {
     ListFileDir files(20, 5000);
     for (auto _ : state) {
         MemoryListSelector selector;
-        MemoryServerView view;
+        ServerRows view;
         ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
         lists.LoadFromText(files.text, [] { return std::string("List 0"); });
         benchmark::DoNotOptimize(lists.Lists().size());
@@ -206,14 +208,15 @@ BENCHMARK(BM_SaveListFile100k)->Unit(benchmark::kMillisecond);
 // The window's two controls, shown, with the model's views over them.
 struct ShownControls {
     ShownControls() {
-        TreeWidgetServerView::SetUpColumns(&tree);
+        model.AttachView(&tree);
         tree.resize(1000, 600);
         tree.show();
     }
     QComboBox combo;
-    QTreeWidget tree;
+    QTreeView tree;
     ComboBoxListSelector selector{&combo};
-    TreeWidgetServerView view{&tree};
+    ServerRows view;
+    ServerTableModel model{view};
 };
 
 // The same lists into the window's selector, loaded before it shows as at
@@ -240,7 +243,7 @@ static void BM_Load100kListsIntoTheWindowsSelector(benchmark::State& state) {
 }
 BENCHMARK(BM_Load100kListsIntoTheWindowsSelector)->Unit(benchmark::kMillisecond);
 
-static void BM_ShowAll10kInTreeWidget(benchmark::State& state) {
+static void BM_ShowAll10kInTreeView(benchmark::State& state) {
     ListFileDir files(1, 10000);
     ShownControls shown;
     ServerLists lists(&shown.selector, &shown.view, nullptr, ServerLists::Engines::None);
@@ -249,9 +252,9 @@ static void BM_ShowAll10kInTreeWidget(benchmark::State& state) {
         lists.ShowCurrentList();
         QApplication::processEvents();  // the view lays out and paints what it got
     }
-    state.counters["rows"] = shown.tree.topLevelItemCount();
+    state.counters["rows"] = shown.model.rowCount();
 }
-BENCHMARK(BM_ShowAll10kInTreeWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowAll10kInTreeView)->Unit(benchmark::kMillisecond);
 
 // 5,000 servers of the simulator in a shown list: every one queried at once,
 // the time until the last answer has been applied to its row.

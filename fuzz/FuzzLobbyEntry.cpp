@@ -8,6 +8,7 @@
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerKey.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     ServerItem* item = lists.AddList("A")->FindOrAddByRid(7, false);
     item->SetAddress("10.0.0.1", "27888");
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     MemoryListSelector selectorBack;
-    MemoryServerView viewBack;
+    ServerRows viewBack;
     ServerLists back(&selectorBack, &viewBack, nullptr, ServerLists::Engines::None);
     back.LoadFromText(text, [] { return std::string("A"); });
     if (back.Lists().size() != 1 || back.Lists()[0]->Items().size() != 1 ||

@@ -4,6 +4,7 @@
 #include "platform/KordaxError.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     try {
         lists.LoadFromText(text, [] { return std::string("A"); });
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever was read must be written and read again without failing.
     const std::string written = lists.Serialize();
     MemoryListSelector selector2;
-    MemoryServerView view2;
+    ServerRows view2;
     ServerLists again(&selector2, &view2, nullptr, ServerLists::Engines::None);
     try {
         again.LoadFromText(written, [] { return std::string(); });

@@ -37,4 +37,8 @@ public:
     virtual const std::string& ListName() const = 0;
     // The entry's IP or port text changed from these.
     virtual void AddressChanged(ServerItem& entry, const std::string& oldIP, const std::string& oldPort) = 0;
+    // The entry's row: put into the view at its end when it is not there,
+    // scrolled to, and selected when asked; or its cells, icon or check changed.
+    virtual void ShowRow(ServerItem& entry, bool select) = 0;
+    virtual void RowChanged(const ServerItem& entry) = 0;
 };

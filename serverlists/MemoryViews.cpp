@@ -22,65 +22,6 @@ void IListSelector::AddItems(const std::vector<std::string>& names) {
         AddItem(name);
 }
 
-ServerRow* MemoryServerView::AddRow() {
-    m_rows.push_back(std::make_unique<Row>());
-    return reinterpret_cast<ServerRow*>(m_rows.back().get());
-}
-
-int MemoryServerView::IndexOf(const ServerRow* row) const {
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (reinterpret_cast<const ServerRow*>(m_rows[i].get()) == row)
-            return int(i);
-    return -1;
-}
-
-void MemoryServerView::DeleteRow(ServerRow* row) {
-    const int index = IndexOf(row);
-    if (index < 0)
-        return;
-    if (m_pSelected == row)
-        m_pSelected = nullptr;
-    m_rows.erase(m_rows.begin() + index);
-}
-
-void MemoryServerView::ClearRows() {
-    m_rows.clear();
-    m_pSelected = nullptr;
-}
-
-int MemoryServerView::RowCount() const {
-    return int(m_rows.size());
-}
-
-ServerRow* MemoryServerView::RowAt(int index) const {
-    return index >= 0 && size_t(index) < m_rows.size() ? reinterpret_cast<ServerRow*>(m_rows[size_t(index)].get())
-                                                       : nullptr;
-}
-
-void MemoryServerView::SetText(ServerRow* row, int column, const std::string& text) {
-    Of(row).text.at(size_t(column)) = text;
-}
-
-std::string MemoryServerView::Text(const ServerRow* row, int column) const {
-    return Of(row).text.at(size_t(column));
-}
-
-void MemoryServerView::SetIcon(ServerRow* row, int icon) {
-    Of(row).icon = icon;
-}
-
-int MemoryServerView::Icon(const ServerRow* row) const {
-    return Of(row).icon;
-}
-
-void MemoryServerView::SetItem(ServerRow* row, ServerItem* item) {
-    Of(row).item = item;
-}
-
-ServerItem* MemoryServerView::Item(const ServerRow* row) const {
-    return Of(row).item;
-}
-
 void MemoryListSelector::AddItem(const std::string& name) {
     // Byte-wise order of the 8-bit names, after any equal names.
     const auto at = std::upper_bound(m_items.begin(), m_items.end(), name);

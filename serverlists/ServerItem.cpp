@@ -8,23 +8,15 @@
 #include "serverlists/EntryHost.h"
 #include "serverlists/GameInfoText.h"
 #include "serverlists/ServerKey.h"
-#include "serverlists/ServerListView.h"
+#include "serverlists/ServerRows.h"
 #include "util/IntParse.h"
 
 #include <algorithm>
 #include <exception>
 #include <utility>
 
-namespace {
-template <typename Body>
-void ForColumns(ServerColumn first, ServerColumn last, const Body& body) {
-    for (int column = ColumnNumber(first); column <= ColumnNumber(last); ++column)
-        body(static_cast<ServerColumn>(column));
-}
-}  // namespace
-
-ServerItem::ServerItem(IEntryHost* host, IServerListView* view, uint64_t insertionNumber)
-    : m_pListView(view), m_pHost(host), m_nInsertionNumber(insertionNumber) {}
+ServerItem::ServerItem(IEntryHost* host, uint64_t insertionNumber)
+    : m_pHost(host), m_nInsertionNumber(insertionNumber) {}
 
 ServerItem::~ServerItem() {
     // A series asked for and not handed over yet has no entry to come back to.
@@ -82,74 +74,78 @@ void ServerItem::SetDedicated(bool dedicated) {
     m_sDedicated = GameInfoText::DedicatedText(dedicated);
 }
 
-void ServerItem::SetCell(ServerColumn column, const std::string& text) {
-    m_pListView->SetText(m_pRow, ColumnNumber(column), text);
+void ServerItem::Show(ServerColumn first, ServerColumn last, CellShown how) {
+    for (int column = ColumnNumber(first); column <= ColumnNumber(last); ++column)
+        m_Shown[size_t(column)] = how;
 }
 
-void ServerItem::SetCells(ServerColumn first, ServerColumn last, const std::string& text) {
-    ForColumns(first, last, [&](ServerColumn column) { SetCell(column, text); });
+std::string ServerItem::ShownText(ServerColumn column) const {
+    switch (m_Shown[size_t(ColumnNumber(column))]) {
+    case CellShown::Value: return CellText(*this, column);
+    case CellShown::Stored: return StoredText(*this, column);
+    // A row being filled in shows that it waits for its address.
+    case CellShown::Caption: return m_sIP.empty() ? "Retrieving.." : GetAddress();
+    case CellShown::Blank: return {};
+    case CellShown::Unknown: return "?";
+    case CellShown::Lost: return LossText(100);
+    }
+    return {};
 }
 
-void ServerItem::ShowCells(ServerColumn first, ServerColumn last) {
-    ForColumns(first, last, [&](ServerColumn column) { SetCell(column, CellText(*this, column)); });
+void ServerItem::RowChanged() {
+    if (m_bInView && m_pHost)
+        m_pHost->RowChanged(*this);
 }
 
-// A row being filled in shows that it waits for its address.
-void ServerItem::SetCaption() {
-    SetCell(ServerColumn::Address, m_sIP.empty() ? "Retrieving.." : GetAddress());
+void ServerItem::PutInView(bool select) {
+    if (!m_pHost)
+        return;
+    // A row made here starts empty, as a new row of the view is.
+    if (!m_bInView) {
+        m_Shown.fill(CellShown::Blank);
+        m_nIcon = -1;
+    }
+    m_pHost->ShowRow(*this, select);
+}
+
+void ServerItem::SetChecked(bool checked) {
+    if (checked == m_bChecked)
+        return;
+    m_bChecked = checked;
+    RowChanged();
 }
 
 void ServerItem::ShowGameInfo() {
-    if (!m_pRow)
-        m_pRow = m_pListView->AddRow();
+    PutInView(false);
     // The answer's texts, and the skins and country the entry keeps from the lobby.
-    ForColumns(ServerColumn::GameName, ServerColumn::Country,
-               [&](ServerColumn column) { SetCell(column, StoredText(*this, column)); });
-    SetCaption();
-    m_pListView->SetItem(m_pRow, this);
-    m_pListView->ScrollTo(m_pRow);
-    m_pListView->Repaint(m_pRow);
+    Show(ServerColumn::GameName, ServerColumn::Country, CellShown::Stored);
+    Show(ServerColumn::Address, CellShown::Caption);
+    RowChanged();
 }
 
 void ServerItem::ResetRow() {
-    if (!m_pRow)
-        m_pRow = m_pListView->AddRow();
-    SetCell(ServerColumn::GameName, m_sGameName);
-    SetCells(ServerColumn::Players, ServerColumn::Loss, "");
-    SetCaption();
-    m_pListView->SetItem(m_pRow, this);
-    m_pListView->SetIcon(m_pRow, IServerListView::kIconNeutral);
-    m_pListView->ScrollTo(m_pRow);
-    m_pListView->Select(m_pRow);
-    m_pListView->Repaint(m_pRow);
+    PutInView(true);
+    Show(ServerColumn::GameName, CellShown::Stored);
+    Show(ServerColumn::Players, ServerColumn::Loss, CellShown::Blank);
+    Show(ServerColumn::Address, CellShown::Caption);
+    SetIcon(ServerRows::kIconNeutral);
+    RowChanged();
 }
 
-void ServerItem::AddRow() {
-    m_pRow = m_pListView->AddRow();
-    ShowCells(ServerColumn::Address, ServerColumn::Loss);
-    m_pListView->SetItem(m_pRow, this);
+void ServerItem::ShowValues() {
+    Show(ServerColumn::Address, ServerColumn::Loss, CellShown::Value);
     UpdateStateIcon();
-    m_pListView->ScrollTo(m_pRow);
-    m_pListView->Repaint(m_pRow);
-}
-
-void ServerItem::RemoveRow() {
-    if (!m_pRow)
-        return;
-    m_pListView->DeleteRow(m_pRow);
-    m_pRow = nullptr;
+    RowChanged();
 }
 
 void ServerItem::UpdateStateIcon() {
-    if (!m_pRow)
-        return;
     const PingThresholds limits = m_pHost ? m_pHost->Thresholds() : PingThresholds{};
-    int icon = IServerListView::kIconRed;
+    int icon = ServerRows::kIconRed;
     if (m_Stats.Max <= limits.GreenMaxPing && m_Stats.LossPercent <= limits.GreenMaxLoss)
-        icon = IServerListView::kIconGreen;
+        icon = ServerRows::kIconGreen;
     else if (m_Stats.Max <= limits.YellowMaxPing && m_Stats.LossPercent <= limits.YellowMaxLoss)
-        icon = IServerListView::kIconYellow;
-    m_pListView->SetIcon(m_pRow, icon);
+        icon = ServerRows::kIconYellow;
+    SetIcon(icon);
 }
 
 void ServerItem::ClearGameInfo() {
@@ -174,7 +170,7 @@ void ServerItem::QuerySent(MonoTime at) {
 }
 
 bool ServerItem::PrepareQuery() {
-    if (!m_pRow || !m_pHost || m_sIP.empty())
+    if (!m_bInView || !m_pHost || m_sIP.empty())
         return false;
     // A query is not repeated within the first second of waiting for its answer.
     if (m_bQueryPending && ElapsedMs(m_nQueryStart) <= 1000)
@@ -187,27 +183,27 @@ bool ServerItem::PrepareQuery() {
         m_pHost->Measured(*this, lost);
     }
     m_bQueryPending = true;
-    SetCells(ServerColumn::Players, ServerColumn::Avg, "");
-    SetCell(ServerColumn::Loss, LossText(100));
-    m_pListView->Repaint(m_pRow);
+    Show(ServerColumn::Players, ServerColumn::Avg, CellShown::Blank);
+    Show(ServerColumn::Loss, CellShown::Lost);
     ClearGameInfo();
     m_nQueryTime = -1;
-    m_pListView->SetIcon(m_pRow, IServerListView::kIconRed);
-    m_pListView->Repaint(m_pRow);
+    SetIcon(ServerRows::kIconRed);
+    RowChanged();
     m_nQueryStart = MonoNow();
     return true;
 }
 
 void ServerItem::OnVexaReply(MonoTime receivedAt) {
-    if (!m_bQueryPending || !m_pRow)
+    if (!m_bQueryPending || !m_bInView)
         return;
     // Timed to the answer's arrival, not to when this thread got round to it.
     const int32_t t = MsBetween(m_nQueryStart, receivedAt);
     m_nQueryTime = t;
     m_Stats.Min = m_Stats.Max = m_Stats.Avg = t;
     m_Stats.LossPercent = 0;
-    ShowCells(ServerColumn::Min, ServerColumn::Loss);
+    Show(ServerColumn::Min, ServerColumn::Loss, CellShown::Value);
     UpdateStateIcon();
+    RowChanged();
     m_bQueryPending = false;
 }
 
@@ -220,7 +216,7 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
     // An answer that repeats what the entry holds, to a query that no longer
     // waits, changes nothing.
     const AnswerFields before = CurrentAnswerFields();
-    const bool timed = m_bQueryPending && m_pRow;
+    const bool timed = m_bQueryPending && m_bInView;
     OnVexaReply(receivedAt);
     SetGameName(answer.gameName);
     m_sPlayers = answer.players;
@@ -243,7 +239,7 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
 }
 
 bool ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs, EchoDone done) {
-    if (!m_pRow || !m_pHost || m_sIP.empty() || m_nEchoTicket != 0)
+    if (!m_bInView || !m_pHost || m_sIP.empty() || m_nEchoTicket != 0)
         return false;
     EchoSeriesQueue::Series series{m_sIP, count, payloadSize, timeoutMs};
     EchoSeriesQueue::Handlers handlers;
@@ -266,13 +262,12 @@ bool ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs,
 }
 
 void ServerItem::EchoSeriesStarted() {
-    if (!m_pRow)
+    if (!m_bInView)
         return;
-    m_pListView->Select(m_pRow);
-    m_pListView->ScrollTo(m_pRow);
-    SetCells(ServerColumn::Players, ServerColumn::Loss, "");
-    m_pListView->Repaint(m_pRow);
+    PutInView(true);
+    Show(ServerColumn::Players, ServerColumn::Loss, CellShown::Blank);
     ClearGameInfo();
+    RowChanged();
 }
 
 void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
@@ -290,21 +285,21 @@ void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
     }
     // The answer refreshes the game cells, not the response cells: this query is not timed.
     owner->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
-    if (!m_pRow)
+    if (!m_bInView)
         return;
     const bool noEcho = m_Stats.Min == -1 && m_Stats.Max == -1;
     if (noEcho && m_nQueryTime == -1) {
-        SetCells(ServerColumn::Min, ServerColumn::Avg, "");
-        SetCell(ServerColumn::Loss, LossText(m_Stats.LossPercent));
+        Show(ServerColumn::Min, ServerColumn::Avg, CellShown::Blank);
+        Show(ServerColumn::Loss, CellShown::Value);
     } else if (noEcho) {
         // No echo from a server whose game query was answered: it is there, its times are unknown.
-        SetCells(ServerColumn::Min, ServerColumn::Avg, "?");
-        SetCell(ServerColumn::Loss, LossText(100));
+        Show(ServerColumn::Min, ServerColumn::Avg, CellShown::Unknown);
+        Show(ServerColumn::Loss, CellShown::Lost);
     } else {
-        ShowCells(ServerColumn::Min, ServerColumn::Loss);
+        Show(ServerColumn::Min, ServerColumn::Loss, CellShown::Value);
     }
     UpdateStateIcon();
-    m_pListView->Repaint(m_pRow);
+    RowChanged();
 }
 
 bool ServerItem::QuickPing(EchoDone done) {

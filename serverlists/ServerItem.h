@@ -5,6 +5,7 @@
 #include "serverlists/ServerColumns.h"
 #include "serverlists/ServerData.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,19 +13,32 @@
 #include <string_view>
 
 class IEntryHost;
-class IServerListView;
-struct ServerRow;
+class ServerRows;
 struct VexaAnswer;
 
-// A server of a list: its value (ServerData) with its row, the measurements
-// under way, and its list as the host (IEntryHost) that holds its engines.
+// How a row's cell shows the entry's value: as the column's text (CellText),
+// as stored (the lobby's cells before any answer), or as a measurement under
+// way shows it.
+enum class CellShown : uint8_t {
+    Value,
+    Stored,
+    Caption,  // the address, or "Retrieving.." while there is none
+    Blank,    // emptied while a measurement is under way
+    Unknown,  // "?": no echo from a server whose game query was answered
+    Lost,     // "100%": a query waiting for its answer
+};
+
+// A server of a list: its value (ServerData), the measurements under way,
+// how its row shows them, and its list as the host (IEntryHost) that holds
+// its engines and its row. The entry never touches a widget: it tells its
+// list that its row changed, and the view reads the row's cells from it.
 // Only the address (IP and port texts) goes through setters, because the
 // list keeps an index of it for the game answers.
 class ServerItem : public ServerData {
 public:
     // An entry of the list `host` (none: an entry of no list, which measures
-    // nothing), shown in `view`; insertionNumber is its place in the list's order.
-    ServerItem(IEntryHost* host, IServerListView* view, uint64_t insertionNumber = 0);
+    // nothing); insertionNumber is its place in the list's order.
+    explicit ServerItem(IEntryHost* host, uint64_t insertionNumber = 0);
     virtual ~ServerItem();
     ServerItem(const ServerItem&) = delete;
     ServerItem& operator=(const ServerItem&) = delete;
@@ -53,19 +67,24 @@ public:
     void SetGameType(int32_t code);
     void SetDedicated(bool dedicated);
 
-    // Row display.
+    // Its row. ShowGameInfo and ResetRow put it into the view when it has
+    // none there yet, scrolled to (ResetRow selects it too).
     void ShowGameInfo();
     void ResetRow();
-    void AddRow();
-    void RemoveRow();
+    // Every cell from the value as it stands, the state icon from its figures.
+    void ShowValues();
     void UpdateStateIcon();
-    ServerRow* Row() const { return m_pRow; }
-    // The view was cleared: the row is gone.
-    void ForgetRow() { m_pRow = nullptr; }
+    bool InView() const { return m_bInView; }
+    // What the row's cell in `column` says, and its state icon (a ServerRows icon index).
+    std::string ShownText(ServerColumn column) const;
+    int Icon() const { return m_nIcon; }
+    // The row's check box: checked rows are measured again every two seconds.
+    bool Checked() const { return m_bChecked; }
+    void SetChecked(bool checked);
 
     // Measurements.
     // Sends the game query, unless it waits for an answer still (within its
-    // first second) or has no address or row: true when a query went out.
+    // first second) or has no address or row in the view: true when a query went out.
     bool VexaPing();
     // The same in two steps, for a sweep that sends from the engine's thread:
     // everything but the send (the row waits for an answer from now on), and
@@ -92,11 +111,11 @@ public:
     bool FullPing(EchoDone done = {});
     bool EchoSeriesAwaited() const { return m_nEchoTicket != 0; }
 
-    IServerListView* m_pListView;
     MonoTime m_nQueryStart;
     bool m_bQueryPending = false;
 
 private:
+    friend class ServerRows;  // keeps its place in the view
     // The address goes through the setters: the list indexes it.
     using ServerData::m_sIP;
     using ServerData::m_sPort;
@@ -111,16 +130,23 @@ private:
 
     // A new measurement forgets the last answer's game texts and times.
     void ClearGameInfo();
-    void SetCaption();
-    void SetCells(ServerColumn first, ServerColumn last, const std::string& text);
-    void SetCell(ServerColumn column, const std::string& text);
-    // The cells of the columns first to last as CellText makes them.
-    void ShowCells(ServerColumn first, ServerColumn last);
+    // How the cells of the columns first to last show the value.
+    void Show(ServerColumn first, ServerColumn last, CellShown how);
+    void Show(ServerColumn column, CellShown how) { Show(column, column, how); }
+    void SetIcon(int icon) { m_nIcon = static_cast<int16_t>(icon); }
+    // The row changed: its list tells the view.
+    void RowChanged();
+    // Into the view when it is not there yet, scrolled to, and selected when asked.
+    void PutInView(bool select);
     void EchoSeriesStarted();
     void EchoSeriesFinished(const ICMPPingStatistics& stats);
 
     IEntryHost* m_pHost;
-    ServerRow* m_pRow = nullptr;
+    std::array<CellShown, kServerColumnCount> m_Shown{};
+    int16_t m_nIcon = -1;  // none yet
+    bool m_bChecked = false;
+    bool m_bInView = false;
+    int m_nShownRow = -1;  // its row among the shown ones, -1 when hidden
     // The echo series asked for and not handed over yet (0: none).
     uint64_t m_nEchoTicket = 0;
     // Its place in the owning list's order, which the address index sorts by.

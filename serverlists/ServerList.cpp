@@ -1,20 +1,13 @@
 #include "serverlists/ServerList.h"
 
 #include "platform/KordaxError.h"
-#include "serverlists/ServerListView.h"
+#include "serverlists/ServerRows.h"
 
 #include <algorithm>
 #include <functional>
 
-void ClearServerRows(IServerListView& view) {
-    for (int i = 0, n = view.RowCount(); i < n; ++i)
-        if (ServerItem* item = view.Item(view.RowAt(i)))
-            item->ForgetRow();
-    view.ClearRows();
-}
-
-ServerList::ServerList(IListOwner* owner, const std::string& name, IServerListView* view)
-    : m_pListView(view), m_pOwner(owner), m_sName(name) {}
+ServerList::ServerList(IListOwner* owner, const std::string& name, ServerRows* rows)
+    : m_pRows(rows), m_pOwner(owner), m_sName(name) {}
 
 ServerList::~ServerList() {
     Clear();
@@ -30,7 +23,7 @@ std::string ServerList::IndexKey(const std::string& ip, const std::string& port)
 }
 
 ServerItem* ServerList::Append() {
-    ServerItem* item = m_Items.emplace_back(std::make_unique<ServerItem>(this, m_pListView, m_nNextNumber++)).get();
+    ServerItem* item = m_Items.emplace_back(std::make_unique<ServerItem>(this, m_nNextNumber++)).get();
     if (m_bIndexBuilt)
         Index(item);
     return item;
@@ -103,7 +96,24 @@ PingSettings ServerList::Ping() const {
     return Owner().Ping();
 }
 
+void ServerList::ShowRow(ServerItem& entry, bool select) {
+    if (!m_pRows)
+        return;
+    m_pRows->Append(entry);
+    m_pRows->ScrollTo(entry);
+    if (select)
+        m_pRows->Select(entry);
+}
+
+void ServerList::RowChanged(const ServerItem& entry) {
+    if (m_pRows)
+        m_pRows->Changed(entry);
+}
+
 void ServerList::Destroy(ServerItem* server) {
+    // Its row goes first: it points at the entry.
+    if (m_pRows)
+        m_pRows->Remove(*server);
     Unindex(server, server->IP(), server->Port());
     const auto it = std::find_if(m_Items.begin(), m_Items.end(), [&](const auto& p) { return p.get() == server; });
     if (it != m_Items.end())
@@ -130,7 +140,6 @@ void ServerList::RemoveDuplicate(ServerItem* server) {
         return;
     for (const auto& [number, other] : entry->second) {
         if (other != server) {
-            other->RemoveRow();
             Destroy(other);
             return;
         }
@@ -164,27 +173,33 @@ ServerItem* ServerList::AddByKey(const std::string& key) {
     return AddNew([&](ServerItem& s) { s.SetFromKey(key); });
 }
 
-void ServerList::RemoveServer(ServerRow* row) {
-    ServerItem* server = row ? m_pListView->Item(row) : nullptr;
+void ServerList::RemoveServer(ServerItem* server) {
     if (!server || !server->BelongsTo(this))
         return;
-    server->RemoveRow();
     Destroy(server);
 }
 
 void ServerList::Clear() {
     // The rows go first: they point at the entries.
-    ClearServerRows(*m_pListView);
+    if (m_pRows)
+        m_pRows->Clear();
     m_Items.clear();
     m_AddressIndex.clear();
     m_bIndexBuilt = false;
 }
 
 void ServerList::ShowAll() {
-    ClearServerRows(*m_pListView);
+    if (!m_pRows)
+        return;
+    m_pRows->Clear();
     // A row that fails (a threshold setting that does not read) ends the
     // showing; the view still gets its updates back, with the rows made so far.
-    const ViewUpdateScope update(m_pListView);
-    for (const auto& item : m_Items)
-        item->AddRow();
+    const ViewUpdateScope update(m_pRows);
+    for (const auto& item : m_Items) {
+        m_pRows->Append(*item);
+        item->ShowValues();
+    }
+    // The view ends at the last row, as it does after rows are added one by one.
+    if (!m_Items.empty())
+        m_pRows->ScrollTo(*m_Items.back());
 }

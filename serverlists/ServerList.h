@@ -12,21 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
-class IServerListView;
-struct ServerRow;
+class ServerRows;
 namespace ListFileCodec {
 struct ServerRecord;
 }
 
-// Clears the view and tells every entry that had a row there that it is gone.
-void ClearServerRows(IServerListView& view);
-
 // One named list of game servers, in insertion order (the file and playlist
 // order). It is the host of its entries: their index and their way to the
-// owner's engines. Without an owner its entries measure nothing.
+// owner's engines, and it puts their rows into the view (the rows of
+// whichever list is shown). Without an owner its entries measure nothing.
 class ServerList : public IEntryHost {
 public:
-    ServerList(IListOwner* owner, const std::string& name, IServerListView* view);
+    ServerList(IListOwner* owner, const std::string& name, ServerRows* rows);
     virtual ~ServerList();
     ServerList(const ServerList&) = delete;
     ServerList& operator=(const ServerList&) = delete;
@@ -37,7 +34,7 @@ public:
     ServerItem* FindByAddress(const std::string& ip, int32_t port) const;
     ServerItem* AddByAddress(const std::string& ip, const std::string& port);
     ServerItem* AddByKey(const std::string& key);
-    void RemoveServer(ServerRow* row);
+    void RemoveServer(ServerItem* server);
     void Clear();
     void ShowAll();
 
@@ -58,12 +55,12 @@ public:
     };
     void Rename(const std::string& name, RenameKey) { m_sName = name; }
 
-    IServerListView* m_pListView;
-
     // The host of its entries.
     const std::string& ListName() const override { return m_sName; }
     // Keeps the address index in step when an entry's IP or port text changes.
     void AddressChanged(ServerItem& entry, const std::string& oldIP, const std::string& oldPort) override;
+    void ShowRow(ServerItem& entry, bool select) override;
+    void RowChanged(const ServerItem& entry) override;
     VexaProtocol& Vexa() override;
     EchoSeriesQueue& EchoSeries() override;
     void Measured(const ServerItem& entry, const HistorySample& sample) override;
@@ -85,6 +82,7 @@ private:
     void BuildIndex() const;
     static std::string IndexKey(const std::string& ip, const std::string& port);
 
+    ServerRows* m_pRows;
     IListOwner* m_pOwner;
     std::string m_sName;
     std::vector<std::unique_ptr<ServerItem>> m_Items;

@@ -158,7 +158,7 @@ void ServerLists::LoadFromText(const std::string& text, const std::function<std:
         if (added.empty())
             return;
         m_pComboBox->AddItems(added);
-        ClearServerRows(*m_pListView);
+        ClearRows();
         m_pComboBox->Select(m_pComboBox->IndexOf(added.back()));
         added.clear();
     };

@@ -7,13 +7,14 @@
 #include "platform/KordaxError.h"
 #include "query/VexaProtocol.h"
 #include "serverlists/ServerListView.h"
+#include "serverlists/ServerRows.h"
 
 #include <algorithm>
 #include <chrono>
 
-ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner, Engines engines,
+ServerLists::ServerLists(IListSelector* comboBox, ServerRows* rows, PostToOwner postToOwner, Engines engines,
                          std::optional<int32_t> localPort)
-    : m_pComboBox(comboBox), m_pListView(listView), m_onSelectorClick([this] { ShowCurrentList(); }) {
+    : m_pComboBox(comboBox), m_pRows(rows), m_onSelectorClick([this] { ShowCurrentList(); }) {
     if (engines == Engines::Create)
         m_pEchoSeries = std::make_unique<EchoSeriesQueue>(postToOwner);
     if (engines != Engines::None) {
@@ -24,7 +25,7 @@ ServerLists::ServerLists(IListSelector* comboBox, IServerListView* listView, Pos
             });
         // Answers that arrived together reach the rows together: one repaint.
         m_pVexaProtocol->SetHandOverScope([this](const std::function<void()>& applyAll) {
-            const ViewUpdateScope update(m_pListView);
+            const ViewUpdateScope update(m_pRows);
             applyAll();
         });
     }
@@ -55,6 +56,11 @@ VexaProtocol& ServerLists::Vexa() {
     if (!m_pVexaProtocol)
         throw KordaxError("No measurement engine in this tool !");
     return *m_pVexaProtocol;
+}
+
+void ServerLists::ClearRows() {
+    if (m_pRows)
+        m_pRows->Clear();
 }
 
 ServerList* ServerLists::FindList(const std::string& name) const {
@@ -91,7 +97,7 @@ void ServerLists::UnindexList(ServerList* list) {
 ServerList* ServerLists::CreateList(const std::string& name) {
     if (FindList(name))
         return nullptr;
-    m_Lists.push_back(std::make_unique<ServerList>(this, name, m_pListView));
+    m_Lists.push_back(std::make_unique<ServerList>(this, name, m_pRows));
     ServerList* list = m_Lists.back().get();
     IndexList(list);
     return list;
@@ -102,7 +108,7 @@ ServerList* ServerLists::AddList(const std::string& name) {
     if (!list)
         return nullptr;
     m_pComboBox->AddItem(name);
-    ClearServerRows(*m_pListView);
+    ClearRows();
     m_pComboBox->Select(m_pComboBox->IndexOf(name));
     return list;
 }
@@ -117,7 +123,7 @@ void ServerLists::DeleteCurrentList() {
     if (!FindList(name))
         m_History.RemoveList(name);
     m_Lists.erase(std::find_if(m_Lists.begin(), m_Lists.end(), [&](const auto& l) { return l.get() == list; }));
-    ClearServerRows(*m_pListView);
+    ClearRows();
     m_pComboBox->RemoveItem(m_pComboBox->IndexOf(name));
     if (m_pComboBox->Count() == 0) {
         m_pComboBox->Select(-1);

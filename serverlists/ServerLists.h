@@ -13,7 +13,7 @@
 
 class EchoSeriesQueue;
 class IListSelector;
-class IServerListView;
+class ServerRows;
 class VexaProtocol;
 struct VexaAnswer;
 
@@ -28,8 +28,8 @@ public:
 
     // The game query's engine binds localPort, or when none is given the
     // settings' DefaultPort.
-    ServerLists(IListSelector* comboBox, IServerListView* listView, PostToOwner postToOwner,
-                Engines engines = Engines::Create, std::optional<int32_t> localPort = std::nullopt);
+    ServerLists(IListSelector* comboBox, ServerRows* rows, PostToOwner postToOwner, Engines engines = Engines::Create,
+                std::optional<int32_t> localPort = std::nullopt);
     virtual ~ServerLists();
     ServerLists(const ServerLists&) = delete;
     ServerLists& operator=(const ServerLists&) = delete;
@@ -97,14 +97,17 @@ public:
     const std::vector<std::unique_ptr<ServerList>>& Lists() const { return m_Lists; }
 
     IListSelector* m_pComboBox;
-    IServerListView* m_pListView;
+    // The rows of the view, which show the current list.
+    ServerRows* Rows() const { return m_pRows; }
 
 private:
+    void ClearRows();
     // A new list in m_Lists and the index, without the selector; none when the name is taken.
     ServerList* CreateList(const std::string& name);
     void IndexList(ServerList* list);
     void UnindexList(ServerList* list);
 
+    ServerRows* m_pRows;
     std::unique_ptr<EchoSeriesQueue> m_pEchoSeries;
     std::unique_ptr<VexaProtocol> m_pVexaProtocol;
     std::vector<std::unique_ptr<ServerList>> m_Lists;

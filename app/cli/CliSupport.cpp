@@ -5,6 +5,7 @@
 #include "platform/KordaxError.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
 #include "util/IntParse.h"
 #include "util/StringUtils.h"
 
@@ -29,7 +30,7 @@ CliDefaults LoadCliDefaults() {
 
 std::vector<std::string> ServerAddressesOfList(const std::string& file, const std::string& listName) {
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     lists.LoadFromText(ReadTextFile(file), [] { return std::string(); });
     const ServerList* list = lists.FindList(listName);

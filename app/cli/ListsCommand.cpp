@@ -7,6 +7,7 @@
 #include "serverlists/ServerColumns.h"
 #include "serverlists/ServerFilter.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +66,7 @@ int RunLists(const std::vector<std::string>& args) {
         throw UsageError("lists wants exactly one FILE");
 
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     lists.LoadFromText(ReadTextFile(operands[0]), [] { return std::string(); });
 

@@ -22,7 +22,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <atomic>
 #include <filesystem>
@@ -131,7 +131,7 @@ protected:
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     void FocusList() {
         QApplication::setActiveWindow(m_window.get());
-        Find<QTreeWidget>(*m_window, "m_plvServers").setFocus();
+        Find<QTreeView>(*m_window, "m_plvServers").setFocus();
     }
 
     std::string Started() { return fs::exists(m_dir.Path() + "games/started.txt") ? m_dir.Read("games/started.txt") : ""; }
@@ -150,9 +150,9 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     fs::create_directory(m_dir.Path() + "game");
     Set("KordaxFolder", m_dir.Path() + "game/");
     Start();
-    QTreeWidget* rows = &Find<QTreeWidget>(*m_window, "m_plvServers");
-    rows->setCurrentItem(rows->topLevelItem(0));
-    rows->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ShownRows rows(*m_window);
+    rows.Select(0);
+    rows.SetCheck(0, Qt::Checked);
     Refresh();  // 16/16
 
     // Tell me when it has a free slot, and when it answers again.
@@ -164,7 +164,7 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
         dialog->accept();
     });
     FocusList();
-    QTest::keyClick(rows, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&rows.view, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; }));
     const std::string address = "127.0.0.1:" + m_server.Port();
     EXPECT_EQ(m_dir.Read("History/alerts.txt"), "Favourites\t" + address + "\tanswers\tfree\n");
@@ -201,7 +201,7 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     m_server.players = 16;
     Refresh();
     FocusList();
-    QTest::keyClick(rows, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(&rows.view, Qt::Key_J, Qt::ControlModifier);
     EXPECT_TRUE(Find<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
     EXPECT_TRUE(Find<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
     Find<QAction>(*m_window, "m_ptbStop").trigger();
@@ -215,7 +215,7 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     m_server.players = 16;
     Refresh();
     FocusList();
-    QTest::keyClick(rows, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(&rows.view, Qt::Key_J, Qt::ControlModifier);
     Refresh();
     QTest::qWait(300);
     EXPECT_EQ(Started(), "");

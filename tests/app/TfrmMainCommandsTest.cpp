@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -34,12 +34,12 @@ std::vector<QString> ListNames(const TfrmMain& window) {
 }
 
 ServerItem* ServerAt(const TfrmMain& window, int row) {
-    return TreeWidgetServerView::ItemOf(Find<QTreeWidget>(window, "m_plvServers").topLevelItem(row));
+    return ShownRows(window).Entry(row);
 }
 
 void SelectRow(TfrmMain& window, int row) {
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
-    rows.setCurrentItem(rows.topLevelItem(row));
+    ShownRows rows(window);
+    rows.Select(row);
 }
 
 bool IsNumber(const QString& text) {
@@ -125,7 +125,7 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
     WriteLists({{"Empty", {}}, {"Main", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
     QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
-    QTreeWidget& view = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows view(window);
     QMenu& menu = Find<QMenu>(window, "m_ppmnuServers");
     auto actions = [&window](std::initializer_list<const char*> names) {
         std::vector<QAction*> found;
@@ -148,7 +148,7 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
             EXPECT_EQ(a->isEnabled(), rows) << FromQString(a->toolTip());
         EXPECT_TRUE(Find<QAction>(window, "m_ptbAddServer").isEnabled());
         // The menu takes the same rule each time it opens.
-        menu.popup(view.mapToGlobal(QPoint(5, 5)));
+        menu.popup(view.view.mapToGlobal(QPoint(5, 5)));
         menu.hide();
         for (QAction* a : singleItems)
             EXPECT_EQ(a->isEnabled(), selected) << FromQString(a->text());
@@ -161,26 +161,26 @@ TEST_F(TfrmMainTest, ServerButtonsAndPopupFollowTheSelection) {
     // The user picks the other list.
     lists.setCurrentIndex(lists.findText("Main"));
     emit lists.activated(lists.currentIndex());
-    ASSERT_EQ(view.topLevelItemCount(), 2);
+    ASSERT_EQ(view.Count(), 2);
     expectRule(false, true);
     SelectRow(window, 1);
     expectRule(true, true);
-    view.clearSelection();
+    view.view.clearSelection();
     expectRule(false, true);
-    EXPECT_EQ(view.currentItem(), nullptr);
+    EXPECT_EQ(view.Current(), -1);
 }
 
 TEST_F(TfrmMainTest, DeleteKeyRemovesTheSelectedServerExceptDuringAPass) {
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}, {"127.0.0.2", "9", "B", ""}, {"127.0.0.3", "9", "C", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
     QAction& save = Find<QAction>(window, "m_ptbSave");
     QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
     QAction& remove = Find<QAction>(window, "m_ptbRemove");
     SelectRow(window, 0);
-    rows.setFocus();
-    QTest::keyClick(&rows, Qt::Key_Delete);
+    rows.view.setFocus();
+    QTest::keyClick(&rows.view, Qt::Key_Delete);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"127.0.0.2:9", "127.0.0.3:9"}));
     EXPECT_TRUE(save.isEnabled());
     save.trigger();
@@ -190,8 +190,8 @@ TEST_F(TfrmMainTest, DeleteKeyRemovesTheSelectedServerExceptDuringAPass) {
     bool selectorEnabled = true, passButtonEnabled = true, removeEnabled = true;
     QTimer::singleShot(0, &window, [&] {
         SelectRow(window, 0);
-        QTest::keyClick(&rows, Qt::Key_Delete);
-        rowsAfterDelete = rows.topLevelItemCount();
+        QTest::keyClick(&rows.view, Qt::Key_Delete);
+        rowsAfterDelete = rows.Count();
         selectorEnabled = lists.isEnabled();
         passButtonEnabled = vexaPingAll.isEnabled();
         removeEnabled = remove.isEnabled();
@@ -224,22 +224,21 @@ TEST_F(TfrmMainTest, VexaPingAllOfAThousandServersShowsEveryAnswerInItsRow) {
     WriteLists({main});
     TfrmMain& window = Start();
     QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     vexaPingAll.trigger();
     const auto answered = [&] {
-        for (int row = 0; row < rows.topLevelItemCount(); ++row)
-            if (rows.topLevelItem(row)->text(2).isEmpty())
+        for (int row = 0; row < rows.Count(); ++row)
+            if (rows.Text(row, 2).isEmpty())
                 return false;
         return true;
     };
     ASSERT_TRUE(WaitFor([&] { return vexaPingAll.isEnabled() && answered(); }, 10000));
-    ASSERT_EQ(rows.topLevelItemCount(), kServers);
+    ASSERT_EQ(rows.Count(), kServers);
     for (int row = 0; row < kServers; ++row) {
-        const QTreeWidgetItem* item = rows.topLevelItem(row);
-        const QString port = item->text(0).section(':', 1);
-        ASSERT_EQ(item->text(1), "Sim " + port) << row;
-        ASSERT_EQ(item->text(2), "4/16") << row;
-        ASSERT_EQ(item->text(11), "0%") << row;
+        const QString port = rows.Text(row, 0).section(':', 1);
+        ASSERT_EQ(rows.Text(row, 1), "Sim " + port) << row;
+        ASSERT_EQ(rows.Text(row, 2), "4/16") << row;
+        ASSERT_EQ(rows.Text(row, 11), "0%") << row;
     }
 }
 
@@ -249,15 +248,15 @@ TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}, {"127.0.0.2", "9", "B", ""}}}});
     TfrmMain& window = Start();
     QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     pingAll.trigger();
     EXPECT_FALSE(pingAll.isEnabled());
     ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled(); }, 10000));
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(ServerAt(window, row)->m_Stats.Count, 2);
-        EXPECT_TRUE(IsNumber(rows.topLevelItem(row)->text(8)));  // Min
-        EXPECT_EQ(rows.topLevelItem(row)->text(11), "0%");
+        EXPECT_TRUE(IsNumber(rows.Text(row, 8)));  // Min
+        EXPECT_EQ(rows.Text(row, 11), "0%");
     }
     EXPECT_TRUE(pingAll.isEnabled());
     EXPECT_TRUE(Find<QComboBox>(window, "m_pcboLists").isEnabled());
@@ -275,13 +274,13 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     TfrmMain& window = Start();
     QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
     QAction& vexaPingAll = Find<QAction>(window, "m_ptbVexaPingAll");
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     pingAll.trigger();
     ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled() && m_modals.Unanswered() == 0; }, 10000));
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
     for (const int row : {0, 2})
-        EXPECT_TRUE(IsNumber(rows.topLevelItem(row)->text(8))) << row;
+        EXPECT_TRUE(IsNumber(rows.Text(row, 8))) << row;
 
     m_modals.ClearSeen();
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
@@ -295,7 +294,7 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     EXPECT_TRUE(Find<QComboBox>(window, "m_pcboLists").isEnabled());
     EXPECT_TRUE(Find<QAction>(window, "m_ptbRemoveAll").isEnabled());
     // The pass selected rows as it went, so Remove follows that selection.
-    EXPECT_EQ(Find<QAction>(window, "m_ptbRemove").isEnabled(), !rows.selectedItems().isEmpty());
+    EXPECT_EQ(Find<QAction>(window, "m_ptbRemove").isEnabled(), rows.AnySelected());
 }
 
 TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
@@ -303,17 +302,16 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
     Set("PingTimeOutPing", "500");
     WriteLists({{"Main", {{"127.0.0.1", "9", "A", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QAction& save = Find<QAction>(window, "m_ptbSave");
-    QTreeWidgetItem* row = rows.topLevelItem(0);
-    const QPoint at = rows.visualItemRect(row).center();
+    const QPoint at = rows.view.visualRect(rows.Index(0)).center();
     ServerItem* server = ServerAt(window, 0);
 
     // A double-click as the mouse sends it: press, release, double-click, release.
     auto doubleClick = [&](Qt::KeyboardModifiers modifiers) {
-        QTest::mouseClick(rows.viewport(), Qt::LeftButton, modifiers, at);
-        QTest::mouseDClick(rows.viewport(), Qt::LeftButton, modifiers, at);
-        QTest::mouseRelease(rows.viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseClick(rows.view.viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseDClick(rows.view.viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseRelease(rows.view.viewport(), Qt::LeftButton, modifiers, at);
     };
     doubleClick(Qt::ControlModifier);
     EXPECT_TRUE(server->m_bQueryPending);
@@ -334,7 +332,7 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
 TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {
     WriteLists({{"Main", {{"10.0.0.5", "3568", "Base", ""}, {"10.0.0.6", "3568", "", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     SelectRow(window, 0);
     Find<QAction>(window, "m_ptbCopyIP").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Base: 10.0.0.5:3568");
@@ -348,9 +346,9 @@ TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {
     // From the keyboard, while the list has the focus.
     SelectRow(window, 0);
     window.activateWindow();
-    rows.setFocus();
-    ASSERT_TRUE(WaitFor([&] { return rows.hasFocus(); }));
-    QTest::keyClick(&rows, Qt::Key_C, Qt::ControlModifier);
+    rows.view.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return rows.view.hasFocus(); }));
+    QTest::keyClick(&rows.view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Base: 10.0.0.5:3568");
 }
 
@@ -410,12 +408,12 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
 TEST_F(TfrmMainTest, CheckAllUnCheckAllAndRemoveAll) {
     WriteLists({{"Main", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QAction& save = Find<QAction>(window, "m_ptbSave");
     auto checks = [&] {
         std::vector<Qt::CheckState> states;
-        for (int i = 0; i < rows.topLevelItemCount(); ++i)
-            states.push_back(rows.topLevelItem(i)->checkState(0));
+        for (int i = 0; i < rows.Count(); ++i)
+            states.push_back(rows.Check(i));
         return states;
     };
     Find<QAction>(window, "m_ptbCheckAll").trigger();
@@ -426,7 +424,7 @@ TEST_F(TfrmMainTest, CheckAllUnCheckAllAndRemoveAll) {
     EXPECT_FALSE(save.isEnabled());
 
     Find<QAction>(window, "m_ptbRemoveAll").trigger();
-    EXPECT_EQ(rows.topLevelItemCount(), 0);
+    EXPECT_EQ(rows.Count(), 0);
     EXPECT_TRUE(save.isEnabled());
     EXPECT_FALSE(Find<QAction>(window, "m_ptbPingAll").isEnabled());
     save.trigger();

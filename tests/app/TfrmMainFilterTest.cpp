@@ -13,7 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
     WriteLists({{"Clan", {{"10.0.0.1", "27888", "Arena North", ""},
@@ -22,13 +22,12 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
                 {"Other", {{"10.0.0.9", "27888", "Solo", ""}}}});
     Set("LastServerList", "Clan");
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
     auto shown = [&rows] {
         std::vector<std::string> names;
-        for (int i = 0; i < rows.topLevelItemCount(); ++i)
-            if (!rows.topLevelItem(i)->isHidden())
-                names.push_back(FromQString(rows.topLevelItem(i)->text(1)));
+        for (int i = 0; i < rows.Count(); ++i)
+            names.push_back(FromQString(rows.Text(i, 1)));
         return names;
     };
     auto showList = [&window](const char* name) {
@@ -39,9 +38,9 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
 
     // Ctrl+F opens the line, which names itself and its key.
     QApplication::setActiveWindow(&window);
-    rows.setFocus();
+    rows.view.setFocus();
     EXPECT_FALSE(line.isVisible());
-    QTest::keyClick(&rows, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(&rows.view, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(line.isVisible());
     EXPECT_TRUE(line.hasFocus());
     EXPECT_FALSE(line.accessibleName().isEmpty());
@@ -50,13 +49,13 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
 
     // Typing hides the rows that do not match; they stay in the view and in the
     // file, and a hidden row loses its selection (Remove cannot reach it).
-    rows.setCurrentItem(rows.topLevelItem(1));
+    rows.Select(1);
     QTest::keyClicks(&line, "ARENA");
     EXPECT_EQ(shown(), (std::vector<std::string>{"Arena North", "arena south"}));
-    EXPECT_EQ(rows.topLevelItemCount(), 3);
-    EXPECT_TRUE(rows.selectedItems().isEmpty());
+    EXPECT_EQ(window.Rows().Entries().size(), 3u);
+    EXPECT_TRUE(!rows.AnySelected());
     EXPECT_FALSE(Find<QAction>(window, "m_ptbRemove").isEnabled());
-    emit rows.header()->sectionClicked(1);  // rows put back in a new order stay filtered
+    emit rows.view.header()->sectionClicked(1);  // rows put back in a new order stay filtered
     EXPECT_EQ(shown().size(), 2u);
     Find<QAction>(window, "m_ptbSave").trigger();
     const std::string saved = m_dir.Read("KordaxServers.cfg");
@@ -86,6 +85,6 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
     EXPECT_FALSE(line.isVisible());
     EXPECT_TRUE(line.text().isEmpty());
     EXPECT_EQ(shown().size(), 4u);
-    EXPECT_TRUE(rows.hasFocus());
+    EXPECT_TRUE(rows.view.hasFocus());
     EXPECT_TRUE(m_modals.Problems().empty());
 }

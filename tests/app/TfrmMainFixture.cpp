@@ -4,6 +4,7 @@
 #include "config/widgets/TfrmConfig.h"
 #include "icmp/RawSockets.h"
 #include "serverlists/MemoryViews.h"
+#include "serverlists/ServerRows.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/TfrmAddServer.h"
 #include "util/widgets/QtText.h"
@@ -13,7 +14,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <fstream>
@@ -147,7 +148,7 @@ ModalAnswerer::Answer ModalAnswerer::AddServer(std::function<void(TfrmAddServer&
 
 std::string ListFileText(const std::vector<TestList>& lists) {
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     ServerLists model(&selector, &view, nullptr, ServerLists::Engines::None);
     for (const TestList& wanted : lists) {
         ServerList* list = model.AddList(wanted.name);
@@ -234,9 +235,9 @@ std::string TfrmMainTest::SettingValue(const std::string& key) const {
 
 std::vector<std::string> TfrmMainTest::Column(int c) const {
     std::vector<std::string> texts;
-    const QTreeWidget& rows = Find<QTreeWidget>(*m_window, "m_plvServers");
-    for (int i = 0; i < rows.topLevelItemCount(); ++i)
-        texts.push_back(FromQString(rows.topLevelItem(i)->text(c)));
+    const QAbstractItemModel& rows = *Find<QTreeView>(*m_window, "m_plvServers").model();
+    for (int i = 0; i < rows.rowCount(); ++i)
+        texts.push_back(FromQString(rows.index(i, c).data().toString()));
     return texts;
 }
 

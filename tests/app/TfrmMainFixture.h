@@ -4,12 +4,14 @@
 #include "RefusedPort.h"
 #include "TempAppDir.h"
 #include "app/TfrmMain.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "config/IConfig.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -79,6 +81,26 @@ std::string ListFileText(const std::vector<TestList>& lists);
 
 // Waits for a condition while the event loop runs; false after timeoutMs.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The server rows as the window shows them, read and worked through the
+// view and its model as a user would (the rows the filter hides are not there).
+struct ShownRows {
+    explicit ShownRows(const QWidget& window)
+        : view(Find<QTreeView>(window, "m_plvServers")), model(*view.model()) {}
+    int Count() const { return model.rowCount(); }
+    QModelIndex Index(int row, int column = 0) const { return model.index(row, column); }
+    QString Text(int row, int column) const { return Index(row, column).data().toString(); }
+    QString Header(int column) const { return model.headerData(column, Qt::Horizontal).toString(); }
+    ServerItem* Entry(int row) const { return static_cast<ServerTableModel&>(model).EntryAt(Index(row)); }
+    Qt::CheckState Check(int row) const { return Qt::CheckState(Index(row).data(Qt::CheckStateRole).toInt()); }
+    void SetCheck(int row, Qt::CheckState state) { model.setData(Index(row), state, Qt::CheckStateRole); }
+    void Select(int row) { view.setCurrentIndex(Index(row)); }
+    bool IsSelected(int row) const { return view.selectionModel()->isRowSelected(row, QModelIndex()); }
+    bool AnySelected() const { return view.selectionModel()->hasSelection(); }
+    int Current() const { return view.currentIndex().isValid() ? view.currentIndex().row() : -1; }
+    QTreeView& view;
+    QAbstractItemModel& model;
+};
 
 // The main window over a temporary application directory. The tests ping
 // servers, so where no ICMP socket can be had they skip themselves.

@@ -13,7 +13,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEngineView>
 
 #include <map>
@@ -44,11 +44,11 @@ TEST_F(TfrmMainTest, EveryCommandHasAKeyOfItsOwnAndTheWindowItsIcon) {
 TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     WriteLists({{"Main", {{"127.0.0.1", std::to_string(m_noUpdateSite.Port()), "One", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     auto focusList = [&window, &rows] {
         QApplication::setActiveWindow(&window);
-        rows.setFocus();
+        rows.view.setFocus();
     };
 
     // Ctrl+O anywhere in the window: the options dialog.
@@ -59,14 +59,14 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
 
     // The server keys act while the list has the focus: Ctrl+Shift+A checks every row.
     focusList();
-    QTest::keyClick(&rows, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(rows.topLevelItemCount(), 1);
-    EXPECT_EQ(rows.topLevelItem(0)->checkState(0), Qt::Checked);
+    QTest::keyClick(&rows.view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.Check(0), Qt::Checked);
 
     // Enter pings the selected server by ICMP (the game query alone would leave Min empty).
     focusList();
-    rows.setCurrentItem(rows.topLevelItem(0));
-    QTest::keyClick(&rows, Qt::Key_Return);
+    rows.Select(0);
+    QTest::keyClick(&rows.view, Qt::Key_Return);
     ASSERT_EQ(Column(8).size(), 1u);
     ASSERT_TRUE(WaitFor([&] { return !Column(8)[0].empty(); }));
     EXPECT_EQ(Column(8)[0].find_first_not_of("0123456789"), std::string::npos) << Column(8)[0];
@@ -75,14 +75,14 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
     // F2 renames the list: the input box comes, and its cancel changes nothing.
     focusList();
     m_modals.Expect(ModalAnswerer::Cancel());
-    QTest::keyClick(&rows, Qt::Key_F2);
+    QTest::keyClick(&rows.view, Qt::Key_F2);
     EXPECT_EQ(m_modals.Unanswered(), 0u);
     EXPECT_TRUE(m_modals.Problems().empty());
 }
 
 TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QWebEngineView& newsView = Find<QWebEngineView>(window, "wwwNews");
     QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
     QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
@@ -100,43 +100,43 @@ TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     };
 
     // Tab and Shift+Tab go round the window's own controls, never into a page.
-    rows.setFocus();
+    rows.view.setFocus();
     for (int i = 0; i < 40; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_FALSE(inside(&lobbyView) || inside(&newsView)) << "Tab " << i << " reached " << focusName();
     }
-    rows.setFocus();
-    QTest::keyClick(&rows, Qt::Key_Backtab, Qt::ShiftModifier);
+    rows.view.setFocus();
+    QTest::keyClick(&rows.view, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), &lists) << focusName();
 
     // F6 from the list: the news, the lobby, back to the list; Shift+F6 the other way.
-    rows.setFocus();
-    QTest::keyClick(&rows, Qt::Key_F6);
+    rows.view.setFocus();
+    QTest::keyClick(&rows.view, Qt::Key_F6);
     EXPECT_TRUE(inside(&newsView)) << focusName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     EXPECT_TRUE(inside(&lobbyView)) << focusName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    EXPECT_EQ(QApplication::focusWidget(), &rows) << focusName();
-    QTest::keyClick(&rows, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &rows.view) << focusName();
+    QTest::keyClick(&rows.view, Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_TRUE(inside(&lobbyView)) << focusName();
 
     // A lobby folded away to nothing is passed by.
     splitter.setSizes({0, splitter.height()});
     QApplication::processEvents();
     ASSERT_EQ(Find<QWidget>(window, "m_ppnlBrowser").height(), 0);
-    rows.setFocus();
-    QTest::keyClick(&rows, Qt::Key_F6);
+    rows.view.setFocus();
+    QTest::keyClick(&rows.view, Qt::Key_F6);
     EXPECT_TRUE(inside(&newsView)) << focusName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    EXPECT_EQ(QApplication::focusWidget(), &rows) << focusName();
-    QTest::keyClick(&rows, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &rows.view) << focusName();
+    QTest::keyClick(&rows.view, Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_TRUE(inside(&newsView)) << focusName();
 
     // An empty list shows that it has the focus.
-    ASSERT_EQ(rows.topLevelItemCount(), 0);
+    ASSERT_EQ(rows.Count(), 0);
     lists.setFocus();
-    const QImage without = rows.viewport()->grab().toImage();
-    rows.setFocus();
-    ASSERT_TRUE(rows.hasFocus());
-    EXPECT_NE(rows.viewport()->grab().toImage(), without);
+    const QImage without = rows.view.viewport()->grab().toImage();
+    rows.view.setFocus();
+    ASSERT_TRUE(rows.view.hasFocus());
+    EXPECT_NE(rows.view.viewport()->grab().toImage(), without);
 }

@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -32,8 +32,8 @@ protected:
     // A game query of the first row counts as a change of the lists, and
     // leaves what their file holds as it was.
     void ChangeLists() {
-        QTreeWidget& rows = Find<QTreeWidget>(*m_window, "m_plvServers");
-        rows.setCurrentItem(rows.topLevelItem(0));
+        ShownRows rows(*m_window);
+        rows.Select(0);
         Find<QAction>(*m_window, "m_ptbVexaPing").trigger();
     }
     // A server of this test's own on loopback that never answers.

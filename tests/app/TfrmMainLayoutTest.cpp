@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -102,17 +102,17 @@ TEST_F(TfrmMainTest, EveryButtonHasItsCaptionHintAndPicture) {
 // The twelve columns of the list, then the History column.
 TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
     const std::pair<const char*, int> columns[] = {
         {"IP/Port>", 160}, {"Game Name", 120}, {"Players", 62}, {"Type", 62}, {"Version", 62}, {"Ded", 62},
         {"Skins", 62},     {"Country", 62},    {"Min", 45},     {"Max", 45},  {"Avg", 45},     {"Loss", 45},
         {"History", 100},
     };
-    ASSERT_EQ(rows.columnCount(), 13);
+    ASSERT_EQ(rows.model.columnCount(), 13);
     for (int c = 0; c < 13; ++c) {
-        EXPECT_EQ(rows.headerItem()->text(c), columns[c].first);
-        EXPECT_EQ(rows.columnWidth(c), columns[c].second);
+        EXPECT_EQ(rows.Header(c), columns[c].first);
+        EXPECT_EQ(rows.view.columnWidth(c), columns[c].second);
     }
     std::vector<QString> items;
     for (QAction* a : Find<QMenu>(window, "m_ppmnuServers").actions()) {
@@ -142,6 +142,6 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
     lists.setFocus();
     ASSERT_TRUE(WaitFor([&] { return lists.hasFocus(); }));
     QTest::keyClick(&lists, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &rows)
+    EXPECT_EQ(QApplication::focusWidget(), &rows.view)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 }

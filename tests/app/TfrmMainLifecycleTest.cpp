@@ -14,7 +14,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEngineView>
 
 #include <filesystem>
@@ -46,7 +46,7 @@ TEST_F(TfrmMainTest, StartsFromTheSavedLayoutAndWritesItBackOnClose) {
     EXPECT_EQ(Find<QComboBox>(window, "m_pcboLists").currentText(), "Beta");
     // The start-up sort: ascending by the address pieces, marker on "IP/Port".
     EXPECT_EQ(Captions(), (std::vector<std::string>{"2.0.0.1:5", "10.0.0.9:1", "10.0.0.10:1"}));
-    EXPECT_EQ(Find<QTreeWidget>(window, "m_plvServers").headerItem()->text(0), "IP/Port>");
+    EXPECT_EQ(ShownRows(window).Header(0), "IP/Port>");
     EXPECT_EQ(window.SortState(), 0);
     EXPECT_FALSE(Find<QAction>(window, "m_ptbSave").isEnabled());
     EXPECT_TRUE(Find<QAction>(window, "m_ptbDelete").isEnabled());
@@ -220,10 +220,10 @@ TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
     WriteLists(kLists);
     const std::string lists = m_dir.Read("KordaxServers.cfg");
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     const std::string settings = Settings();
     // A change the update exit must not save.
-    rows.setCurrentItem(rows.topLevelItem(0));
+    rows.Select(0);
     Find<QAction>(window, "m_ptbRemove").trigger();
     ASSERT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
     window.EndForUpdate();

@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 TEST_F(TfrmMainTest, TheTimerRefreshesCheckedServersInTheChosenMode) {
     VexaSimulator sim({"--port", "0", "--port", "0"});
@@ -22,20 +22,18 @@ TEST_F(TfrmMainTest, TheTimerRefreshesCheckedServersInTheChosenMode) {
         // The port does not take part in the sort: the rows keep the file's order.
         WriteLists({{"Main", {{"127.0.0.1", checkedPort, "Checked", ""}, {"127.0.0.1", uncheckedPort, "Unchecked", ""}}}});
         TfrmMain& window = Start();
-        QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
-        QTreeWidgetItem* checkedRow = rows.topLevelItem(0);
-        QTreeWidgetItem* uncheckedRow = rows.topLevelItem(1);
-        ASSERT_EQ(checkedRow->text(1), "Checked");
-        ServerItem* checked = TreeWidgetServerView::ItemOf(checkedRow);
-        ServerItem* unchecked = TreeWidgetServerView::ItemOf(uncheckedRow);
-        checkedRow->setCheckState(0, Qt::Checked);
+        ShownRows rows(window);
+        ASSERT_EQ(rows.Text(0, 1), "Checked");
+        ServerItem* checked = rows.Entry(0);
+        ServerItem* unchecked = rows.Entry(1);
+        rows.SetCheck(0, Qt::Checked);
 
         // The simulator names its servers "Sim " and the port.
-        ASSERT_TRUE(WaitFor([&] { return checkedRow->text(1) == ToQString("Sim " + checkedPort); }, 6000));
+        ASSERT_TRUE(WaitFor([&] { return rows.Text(0, 1) == ToQString("Sim " + checkedPort); }, 6000));
         EXPECT_EQ(checked->m_Stats.Count, std::string(mode) == "1" ? 0 : 1);
         EXPECT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
         QTest::qWait(300);
-        EXPECT_EQ(uncheckedRow->text(1), "Unchecked");
+        EXPECT_EQ(rows.Text(1, 1), "Unchecked");
         EXPECT_EQ(unchecked->m_Stats.Count, 0);
         EXPECT_FALSE(unchecked->m_bQueryPending);
         m_window.reset();
@@ -47,14 +45,13 @@ TEST_F(TfrmMainTest, ARefreshPassSurvivesAServerThatCannotBeMeasured) {
     const std::string port = std::to_string(sim.Ports()[0]);
     WriteLists({{"Main", {{"127.0.0.1", "bad", "Broken", ""}, {"127.0.0.1", port, "Fine", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     Find<QTimer>(window, "m_pTimerRefresh").stop();
     for (int i = 0; i < 2; ++i)
-        rows.topLevelItem(i)->setCheckState(0, Qt::Checked);
+        rows.SetCheck(i, Qt::Checked);
     // The first row's port is no number: its failure is dropped and the pass goes on.
     RefreshNow();
-    QTreeWidgetItem* fine = rows.topLevelItem(1);
-    EXPECT_TRUE(WaitFor([&] { return fine->text(1) == ToQString("Sim " + port); }));
+    EXPECT_TRUE(WaitFor([&] { return rows.Text(1, 1) == ToQString("Sim " + port); }));
 }
 
 TEST_F(TfrmMainTest, AnAnswerThatArrivesAfterASaveMarksTheListsUnsavedAgain) {
@@ -62,13 +59,13 @@ TEST_F(TfrmMainTest, AnAnswerThatArrivesAfterASaveMarksTheListsUnsavedAgain) {
     const std::string port = std::to_string(sim.Ports()[0]);
     WriteLists({{"Main", {{"127.0.0.1", port, "Slow", ""}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QAction& save = Find<QAction>(window, "m_ptbSave");
-    rows.setCurrentItem(rows.topLevelItem(0));
+    rows.Select(0);
     Find<QAction>(window, "m_ptbVexaPing").trigger();
     save.trigger();
     ASSERT_FALSE(save.isEnabled());
     // The saved file holds the server as it waits; the answer changes it again.
-    ASSERT_TRUE(WaitFor([&] { return rows.topLevelItem(0)->text(1) == ToQString("Sim " + port); }));
+    ASSERT_TRUE(WaitFor([&] { return rows.Text(0, 1) == ToQString("Sim " + port); }));
     EXPECT_TRUE(save.isEnabled());
 }

@@ -10,7 +10,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 int Sign(int value) {
@@ -97,7 +97,7 @@ TEST(ServerOrderTest, CompareFollowsEachColumnsRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + ": " + c.first + " vs " + c.second);
-        ServerItem first(nullptr, nullptr), second(nullptr, nullptr);
+        ServerItem first(nullptr), second(nullptr);
         ShowIn(first, c.column, c.first);
         ShowIn(second, c.column, c.second);
         // The cells as the entries make them (the caption and a waiting query's loss are made elsewhere).
@@ -124,38 +124,37 @@ TEST_F(TfrmMainTest, ColumnClicksMoveTheMarkerAndKeepTheSelection) {
                   {"10.0.0.3", "1", "C", "8/16"},
                   {"10.0.0.4", "1", "D", "8/8"}}}});
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
-    QTreeWidgetItem* header = rows.headerItem();
+    ShownRows rows(window);
     auto markers = [&] {
         std::vector<std::string> ends;
-        for (int c = 0; c < rows.columnCount(); ++c)
-            if (header->text(c).endsWith(u'>') || header->text(c).endsWith(u'<'))
-                ends.push_back(FromQString(header->text(c)));
+        for (int c = 0; c < rows.model.columnCount(); ++c)
+            if (rows.Header(c).endsWith(u'>') || rows.Header(c).endsWith(u'<'))
+                ends.push_back(FromQString(rows.Header(c)));
         return ends;
     };
     EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"IP/Port>"});
 
-    rows.setCurrentItem(rows.topLevelItem(2));  // C
-    emit rows.header()->sectionClicked(0);
+    rows.Select(2);  // C
+    emit rows.view.header()->sectionClicked(0);
     EXPECT_EQ(window.SortState(), 65536);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"D", "C", "B", "A"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"IP/Port<"});
 
     // Another column keeps the direction; a real click on the header.
-    QHeaderView* view = rows.header();
+    QHeaderView* view = rows.view.header();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(view->sectionViewportPosition(2) + 10, view->height() / 2));
     EXPECT_EQ(window.SortState(), 2 | 65536);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"10/12", "8/16", "8/8", "4/16"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"Players<"});
-    EXPECT_EQ(header->text(0), "IP/Port");
+    EXPECT_EQ(rows.Header(0), "IP/Port");
 
-    emit rows.header()->sectionClicked(2);
+    emit rows.view.header()->sectionClicked(2);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"4/16", "8/8", "8/16", "10/12"}));
     EXPECT_EQ(markers(), std::vector<std::string>{"Players>"});
-    ASSERT_EQ(rows.selectedItems().size(), 1);
-    EXPECT_EQ(rows.selectedItems().first()->text(1), "C");
+    ASSERT_EQ(rows.view.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(rows.view.selectionModel()->selectedRows().first().siblingAtColumn(1).data().toString(), "C");
     EXPECT_FALSE(Find<QAction>(window, "m_ptbSave").isEnabled());
 }
 
@@ -165,15 +164,15 @@ TEST_F(TfrmMainTest, AnotherListIsShownInItsOwnOrderUntilTheNextClick) {
                 {"Second", {{"10.0.0.9", "1", "Zulu", ""}, {"10.0.0.3", "1", "Alpha", ""}}}});
     TfrmMain& window = Start();
     QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"One", "Two"}));
 
     lists.setCurrentIndex(lists.findText("Second"));
     emit lists.activated(lists.currentIndex());
     EXPECT_EQ(Column(1), (std::vector<std::string>{"Zulu", "Alpha"}));
-    EXPECT_EQ(rows.headerItem()->text(0), "IP/Port>");
+    EXPECT_EQ(rows.Header(0), "IP/Port>");
 
-    emit rows.header()->sectionClicked(1);
+    emit rows.view.header()->sectionClicked(1);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"Alpha", "Zulu"}));
-    EXPECT_EQ(rows.headerItem()->text(1), "Game Name>");
+    EXPECT_EQ(rows.Header(1), "Game Name>");
 }

@@ -6,7 +6,7 @@
 #include "TfrmMainFixture.h"
 
 #include "serverlists/ServerItem.h"
-#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/ServerRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <iostream>
@@ -37,18 +37,18 @@ TEST_F(TfrmMainTest, KeysAreAnsweredWhilePingAllWaitsForServersThatNeverAnswer) 
     WriteLists({{"Main", {{"10.1.0.2", "27888", "A", ""}, {"10.1.0.3", "27888", "B", ""}}}});
     TfrmMain& window = Start();
     QAction& pingAll = Find<QAction>(window, "m_ptbPingAll");
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
     QApplication::setActiveWindow(&window);
-    rows.setFocus();
-    QTest::keyClick(&rows, Qt::Key_F, Qt::ControlModifier);
+    rows.view.setFocus();
+    QTest::keyClick(&rows.view, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(line.isVisible());
 
     pingAll.trigger();
     EXPECT_FALSE(pingAll.isEnabled());
-    QTreeWidgetItem* first = rows.topLevelItem(0);
+    ServerItem* first = rows.Entry(0);
     // Its series has begun once the row's figures are emptied.
-    ASSERT_TRUE(WaitFor([&] { return first->text(11).isEmpty(); })) << "the first series never began";
+    ASSERT_TRUE(WaitFor([&] { return rows.Text(0, 11).isEmpty(); })) << "the first series never began";
 
     // A key through the event queue, as the keyboard's come.
     QElapsedTimer sinceKey;
@@ -59,11 +59,13 @@ TEST_F(TfrmMainTest, KeysAreAnsweredWhilePingAllWaitsForServersThatNeverAnswer) 
     RecordProperty("key_answered_ms", static_cast<int>(answeredMs));
     std::cout << "figure: a key during the wait was answered after " << answeredMs << " ms\n";
     // Answered while the first request still waited for its answer.
-    EXPECT_TRUE(TreeWidgetServerView::ItemOf(first)->EchoSeriesAwaited());
-    EXPECT_EQ(first->text(11), "");
+    EXPECT_TRUE(first->EchoSeriesAwaited());
+    EXPECT_EQ(rows.Text(0, 11), "");
 
     // The pass goes on to its end all the same.
     ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled(); }, 10000));
-    for (int row = 0; row < 2; ++row)
-        EXPECT_EQ(rows.topLevelItem(row)->text(11), "100%") << row;
+    // The filter ("z") hides both rows; their cells are the entries' all the same.
+    ASSERT_EQ(window.Rows().Entries().size(), 2u);
+    for (const ServerItem* server : window.Rows().Entries())
+        EXPECT_EQ(server->ShownText(ServerColumn::Loss), "100%") << server->GetAddress();
 }

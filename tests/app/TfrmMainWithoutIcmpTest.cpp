@@ -14,7 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,29 +55,27 @@ TEST_F(TfrmMainWithoutIcmpTest, TheWindowStartsSaysOnceWhatToRunAndTheGameQueryW
     WriteLists({{"Main", {{"127.0.0.1", refreshed, "Refreshed", ""}, {"127.0.0.1", queried, "Queried", ""}}}});
     m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     ASSERT_FALSE(window.StartAborted());
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; })) << "the message never came";
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{IcmpSocketErrorMessage(EPERM)});
 
     // Ping, Ping All and Trace are off, in the tool bar and the popup menu; the game query is on.
-    QTreeWidgetItem* refreshedRow = rows.topLevelItem(0);
-    QTreeWidgetItem* queriedRow = rows.topLevelItem(1);
-    rows.setCurrentItem(queriedRow);
+    rows.Select(1);
     emit Find<QMenu>(window, "m_ppmnuServers").aboutToShow();
     for (const char* off : {"m_ptbPing", "m_ptbPingAll", "m_ptbTrace", "m_pmnuPingIt", "m_pmnuPingAll", "m_pmnuTrace"})
         EXPECT_FALSE(Find<QAction>(window, off).isEnabled()) << off;
     for (const char* on : {"m_ptbVexaPing", "m_ptbVexaPingAll", "m_pmnuVexaPing"})
         EXPECT_TRUE(Find<QAction>(window, on).isEnabled()) << on;
     // A double-click, which pings, does nothing.
-    emit rows.itemDoubleClicked(queriedRow, 0);
-    EXPECT_EQ(queriedRow->text(1), "Queried");
+    emit rows.view.doubleClicked(rows.Index(1));
+    EXPECT_EQ(rows.Text(1, 1), "Queried");
 
     Find<QAction>(window, "m_ptbVexaPing").trigger();
-    EXPECT_TRUE(WaitFor([&] { return queriedRow->text(1) == ToQString("Sim " + queried); }));
-    refreshedRow->setCheckState(0, Qt::Checked);
-    EXPECT_TRUE(WaitFor([&] { return refreshedRow->text(1) == ToQString("Sim " + refreshed); }, 6000));
+    EXPECT_TRUE(WaitFor([&] { return rows.Text(1, 1) == ToQString("Sim " + queried); }));
+    rows.SetCheck(0, Qt::Checked);
+    EXPECT_TRUE(WaitFor([&] { return rows.Text(0, 1) == ToQString("Sim " + refreshed); }, 6000));
 
     // Refresh passes and commands have run since: none brought the message back.
     EXPECT_EQ(m_modals.Seen().size(), 1u) << m_modals.Seen().back();

@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -57,11 +57,12 @@ void When(QObject* owner, std::function<bool()> condition, std::function<void()>
     poll->start(100);
 }
 
-const QTreeWidgetItem* RowNamed(QTreeWidget* view, const QString& name) {
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        if (view->topLevelItem(i)->text(1) == name)
-            return view->topLevelItem(i);
-    return nullptr;
+// The row whose game name is `name`, -1 when there is none.
+int RowNamed(const QAbstractItemModel& rows, const QString& name) {
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.index(i, 1).data().toString() == name)
+            return i;
+    return -1;
 }
 }  // namespace
 
@@ -94,13 +95,14 @@ int main(int argc, char* argv[]) {
                 When(
                     main,
                     [main] {
-                        const QTreeWidgetItem* row = RowNamed(&Find<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly);
-                        return row && !row->text(2).isEmpty();
+                        const QAbstractItemModel& rows = *Find<QTreeView>(*main, "m_plvServers").model();
+                        const int row = RowNamed(rows, kLobbyOnly);
+                        return row >= 0 && !rows.index(row, 2).data().toString().isEmpty();
                     },
                     [main] {
-                        if (const QTreeWidgetItem* row =
-                                RowNamed(&Find<QTreeWidget>(*main, "m_plvServers"), kLobbyOnly))
-                            Print("joined", RowCells(row));
+                        const QAbstractItemModel& rows = *Find<QTreeView>(*main, "m_plvServers").model();
+                        if (const int row = RowNamed(rows, kLobbyOnly); row >= 0)
+                            Print("joined", RowCells(rows, row));
                         main->close();
                     });
             });

@@ -1,15 +1,19 @@
 #include "../serverlists/ModelFixture.h"
 #include "platform/KordaxError.h"
 #include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/ServerTableModel.h"
 
 #include <QComboBox>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
-// The model bound to the window's real controls.
+// The lists bound to the window's real controls: the selector, and the rows
+// read by a QTreeView through the table model.
 struct QtModel {
     QtModel() {
-        TreeWidgetServerView::SetUpColumns(&tree);
+        model.AttachView(&tree);
         dir.Write("KordaxVuraza.cfg", IConfig::Serialize({{"PingGreenMaxPing", "100"},
                                                           {"PingGreenMaxLoss", "10"},
                                                           {"PingYellowMaxPing", "200"},
@@ -18,12 +22,28 @@ struct QtModel {
         lists = std::make_unique<ServerLists>(&selector, &view, nullptr, ServerLists::Engines::None);
     }
     TempAppDir dir;
+    QString Text(int row, int column) const { return model.index(row, column).data().toString(); }
+
     QComboBox combo;
-    QTreeWidget tree;
+    QTreeView tree;
     ComboBoxListSelector selector{&combo};
-    TreeWidgetServerView view{&tree};
+    ServerRows view;
+    ServerTableModel model{view};
     std::unique_ptr<ServerLists> lists;
 };
+
+// Three servers answering in 50, 150 and 250 ms: green, yellow and red.
+ServerList& ThreeServers(QtModel& m) {
+    ServerList& list = *m.lists->AddList("L");
+    for (int i = 0; i < 3; ++i) {
+        ServerItem* s = list.FindOrAddByRid(i, false);
+        s->SetAddress("10.0.0." + std::to_string(i + 1), "27888");
+        s->m_sPlayers = "2/8";
+        s->m_Stats.Max = 50 + 100 * i;
+        s->m_Stats.LossPercent = 0;
+    }
+    return list;
+}
 
 TEST(QtServerViewsTest, SelectorKeepsByteOrderAndSelection) {
     QtModel m;
@@ -42,40 +62,74 @@ TEST(QtServerViewsTest, SelectorKeepsByteOrderAndSelection) {
 
 TEST(QtServerViewsTest, RowsShowEntriesWithChecksAndIcons) {
     QtModel m;
-    ASSERT_EQ(m.tree.columnCount(), 12);
-    EXPECT_EQ(m.tree.headerItem()->text(11), "Loss");
+    ASSERT_EQ(m.model.columnCount(), 13);
+    EXPECT_EQ(m.model.headerData(11, Qt::Horizontal).toString(), "Loss");
+    EXPECT_EQ(m.model.headerData(12, Qt::Horizontal).toString(), "History");
     EXPECT_FALSE(m.tree.isSortingEnabled());
+    EXPECT_TRUE(m.tree.uniformRowHeights());
+    EXPECT_EQ(m.tree.columnWidth(0), 160);
 
-    ServerList& list = *m.lists->AddList("L");
-    for (int i = 0; i < 3; ++i) {
-        ServerItem* s = list.FindOrAddByRid(i, false);
-        s->SetAddress("10.0.0." + std::to_string(i + 1), "27888");
-        s->m_sPlayers = "2/8";
-        s->m_Stats.Max = 50 + 100 * i;
-        s->m_Stats.LossPercent = 0;
-    }
+    ServerList& list = ThreeServers(m);
     list.Items()[0]->SetGameName("Caf\xE9");  // not UTF-8: shown byte for byte
     list.ShowAll();
-    ASSERT_EQ(m.tree.topLevelItemCount(), 3);
-    QTreeWidgetItem* first = m.tree.topLevelItem(0);
-    EXPECT_EQ(first->text(0), "10.0.0.1:27888");
-    EXPECT_EQ(first->text(1), QString::fromLatin1("Caf\xE9"));
-    EXPECT_EQ(first->checkState(0), Qt::Unchecked);
-    EXPECT_TRUE(first->flags() & Qt::ItemIsUserCheckable);
-    EXPECT_EQ(TreeWidgetServerView::ItemOf(first), list.Items()[0].get());
-    EXPECT_EQ(m.view.Icon(m.view.RowAt(0)), IServerListView::kIconGreen);
-    EXPECT_EQ(m.view.Icon(m.view.RowAt(1)), IServerListView::kIconYellow);
-    EXPECT_EQ(m.view.Icon(m.view.RowAt(2)), IServerListView::kIconRed);
-    EXPECT_FALSE(first->icon(0).isNull());
+    ASSERT_EQ(m.model.rowCount(), 3);
+    const QModelIndex first = m.model.index(0, 0);
+    EXPECT_EQ(m.Text(0, 0), "10.0.0.1:27888");
+    EXPECT_EQ(m.Text(0, 1), QString::fromLatin1("Caf\xE9"));
+    EXPECT_EQ(first.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(m.model.flags(first) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(m.model.EntryAt(first), list.Items()[0].get());
+    for (const auto& [row, icon] : {std::pair{0, ServerRows::kIconGreen}, {1, ServerRows::kIconYellow}, {2, ServerRows::kIconRed}})
+        EXPECT_EQ(m.model.index(row, 0).data(ServerTableModel::kIconIndexRole).toInt(), icon) << row;
+    EXPECT_FALSE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    // A check box the user clicks goes to the entry; its row repaints.
+    QSignalSpy changed(&m.model, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(m.model.setData(first, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(list.Items()[0]->Checked());
+    EXPECT_EQ(changed.count(), 1);
 
     list.RemoveServer(m.view.RowAt(1));
-    ASSERT_EQ(m.tree.topLevelItemCount(), 2);
-    EXPECT_EQ(m.tree.topLevelItem(1)->text(0), "10.0.0.3:27888");
+    ASSERT_EQ(m.model.rowCount(), 2);
+    EXPECT_EQ(m.Text(1, 0), "10.0.0.3:27888");
     EXPECT_EQ(list.Items().size(), 2u);
 
-    m.lists->AddList("Other");  // a new list clears the rows, and the entries forget them
-    EXPECT_EQ(m.tree.topLevelItemCount(), 0);
-    EXPECT_EQ(list.Items()[0]->Row(), nullptr);
+    m.lists->AddList("Other");  // a new list clears the rows, and the entries leave the view
+    EXPECT_EQ(m.model.rowCount(), 0);
+    EXPECT_FALSE(list.Items()[0]->InView());
+}
+
+// Sorting and the filter act on the rows: the selection and the current row
+// follow their entry, a hidden row leaves the view (and the selection), and
+// the commands on all rows still see it.
+TEST(QtServerViewsTest, SortAndFilterKeepTheSelectionOnItsEntry) {
+    QtModel m;
+    ServerList& list = ThreeServers(m);
+    list.ShowAll();
+    ServerItem* slow = list.Items()[2].get();
+    m.tree.setCurrentIndex(m.model.IndexOf(*slow));
+    m.view.Sort([](std::vector<ServerItem*>& entries) { std::reverse(entries.begin(), entries.end()); });
+    EXPECT_EQ(m.Text(0, 0), "10.0.0.3:27888");
+    EXPECT_EQ(m.model.EntryAt(m.tree.currentIndex()), slow);
+    EXPECT_TRUE(m.tree.selectionModel()->isRowSelected(0, QModelIndex()));
+
+    m.view.SetFilter([](const ServerItem& s) { return s.m_Stats.Max < 200; });
+    ASSERT_EQ(m.model.rowCount(), 2);
+    EXPECT_EQ(m.Text(0, 0), "10.0.0.2:27888");
+    EXPECT_FALSE(m.tree.selectionModel()->hasSelection());
+    EXPECT_EQ(m.view.Entries().size(), 3u);
+
+    // An entry that changes is looked at again: in, then out, at its place in the order.
+    slow->m_Stats.Max = 10;
+    m.view.Refilter(*slow);
+    ASSERT_EQ(m.model.rowCount(), 3);
+    EXPECT_EQ(m.Text(0, 0), "10.0.0.3:27888");
+    list.Items()[0]->m_Stats.Max = 900;
+    m.view.Refilter(*list.Items()[0]);
+    ASSERT_EQ(m.model.rowCount(), 2);
+    EXPECT_EQ(m.Text(1, 0), "10.0.0.2:27888");
+    m.view.SetFilter({});
+    EXPECT_EQ(m.model.rowCount(), 3);
 }
 
 // Many names in one step land where one at a time would put them, after
@@ -132,8 +186,8 @@ TEST(QtServerViewsTest, ListNamesRoundTripByteForByte) {
         ASSERT_NE(m.lists->GetCurrentList(), nullptr) << i;
         EXPECT_EQ(m.lists->GetCurrentList()->Name(), names[i]);
         m.lists->ShowCurrentList();
-        ASSERT_EQ(m.tree.topLevelItemCount(), 1);
-        EXPECT_EQ(m.tree.topLevelItem(0)->text(0).toStdString(), "10.0.0." + std::to_string(i + 1) + ":");
+        ASSERT_EQ(m.model.rowCount(), 1);
+        EXPECT_EQ(m.Text(0, 0).toStdString(), "10.0.0." + std::to_string(i + 1) + ":");
     }
     m.lists->SaveToFile();
     const std::string saved = m.dir.Read("KordaxServers.cfg");
@@ -155,42 +209,45 @@ TEST(QtServerViewsTest, FailedShowingGivesTheViewBack) {
     } catch (const KordaxError& e) {
         EXPECT_EQ(e.Message(), "'1O0' is not a valid integer value");
     }
-    EXPECT_TRUE(m.tree.updatesEnabled());
-    ASSERT_EQ(m.tree.topLevelItemCount(), 1);
-    EXPECT_EQ(m.tree.topLevelItem(0)->text(0), "10.0.0.1:27888");
+    ASSERT_EQ(m.model.rowCount(), 1);
+    EXPECT_EQ(m.Text(0, 0), "10.0.0.1:27888");
 
     IConfig::Instance().SetString("PingGreenMaxPing", "100");
     list.ShowAll();
-    EXPECT_EQ(m.tree.topLevelItemCount(), 3);
+    EXPECT_EQ(m.model.rowCount(), 3);
 }
 
-// Updates nest (a burst of answers may wrap a list being shown): only the
-// outermost end gives the tree its rows, its repaints and its scroll back;
-// cells changed inside are the rows' texts and icons all along.
+// Updates nest (a burst of answers may wrap a list being shown): the rows
+// appended inside are told at the outermost end in one insertion, and the
+// rows changed inside in one dataChanged.
 TEST(QtServerViewsTest, NestedUpdatesEndOnlyAtTheOutermost) {
     QtModel m;
-    ServerList& list = *m.lists->AddList("L");
-    list.FindOrAddByRid(0, false)->SetAddress("10.0.0.1", "27888");
+    ServerList& list = ThreeServers(m);
     list.ShowAll();
-    ASSERT_EQ(m.tree.topLevelItemCount(), 1);
+    ASSERT_EQ(m.model.rowCount(), 3);
+    QSignalSpy changed(&m.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&m.model, &QAbstractItemModel::rowsInserted);
 
     m.view.BeginUpdate();
     m.view.BeginUpdate();
-    m.view.SetText(m.view.RowAt(0), 1, "Busy");
-    m.view.SetIcon(m.view.RowAt(0), IServerListView::kIconYellow);
-    ServerRow* added = m.view.AddRow();
-    m.view.SetText(added, 0, "10.0.0.2:27888");
+    list.Items()[0]->SetChecked(true);
+    list.Items()[2]->SetChecked(true);
+    ServerItem* added = list.FindOrAddByRid(7, false);
+    added->SetAddress("10.0.0.9", "27888");
+    m.view.Append(*added);
+    added->ShowValues();
     m.view.EndUpdate();
-    EXPECT_FALSE(m.tree.updatesEnabled());
-    EXPECT_EQ(m.tree.topLevelItemCount(), 1) << "the new row waits for the outermost end";
-    EXPECT_EQ(m.view.RowCount(), 2);
-    EXPECT_EQ(m.tree.topLevelItem(0)->text(1), "Busy");
-    EXPECT_EQ(m.view.Icon(m.view.RowAt(0)), IServerListView::kIconYellow);
+    EXPECT_EQ(m.model.rowCount(), 3) << "the new row waits for the outermost end";
+    EXPECT_EQ(m.view.RowCount(), 4);
+    EXPECT_EQ(changed.count(), 0);
 
     m.view.EndUpdate();
-    EXPECT_TRUE(m.tree.updatesEnabled());
-    ASSERT_EQ(m.tree.topLevelItemCount(), 2);
-    EXPECT_EQ(m.tree.topLevelItem(1)->text(0), "10.0.0.2:27888");
+    ASSERT_EQ(m.model.rowCount(), 4);
+    EXPECT_EQ(m.Text(3, 0), "10.0.0.9:27888");
+    ASSERT_EQ(inserted.count(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
     m.view.EndUpdate();  // one end too many changes nothing
-    EXPECT_TRUE(m.tree.updatesEnabled());
+    EXPECT_EQ(changed.count(), 1);
 }

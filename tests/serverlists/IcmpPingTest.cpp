@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> ResponseCells(const ModelFixture& m, const ServerItem& s) {
     std::vector<std::string> cells;
     for (int c = 8; c < 12; ++c)
-        cells.push_back(m.view.Text(s.Row(), c));
+        cells.push_back(m.view.Text(m.view.RowOf(s), c));
     return cells;
 }
 
@@ -50,7 +50,7 @@ TEST(IcmpPingTest, ResponseCellsAfterASeries) {
         };
         measure(silent);
         EXPECT_EQ(ResponseCells(m, silent), (std::vector<std::string>{"?", "?", "?", "100%"}));
-        EXPECT_EQ(m.view.Icon(silent.Row()), IServerListView::kIconRed);
+        EXPECT_EQ(silent.Icon(), ServerRows::kIconRed);
         EXPECT_EQ(silent.m_Stats.Count, 2);
         EXPECT_EQ(silent.m_Stats.AllLost, 1);
 
@@ -64,8 +64,8 @@ TEST(IcmpPingTest, ResponseCellsAfterASeries) {
         EXPECT_EQ(st.Received, 2);
         EXPECT_EQ(ResponseCells(m, answering), (std::vector<std::string>{std::to_string(st.Min), std::to_string(st.Max),
                                                                           std::to_string(st.Avg), "0%"}));
-        EXPECT_EQ(m.view.Icon(answering.Row()), IServerListView::kIconGreen);
-        EXPECT_EQ(m.view.Text(answering.Row(), 2), "");  // the game cells wait for the game answer
+        EXPECT_EQ(answering.Icon(), ServerRows::kIconGreen);
+        EXPECT_EQ(m.view.Text(m.view.RowOf(answering), 2), "");  // the game cells wait for the game answer
     });
 }
 
@@ -87,9 +87,9 @@ TEST(IcmpPingTest, EntriesRemovedDuringTheirSeriesAndListsThatGo) {
         ASSERT_TRUE(kept.IcmpPing(2, 32, 300, count));
         EXPECT_FALSE(kept.IcmpPing(2, 32, 300, count));  // its own series is awaited already
         // The first series has begun (its row was emptied and selected): both go now.
-        ASSERT_TRUE(m.RunUntil([&] { return m.view.Selected() == running.Row(); }));
-        list.RemoveServer(running.Row());
-        list.RemoveServer(queued.Row());
+        ASSERT_TRUE(m.RunUntil([&] { return m.view.Selected() == &running; }));
+        list.RemoveServer(&running);
+        list.RemoveServer(&queued);
         ASSERT_TRUE(m.RunUntil([&] { return !kept.EchoSeriesAwaited(); }));
         EXPECT_EQ(told, 1);
         EXPECT_EQ(kept.m_Stats.Received, 2);
@@ -97,9 +97,9 @@ TEST(IcmpPingTest, EntriesRemovedDuringTheirSeriesAndListsThatGo) {
         // A request without a time-out to a server that never answers: the
         // lists (and their engine) still go at once.
         kept.SetAddress("10.1.0.2", "27888");
-        m.view.Select(nullptr);
+        m.view.SelectNone();
         ASSERT_TRUE(kept.IcmpPing(1, 32, 0, count));
-        ASSERT_TRUE(m.RunUntil([&] { return m.view.Selected() == kept.Row(); }));
+        ASSERT_TRUE(m.RunUntil([&] { return m.view.Selected() == &kept; }));
         m.lists.reset();
         m.queue.RunPending(50);
         EXPECT_EQ(told, 1);

@@ -3,6 +3,7 @@
 #include "TempAppDir.h"
 #include "config/IConfig.h"
 #include "serverlists/MemoryViews.h"
+#include "serverlists/ServerRows.h"
 #include "serverlists/ServerLists.h"
 #include "util/OwnerQueue.h"
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// A model over in-memory views in a temporary application directory, with
+// A model over in-memory rows and selector in a temporary application directory, with
 // the thresholds 100/10 (green) and 200/30 (yellow) and series of 4 requests
 // of 32 bytes, 1000 ms each, given to it rather than read from settings; the
 // game query binds any free port. The settings file holds only the name of
@@ -28,8 +29,8 @@ struct ModelFixture {
     // Texts of a row: caption and the eleven cells.
     std::vector<std::string> RowTexts(int index) const {
         std::vector<std::string> texts;
-        for (int c = 0; c < IServerListView::kColumns; ++c)
-            texts.push_back(view.Text(view.RowAt(index), c));
+        for (int c = 0; c < ServerRows::kColumns; ++c)
+            texts.push_back(view.Text(index, c));
         return texts;
     }
 
@@ -45,7 +46,7 @@ struct ModelFixture {
     PingSettings ping{4, 32, 1000};
     TempAppDir dir;
     MemoryListSelector selector;
-    MemoryServerView view;
+    ServerRows view;
     OwnerQueue queue;
     std::unique_ptr<ServerLists> lists;
 };

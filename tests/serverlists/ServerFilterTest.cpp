@@ -31,7 +31,7 @@ constexpr std::array<Server, 4> kServers = {{
 }};
 
 std::unique_ptr<ServerItem> Make(const Server& s) {
-    auto item = std::make_unique<ServerItem>(nullptr, nullptr);
+    auto item = std::make_unique<ServerItem>(nullptr);
     item->m_sGameName = s.name;
     item->m_sPlayers = s.players;
     item->m_sGameType = s.type;

@@ -11,6 +11,25 @@
 #include <thread>
 
 namespace {
+// Counts the row changes the rows tell their view.
+struct ChangeCounter : ServerRows::Listener {
+    explicit ChangeCounter(ServerRows& rows) : rows(rows) { rows.SetListener(this); }
+    ~ChangeCounter() override { rows.SetListener(nullptr); }
+    void BeginReset() override {}
+    void EndReset() override {}
+    void BeginInsert(int, int) override {}
+    void EndInsert() override {}
+    void BeginRemove(int, int) override {}
+    void EndRemove() override {}
+    void BeginLayout() override {}
+    void EndLayout() override {}
+    void Changed(int, int) override { ++count; }
+    void ScrollTo(int) override {}
+    void Select(int) override {}
+    ServerRows& rows;
+    int count = 0;
+};
+
 std::vector<std::string> Names(const IListSelector& s) {
     std::vector<std::string> names;
     for (int i = 0; i < s.Count(); ++i)
@@ -73,7 +92,7 @@ TEST(ServerListsTest, ListCommandsKeepSelectorAndViewInStep) {
     EXPECT_EQ(Names(m.selector), (std::vector<std::string>{"Zeta"}));
     EXPECT_EQ(m.selector.Text(), "Zeta");
     ASSERT_EQ(m.view.RowCount(), 1);
-    EXPECT_EQ(m.view.Text(m.view.RowAt(0), 0), "10.1.1.1:27888");
+    EXPECT_EQ(m.view.Text(0, 0), "10.1.1.1:27888");
 
     // Deleting the only list leaves nothing selected and an empty view.
     lists.DeleteCurrentList();
@@ -145,11 +164,11 @@ TEST(ServerListsTest, AddingReplacesOlderServerWithSameAddress) {
     EXPECT_EQ(list.Items().back().get(), again);
     EXPECT_NE(list.Items().front().get(), first);
     ASSERT_EQ(m.view.RowCount(), 2);
-    EXPECT_EQ(m.view.Item(m.view.RowAt(1)), again);
+    EXPECT_EQ(m.view.RowAt(1), again);
     // A new server shows its name, a reset row and the waiting state of its query.
     EXPECT_EQ(m.RowTexts(1), (std::vector<std::string>{"127.0.0.1:" + server.Port(), "Unknown", "", "", "", "", "", "",
                                                         "", "", "", "100%"}));
-    EXPECT_EQ(m.view.Icon(m.view.RowAt(1)), IServerListView::kIconRed);
+    EXPECT_EQ(m.view.Icon(1), ServerRows::kIconRed);
     EXPECT_TRUE(again->m_bQueryPending);
 
     // A port that is no number fails at the query, after the server was added.
@@ -195,7 +214,7 @@ TEST(ServerListsTest, GameAnswerReachesOnlyTheCurrentList) {
     const std::string ms = std::to_string(item->m_nQueryTime);
     EXPECT_EQ((std::vector<std::string>{row[8], row[9], row[10], row[11]}),
               (std::vector<std::string>{ms, ms, ms, "0%"}));
-    EXPECT_EQ(m.view.Icon(m.view.RowAt(0)), IServerListView::kIconGreen);
+    EXPECT_EQ(m.view.Icon(0), ServerRows::kIconGreen);
     EXPECT_EQ(hidden->m_sPlayers, "");  // the same server in another list is left alone
 }
 
@@ -261,36 +280,34 @@ TEST(ServerListsTest, SecondQueryWithinOneSecondIsNotSent) {
     TestServer server;
     ServerItem* item = m.lists->AddList("L")->AddByAddress("127.0.0.1", server.Port());
     const MonoTime firstStart = item->m_nQueryStart;
-    m.view.SetText(item->Row(), 11, "marker");
+    ChangeCounter changes(m.view);
     item->VexaPing();
     EXPECT_EQ(item->m_nQueryStart, firstStart);
-    EXPECT_EQ(m.view.Text(item->Row(), 11), "marker");  // the row is left unchanged
+    EXPECT_EQ(changes.count, 0);  // the row is left unchanged
 }
 
 TEST(ServerListsTest, StateIconThresholds) {
     ModelFixture m(ServerLists::Engines::None);
     ServerItem* item = m.lists->AddList("L")->FindOrAddByRid(0, false);
-    item->AddRow();
     struct Case {
         int32_t max, loss, icon;
     } cases[] = {
-        {100, 10, IServerListView::kIconGreen}, {101, 0, IServerListView::kIconYellow},
-        {200, 30, IServerListView::kIconYellow}, {150, 31, IServerListView::kIconRed},
-        {-1, 100, IServerListView::kIconRed},   {-1, 0, IServerListView::kIconGreen},
-        {201, 0, IServerListView::kIconRed},
+        {100, 10, ServerRows::kIconGreen}, {101, 0, ServerRows::kIconYellow}, {200, 30, ServerRows::kIconYellow},
+        {150, 31, ServerRows::kIconRed},   {-1, 100, ServerRows::kIconRed},   {-1, 0, ServerRows::kIconGreen},
+        {201, 0, ServerRows::kIconRed},
     };
     for (const auto& c : cases) {
         item->m_Stats.Max = c.max;
         item->m_Stats.LossPercent = c.loss;
         item->UpdateStateIcon();
-        EXPECT_EQ(m.view.Icon(item->Row()), c.icon) << c.max << " ms, " << c.loss << " %";
+        EXPECT_EQ(item->Icon(), c.icon) << c.max << " ms, " << c.loss << " %";
     }
     // Thresholds are read at every call.
     m.thresholds.GreenMaxPing = 300;
     item->m_Stats.Max = 250;
     item->m_Stats.LossPercent = 0;
     item->UpdateStateIcon();
-    EXPECT_EQ(m.view.Icon(item->Row()), IServerListView::kIconGreen);
+    EXPECT_EQ(item->Icon(), ServerRows::kIconGreen);
 }
 
 TEST(ServerListsTest, ShowAllFillsCellsByPlayersText) {
@@ -313,7 +330,7 @@ TEST(ServerListsTest, ShowAllFillsCellsByPlayersText) {
     EXPECT_EQ(m.RowTexts(0), (std::vector<std::string>{"10.0.0.1:1", "", "", "", "", "", "", "", "", "", "", "25%"}));
     EXPECT_EQ(m.RowTexts(1), (std::vector<std::string>{"10.0.0.2:2", "", "1/8", "", "", "", "No", "DE", "?", "40", "?",
                                                         "0%"}));
-    EXPECT_EQ(m.view.Icon(m.view.RowAt(1)), IServerListView::kIconGreen);
+    EXPECT_EQ(m.view.Icon(1), ServerRows::kIconGreen);
 
     // Removing a row removes exactly its server; showing again rebuilds the rows.
     list.RemoveServer(m.view.RowAt(0));

@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 #include <fstream>
@@ -332,7 +332,7 @@ TEST_F(MainWindowUpdateTest, AHangingUpdateSiteNeverHoldsTheWindow) {
     ScriptedServer hanging({{ScriptedServer::kForever, ""}});
     Set("UpdateURL", hanging.Url("update/"));
     TfrmMain& window = Start();
-    QTreeWidget& rows = Find<QTreeWidget>(window, "m_plvServers");
+    ShownRows rows(window);
     EXPECT_TRUE(window.UpdateCheckRunning());
     // Input goes on meanwhile: a new list from the keyboard's command.
     m_modals.Expect(ModalAnswerer::EnterText("While waiting"));
@@ -341,8 +341,8 @@ TEST_F(MainWindowUpdateTest, AHangingUpdateSiteNeverHoldsTheWindow) {
     EXPECT_TRUE(window.UpdateCheckRunning());
     // Keys go to the active window; without a window manager nobody gives it back after a dialog.
     QApplication::setActiveWindow(&window);
-    rows.setFocus();
-    QTest::keyClick(&rows, Qt::Key_Escape);
+    rows.view.setFocus();
+    QTest::keyClick(&rows.view, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000)) << "Escape did not end the wait";
 
     // The Update button's wait ends the same way, and shows no box.

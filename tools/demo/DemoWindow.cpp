@@ -1,26 +1,26 @@
 #include "tools/demo/DemoWindow.h"
 
 #include "serverlists/ServerColumns.h"
+#include "serverlists/widgets/ServerTableModel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <map>
 
 namespace {
-constexpr int kIconRole = Qt::UserRole + 1;  // the row's icon index, as the server view keeps it
 constexpr int kPlayersColumn = ColumnNumber(ServerColumn::Players);
 constexpr int kPollMs = 100;
 
 }  // namespace
 
-QStringList RowCells(const QTreeWidgetItem* row) {
+QStringList RowCells(const QAbstractItemModel& rows, int row) {
     QStringList cells;
-    for (int column = 0; column < row->columnCount(); ++column)
-        cells << row->text(column);
-    cells << QString::number(row->data(0, kIconRole).toInt());
+    for (int column = 0; column < rows.columnCount(); ++column)
+        cells << rows.index(row, column).data().toString();
+    cells << QString::number(rows.index(row, 0).data(ServerTableModel::kIconIndexRole).toInt());
     return cells;
 }
 
@@ -52,23 +52,21 @@ void WhenRowsAnswered(TfrmMain& window, int maxMs, std::function<void(const std:
     auto seen = std::make_shared<std::map<QString, QStringList>>();
     auto waited = std::make_shared<int>(0);
     QObject::connect(watch, &QTimer::timeout, [&window, watch, seen, waited, maxMs, then = std::move(then)] {
-        const QTreeWidget* view = &Find<QTreeWidget>(window, "m_plvServers");
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = view->topLevelItem(i);
-            if (!row->text(kPlayersColumn).isEmpty() && !seen->count(row->text(0)))
-                (*seen)[row->text(0)] = RowCells(row);
-        }
+        const QAbstractItemModel& view = *Find<QTreeView>(window, "m_plvServers").model();
+        const auto text = [&view](int row, int column) { return view.index(row, column).data().toString(); };
+        for (int i = 0; i < view.rowCount(); ++i)
+            if (!text(i, kPlayersColumn).isEmpty() && !seen->count(text(i, 0)))
+                (*seen)[text(i, 0)] = RowCells(view, i);
         *waited += kPollMs;
-        const int rows = view->topLevelItemCount();
+        const int rows = view.rowCount();
         if ((rows == 0 || int(seen->size()) < rows - 1) && *waited < maxMs)
             return;
         watch->stop();
         watch->deleteLater();
         std::vector<QStringList> result;
         for (int i = 0; i < rows; ++i) {
-            const QTreeWidgetItem* row = view->topLevelItem(i);
-            const auto it = seen->find(row->text(0));
-            result.push_back(it != seen->end() ? it->second : RowCells(row));
+            const auto it = seen->find(text(i, 0));
+            result.push_back(it != seen->end() ? it->second : RowCells(view, i));
         }
         then(result);
     });

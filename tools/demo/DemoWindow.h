@@ -19,10 +19,10 @@
 // update site) is answered with Escape after onModal has seen its title.
 std::unique_ptr<TfrmMain> OpenDemoWindow(const StartOptions& options, std::function<void(const QString&)> onModal);
 
-class QTreeWidgetItem;
+class QAbstractItemModel;
 
 // A row's cells, left to right, and its icon index last (14 green, 15 yellow, 16 red).
-QStringList RowCells(const QTreeWidgetItem* row);
+QStringList RowCells(const QAbstractItemModel& rows, int row);
 
 // Calls `then` once every row of the shown list but one (the demo's server
 // that is down) has shown a game server's answer, or after maxMs. It gets

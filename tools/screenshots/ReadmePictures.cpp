@@ -15,7 +15,7 @@
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
-#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "tools/demo/DemoWindow.h"
 #include "tools/screenshots/DarkPalette.h"
 
@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWebEngineView>
 
@@ -90,7 +91,8 @@ int main(int argc, char* argv[]) {
     const auto window = OpenDemoWindow(options, [](const QString& title) {
         std::fprintf(stderr, "answered \"%s\" with Escape\n", qPrintable(title));
     });
-    QTreeWidget& rows = Find<QTreeWidget>(*window, "m_plvServers");
+    QTreeView& rows = Find<QTreeView>(*window, "m_plvServers");
+    auto* model = static_cast<ServerTableModel*>(rows.model());
     int failures = 0;
     QElapsedTimer historyClock;
     historyClock.start();
@@ -101,7 +103,7 @@ int main(int argc, char* argv[]) {
         Pause(kSettleMs);
         RunUntil([&] { return Find<QWebEngineView>(*window, "www").title().contains("lobby"); }, 20000);
         // A selected server, as when the user works with it: its commands are on.
-        rows.setCurrentItem(rows.topLevelItem(0));
+        rows.setCurrentIndex(model->index(0, 0));
         Pause(1000);
         if (dark) {
             failures += !Save(window.get(), folder + "/main-window-dark.png");
@@ -111,7 +113,7 @@ int main(int argc, char* argv[]) {
         failures += !Save(window.get(), folder + "/main-window.png");
 
         // The route to the first server of the list.
-        const QString first = rows.topLevelItem(0)->text(0);
+        const QString first = model->index(0, 0).data().toString();
         TfrmTrace trace(window.get(), first.section(':', 0, 0).toStdString());
         trace.show();
         RunUntil([&] { return !trace.m_bRunning && trace.m_plvTrace->topLevelItemCount() > 0; }, 30000);
@@ -127,14 +129,14 @@ int main(int argc, char* argv[]) {
         // Ten minutes of history in every row: the column, and the chart of
         // a server that answers slowly and loses some.
         RunUntil([&] { return historyClock.elapsed() >= kHistoryMs; }, kHistoryMs);
-        rows.scrollToItem(rows.topLevelItem(0));
+        rows.scrollTo(model->index(0, 0));
         rows.horizontalScrollBar()->setValue(rows.horizontalScrollBar()->maximum());
         Pause(2500);
         failures += !Save(&rows, folder + "/history-column.png");
         const ServerItem* lossy = nullptr;
         std::tuple<bool, int, int32_t> best(false, -1, -1);
-        for (int i = 0; i < rows.topLevelItemCount(); ++i) {
-            const ServerItem* server = TreeWidgetServerView::ItemOf(rows.topLevelItem(i));
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const ServerItem* server = model->EntryAt(model->index(i, 0));
             const HistoryRing* ring =
                 server ? window->Lists()->History().Find(server->ListName(), server->GetAddress()) : nullptr;
             if (!ring)
@@ -153,9 +155,7 @@ int main(int argc, char* argv[]) {
             }
         }
         if (lossy) {
-            for (int i = 0; i < rows.topLevelItemCount(); ++i)
-                if (TreeWidgetServerView::ItemOf(rows.topLevelItem(i)) == lossy)
-                    rows.setCurrentItem(rows.topLevelItem(i));
+            rows.setCurrentIndex(model->IndexOf(*lossy));
             Find<QAction>(*window, "m_pmnuHistory").trigger();
             Pause(1500);
             for (QWidget* w : QApplication::topLevelWidgets())

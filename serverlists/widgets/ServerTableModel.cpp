@@ -1,0 +1,184 @@
+#include "serverlists/widgets/ServerTableModel.h"
+
+#include "serverlists/ServerItem.h"
+#include "util/widgets/QtText.h"
+#include "util/widgets/StateIcons.h"
+
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeView>
+
+ServerTableModel::ServerTableModel(ServerRows& rows, QObject* parent)
+    : QAbstractTableModel(parent), m_Rows(rows), m_nRows(rows.RowCount()) {
+    m_Rows.SetListener(this);
+}
+
+ServerTableModel::~ServerTableModel() {
+    m_Rows.SetListener(nullptr);
+}
+
+void ServerTableModel::AttachView(QTreeView* view) {
+    m_pView = view;
+    view->setModel(this);
+    for (const ServerColumnInfo& column : kServerColumns)
+        view->setColumnWidth(ColumnNumber(column.column), column.width);
+    view->setSortingEnabled(false);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAllColumnsShowFocus(true);
+}
+
+ServerItem* ServerTableModel::EntryAt(const QModelIndex& index) const {
+    return index.isValid() && index.row() < m_nRows ? m_Rows.RowAt(index.row()) : nullptr;
+}
+
+QModelIndex ServerTableModel::IndexOf(const ServerItem& entry, int column) const {
+    const int row = m_Rows.RowOf(entry);
+    return row >= 0 && row < m_nRows ? index(row, column) : QModelIndex();
+}
+
+void ServerTableModel::SetSortMarker(int column, bool descending) {
+    m_nSortColumn = column;
+    m_bSortDescending = descending;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+}
+
+int ServerTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_nRows;
+}
+
+int ServerTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ServerTableModel::data(const QModelIndex& index, int role) const {
+    const ServerItem* entry = EntryAt(index);
+    if (!entry)
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (const ServerColumnInfo* info = ColumnAt(column))
+            return ToQString(entry->ShownText(info->column));
+        return {};
+    case Qt::DecorationRole: return column == 0 && entry->Icon() >= 0 ? QVariant(StateIcon(entry->Icon())) : QVariant();
+    case Qt::CheckStateRole: return column == 0 ? QVariant(entry->Checked() ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case kIconIndexRole: return column == 0 ? QVariant(entry->Icon()) : QVariant();
+    default: return {};
+    }
+}
+
+bool ServerTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    ServerItem* entry = EntryAt(index);
+    if (!entry || index.column() != 0 || role != Qt::CheckStateRole)
+        return false;
+    // The entry tells its row's change back through the rows.
+    entry->SetChecked(value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ServerTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant ServerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (section == kHistoryColumn) {
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("History");
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("Response times of the last 10 minutes; red marks: no answer");
+        return {};
+    }
+    const ServerColumnInfo* info = ColumnAt(section);
+    if (!info || role != Qt::DisplayRole)
+        return {};
+    QString caption = QString::fromLatin1(info->caption);
+    if (section == m_nSortColumn)
+        caption += m_bSortDescending ? u'<' : u'>';
+    return caption;
+}
+
+void ServerTableModel::BeginReset() {
+    beginResetModel();
+}
+
+void ServerTableModel::EndReset() {
+    m_nRows = m_Rows.RowCount();
+    endResetModel();
+}
+
+void ServerTableModel::BeginInsert(int first, int last) {
+    beginInsertRows(QModelIndex(), first, last);
+}
+
+void ServerTableModel::EndInsert() {
+    m_nRows = m_Rows.RowCount();
+    endInsertRows();
+}
+
+void ServerTableModel::BeginRemove(int first, int last) {
+    beginRemoveRows(QModelIndex(), first, last);
+}
+
+void ServerTableModel::EndRemove() {
+    m_nRows = m_Rows.RowCount();
+    endRemoveRows();
+}
+
+void ServerTableModel::BeginLayout() {
+    emit layoutAboutToBeChanged();
+    // The selection, the current row and a scroll asked for follow their entries.
+    m_vLayoutFrom = persistentIndexList();
+    m_vLayoutEntries.clear();
+    m_vLayoutEntries.reserve(size_t(m_vLayoutFrom.size()));
+    for (const QModelIndex& from : m_vLayoutFrom)
+        m_vLayoutEntries.emplace_back(EntryAt(from), from.column());
+}
+
+void ServerTableModel::EndLayout() {
+    m_nRows = m_Rows.RowCount();
+    QModelIndexList to;
+    to.reserve(m_vLayoutFrom.size());
+    for (const auto& [entry, column] : m_vLayoutEntries)
+        to.append(entry ? IndexOf(*entry, column) : QModelIndex());
+    changePersistentIndexList(m_vLayoutFrom, to);
+    m_vLayoutFrom.clear();
+    m_vLayoutEntries.clear();
+    emit layoutChanged();
+}
+
+void ServerTableModel::Changed(int first, int last) {
+    last = std::min(last, m_nRows - 1);
+    if (first <= last)
+        emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+}
+
+void ServerTableModel::ScrollTo(int row) {
+    if (!m_pView || row >= m_nRows)
+        return;
+    m_DeferredScroll = index(row, 0);
+    if (m_bScrollScheduled)
+        return;
+    m_bScrollScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bScrollScheduled = false;
+        if (m_pView && m_DeferredScroll.isValid())
+            m_pView->scrollTo(m_DeferredScroll);
+        m_DeferredScroll = QPersistentModelIndex();
+    });
+}
+
+void ServerTableModel::Select(int row) {
+    if (m_pView && row < m_nRows)
+        m_pView->setCurrentIndex(index(row, 0));
+}
