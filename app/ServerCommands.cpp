@@ -214,14 +214,15 @@ void ServerCommands::m_pmnuRemoveClick() {
 void ServerCommands::m_pmnuCopyIPClick() {
     Guarded([this] {
         if (const ServerItem* server = SelectedServer())
-            QGuiApplication::clipboard()->setText(ToQString(server->m_sGameName + ": " + server->GetAddress()));
+            QGuiApplication::clipboard()->setText(ToQString(server->Data().m_sGameName + ": " + server->GetAddress()));
     });
 }
 
 void ServerCommands::m_pmnuCopyVexaIPClick() {
     Guarded([this] {
         if (const ServerItem* server = SelectedServer())
-            QGuiApplication::clipboard()->setText(ToQString(server->m_sGameName + ": " + server->m_sVexaIP));
+            QGuiApplication::clipboard()->setText(
+                ToQString(server->Data().m_sGameName + ": " + server->Data().m_sVexaIP));
     });
 }
 

@@ -6,8 +6,13 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <climits>
+#include <numeric>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 // The C library's atol over the text: leading blanks, an optional sign, then
@@ -32,8 +37,8 @@ long long ShownTime(int32_t ms) {
 
 // A query waiting for its answer has cleared the times and shows a loss of 100%.
 long long ShownLoss(const ServerItem& server) {
-    const ICMPPingStatistics& stats = server.m_Stats;
-    const bool waiting = server.m_bQueryPending && stats.Min == -1 && stats.Max == -1 && stats.Avg == -1;
+    const ICMPPingStatistics& stats = server.Data().m_Stats;
+    const bool waiting = server.QueryPending() && stats.Min == -1 && stats.Max == -1 && stats.Avg == -1;
     return waiting ? 100 : stats.LossPercent;
 }
 
@@ -72,7 +77,7 @@ ServerOrder::Key ServerOrder::KeyOf(const ServerItem* server) const {
         break;
     }
     case ColumnOrder::Players: {
-        const std::string_view players = server->m_sPlayers;
+        const std::string_view players = server->Data().m_sPlayers;
         const size_t slash = players.find('/');
         if (slash == std::string_view::npos) {
             key.numbers[1] = AtoL(players);
@@ -83,10 +88,10 @@ ServerOrder::Key ServerOrder::KeyOf(const ServerItem* server) const {
         break;
     }
     case ColumnOrder::Number:
-        key.numbers[0] =
-            info->column == ServerColumn::Loss ? ShownLoss(*server) : ShownTime(StoredNumber(*server, info->column));
+        key.numbers[0] = info->column == ServerColumn::Loss ? ShownLoss(*server)
+                                                            : ShownTime(StoredNumber(server->Data(), info->column));
         break;
-    case ColumnOrder::Text: key.text = m_Collator.sortKey(ToQString(CellText(*server, info->column))); break;
+    case ColumnOrder::Text: key.text = m_Collator.sortKey(ToQString(server->ShownText(info->column))); break;
     }
     return key;
 }
@@ -101,4 +106,43 @@ int ServerOrder::Compare(const Key& a, const Key& b) const {
                 result = a.numbers[i] < b.numbers[i] ? -1 : 1;
     }
     return m_bDescending ? -result : result;
+}
+
+void ServerOrder::Sort(std::vector<ServerItem*>& entries) const {
+    const ServerColumnInfo* info = ColumnAt(m_nColumn);
+    std::vector<std::pair<Key, ServerItem*>> keyed;
+    keyed.reserve(entries.size());
+    if (info && info->order == ColumnOrder::Text) {
+        // Each distinct text once: its collation key, then its rank among the others.
+        std::unordered_map<std::string, size_t> distinct;
+        std::vector<size_t> textOf;
+        textOf.reserve(entries.size());
+        for (const ServerItem* entry : entries)
+            textOf.push_back(distinct.try_emplace(entry->ShownText(info->column), distinct.size()).first->second);
+        std::vector<QCollatorSortKey> collated(distinct.size(), m_Collator.sortKey(QString()));
+        for (const auto& [text, index] : distinct)
+            collated[index] = m_Collator.sortKey(ToQString(text));
+        std::vector<size_t> byKey(distinct.size());
+        std::iota(byKey.begin(), byKey.end(), size_t(0));
+        std::sort(byKey.begin(), byKey.end(),
+                  [&collated](size_t a, size_t b) { return collated[a].compare(collated[b]) < 0; });
+        // Texts the collator takes for equal share a rank, so they keep their order.
+        std::vector<long long> rank(distinct.size());
+        for (size_t i = 0; i < byKey.size(); ++i)
+            rank[byKey[i]] = i > 0 && collated[byKey[i]].compare(collated[byKey[i - 1]]) == 0
+                                 ? rank[byKey[i - 1]]
+                                 : static_cast<long long>(i);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Key key;
+            key.numbers[0] = rank[textOf[i]];
+            keyed.emplace_back(std::move(key), entries[i]);
+        }
+    } else {
+        for (ServerItem* entry : entries)
+            keyed.emplace_back(KeyOf(entry), entry);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [this](const auto& a, const auto& b) { return Compare(a.first, b.first) < 0; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        entries[i] = keyed[i].second;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class ServerItem;
 
@@ -34,6 +35,10 @@ public:
     // equal (a stable sort keeps their order), positive when b does.
     int Compare(const Key& a, const Key& b) const;
     int Compare(const ServerItem& a, const ServerItem& b) const { return Compare(KeyOf(&a), KeyOf(&b)); }
+    // The entries in this order, stably (entries that compare equal keep
+    // theirs). A text column collates each distinct text once and sorts by
+    // its rank: a list repeats its types, versions and countries many times.
+    void Sort(std::vector<ServerItem*>& entries) const;
 
 private:
     int m_nColumn;

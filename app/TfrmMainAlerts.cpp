@@ -77,7 +77,8 @@ void TfrmMain::StartAlerts() {
         if (!entry.InList())
             return;
         const std::string server = entry.GetAddress();
-        const std::string name = entry.m_sGameName.empty() ? server : entry.m_sGameName + " (" + server + ")";
+        const std::string name =
+            entry.Data().m_sGameName.empty() ? server : entry.Data().m_sGameName + " (" + server + ")";
         m_pAlerts->OnMeasured(entry.ListName(), server, name, sample, IConfig::Instance().Get(kPingGreenMaxPing));
     });
 }
@@ -105,9 +106,9 @@ void TfrmMain::m_pmnuTellMeWhenClick() {
             return;
         const std::string list = server->ListName(), address = server->GetAddress();
         int32_t players = 0, most = 0;
-        if (!ReadPlayersText(server->m_sPlayers, players, most))
+        if (!ReadPlayersText(server->Data().m_sPlayers, players, most))
             most = 0;
-        TfrmTellMeWhen dialog(this, server->m_sGameName.empty() ? address : server->m_sGameName,
+        TfrmTellMeWhen dialog(this, server->Data().m_sGameName.empty() ? address : server->Data().m_sGameName,
                               m_pAlerts->RulesOf(list, address), IConfig::Instance().Get(kPingGreenMaxPing), most);
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -123,10 +124,10 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
         if (!server || !server->InList() || server->GetAddress() == ":")
             return;
         int32_t players = 0, most = 0;
-        if (!ReadPlayersText(server->m_sPlayers, players, most) || players < most) {
+        if (!ReadPlayersText(server->Data().m_sPlayers, players, most) || players < most) {
             ShowError("Join when a slot frees waits for a full server: " +
-                      (server->m_sPlayers.empty() ? std::string("this one has not answered yet.")
-                                                  : "this one has " + server->m_sPlayers + " players."));
+                      (server->Data().m_sPlayers.empty() ? std::string("this one has not answered yet.")
+                                                         : "this one has " + server->Data().m_sPlayers + " players."));
             m_pmnuJoinWhenFree->setChecked(false);
             return;
         }
@@ -135,7 +136,8 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
             throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
         }
         const std::string address = server->GetAddress();
-        m_pAlerts->QueueJoin(server->ListName(), address, server->m_sGameName.empty() ? address : server->m_sGameName);
+        m_pAlerts->QueueJoin(server->ListName(), address,
+                             server->Data().m_sGameName.empty() ? address : server->Data().m_sGameName);
     });
 }
 

@@ -118,7 +118,7 @@ void TfrmMain::ApplyFilter(const QString& text) {
     if (m_Filter.Empty())
         m_pRows->SetFilter({});
     else
-        m_pRows->SetFilter([filter = m_Filter](const ServerItem& server) { return filter.Matches(server); });
+        m_pRows->SetFilter([filter = m_Filter](const ServerItem& server) { return filter.Matches(server.Data()); });
     // A selected row the filter hid took its selection along (a layout change tells no one).
     if (m_pCommands)
         m_pCommands->UpdateServerButtons();

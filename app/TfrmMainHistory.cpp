@@ -100,7 +100,8 @@ void TfrmMain::m_pmnuHistoryClick() {
             return;
         const std::string list = server->ListName();
         const std::string address = server->GetAddress();
-        const std::string title = server->m_sGameName.empty() ? address : server->m_sGameName + " (" + address + ")";
+        const std::string title =
+            server->Data().m_sGameName.empty() ? address : server->Data().m_sGameName + " (" + address + ")";
         ServerLists* lists = m_pServerLists.get();
         auto recent = [lists, list, address](int64_t fromMs) {
             const HistoryRing* ring = lists->History().Find(list, address);

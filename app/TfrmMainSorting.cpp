@@ -44,17 +44,8 @@ void TfrmMain::ResortServers() {
     const ServerOrder order = CurrentOrder();
     // By the entries the rows show, each key worked out once; the selection
     // and the current row follow their entries.
-    m_pRows->Sort([&order](std::vector<ServerItem*>& entries) {
-        std::vector<std::pair<ServerOrder::Key, ServerItem*>> keyed;
-        keyed.reserve(entries.size());
-        for (ServerItem* entry : entries)
-            keyed.emplace_back(order.KeyOf(entry), entry);
-        // Stable: rows that compare equal keep their order, in both directions.
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [&order](const auto& a, const auto& b) { return order.Compare(a.first, b.first) < 0; });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            entries[i] = keyed[i].second;
-    });
+    // Stable: rows that compare equal keep their order, in both directions.
+    m_pRows->Sort([&order](std::vector<ServerItem*>& entries) { order.Sort(entries); });
     if (const QModelIndex current = m_plvServers->currentIndex(); current.isValid())
         m_plvServers->scrollTo(current);
 }

@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -53,7 +54,7 @@ void WriteMainWindowAppDir(const std::string& dir, int count, const std::functio
     ServerList* list = lists.AddList("Bench");
     for (int i = 0; i < count; ++i) {
         ServerItem* item = list->FindOrAddByRid(i + 1, false);
-        item->m_nRid = 0;
+        item->Edit([&](ServerData& d) { d.m_nRid = 0; });
         fill(i, *item);
     }
     std::ofstream(dir + "KordaxServers.cfg", std::ios::binary) << lists.Serialize();
@@ -69,16 +70,16 @@ void FillVariedServer(int i, ServerItem& s, std::mt19937& random) {
                      "." + std::to_string(pick(256)),
                  std::to_string(27000 + pick(1000)));
     s.SetGameName(std::string(kWords[pick(8)]) + " " + kWords[pick(8)] + " " + std::to_string(i));
-    s.m_sPlayers = std::to_string(pick(33)) + "/" + std::to_string(8 + pick(25));
-    s.m_sGameType = kTypes[pick(7)];
-    s.m_sVersion = "1." + std::to_string(pick(10)) + "." + std::to_string(pick(10));
-    s.m_sDedicated = pick(2) ? "Yes" : "No";
-    s.m_sAllowSkins = pick(2) ? "Yes" : "No";
-    s.m_sCountry = kCountries[pick(6)];
-    s.m_Stats.Min = pick(300);
-    s.m_Stats.Max = s.m_Stats.Min + pick(200);
-    s.m_Stats.Avg = (s.m_Stats.Min + s.m_Stats.Max) / 2;
-    s.m_Stats.LossPercent = pick(5) * 25;
+    s.Edit([&](ServerData& d) { d.m_sPlayers = std::to_string(pick(33)) + "/" + std::to_string(8 + pick(25)); });
+    s.Edit([&](ServerData& d) { d.m_sGameType = kTypes[pick(7)]; });
+    s.Edit([&](ServerData& d) { d.m_sVersion = "1." + std::to_string(pick(10)) + "." + std::to_string(pick(10)); });
+    s.Edit([&](ServerData& d) { d.m_sDedicated = pick(2) ? "Yes" : "No"; });
+    s.Edit([&](ServerData& d) { d.m_sAllowSkins = pick(2) ? "Yes" : "No"; });
+    s.Edit([&](ServerData& d) { d.m_sCountry = kCountries[pick(6)]; });
+    s.Edit([&](ServerData& d) { d.m_Stats.Min = pick(300); });
+    s.Edit([&](ServerData& d) { d.m_Stats.Max = d.m_Stats.Min + pick(200); });
+    s.Edit([&](ServerData& d) { d.m_Stats.Avg = (d.m_Stats.Min + d.m_Stats.Max) / 2; });
+    s.Edit([&](ServerData& d) { d.m_Stats.LossPercent = pick(5) * 25; });
 }
 }  // namespace
 
@@ -131,6 +132,11 @@ int RunStartChild(int argc, char** argv) {
     while (!Exposed(*window) && limit.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     Say("shown");
+    // What the process holds now, the window and its rows on the screen.
+    if (std::ifstream status("/proc/self/status"); status)
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0)
+                Say(("rss " + std::to_string(std::atol(line.c_str() + 6))).c_str());
     if (stay)
         return QApplication::exec();
     while (pages && loaded < 2 && limit.elapsed() < 20000)

@@ -26,10 +26,10 @@ double ThreadCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-void BM_FilterTenThousandRowsByAWord(benchmark::State& state) {
+void BM_FilterRowsByAWord(benchmark::State& state) {
     const int until = static_cast<int>(state.range(0));
     TempBenchDir dir;
-    const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
+    const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), static_cast<int>(state.range(1)));
     TfrmMain& window = *shown;
     QTreeView& rows = Find<QTreeView>(window, "m_plvServers");
     QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
@@ -63,8 +63,9 @@ void BM_FilterTenThousandRowsByAWord(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_FilterTenThousandRowsByAWord)
-    ->DenseRange(0, 2)
+// Until the rows are laid out (0), painted (1), and a repaint alone (2); 10,000 and 100,000 rows.
+BENCHMARK(BM_FilterRowsByAWord)
+    ->ArgsProduct({{0, 1, 2}, {10000, 100000}})
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

@@ -67,7 +67,7 @@ void BM_JoinLinkToAnsweredRow(benchmark::State& state) {
     ServerList* list = window.Lists()->GetCurrentList();
     auto answered = [&] {
         for (const auto& item : list->Items())
-            if (item->m_nRid == 123 && item->m_sPlayers == "3/12")
+            if (item->Data().m_nRid == 123 && item->Data().m_sPlayers == "3/12")
                 return true;
         return false;
     };

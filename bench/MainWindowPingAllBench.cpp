@@ -1,4 +1,4 @@
-// Vexa Ping All over a shown list of 5,000 servers of the game-server
+// Vexa Ping All over a shown list of 5,000 and 15,000 servers of the game-server
 // simulator: the time until every row's answer is on the screen, beside
 // rarizu query of the same servers in the same iteration, and how often the
 // list repainted meanwhile (the longest stretch without a repaint). Ping All
@@ -93,17 +93,18 @@ void ShowWatched(TfrmMain& window, PaintWatch& watch) {
     Find<QTreeView>(window, "m_plvServers").viewport()->installEventFilter(&watch);
 }
 
-void BM_VexaPingAll5000(benchmark::State& state) {
-    constexpr int kServers = 5000, kFirstPort = 46000;
+void BM_VexaPingAll(benchmark::State& state) {
+    const int servers = static_cast<int>(state.range(0));
+    constexpr int kFirstPort = 46000;
     TempBenchDir dir;
-    WriteMainWindowAppDir(dir.Path(), kServers,
+    WriteMainWindowAppDir(dir.Path(), servers,
                           [](int i, ServerItem& s) {
                               s.SetAddress("127.0.0.1", std::to_string(kFirstPort + i));
                               s.SetGameName("Unknown");
                           },
                           {{"DefaultPort", "0"}});
     ChildProcess sim({KORDAX_BIN_DIR "/vexasim", "--ports",
-                      std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + kServers - 1), "--lifetime",
+                      std::to_string(kFirstPort) + "-" + std::to_string(kFirstPort + servers - 1), "--lifetime",
                       "600"});
     std::string line;
     if (!sim.ReadLine(line, 20000) || line != "ready") {
@@ -111,7 +112,7 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         return;
     }
     std::vector<std::string> query = {KORDAX_BIN_DIR "/rarizu", "query", "--local-port", "0"};
-    for (int i = 0; i < kServers; ++i)
+    for (int i = 0; i < servers; ++i)
         query.push_back("127.0.0.1:" + std::to_string(kFirstPort + i));
 
     TfrmMain window;
@@ -121,7 +122,7 @@ void BM_VexaPingAll5000(benchmark::State& state) {
     const ServerList* list = window.Lists()->GetCurrentList();
     auto pending = [&] {
         return std::count_if(list->Items().begin(), list->Items().end(),
-                             [](const auto& item) { return item->m_bQueryPending; });
+                             [](const auto& item) { return item->QueryPending(); });
     };
 
     // Sums over the iterations: the counters are their means, the ratio that of the sums.
@@ -147,7 +148,7 @@ void BM_VexaPingAll5000(benchmark::State& state) {
         const double ms = Ms(watch.doneAt.value_or(deadline) - start);
         windowMs += ms;
         state.SetIterationTime(ms / 1000.0);
-        answered += kServers - static_cast<long>(pending());
+        answered += servers - static_cast<long>(pending());
         repaints += watch.paints;
         longestGapMs = std::max(longestGapMs, Ms(watch.longestGap));
     }
@@ -210,5 +211,5 @@ void BM_PingAll100(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_VexaPingAll5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VexaPingAll)->Arg(5000)->Arg(15000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PingAll100)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -14,10 +14,10 @@
 #include <memory>
 
 namespace {
-void BM_SortTenThousandRows(benchmark::State& state) {
+void BM_SortRows(benchmark::State& state) {
     const int column = static_cast<int>(state.range(0));
     TempBenchDir dir;
-    const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), 10000);
+    const std::unique_ptr<TfrmMain> shown = ShowVariedWindow(dir.Path(), static_cast<int>(state.range(1)));
     QTreeView& rows = Find<QTreeView>(*shown, "m_plvServers");
     QApplication::processEvents();
     for (auto _ : state) {
@@ -30,4 +30,9 @@ void BM_SortTenThousandRows(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_SortTenThousandRows)->DenseRange(0, 11)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+// By each column, 10,000 and 100,000 rows.
+BENCHMARK(BM_SortRows)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {10000, 100000}})
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);

@@ -13,7 +13,8 @@
 #include <fstream>
 
 namespace {
-void TimeStart(benchmark::State& state, const char* mode, const char* until) {
+// servers: how many rows the list shows (100 by default, like a player's list).
+void TimeStart(benchmark::State& state, const char* mode, const char* until, int servers = 100) {
     TempBenchDir dir;
     // The home and news pages, served on a port the system picks.
     std::ofstream(dir.Path() + "index.html") << "<html><head><title>Lobby</title></head><body>Lobby</body></html>";
@@ -28,12 +29,15 @@ void TimeStart(benchmark::State& state, const char* mode, const char* until) {
         state.SkipWithError("python3 -m http.server did not start");
         return;
     }
-    WriteMainWindowAppDir(dir.Path(), 100,
+    WriteMainWindowAppDir(dir.Path(), servers,
                           [](int i, ServerItem& s) {
-                              s.SetAddress("10.0.0." + std::to_string(i + 1), "27888");
+                              s.SetAddress("127." + std::to_string(1 + i / 65536) + "." +
+                                               std::to_string(i / 256 % 256) + "." + std::to_string(i % 256),
+                                           "27888");
                               s.SetGameName("Server " + std::to_string(i));
                           },
                           {{"HomePageBrowser", site}});
+    double rssKb = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ChildProcess child({KORDAX_BIN_DIR "/bench_main_window", "--show-window", mode, site + "news.htm"});
@@ -44,6 +48,8 @@ void TimeStart(benchmark::State& state, const char* mode, const char* until) {
                 break;
             }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (reached && std::string(until) == "shown" && child.ReadLine(line, 5000) && line.rfind("rss ", 0) == 0)
+            rssKb += std::stod(line.substr(4));
         int code = 0;
         child.Wait(5000, code);
         if (!reached) {
@@ -52,6 +58,9 @@ void TimeStart(benchmark::State& state, const char* mode, const char* until) {
         }
         state.SetIterationTime(seconds);
     }
+    if (rssKb > 0)
+        state.counters["rss_mb"] = rssKb / 1024.0 / double(state.iterations());
+    state.counters["rows"] = servers;
 }
 
 void BM_StartEmptyQtWindow(benchmark::State& state) {
@@ -60,6 +69,11 @@ void BM_StartEmptyQtWindow(benchmark::State& state) {
 void BM_StartMainWindowShown(benchmark::State& state) {
     TimeStart(state, "--window", "shown");
 }
+// The same window with a list of state.range(0) servers (loopback addresses,
+// none checked), and what the process holds once it is on the screen.
+void BM_StartMainWindowRows(benchmark::State& state) {
+    TimeStart(state, "--window", "shown", static_cast<int>(state.range(0)));
+}
 void BM_StartMainWindowPagesLoaded(benchmark::State& state) {
     TimeStart(state, "--pages", "loaded");
 }
@@ -67,4 +81,10 @@ void BM_StartMainWindowPagesLoaded(benchmark::State& state) {
 
 BENCHMARK(BM_StartEmptyQtWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartMainWindowShown)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartMainWindowRows)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartMainWindowPagesLoaded)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -40,16 +40,16 @@ void Fill(ServerLists& lists, int listCount, int perList) {
             s->SetAddress("10." + std::to_string(l) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250),
                           std::to_string(27000 + i % 1000));
             s->SetGameName("Server number " + std::to_string(i));
-            s->m_sPlayers = std::to_string(i % 16) + "/16";
-            s->m_sGameType = "CTF";
-            s->m_sVersion = "01.02.03";
-            s->m_sDedicated = "Yes";
-            s->m_sAllowSkins = "Yes";
-            s->m_sCountry = "New Zealand";
-            s->m_Stats.Min = 20 + i % 50;
-            s->m_Stats.Max = 40 + i % 90;
-            s->m_Stats.Avg = 30 + i % 70;
-            s->m_Stats.LossPercent = i % 4 * 25;
+            s->Edit([&](ServerData& d) { d.m_sPlayers = std::to_string(i % 16) + "/16"; });
+            s->Edit([&](ServerData& d) { d.m_sGameType = "CTF"; });
+            s->Edit([&](ServerData& d) { d.m_sVersion = "01.02.03"; });
+            s->Edit([&](ServerData& d) { d.m_sDedicated = "Yes"; });
+            s->Edit([&](ServerData& d) { d.m_sAllowSkins = "Yes"; });
+            s->Edit([&](ServerData& d) { d.m_sCountry = "New Zealand"; });
+            s->Edit([&](ServerData& d) { d.m_Stats.Min = 20 + i % 50; });
+            s->Edit([&](ServerData& d) { d.m_Stats.Max = 40 + i % 90; });
+            s->Edit([&](ServerData& d) { d.m_Stats.Avg = 30 + i % 70; });
+            s->Edit([&](ServerData& d) { d.m_Stats.LossPercent = i % 4 * 25; });
         }
     }
 }
@@ -290,7 +290,7 @@ static void BM_Apply5000Answers(benchmark::State& state) {
         const auto deadline = start + std::chrono::seconds(5);
         auto pending = [&] {
             return std::count_if(list.Items().begin(), list.Items().end(),
-                                 [](const auto& item) { return item->m_bQueryPending; });
+                                 [](const auto& item) { return item->QueryPending(); });
         };
         while (pending() > 0 && std::chrono::steady_clock::now() < deadline)
             QApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -17,7 +17,8 @@
 
 namespace {
 // The fields the list file keeps, in one text.
-std::string Fields(const ServerItem& s) {
+std::string Fields(const ServerItem& item) {
+    const ServerData& s = item.Data();
     return s.m_sGameName + "|" + s.m_sVexaIP + "|" + s.GetAddress() + "|" + s.m_sPlayers + "|" + s.m_sGameType + "|" +
            s.m_sVersion + "|" + s.m_sDedicated + "|" + s.m_sAllowSkins + "|" + s.m_sCountry + "|" +
            std::to_string(s.m_nRid) + "|" + std::to_string(s.m_bIsStat);

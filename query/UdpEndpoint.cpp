@@ -5,6 +5,7 @@
 #include "platform/Net.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
@@ -27,6 +28,8 @@ constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
 constexpr size_t kSendsPerBurst = 64;
 // A host name of a sweep's target is given up after this long.
 constexpr int kLookupMs = 5000;
+// The longest the owner applies one hand-over before its other events come.
+constexpr int kApplySliceMs = 15;
 
 // A datagram whose handling failed is noted on stderr and dropped; the next one is taken as usual.
 void LogDroppedDatagram(const std::string& ip, uint16_t port, const char* what) {
@@ -213,28 +216,44 @@ int UdpEndpoint::SendBurst(std::deque<std::shared_ptr<SweepRun>>& sweeps, std::v
 
 std::shared_ptr<std::atomic<bool>> UdpEndpoint::HandOver(std::vector<Event> batch) {
     auto applied = std::make_shared<std::atomic<bool>>(false);
+    PostSlice(std::make_shared<const std::vector<Event>>(std::move(batch)), 0, applied);
+    return applied;
+}
+
+void UdpEndpoint::PostSlice(std::shared_ptr<const std::vector<Event>> batch, size_t from,
+                            std::shared_ptr<std::atomic<bool>> applied) {
     const LifeToken::Watch alive = m_life.Watcher();
-    m_postToOwner([this, alive, applied, batch = std::move(batch)] {
+    m_postToOwner([this, alive, batch = std::move(batch), from, applied = std::move(applied)] {
         if (!alive.Alive())
             return;
-        const auto applyAll = [&] {
-            for (const Event& e : batch) {
+        // A slice at a time: a hand-over of thousands of answers lets the
+        // owner's own events (a key, a repaint) through between its slices.
+        const MonoTime until = MonoNow() + std::chrono::milliseconds(kApplySliceMs);
+        size_t next = from;
+        const auto applySlice = [&] {
+            while (next < batch->size()) {
                 // The handler may have destroyed the endpoint on this very thread.
                 if (!alive.Alive())
-                    break;
-                ApplyEvent(e);
+                    return;
+                ApplyEvent((*batch)[next++]);
+                if (next % 64 == 0 && MonoNow() >= until)
+                    return;
             }
         };
         // A copy: the scope stays whole should a handler replace it.
         if (const HandOverScope scope = m_handOverScope)
-            scope(applyAll);
+            scope(applySlice);
         else
-            applyAll();
+            applySlice();
+        if (!alive.Alive())
+            return;
+        if (next < batch->size()) {
+            PostSlice(batch, next, applied);
+            return;
+        }
         *applied = true;
-        if (alive.Alive())
-            m_wake.Raise();
+        m_wake.Raise();
     });
-    return applied;
 }
 
 void UdpEndpoint::ApplyEvent(const Event& e) {

@@ -118,6 +118,9 @@ private:
                        const std::atomic<bool>* stop);
     // Posts the batch to the owner; the flag is set once the owner applied it.
     std::shared_ptr<std::atomic<bool>> HandOver(std::vector<Event> batch);
+    // Applies the batch from `from` on for one slice of time, and posts the rest.
+    void PostSlice(std::shared_ptr<const std::vector<Event>> batch, size_t from,
+                   std::shared_ptr<std::atomic<bool>> applied);
     void ApplyEvent(const Event& e);
 
     int32_t m_nLocalPort;

@@ -8,10 +8,10 @@
 // What the program knows of one game server, as a plain value: its address
 // and key, the lobby's cells, the game's answer and the latest figures. The
 // list file, the playlist pages, the columns' texts, the filter and the
-// command line's JSON are made from it; a list's entry (ServerItem) is this
-// value with its place in a list and a row.
+// command line's JSON are made from it; a list's entry (ServerItem) holds
+// one, with its place in a list, its row and its measurements under way.
 struct ServerData {
-    // Its address as stored: IP and port texts. An entry changes them only
+    // Its address as stored: IP and port texts. An entry changes its value only
     // through its setters, which keep the list's index in step.
     std::string m_sIP;
     std::string m_sPort;

@@ -25,9 +25,18 @@ ServerItem::~ServerItem() {
 }
 
 void ServerItem::SetData(const ServerData& data) {
-    const std::string oldIP = m_sIP, oldPort = m_sPort;
-    static_cast<ServerData&>(*this) = data;
-    if (m_pHost && (m_sIP != oldIP || m_sPort != oldPort))
+    Edit([&data](ServerData& value) { value = data; });
+}
+
+void ServerItem::Edit(const std::function<void(ServerData&)>& change) {
+    const std::string oldIP = m_Data.m_sIP, oldPort = m_Data.m_sPort;
+    change(m_Data);
+    Changed(oldIP, oldPort);
+    RowChanged();
+}
+
+void ServerItem::Changed(const std::string& oldIP, const std::string& oldPort) {
+    if (m_pHost && (m_Data.m_sIP != oldIP || m_Data.m_sPort != oldPort))
         m_pHost->AddressChanged(*this, oldIP, oldPort);
 }
 
@@ -37,41 +46,40 @@ const std::string& ServerItem::ListName() const {
 }
 
 void ServerItem::SetIPAndPort(const std::string& ip, const std::string& port) {
-    if (ip == m_sIP && port == m_sPort)
+    if (ip == m_Data.m_sIP && port == m_Data.m_sPort)
         return;
-    const std::string oldIP = m_sIP, oldPort = m_sPort;
-    m_sIP = ip;
-    m_sPort = port;
-    if (m_pHost)
-        m_pHost->AddressChanged(*this, oldIP, oldPort);
+    const std::string oldIP = m_Data.m_sIP, oldPort = m_Data.m_sPort;
+    m_Data.m_sIP = ip;
+    m_Data.m_sPort = port;
+    Changed(oldIP, oldPort);
 }
 
 void ServerItem::SetAddress(const std::string& ip, const std::string& port) {
     SetIPAndPort(ip, port);
-    m_sVexaIP = EncodeServerKey(GetAddress());
+    m_Data.m_sVexaIP = EncodeServerKey(m_Data.GetAddress());
 }
 
 void ServerItem::SetFromKey(const std::string& key) {
-    std::string ip = m_sIP, port = m_sPort;
-    ApplyServerKey(key, m_sVexaIP, ip, port);
+    std::string ip = m_Data.m_sIP, port = m_Data.m_sPort;
+    ApplyServerKey(key, m_Data.m_sVexaIP, ip, port);
     SetIPAndPort(ip, port);
 }
 
 void ServerItem::SetGameName(std::string_view name) {
-    m_sGameName = GameInfoText::CleanGameName(name);
+    m_Data.m_sGameName = GameInfoText::CleanGameName(name);
 }
 
 void ServerItem::SetLobbyCells(std::string_view country, std::string_view skins) {
-    m_sCountry = GameInfoText::CleanCellText(country);
-    m_sAllowSkins = GameInfoText::CleanCellText(skins);
+    m_Data.m_sCountry = GameInfoText::CleanCellText(country);
+    m_Data.m_sAllowSkins = GameInfoText::CleanCellText(skins);
 }
 
 void ServerItem::SetGameType(int32_t code) {
-    m_sGameType = GameInfoText::GameTypeName(code);
+    m_Data.m_sGameType = GameInfoText::GameTypeName(code);
 }
 
 void ServerItem::SetDedicated(bool dedicated) {
-    m_sDedicated = GameInfoText::DedicatedText(dedicated);
+    m_Data.m_sDedicated = GameInfoText::DedicatedText(dedicated);
 }
 
 void ServerItem::Show(ServerColumn first, ServerColumn last, CellShown how) {
@@ -81,10 +89,10 @@ void ServerItem::Show(ServerColumn first, ServerColumn last, CellShown how) {
 
 std::string ServerItem::ShownText(ServerColumn column) const {
     switch (m_Shown[size_t(ColumnNumber(column))]) {
-    case CellShown::Value: return CellText(*this, column);
-    case CellShown::Stored: return StoredText(*this, column);
+    case CellShown::Value: return CellText(m_Data, column);
+    case CellShown::Stored: return StoredText(m_Data, column);
     // A row being filled in shows that it waits for its address.
-    case CellShown::Caption: return m_sIP.empty() ? "Retrieving.." : GetAddress();
+    case CellShown::Caption: return m_Data.m_sIP.empty() ? "Retrieving.." : m_Data.GetAddress();
     case CellShown::Blank: return {};
     case CellShown::Unknown: return "?";
     case CellShown::Lost: return LossText(100);
@@ -141,26 +149,26 @@ void ServerItem::ShowValues() {
 void ServerItem::UpdateStateIcon() {
     const PingThresholds limits = m_pHost ? m_pHost->Thresholds() : PingThresholds{};
     int icon = ServerRows::kIconRed;
-    if (m_Stats.Max <= limits.GreenMaxPing && m_Stats.LossPercent <= limits.GreenMaxLoss)
+    if (m_Data.m_Stats.Max <= limits.GreenMaxPing && m_Data.m_Stats.LossPercent <= limits.GreenMaxLoss)
         icon = ServerRows::kIconGreen;
-    else if (m_Stats.Max <= limits.YellowMaxPing && m_Stats.LossPercent <= limits.YellowMaxLoss)
+    else if (m_Data.m_Stats.Max <= limits.YellowMaxPing && m_Data.m_Stats.LossPercent <= limits.YellowMaxLoss)
         icon = ServerRows::kIconYellow;
     SetIcon(icon);
 }
 
 void ServerItem::ClearGameInfo() {
-    m_sPlayers.clear();
-    m_sGameType.clear();
-    m_sDedicated.clear();
-    m_sVersion.clear();
-    m_Stats.Min = m_Stats.Max = m_Stats.Avg = -1;
+    m_Data.m_sPlayers.clear();
+    m_Data.m_sGameType.clear();
+    m_Data.m_sDedicated.clear();
+    m_Data.m_sVersion.clear();
+    m_Data.m_Stats.Min = m_Data.m_Stats.Max = m_Data.m_Stats.Avg = -1;
 }
 
 bool ServerItem::VexaPing() {
     if (!PrepareQuery())
         return false;
     // Timed from just before the send: an answer is never older than its query.
-    m_pHost->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
+    m_pHost->Vexa().SendQuery(m_Data.m_sIP, StrToInt(m_Data.m_sPort));
     return true;
 }
 
@@ -170,12 +178,12 @@ void ServerItem::QuerySent(MonoTime at) {
 }
 
 bool ServerItem::PrepareQuery() {
-    if (!m_bInView || !m_pHost || m_sIP.empty())
+    if (!m_bInView || !m_pHost || m_Data.m_sIP.empty())
         return false;
     // A query is not repeated within the first second of waiting for its answer.
     if (m_bQueryPending && ElapsedMs(m_nQueryStart) <= 1000)
         return false;
-    if (m_bQueryPending && m_nQueryTime == -1) {
+    if (m_bQueryPending && m_Data.m_nQueryTime == -1) {
         // The last timed query went unanswered: the history keeps it as lost, when it was sent.
         HistorySample lost;
         lost.queryMs = HistorySample::kQueryLost;
@@ -186,7 +194,7 @@ bool ServerItem::PrepareQuery() {
     Show(ServerColumn::Players, ServerColumn::Avg, CellShown::Blank);
     Show(ServerColumn::Loss, CellShown::Lost);
     ClearGameInfo();
-    m_nQueryTime = -1;
+    m_Data.m_nQueryTime = -1;
     SetIcon(ServerRows::kIconRed);
     RowChanged();
     m_nQueryStart = MonoNow();
@@ -198,9 +206,9 @@ void ServerItem::OnVexaReply(MonoTime receivedAt) {
         return;
     // Timed to the answer's arrival, not to when this thread got round to it.
     const int32_t t = MsBetween(m_nQueryStart, receivedAt);
-    m_nQueryTime = t;
-    m_Stats.Min = m_Stats.Max = m_Stats.Avg = t;
-    m_Stats.LossPercent = 0;
+    m_Data.m_nQueryTime = t;
+    m_Data.m_Stats.Min = m_Data.m_Stats.Max = m_Data.m_Stats.Avg = t;
+    m_Data.m_Stats.LossPercent = 0;
     Show(ServerColumn::Min, ServerColumn::Loss, CellShown::Value);
     UpdateStateIcon();
     RowChanged();
@@ -208,8 +216,9 @@ void ServerItem::OnVexaReply(MonoTime receivedAt) {
 }
 
 ServerItem::AnswerFields ServerItem::CurrentAnswerFields() const {
-    return {m_sGameName, m_sPlayers,  m_sGameType,         m_sDedicated, m_sVersion,     m_Stats.Min,
-            m_Stats.Max, m_Stats.Avg, m_Stats.LossPercent, m_nQueryTime, m_bQueryPending};
+    return {m_Data.m_sGameName,         m_Data.m_sPlayers,   m_Data.m_sGameType, m_Data.m_sDedicated,
+            m_Data.m_sVersion,          m_Data.m_Stats.Min,  m_Data.m_Stats.Max, m_Data.m_Stats.Avg,
+            m_Data.m_Stats.LossPercent, m_Data.m_nQueryTime, m_bQueryPending};
 }
 
 void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
@@ -219,18 +228,18 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
     const bool timed = m_bQueryPending && m_bInView;
     OnVexaReply(receivedAt);
     SetGameName(answer.gameName);
-    m_sPlayers = answer.players;
+    m_Data.m_sPlayers = answer.players;
     SetGameType(answer.gameType);
     SetDedicated(answer.dedicated);
-    m_sVersion = answer.version;
+    m_Data.m_sVersion = answer.version;
     ShowGameInfo();
     if (m_pHost) {
         // Into the history: the answer's time when the query was timed, and its players.
         HistorySample sample;
         if (timed)
-            sample.queryMs = m_nQueryTime;
+            sample.queryMs = m_Data.m_nQueryTime;
         // Players and the most the server takes; kNone for a text that does not read.
-        ReadPlayersText(m_sPlayers, sample.players, sample.maxPlayers);
+        ReadPlayersText(m_Data.m_sPlayers, sample.players, sample.maxPlayers);
         if (sample.HasQuery() || sample.HasPlayers())
             m_pHost->Measured(*this, sample);
     }
@@ -239,9 +248,9 @@ void ServerItem::ApplyAnswer(const VexaAnswer& answer, MonoTime receivedAt) {
 }
 
 bool ServerItem::IcmpPing(int32_t count, int32_t payloadSize, int32_t timeoutMs, EchoDone done) {
-    if (!m_bInView || !m_pHost || m_sIP.empty() || m_nEchoTicket != 0)
+    if (!m_bInView || !m_pHost || m_Data.m_sIP.empty() || m_nEchoTicket != 0)
         return false;
-    EchoSeriesQueue::Series series{m_sIP, count, payloadSize, timeoutMs};
+    EchoSeriesQueue::Series series{m_Data.m_sIP, count, payloadSize, timeoutMs};
     EchoSeriesQueue::Handlers handlers;
     handlers.started = [this] { EchoSeriesStarted(); };
     handlers.finished = [this, done = std::move(done)](const ICMPPingStatistics& stats, const std::string& failure) {
@@ -272,7 +281,7 @@ void ServerItem::EchoSeriesStarted() {
 
 void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
     IEntryHost* owner = m_pHost;
-    m_Stats = stats;
+    m_Data.m_Stats = stats;
     {
         HistorySample sample;
         sample.icmpLoss = std::clamp(stats.LossPercent, 0, 100);
@@ -284,11 +293,11 @@ void ServerItem::EchoSeriesFinished(const ICMPPingStatistics& stats) {
         owner->Measured(*this, sample);
     }
     // The answer refreshes the game cells, not the response cells: this query is not timed.
-    owner->Vexa().SendQuery(m_sIP, StrToInt(m_sPort));
+    owner->Vexa().SendQuery(m_Data.m_sIP, StrToInt(m_Data.m_sPort));
     if (!m_bInView)
         return;
-    const bool noEcho = m_Stats.Min == -1 && m_Stats.Max == -1;
-    if (noEcho && m_nQueryTime == -1) {
+    const bool noEcho = m_Data.m_Stats.Min == -1 && m_Data.m_Stats.Max == -1;
+    if (noEcho && m_Data.m_nQueryTime == -1) {
         Show(ServerColumn::Min, ServerColumn::Avg, CellShown::Blank);
         Show(ServerColumn::Loss, CellShown::Value);
     } else if (noEcho) {

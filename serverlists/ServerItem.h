@@ -32,9 +32,9 @@ enum class CellShown : uint8_t {
 // how its row shows them, and its list as the host (IEntryHost) that holds
 // its engines and its row. The entry never touches a widget: it tells its
 // list that its row changed, and the view reads the row's cells from it.
-// Only the address (IP and port texts) goes through setters, because the
-// list keeps an index of it for the game answers.
-class ServerItem : public ServerData {
+// The value changes only through the entry (its setters, or Edit), which
+// keeps the list's index of addresses in step and tells the row.
+class ServerItem {
 public:
     // An entry of the list `host` (none: an entry of no list, which measures
     // nothing); insertionNumber is its place in the list's order.
@@ -44,9 +44,15 @@ public:
     ServerItem& operator=(const ServerItem&) = delete;
 
     // The value it holds.
-    const ServerData& Data() const { return *this; }
-    // Takes every field of the value, its address through SetIPAndPort.
+    const ServerData& Data() const { return m_Data; }
+    const std::string& IP() const { return m_Data.IP(); }
+    const std::string& Port() const { return m_Data.Port(); }
+    std::string GetAddress() const { return m_Data.GetAddress(); }
+    // Takes every field of the value.
     void SetData(const ServerData& data);
+    // Changes fields of the value: an address changed there goes into the
+    // list's index, and the row shows the rest.
+    void Edit(const std::function<void(ServerData&)>& change);
     // The name of its list ("" for an entry of no list).
     const std::string& ListName() const;
     bool InList() const { return m_pHost != nullptr; }
@@ -110,15 +116,13 @@ public:
     bool QuickPing(EchoDone done = {});
     bool FullPing(EchoDone done = {});
     bool EchoSeriesAwaited() const { return m_nEchoTicket != 0; }
-
-    MonoTime m_nQueryStart;
-    bool m_bQueryPending = false;
+    // A game query waits for its answer, sent (or made ready to go) at QueryStart.
+    bool QueryPending() const { return m_bQueryPending; }
+    MonoTime QueryStart() const { return m_nQueryStart; }
 
 private:
-    friend class ServerRows;  // keeps its place in the view
-    // The address goes through the setters: the list indexes it.
-    using ServerData::m_sIP;
-    using ServerData::m_sPort;
+    friend class ServerRows;        // keeps its place in the view
+    friend struct ServerItemProbe;  // the tests' way to a query's state
     // What a game answer writes into the entry.
     struct AnswerFields {
         std::string gameName, players, gameType, dedicated, version;
@@ -141,6 +145,12 @@ private:
     void EchoSeriesStarted();
     void EchoSeriesFinished(const ICMPPingStatistics& stats);
 
+    // Tells the list of an address changed from these, and the row.
+    void Changed(const std::string& oldIP, const std::string& oldPort);
+
+    ServerData m_Data;
+    MonoTime m_nQueryStart;
+    bool m_bQueryPending = false;
     IEntryHost* m_pHost;
     std::array<CellShown, kServerColumnCount> m_Shown{};
     int16_t m_nIcon = -1;  // none yet

@@ -122,14 +122,16 @@ void ServerList::Destroy(ServerItem* server) {
 
 ServerItem* ServerList::FindOrAddByRid(int32_t rid, bool isStat) {
     for (const auto& item : m_Items) {
-        if (item->m_nRid == rid) {
-            item->m_bIsStat = isStat;
+        if (item->Data().m_nRid == rid) {
+            item->Edit([isStat](ServerData& value) { value.m_bIsStat = isStat; });
             return item.get();
         }
     }
     ServerItem* item = Append();
-    item->m_nRid = rid;
-    item->m_bIsStat = isStat;
+    item->Edit([rid, isStat](ServerData& value) {
+        value.m_nRid = rid;
+        value.m_bIsStat = isStat;
+    });
     return item;
 }
 
@@ -154,10 +156,12 @@ ServerItem* ServerList::FindByAddress(const std::string& ip, int32_t port) const
 
 ServerItem* ServerList::AddNew(const std::function<void(ServerItem&)>& setAddress) {
     ServerItem* server = Append();
-    server->m_nRid = 0;
     server->SetGameName("Unknown");
-    server->m_sCountry.clear();
-    server->m_sAllowSkins.clear();
+    server->Edit([](ServerData& value) {
+        value.m_nRid = 0;
+        value.m_sCountry.clear();
+        value.m_sAllowSkins.clear();
+    });
     setAddress(*server);
     server->ResetRow();
     RemoveDuplicate(server);

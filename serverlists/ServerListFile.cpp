@@ -117,7 +117,7 @@ std::string ServerLists::Serialize() const {
     for (const auto& list : m_Lists) {
         size += 64 + list->Name().size();
         for (const auto& item : list->Items()) {
-            RecordOf(*item, record, digits);
+            RecordOf(item->Data(), record, digits);
             size += ListFileCodec::ServerSize(record);
         }
     }
@@ -127,7 +127,7 @@ std::string ServerLists::Serialize() const {
     for (const auto& list : m_Lists) {
         ListFileCodec::AppendListHead(out, list->Name());
         for (const auto& item : list->Items()) {
-            RecordOf(*item, record, digits);
+            RecordOf(item->Data(), record, digits);
             ListFileCodec::AppendServer(out, record);
         }
         ListFileCodec::AppendListTail(out);

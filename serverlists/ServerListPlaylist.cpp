@@ -124,7 +124,8 @@ void ServerList::WritePlaylist() const {
 
     DeleteFilesByMask(GetAppDir() + "Servers/", "KordaxVuraza*.htm");
     // Read only where a stats server links to its stats page.
-    const bool anyStats = std::any_of(m_Items.begin(), m_Items.end(), [](const auto& item) { return item->m_bIsStat; });
+    const bool anyStats =
+        std::any_of(m_Items.begin(), m_Items.end(), [](const auto& item) { return item->Data().m_bIsStat; });
     const std::string joinStatsLink = anyStats ? config.Get(kJoinStatsLink) : std::string();
     for (size_t i = 0; i < m_Items.size(); ++i)
         AppendPlaylistRow(page, m_Items[i]->Data(), int(i), joinStatsLink);

@@ -74,20 +74,21 @@ int RunLists(const std::vector<std::string>& args) {
     for (const auto& list : lists.Lists()) {
         if (!json && filtered) {
             const auto shown = std::count_if(list->Items().begin(), list->Items().end(),
-                                             [&](const auto& s) { return filter.Matches(*s); });
+                                             [&](const auto& s) { return filter.Matches(s->Data()); });
             std::printf("%s (%td of %zu servers)\n", PlainText(list->Name()).c_str(), shown, list->Items().size());
         } else if (!json) {
             std::printf("%s (%zu servers)\n", PlainText(list->Name()).c_str(), list->Items().size());
         }
-        for (const auto& s : list->Items()) {
-            if (!filter.Matches(*s))
+        for (const auto& item : list->Items()) {
+            const ServerData& s = item->Data();
+            if (!filter.Matches(s))
                 continue;
             if (json) {
-                std::printf("%s\n", ServerJson(list->Name(), *s).c_str());
+                std::printf("%s\n", ServerJson(list->Name(), s).c_str());
                 continue;
             }
-            auto cell = [&](ServerColumn c) { return Cell(StoredText(*s, c)); };
-            auto value = [&](ServerColumn c) { return StoredNumber(*s, c); };
+            auto cell = [&](ServerColumn c) { return Cell(StoredText(s, c)); };
+            auto value = [&](ServerColumn c) { return StoredNumber(s, c); };
             std::printf("  %-21s %-15s %-7s %-5s %-8s %-3s min %d max %d avg %d loss %d%%\n",
                         cell(ServerColumn::Address).c_str(), cell(ServerColumn::GameName).c_str(),
                         cell(ServerColumn::Players).c_str(), cell(ServerColumn::GameType).c_str(),

@@ -121,10 +121,10 @@ protected:
     void Refresh() {
         ServerItem* item = m_window->Lists()->GetCurrentList()->Items().front().get();
         // A query still waiting is given up only after a second.
-        if (item->m_bQueryPending)
+        if (item->QueryPending())
             QTest::qWait(1100);
         RefreshNow();
-        WaitFor([&] { return !item->m_bQueryPending; }, 800);
+        WaitFor([&] { return !item->QueryPending(); }, 800);
         QTest::qWait(50);
     }
 

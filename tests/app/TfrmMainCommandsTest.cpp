@@ -1,4 +1,5 @@
 // The list and server commands of the main window with their enabling rules.
+#include "../serverlists/ServerItemProbe.h"
 #include "TfrmMainFixture.h"
 
 #include "platform/UdpSocket.h"
@@ -254,7 +255,7 @@ TEST_F(TfrmMainTest, PingAllMeasuresEveryRowAndGivesItsGuardsBack) {
     ASSERT_TRUE(WaitFor([&] { return pingAll.isEnabled(); }, 10000));
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(ServerAt(window, row)->m_Stats.Count, 2);
+        EXPECT_EQ(ServerAt(window, row)->Data().m_Stats.Count, 2);
         EXPECT_TRUE(IsNumber(rows.Text(row, 8)));  // Min
         EXPECT_EQ(rows.Text(row, 11), "0%");
     }
@@ -288,7 +289,7 @@ TEST_F(TfrmMainTest, ABadRowIsReportedOnceAndPingAllGoesOn) {
     ASSERT_TRUE(WaitFor([&] { return vexaPingAll.isEnabled() && m_modals.Unanswered() == 0; }));
     EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{"'12x' is not a valid integer value"});
     for (const int row : {0, 2})
-        EXPECT_TRUE(ServerAt(window, row)->m_bQueryPending) << row;
+        EXPECT_TRUE(ServerAt(window, row)->QueryPending()) << row;
     EXPECT_TRUE(vexaPingAll.isEnabled());
     EXPECT_TRUE(pingAll.isEnabled());
     EXPECT_TRUE(Find<QComboBox>(window, "m_pcboLists").isEnabled());
@@ -314,19 +315,19 @@ TEST_F(TfrmMainTest, DoubleClickPingsAndControlDoubleClickQueries) {
         QTest::mouseRelease(rows.view.viewport(), Qt::LeftButton, modifiers, at);
     };
     doubleClick(Qt::ControlModifier);
-    EXPECT_TRUE(server->m_bQueryPending);
-    EXPECT_EQ(server->m_Stats.Count, 0);
+    EXPECT_TRUE(server->QueryPending());
+    EXPECT_EQ(server->Data().m_Stats.Count, 0);
     EXPECT_TRUE(save.isEnabled());
 
     // Again with Control, now that the row is selected: the first press toggles it off.
     save.trigger();
-    server->m_bQueryPending = false;
+    ServerItemProbe::SetQueryPending(*server, false);
     doubleClick(Qt::ControlModifier);
-    EXPECT_TRUE(server->m_bQueryPending);
+    EXPECT_TRUE(server->QueryPending());
     EXPECT_TRUE(save.isEnabled());
 
     doubleClick(Qt::NoModifier);
-    EXPECT_TRUE(WaitFor([&] { return server->m_Stats.Count == 3; }));
+    EXPECT_TRUE(WaitFor([&] { return server->Data().m_Stats.Count == 3; }));
 }
 
 TEST_F(TfrmMainTest, CopyCommandsPutNameAndAddressOrKeyOnTheClipboard) {

@@ -155,10 +155,10 @@ std::string ListFileText(const std::vector<TestList>& lists) {
         int rid = 0;
         for (const TestServer& server : wanted.servers) {
             ServerItem* item = list->FindOrAddByRid(++rid, false);
-            item->m_nRid = 0;
+            item->Edit([&](ServerData& d) { d.m_nRid = 0; });
             item->SetAddress(server.ip, server.port);
             item->SetGameName(server.gameName);
-            item->m_sPlayers = server.players;
+            item->Edit([&](ServerData& d) { d.m_sPlayers = server.players; });
         }
     }
     return model.Serialize();

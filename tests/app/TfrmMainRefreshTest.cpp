@@ -30,12 +30,12 @@ TEST_F(TfrmMainTest, TheTimerRefreshesCheckedServersInTheChosenMode) {
 
         // The simulator names its servers "Sim " and the port.
         ASSERT_TRUE(WaitFor([&] { return rows.Text(0, 1) == ToQString("Sim " + checkedPort); }, 6000));
-        EXPECT_EQ(checked->m_Stats.Count, std::string(mode) == "1" ? 0 : 1);
+        EXPECT_EQ(checked->Data().m_Stats.Count, std::string(mode) == "1" ? 0 : 1);
         EXPECT_TRUE(Find<QAction>(window, "m_ptbSave").isEnabled());
         QTest::qWait(300);
         EXPECT_EQ(rows.Text(1, 1), "Unchecked");
-        EXPECT_EQ(unchecked->m_Stats.Count, 0);
-        EXPECT_FALSE(unchecked->m_bQueryPending);
+        EXPECT_EQ(unchecked->Data().m_Stats.Count, 0);
+        EXPECT_FALSE(unchecked->QueryPending());
         m_window.reset();
     }
 }

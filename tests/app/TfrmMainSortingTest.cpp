@@ -1,4 +1,5 @@
 // Sorting the server list view: the comparison rules, the markers and the re-sort points.
+#include "../serverlists/ServerItemProbe.h"
 #include "TfrmMainFixture.h"
 
 #include "app/ServerOrder.h"
@@ -27,30 +28,32 @@ void ShowIn(ServerItem& entry, int column, const std::string& text) {
         if (text != "Retrieving..")
             entry.SetAddress(text.substr(0, text.find(':')), text.substr(text.find(':') + 1));
         break;
-    case ServerColumn::GameName: entry.m_sGameName = text; break;
-    case ServerColumn::Players: entry.m_sPlayers = text; break;
-    case ServerColumn::GameType: entry.m_sGameType = text; break;
+    case ServerColumn::GameName: entry.Edit([&](ServerData& d) { d.m_sGameName = text; }); break;
+    case ServerColumn::Players: entry.Edit([&](ServerData& d) { d.m_sPlayers = text; }); break;
+    case ServerColumn::GameType: entry.Edit([&](ServerData& d) { d.m_sGameType = text; }); break;
     case ServerColumn::Country:
-        entry.m_sPlayers = "1/8";
-        entry.m_sCountry = text;
+        entry.Edit([&](ServerData& d) { d.m_sPlayers = "1/8"; });
+        entry.Edit([&](ServerData& d) { d.m_sCountry = text; });
         break;
     case ServerColumn::Min:
     case ServerColumn::Max:
     case ServerColumn::Avg: {
-        int32_t& time = column == ColumnNumber(ServerColumn::Min)   ? entry.m_Stats.Min
-                        : column == ColumnNumber(ServerColumn::Max) ? entry.m_Stats.Max
-                                                                    : entry.m_Stats.Avg;
-        time = text.empty() || text == "?" ? -1 : std::stoi(text);
+        entry.Edit([&](ServerData& d) {
+            int32_t& time = column == ColumnNumber(ServerColumn::Min)   ? d.m_Stats.Min
+                            : column == ColumnNumber(ServerColumn::Max) ? d.m_Stats.Max
+                                                                        : d.m_Stats.Avg;
+            time = text.empty() || text == "?" ? -1 : std::stoi(text);
+        });
         if (!text.empty())
-            entry.m_sPlayers = "1/8";
+            entry.Edit([&](ServerData& d) { d.m_sPlayers = "1/8"; });
         break;
     }
     case ServerColumn::Loss:
         if (text == "waiting") {
-            entry.m_Stats.LossPercent = 0;
-            entry.m_bQueryPending = true;
+            entry.Edit([&](ServerData& d) { d.m_Stats.LossPercent = 0; });
+            ServerItemProbe::SetQueryPending(entry, true);
         } else {
-            entry.m_Stats.LossPercent = std::stoi(text);
+            entry.Edit([&](ServerData& d) { d.m_Stats.LossPercent = std::stoi(text); });
         }
         break;
     default: FAIL() << "no case for column " << column;
@@ -103,7 +106,7 @@ TEST(ServerOrderTest, CompareFollowsEachColumnsRule) {
         // The cells as the entries make them (the caption and a waiting query's loss are made elsewhere).
         for (const auto& [entry, text] : {std::pair<ServerItem&, std::string>(first, c.first), {second, c.second}})
             if (text != "Retrieving.." && text != "waiting") {
-                EXPECT_EQ(CellText(entry, static_cast<ServerColumn>(c.column)), text);
+                EXPECT_EQ(CellText(entry.Data(), static_cast<ServerColumn>(c.column)), text);
             }
         for (bool descending : {false, true}) {
             const int result = Sign(ServerOrder(c.column, descending).Compare(first, second));

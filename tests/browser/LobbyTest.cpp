@@ -124,7 +124,7 @@ protected:
         if (!list)
             return nullptr;
         for (const auto& item : list->Items())
-            if (item->m_nRid == rid)
+            if (item->Data().m_nRid == rid)
                 return item.get();
         return nullptr;
     }
@@ -133,7 +133,7 @@ protected:
         ServerItem* found = nullptr;
         WaitFor([&] {
             found = Entry(window, rid);
-            return found && found->m_sPlayers == "3/12";
+            return found && found->Data().m_sPlayers == "3/12";
         }, 10000);
         return found;
     }
@@ -158,10 +158,10 @@ TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
     ServerItem* server = Answered(window, 123);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->GetAddress(), SimAddress());
-    EXPECT_EQ(server->m_sVexaIP, EncodeServerKey(SimAddress()) + "&");
-    EXPECT_EQ(server->m_sCountry, "Germany");
-    EXPECT_EQ(server->m_sAllowSkins, "Yes");
-    EXPECT_FALSE(server->m_bIsStat);
+    EXPECT_EQ(server->Data().m_sVexaIP, EncodeServerKey(SimAddress()) + "&");
+    EXPECT_EQ(server->Data().m_sCountry, "Germany");
+    EXPECT_EQ(server->Data().m_sAllowSkins, "Yes");
+    EXPECT_FALSE(server->Data().m_bIsStat);
     // The info window closes on its own timer; the row may answer before it does.
     ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
     EXPECT_EQ(m_infoText, "Retrieving ServerInfo, Please Wait !");
@@ -190,7 +190,7 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     Click(window, "pri");  // RID=77
     ServerItem* room77 = Answered(window, 77);
     ASSERT_NE(room77, nullptr);
-    EXPECT_EQ(room77->m_sCountry, "Sweden");
+    EXPECT_EQ(room77->Data().m_sCountry, "Sweden");
 
     // Room 123 has the same server: the entry of room 77 goes.
     ExpectServerInfo();
@@ -198,14 +198,14 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     ServerItem* room123 = Answered(window, 123);
     ASSERT_NE(room123, nullptr);
     EXPECT_EQ(Entry(window, 77), nullptr);
-    EXPECT_FALSE(room123->m_bIsStat);
+    EXPECT_FALSE(room123->Data().m_bIsStat);
 
     // The same room through a stats link: the entry is updated, now a stats server.
     ExpectServerInfo();
     Click(window, "stats123");
-    ASSERT_TRUE(WaitFor([&] { return Entry(window, 123) && Entry(window, 123)->m_bIsStat; }, 10000));
-    EXPECT_EQ(Entry(window, 123)->m_sCountry, "USA");
-    EXPECT_EQ(Entry(window, 123)->m_sAllowSkins, "No");
+    ASSERT_TRUE(WaitFor([&] { return Entry(window, 123) && Entry(window, 123)->Data().m_bIsStat; }, 10000));
+    EXPECT_EQ(Entry(window, 123)->Data().m_sCountry, "USA");
+    EXPECT_EQ(Entry(window, 123)->Data().m_sAllowSkins, "No");
     EXPECT_EQ(window.Lists()->GetCurrentList()->Items().size(), 1u);
 
     // A link with a further parameter after the room id, and no other mention of the id.
@@ -214,14 +214,14 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     Click(window, "extra");  // rid=79&foo=bar
     ServerItem* room79 = Answered(window, 79);
     ASSERT_NE(room79, nullptr);
-    EXPECT_EQ(room79->m_sCountry, "Italy");
+    EXPECT_EQ(room79->Data().m_sCountry, "Italy");
     EXPECT_EQ(lobbyView.url().toString(), ToQString(m_site.Url("lobby.htm")));
 
     // A link the page follows from a timer of its own.
     ExpectServerInfo();
     Click(window, "scripted");
     ASSERT_NE(Answered(window, 321), nullptr);
-    EXPECT_EQ(Entry(window, 321)->m_sCountry, "France");
+    EXPECT_EQ(Entry(window, 321)->Data().m_sCountry, "France");
     EXPECT_EQ(Entry(window, 79), nullptr) << "same address again: the older room's entry goes";
     EXPECT_EQ(lobbyView.url().toString(), ToQString(m_site.Url("lobby.htm")));
 }
@@ -236,8 +236,8 @@ TEST_F(LobbyTest, WithoutAnyListTheDefaultListIsMade) {
     ServerItem* server = Answered(window, 555);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(lists.currentText(), "Default");
-    EXPECT_TRUE(server->m_bIsStat);
-    EXPECT_EQ(server->m_sCountry, "USA");
+    EXPECT_TRUE(server->Data().m_bIsStat);
+    EXPECT_EQ(server->Data().m_sCountry, "USA");
 }
 
 // A join page that is slow or never answers holds nothing: the wait window is

@@ -38,9 +38,9 @@ ServerList& ThreeServers(QtModel& m) {
     for (int i = 0; i < 3; ++i) {
         ServerItem* s = list.FindOrAddByRid(i, false);
         s->SetAddress("10.0.0." + std::to_string(i + 1), "27888");
-        s->m_sPlayers = "2/8";
-        s->m_Stats.Max = 50 + 100 * i;
-        s->m_Stats.LossPercent = 0;
+        s->Edit([&](ServerData& d) { d.m_sPlayers = "2/8"; });
+        s->Edit([&](ServerData& d) { d.m_Stats.Max = 50 + 100 * i; });
+        s->Edit([&](ServerData& d) { d.m_Stats.LossPercent = 0; });
     }
     return list;
 }
@@ -113,18 +113,18 @@ TEST(QtServerViewsTest, SortAndFilterKeepTheSelectionOnItsEntry) {
     EXPECT_EQ(m.model.EntryAt(m.tree.currentIndex()), slow);
     EXPECT_TRUE(m.tree.selectionModel()->isRowSelected(0, QModelIndex()));
 
-    m.view.SetFilter([](const ServerItem& s) { return s.m_Stats.Max < 200; });
+    m.view.SetFilter([](const ServerItem& s) { return s.Data().m_Stats.Max < 200; });
     ASSERT_EQ(m.model.rowCount(), 2);
     EXPECT_EQ(m.Text(0, 0), "10.0.0.2:27888");
     EXPECT_FALSE(m.tree.selectionModel()->hasSelection());
     EXPECT_EQ(m.view.Entries().size(), 3u);
 
     // An entry that changes is looked at again: in, then out, at its place in the order.
-    slow->m_Stats.Max = 10;
+    slow->Edit([&](ServerData& d) { d.m_Stats.Max = 10; });
     m.view.Refilter(*slow);
     ASSERT_EQ(m.model.rowCount(), 3);
     EXPECT_EQ(m.Text(0, 0), "10.0.0.3:27888");
-    list.Items()[0]->m_Stats.Max = 900;
+    list.Items()[0]->Edit([](ServerData& d) { d.m_Stats.Max = 900; });
     m.view.Refilter(*list.Items()[0]);
     ASSERT_EQ(m.model.rowCount(), 2);
     EXPECT_EQ(m.Text(1, 0), "10.0.0.2:27888");

@@ -51,16 +51,16 @@ TEST(IcmpPingTest, ResponseCellsAfterASeries) {
         measure(silent);
         EXPECT_EQ(ResponseCells(m, silent), (std::vector<std::string>{"?", "?", "?", "100%"}));
         EXPECT_EQ(silent.Icon(), ServerRows::kIconRed);
-        EXPECT_EQ(silent.m_Stats.Count, 2);
-        EXPECT_EQ(silent.m_Stats.AllLost, 1);
+        EXPECT_EQ(silent.Data().m_Stats.Count, 2);
+        EXPECT_EQ(silent.Data().m_Stats.AllLost, 1);
 
         // Its last game query is unanswered: empty times and the series' loss.
-        silent.m_nQueryTime = -1;
+        silent.Edit([&](ServerData& d) { d.m_nQueryTime = -1; });
         measure(silent);
         EXPECT_EQ(ResponseCells(m, silent), (std::vector<std::string>{"", "", "", "100%"}));
 
         measure(answering);
-        const auto& st = answering.m_Stats;
+        const auto& st = answering.Data().m_Stats;
         EXPECT_EQ(st.Received, 2);
         EXPECT_EQ(ResponseCells(m, answering), (std::vector<std::string>{std::to_string(st.Min), std::to_string(st.Max),
                                                                           std::to_string(st.Avg), "0%"}));
@@ -92,7 +92,7 @@ TEST(IcmpPingTest, EntriesRemovedDuringTheirSeriesAndListsThatGo) {
         list.RemoveServer(&queued);
         ASSERT_TRUE(m.RunUntil([&] { return !kept.EchoSeriesAwaited(); }));
         EXPECT_EQ(told, 1);
-        EXPECT_EQ(kept.m_Stats.Received, 2);
+        EXPECT_EQ(kept.Data().m_Stats.Received, 2);
 
         // A request without a time-out to a server that never answers: the
         // lists (and their engine) still go at once.
@@ -123,9 +123,9 @@ TEST(IcmpPingTest, SeriesRunTogetherKeepTheirOwnFigures) {
         for (size_t i = 0; i < servers.size(); ++i) {
             SCOPED_TRACE(servers[i].first);
             EXPECT_EQ(failures[i], "");
-            EXPECT_EQ(entries[i]->m_Stats.Count, 3);
-            EXPECT_EQ(entries[i]->m_Stats.Received, servers[i].second ? 3 : 0);
-            EXPECT_EQ(entries[i]->m_Stats.LossPercent, servers[i].second ? 0 : 100);
+            EXPECT_EQ(entries[i]->Data().m_Stats.Count, 3);
+            EXPECT_EQ(entries[i]->Data().m_Stats.Received, servers[i].second ? 3 : 0);
+            EXPECT_EQ(entries[i]->Data().m_Stats.LossPercent, servers[i].second ? 0 : 100);
         }
     });
 }

@@ -42,7 +42,7 @@ struct PlaylistFixture : ModelFixture {
         ServerItem& s = *list->FindOrAddByRid(int32_t(list->Items().size()) + 10, false);
         s.SetAddress("10.0.0." + std::to_string(list->Items().size()), "27888");
         s.SetGameName(name);
-        s.m_sPlayers = players;
+        s.Edit([&](ServerData& d) { d.m_sPlayers = players; });
         return s;
     }
     std::string StartPage() const { return dir.Read("game/startup.htm"); }
@@ -61,19 +61,19 @@ TEST(PlaylistTest, EmptyListWritesHeadAndEndOnly) {
 TEST(PlaylistTest, RowsByPlayersTextAndExpressLogin) {
     PlaylistFixture f("1");
     ServerItem& stats = f.Add("Stats Arena", "");
-    stats.m_bIsStat = true;
-    stats.m_nRid = 0;
-    stats.m_sAllowSkins = "NZ";  // hidden while the server never answered
+    stats.Edit([&](ServerData& d) { d.m_bIsStat = true; });
+    stats.Edit([&](ServerData& d) { d.m_nRid = 0; });
+    stats.Edit([](ServerData& d) { d.m_sAllowSkins = "NZ"; });  // hidden while the server never answered
     ServerItem& answered = f.Add("Answered", "3/16");
-    answered.m_sGameType = "CTF";
-    answered.m_sDedicated = "Yes";
-    answered.m_sAllowSkins = "Yes";
-    answered.m_Stats = {20, 35, 27, 4, 4, 0, 0, 0};
-    answered.m_sVexaIP = "NK=abc&CK=";
+    answered.Edit([&](ServerData& d) { d.m_sGameType = "CTF"; });
+    answered.Edit([&](ServerData& d) { d.m_sDedicated = "Yes"; });
+    answered.Edit([&](ServerData& d) { d.m_sAllowSkins = "Yes"; });
+    answered.Edit([&](ServerData& d) { d.m_Stats = {20, 35, 27, 4, 4, 0, 0, 0}; });
+    answered.Edit([&](ServerData& d) { d.m_sVexaIP = "NK=abc&CK="; });
     ServerItem& unmeasured = f.Add("Unmeasured", "0/8");
-    unmeasured.m_sGameType = "DM";
-    unmeasured.m_sDedicated = "No";
-    unmeasured.m_sAllowSkins = "No";
+    unmeasured.Edit([&](ServerData& d) { d.m_sGameType = "DM"; });
+    unmeasured.Edit([&](ServerData& d) { d.m_sDedicated = "No"; });
+    unmeasured.Edit([&](ServerData& d) { d.m_sAllowSkins = "No"; });
     f.lists->WriteCurrentPlaylist();
     EXPECT_EQ(f.StartPage(), Expected("three_servers_express.htm", f.dir.Path()));
     for (int i = 0; i < 3; ++i)  // a page for every server, stats servers too
@@ -119,7 +119,7 @@ TEST(PlaylistTest, TextFromPeersStaysText) {
     PlaylistFixture f;
     ServerItem& s = f.Add("Tom & Jerry", "1/8");
     s.SetLobbyCells("x", "<script>alert(1)</script>");
-    s.m_sVexaIP = "NK=a</TITLE><script>x</script>&CK=&";
+    s.Edit([&](ServerData& d) { d.m_sVexaIP = "NK=a</TITLE><script>x</script>&CK=&"; });
     f.lists->WriteCurrentPlaylist();
     const std::string page = f.StartPage();
     EXPECT_NE(page.find("Tom &amp; Jerry"), std::string::npos);

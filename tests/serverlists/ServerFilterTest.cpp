@@ -32,13 +32,13 @@ constexpr std::array<Server, 4> kServers = {{
 
 std::unique_ptr<ServerItem> Make(const Server& s) {
     auto item = std::make_unique<ServerItem>(nullptr);
-    item->m_sGameName = s.name;
-    item->m_sPlayers = s.players;
-    item->m_sGameType = s.type;
-    item->m_sCountry = s.country;
-    item->m_sVersion = s.version;
-    item->m_Stats.Avg = s.avg;
-    item->m_Stats.LossPercent = s.loss;
+    item->Edit([&](ServerData& d) { d.m_sGameName = s.name; });
+    item->Edit([&](ServerData& d) { d.m_sPlayers = s.players; });
+    item->Edit([&](ServerData& d) { d.m_sGameType = s.type; });
+    item->Edit([&](ServerData& d) { d.m_sCountry = s.country; });
+    item->Edit([&](ServerData& d) { d.m_sVersion = s.version; });
+    item->Edit([&](ServerData& d) { d.m_Stats.Avg = s.avg; });
+    item->Edit([&](ServerData& d) { d.m_Stats.LossPercent = s.loss; });
     return item;
 }
 }  // namespace
@@ -86,7 +86,7 @@ TEST(ServerFilterTest, MatchesTheRowsAsTheyShow) {
         const ServerFilter filter(text);
         std::string matched;
         for (size_t i = 0; i < servers.size(); ++i)
-            if (filter.Matches(*servers[i]))
+            if (filter.Matches(servers[i]->Data()))
                 matched += static_cast<char>('A' + i);
         EXPECT_EQ(matched, expected) << '"' << text << '"';
         EXPECT_EQ(filter.Empty(), std::string(expected) == "ABCD") << '"' << text << '"';

@@ -87,11 +87,11 @@ TEST(ServerHistoryTest, AServerOfKnownDelayAndLossGivesItsFiguresAndSparkline) {
         clock += 2000;
         if (round > 0) {
             // A query without answer is given up only after a second.
-            while (item->m_bQueryPending && ElapsedMs(item->m_nQueryStart) <= 1000)
+            while (item->QueryPending() && ElapsedMs(item->QueryStart()) <= 1000)
                 m.queue.RunPending(20);
             item->VexaPing();
         }
-        for (int i = 0; i < 20 && item->m_bQueryPending; ++i)
+        for (int i = 0; i < 20 && item->QueryPending(); ++i)
             m.queue.RunPending(20);
     }
     const HistoryRing* ring = m.lists->History().Find("L", item->GetAddress());

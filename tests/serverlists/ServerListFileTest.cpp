@@ -33,8 +33,8 @@ std::string Summary(const ServerLists& lists) {
     for (const auto& list : lists.Lists()) {
         out += (out.empty() ? "" : " ") + list->Name() + "{";
         for (const auto& item : list->Items())
-            out += (out.back() == '{' ? "" : "|") + item->m_sGameName + "@" + item->GetAddress() + " r" +
-                   std::to_string(item->m_nRid);
+            out += (out.back() == '{' ? "" : "|") + item->Data().m_sGameName + "@" + item->GetAddress() + " r" +
+                   std::to_string(item->Data().m_nRid);
         out += "}";
     }
     return out;
@@ -54,11 +54,11 @@ TEST(ServerListFileTest, RoundTripIsByteExact) {
     const ServerList& clan = *m.lists->Lists()[0];
     ASSERT_EQ(clan.Items().size(), 2u);
     const ServerItem& s = *clan.Items()[0];
-    EXPECT_EQ(s.m_sGameName, "Arena");
+    EXPECT_EQ(s.Data().m_sGameName, "Arena");
     EXPECT_EQ(s.GetAddress(), "10.0.0.1:27888");
-    EXPECT_EQ(s.m_nRid, 42);
-    EXPECT_TRUE(s.m_bIsStat);
-    EXPECT_EQ(s.m_Stats.Avg, 27);
+    EXPECT_EQ(s.Data().m_nRid, 42);
+    EXPECT_TRUE(s.Data().m_bIsStat);
+    EXPECT_EQ(s.Data().m_Stats.Avg, 27);
     EXPECT_EQ(m.lists->Lists()[1]->Name(), " Empty ");  // blanks are part of the name
     EXPECT_TRUE(m.lists->Lists()[1]->Items().empty());
     // No LastServerList match: the list added last stays selected.
@@ -105,8 +105,8 @@ TEST(ServerListFileTest, ReaderRules) {
         const auto& a = m.lists->FindList("A")->Items();
         ASSERT_EQ(a.size(), 2u);
         EXPECT_EQ(a[0]->Port(), "2");
-        EXPECT_EQ(a[1]->m_sGameName, "two");
-        EXPECT_EQ(a[1]->m_Stats.LossPercent, 100);
+        EXPECT_EQ(a[1]->Data().m_sGameName, "two");
+        EXPECT_EQ(a[1]->Data().m_Stats.LossPercent, 100);
     }
     {  // A SERVER written on one line loses its first and last value.
         ModelFixture m(ServerLists::Engines::None);
@@ -117,7 +117,7 @@ TEST(ServerListFileTest, ReaderRules) {
         m.lists->LoadFromFile();
         const ServerItem& s = *m.lists->FindList("A")->Items().at(0);
         EXPECT_EQ(s.IP(), "");
-        EXPECT_EQ(s.m_sCountry, "NZ");
+        EXPECT_EQ(s.Data().m_sCountry, "NZ");
         EXPECT_EQ(s.Port(), "");
     }
 }
@@ -238,26 +238,26 @@ TEST(ServerListFileTest, TextsThatWouldNotReadBackAreNeverWritten) {
         std::function<void()> spoil;
         std::string text;
     } cases[] = {
-        {"a value closing its element", [&] { server->m_sVersion = "1<\\VALUE><\\SERVER>"; }, "1<\\VALUE><\\SERVER>"},
-        {"a zero byte", [&] { server->m_sCountry = std::string("N\0Z", 3); }, std::string("N\0Z", 3)},
-        {"a name ending its tag", [&] { server->m_sGameName = "a\">b"; }, "a\">b"},
+        {"a value closing its element", [&] { server->Edit([](ServerData& d) { d.m_sVersion = "1<\\VALUE><\\SERVER>"; }); }, "1<\\VALUE><\\SERVER>"},
+        {"a zero byte", [&] { server->Edit([](ServerData& d) { d.m_sCountry = std::string("N\0Z", 3); }); }, std::string("N\0Z", 3)},
+        {"a name ending its tag", [&] { server->Edit([](ServerData& d) { d.m_sGameName = "a\">b"; }); }, "a\">b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        server->m_sVersion = server->m_sCountry = "";
-        server->m_sGameName = "S";
+        server->Edit([&](ServerData& d) { d.m_sVersion = d.m_sCountry = ""; });
+        server->Edit([&](ServerData& d) { d.m_sGameName = "S"; });
         c.spoil();
         EXPECT_EQ(ErrorOf([&] { m.lists->SaveToFile(); }),
                   "The server lists cannot be saved: the text \"" + c.text + "\" would not read back from the list file !");
         EXPECT_EQ(m.dir.Read("KordaxServers.cfg"), "old lists");
     }
     // A quote or an angle bracket alone reads back as written.
-    server->m_sVersion = server->m_sCountry = "";
-    server->m_sGameName = "S";
-    server->m_sAllowSkins = "a \"quoted\" <b> value";
+    server->Edit([&](ServerData& d) { d.m_sVersion = d.m_sCountry = ""; });
+    server->Edit([&](ServerData& d) { d.m_sGameName = "S"; });
+    server->Edit([&](ServerData& d) { d.m_sAllowSkins = "a \"quoted\" <b> value"; });
     m.lists->SaveToFile();
     ModelFixture again(ServerLists::Engines::None);
     again.dir.Write("KordaxServers.cfg", m.dir.Read("KordaxServers.cfg"));
     again.lists->LoadFromFile();
-    EXPECT_EQ(again.lists->Lists().at(0)->Items().at(0)->m_sAllowSkins, "a \"quoted\" <b> value");
+    EXPECT_EQ(again.lists->Lists().at(0)->Items().at(0)->Data().m_sAllowSkins, "a \"quoted\" <b> value");
 }

@@ -1,3 +1,4 @@
+#include "ServerItemProbe.h"
 #include "ModelFixture.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
@@ -133,7 +134,7 @@ TEST(ServerListsTest, ServerIdentityAndIndex) {
 
     ServerItem* a = list.FindOrAddByRid(5, false);
     EXPECT_EQ(list.FindOrAddByRid(5, true), a);  // same server, flag of the second call
-    EXPECT_TRUE(a->m_bIsStat);
+    EXPECT_TRUE(a->Data().m_bIsStat);
     ServerItem* b = list.FindOrAddByRid(6, false);
     a->SetAddress("10.0.0.1", "27888");
     b->SetAddress("10.0.0.1", "27888");
@@ -169,7 +170,7 @@ TEST(ServerListsTest, AddingReplacesOlderServerWithSameAddress) {
     EXPECT_EQ(m.RowTexts(1), (std::vector<std::string>{"127.0.0.1:" + server.Port(), "Unknown", "", "", "", "", "", "",
                                                         "", "", "", "100%"}));
     EXPECT_EQ(m.view.Icon(1), ServerRows::kIconRed);
-    EXPECT_TRUE(again->m_bQueryPending);
+    EXPECT_TRUE(again->QueryPending());
 
     // A port that is no number fails at the query, after the server was added.
     try {
@@ -200,9 +201,9 @@ TEST(ServerListsTest, GameAnswerReachesOnlyTheCurrentList) {
     state.version[1] = 2;
     state.version[2] = 3;
     ASSERT_TRUE(server.AnswerNext(state));
-    for (int i = 0; i < 50 && item->m_bQueryPending; ++i)
+    for (int i = 0; i < 50 && item->QueryPending(); ++i)
         m.queue.RunPending(100);
-    ASSERT_FALSE(item->m_bQueryPending);
+    ASSERT_FALSE(item->QueryPending());
 
     const auto row = m.RowTexts(0);
     EXPECT_EQ(row[0], "127.0.0.1:" + server.Port());
@@ -211,11 +212,11 @@ TEST(ServerListsTest, GameAnswerReachesOnlyTheCurrentList) {
     EXPECT_EQ(row[3], "CTF");
     EXPECT_EQ(row[4], "01.02.03");
     EXPECT_EQ(row[5], "Yes");
-    const std::string ms = std::to_string(item->m_nQueryTime);
+    const std::string ms = std::to_string(item->Data().m_nQueryTime);
     EXPECT_EQ((std::vector<std::string>{row[8], row[9], row[10], row[11]}),
               (std::vector<std::string>{ms, ms, ms, "0%"}));
     EXPECT_EQ(m.view.Icon(0), ServerRows::kIconGreen);
-    EXPECT_EQ(hidden->m_sPlayers, "");  // the same server in another list is left alone
+    EXPECT_EQ(hidden->Data().m_sPlayers, "");  // the same server in another list is left alone
 }
 
 // The window marks its lists unsaved from this report: an answer that leaves
@@ -248,12 +249,12 @@ TEST(ServerListsTest, AGameAnswerIsReportedOnlyWhenItChangesTheEntry) {
         SCOPED_TRACE(step.what);
         reported.clear();
         answer.players = step.players;
-        server->m_bQueryPending = step.queryWaits;
-        m.lists->OnVexaAnswer(answer, "127.0.0.1", 27888, server->m_nQueryStart);
+        ServerItemProbe::SetQueryPending(*server, step.queryWaits);
+        m.lists->OnVexaAnswer(answer, "127.0.0.1", 27888, server->QueryStart());
         EXPECT_EQ(reported, step.reported ? std::vector<ServerItem*>{server} : std::vector<ServerItem*>{});
     }
     EXPECT_EQ(m.RowTexts(0)[2], "4/16");
-    EXPECT_EQ(hidden->m_sPlayers, "");
+    EXPECT_EQ(hidden->Data().m_sPlayers, "");
 
     reported.clear();
     m.lists->OnVexaAnswer(answer, "127.0.0.2", 27888, MonoNow());  // no such server
@@ -268,21 +269,21 @@ TEST(ServerListsTest, AnswerTimeEndsWhenTheAnswerArrives) {
     ServerItem* item = m.lists->AddList("L")->AddByAddress("127.0.0.1", server.Port());
     ASSERT_TRUE(server.AnswerNext(VexaServerState{}));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    for (int i = 0; i < 50 && item->m_bQueryPending; ++i)
+    for (int i = 0; i < 50 && item->QueryPending(); ++i)
         m.queue.RunPending(100);
-    ASSERT_FALSE(item->m_bQueryPending);
-    EXPECT_GE(item->m_nQueryTime, 0);
-    EXPECT_LT(item->m_nQueryTime, 1000);
+    ASSERT_FALSE(item->QueryPending());
+    EXPECT_GE(item->Data().m_nQueryTime, 0);
+    EXPECT_LT(item->Data().m_nQueryTime, 1000);
 }
 
 TEST(ServerListsTest, SecondQueryWithinOneSecondIsNotSent) {
     ModelFixture m;
     TestServer server;
     ServerItem* item = m.lists->AddList("L")->AddByAddress("127.0.0.1", server.Port());
-    const MonoTime firstStart = item->m_nQueryStart;
+    const MonoTime firstStart = item->QueryStart();
     ChangeCounter changes(m.view);
     item->VexaPing();
-    EXPECT_EQ(item->m_nQueryStart, firstStart);
+    EXPECT_EQ(item->QueryStart(), firstStart);
     EXPECT_EQ(changes.count, 0);  // the row is left unchanged
 }
 
@@ -297,15 +298,15 @@ TEST(ServerListsTest, StateIconThresholds) {
         {201, 0, ServerRows::kIconRed},
     };
     for (const auto& c : cases) {
-        item->m_Stats.Max = c.max;
-        item->m_Stats.LossPercent = c.loss;
+        item->Edit([&](ServerData& d) { d.m_Stats.Max = c.max; });
+        item->Edit([&](ServerData& d) { d.m_Stats.LossPercent = c.loss; });
         item->UpdateStateIcon();
         EXPECT_EQ(item->Icon(), c.icon) << c.max << " ms, " << c.loss << " %";
     }
     // Thresholds are read at every call.
     m.thresholds.GreenMaxPing = 300;
-    item->m_Stats.Max = 250;
-    item->m_Stats.LossPercent = 0;
+    item->Edit([&](ServerData& d) { d.m_Stats.Max = 250; });
+    item->Edit([&](ServerData& d) { d.m_Stats.LossPercent = 0; });
     item->UpdateStateIcon();
     EXPECT_EQ(item->Icon(), ServerRows::kIconGreen);
 }
@@ -315,16 +316,16 @@ TEST(ServerListsTest, ShowAllFillsCellsByPlayersText) {
     ServerList& list = *m.lists->AddList("L");
     ServerItem* silent = list.FindOrAddByRid(1, false);
     silent->SetAddress("10.0.0.1", "1");
-    silent->m_sAllowSkins = "Yes";
-    silent->m_sCountry = "NZ";
-    silent->m_Stats.LossPercent = 25;
+    silent->Edit([&](ServerData& d) { d.m_sAllowSkins = "Yes"; });
+    silent->Edit([&](ServerData& d) { d.m_sCountry = "NZ"; });
+    silent->Edit([&](ServerData& d) { d.m_Stats.LossPercent = 25; });
     ServerItem* answered = list.FindOrAddByRid(2, false);
     answered->SetAddress("10.0.0.2", "2");
-    answered->m_sPlayers = "1/8";
-    answered->m_sAllowSkins = "No";
-    answered->m_sCountry = "DE";
-    answered->m_Stats.Max = 40;
-    answered->m_Stats.LossPercent = 0;
+    answered->Edit([&](ServerData& d) { d.m_sPlayers = "1/8"; });
+    answered->Edit([&](ServerData& d) { d.m_sAllowSkins = "No"; });
+    answered->Edit([&](ServerData& d) { d.m_sCountry = "DE"; });
+    answered->Edit([&](ServerData& d) { d.m_Stats.Max = 40; });
+    answered->Edit([&](ServerData& d) { d.m_Stats.LossPercent = 0; });
     list.ShowAll();
     ASSERT_EQ(m.view.RowCount(), 2);
     EXPECT_EQ(m.RowTexts(0), (std::vector<std::string>{"10.0.0.1:1", "", "", "", "", "", "", "", "", "", "", "25%"}));

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "serverlists/ServerItem.h"
+
+// Puts an entry's game query into a state the tests need without a server:
+// waiting for its answer, or not.
+struct ServerItemProbe {
+    static void SetQueryPending(ServerItem& entry, bool pending) { entry.m_bQueryPending = pending; }
+};
