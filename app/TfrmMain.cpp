@@ -119,15 +119,21 @@ void TfrmMain::FormCreate() {
         if (icmpRefused != 0)
             m_sIcmpUnavailable = IcmpSocketErrorMessage(icmpRefused);
         m_pCommands->SetWithoutIcmp(icmpRefused != 0);
-        m_pServerLists = std::make_unique<ServerLists>(
-            m_pSelector.get(), m_pRows.get(), QtPoster(),
-            icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly);
-        m_pServerLists->SetSelectorClickHandler([this] { m_pcboListsClick(); });
+        ServerLists::Hooks hooks;
+        hooks.selectorClick = [this] { m_pcboListsClick(); };
         // A game answer that changes an entry leaves the lists unsaved, and its row is filtered again.
-        m_pServerLists->SetEntryChangedHandler([this](ServerItem& entry) {
+        hooks.entryChanged = [this](ServerItem& entry) {
             MarkUnsaved();
             FilterServer(entry);
-        });
+        };
+        // The rules hear of every measurement once they are read (StartAlerts).
+        hooks.measured = [this](const ServerItem& entry, const HistorySample& sample) {
+            AlertsMeasured(entry, sample);
+        };
+        m_pServerLists = std::make_unique<ServerLists>(
+            m_pSelector.get(), m_pRows.get(), QtPoster(),
+            icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly, std::nullopt,
+            std::move(hooks));
         m_pSelector->Select(0);
         m_pLobby->LoadWhenShown(www, LobbyPane::HomePageUrl());
         m_pServerLists->LoadFromFile();

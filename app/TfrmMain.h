@@ -30,6 +30,7 @@ class QToolBar;
 class QTreeView;
 class QWebEngineView;
 class ServerItem;
+struct HistorySample;
 class ServerOrder;
 class ServerList;
 class ServerLists;
@@ -221,6 +222,8 @@ private:
     std::unique_ptr<AlertWatcher> m_pAlerts;
     void CreateAlertCommands();
     void StartAlerts();
+    // A measurement of an entry, for the rules (nothing before they are read).
+    void AlertsMeasured(const ServerItem& entry, const HistorySample& sample);
     void ShowJoinQueue();
     void m_pmnuTellMeWhenClick();
     void m_pmnuJoinWhenFreeClick();

@@ -73,14 +73,14 @@ void TfrmMain::StartAlerts() {
         });
     };
     m_pAlerts = std::make_unique<AlertWatcher>(GetHistoryDir() + "alerts.txt", std::move(host));
-    m_pServerLists->SetMeasuredHandler([this](const ServerItem& entry, const HistorySample& sample) {
-        if (!entry.InList())
-            return;
-        const std::string server = entry.GetAddress();
-        const std::string name =
-            entry.Data().m_sGameName.empty() ? server : entry.Data().m_sGameName + " (" + server + ")";
-        m_pAlerts->OnMeasured(entry.ListName(), server, name, sample, IConfig::Instance().Get(kPingGreenMaxPing));
-    });
+}
+
+void TfrmMain::AlertsMeasured(const ServerItem& entry, const HistorySample& sample) {
+    if (!m_pAlerts || !entry.InList())
+        return;
+    const std::string server = entry.GetAddress();
+    const std::string name = entry.Data().m_sGameName.empty() ? server : entry.Data().m_sGameName + " (" + server + ")";
+    m_pAlerts->OnMeasured(entry.ListName(), server, name, sample, IConfig::Instance().Get(kPingGreenMaxPing));
 }
 
 void TfrmMain::ShowJoinQueue() {

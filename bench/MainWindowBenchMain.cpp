@@ -6,6 +6,7 @@
 #include "app/BrowserEngine.h"
 #include "app/TfrmMain.h"
 #include "config/IConfig.h"
+#include "serverlists/ListFileCodec.h"
 #include "serverlists/MemoryViews.h"
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerLists.h"
@@ -52,11 +53,10 @@ void WriteMainWindowAppDir(const std::string& dir, int count, const std::functio
     ServerRows view;
     ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
     ServerList* list = lists.AddList("Bench");
-    for (int i = 0; i < count; ++i) {
-        ServerItem* item = list->FindOrAddByRid(i + 1, false);
-        item->Edit([&](ServerData& d) { d.m_nRid = 0; });
-        fill(i, *item);
-    }
+    // Empty entries in one step (a look-up by rid per entry would take a square of the count).
+    list->ReadRecords(std::vector<ListFileCodec::ServerRecord>(size_t(count)));
+    for (int i = 0; i < count; ++i)
+        fill(i, *list->Items()[size_t(i)]);
     std::ofstream(dir + "KordaxServers.cfg", std::ios::binary) << lists.Serialize();
 }
 

@@ -30,6 +30,40 @@ void FoldCase(std::string& text) {
     }
 }
 
+// The byte at `at` as FoldCase leaves it: a second byte of a Latin-1
+// capital follows 0xC3 (which is never itself a second byte).
+unsigned char FoldedAt(std::string_view text, size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + 0x20);
+    if (c >= 0x80 && c <= 0x9E && c != 0x97 && at > 0 && static_cast<unsigned char>(text[at - 1]) == 0xC3)
+        return static_cast<unsigned char>(c + 0x20);
+    return c;
+}
+
+// Whether the text, case folded, holds the folded word: the same as
+// FoldCase on a copy and a find, without the copy.
+bool ContainsFolded(std::string_view text, std::string_view word) {
+    if (word.size() > text.size())
+        return false;
+    const auto first = static_cast<unsigned char>(word[0]);
+    // Most words begin with an ASCII byte, which no other byte folds to: a
+    // byte that is neither it nor its capital is passed over at once.
+    const bool ascii = first < 0x80;
+    const unsigned char capital = first >= 'a' && first <= 'z' ? static_cast<unsigned char>(first - 0x20) : first;
+    for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (ascii ? c != first && c != capital : FoldedAt(text, at) != first)
+            continue;
+        size_t i = 1;
+        while (i < word.size() && FoldedAt(text, at + i) == static_cast<unsigned char>(word[i]))
+            ++i;
+        if (i == word.size())
+            return true;
+    }
+    return false;
+}
+
 // A whole number of at most nine digits, so it fits.
 bool ReadCount(std::string_view text, int32_t& value) {
     if (text.empty() || text.size() > 9)
@@ -132,15 +166,15 @@ bool ServerFilter::Matches(const ServerData& server) const {
     }
     if (m_vWords.empty())
         return true;
-    // One text of the four cells, a line each: a word never reaches across two.
-    std::string shown = CellText(server, ServerColumn::GameName);
-    for (const ServerColumn column : {ServerColumn::GameType, ServerColumn::Country, ServerColumn::Version}) {
-        shown += '\n';
-        shown += CellText(server, column);
-    }
-    FoldCase(shown);
+    // The four cells as the row shows them (the country only once the server
+    // answered); a word never reaches across two. Looked at in place: a
+    // filter runs over every row of a list at each key.
+    const std::string_view cells[] = {server.m_sGameName, server.m_sGameType,
+                                      HasAnswered(server) ? std::string_view(server.m_sCountry) : std::string_view(),
+                                      server.m_sVersion};
     for (const std::string& word : m_vWords)
-        if (shown.find(word) == std::string::npos)
+        if (std::none_of(std::begin(cells), std::end(cells),
+                         [&word](std::string_view cell) { return ContainsFolded(cell, word); }))
             return false;
     return true;
 }

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <chrono>
 
-ServerLists::ServerLists(IListSelector* comboBox, ServerRows* rows, PostToOwner postToOwner, Engines engines,
-                         std::optional<int32_t> localPort)
-    : m_pComboBox(comboBox), m_pRows(rows), m_onSelectorClick([this] { ShowCurrentList(); }) {
+ServerLists::ServerLists(IListSelector* selector, ServerRows* rows, PostToOwner postToOwner, Engines engines,
+                         std::optional<int32_t> localPort, Hooks hooks)
+    : m_pComboBox(selector), m_pRows(rows), m_Hooks(std::move(hooks)) {
+    if (!m_Hooks.selectorClick)
+        m_Hooks.selectorClick = [this] { ShowCurrentList(); };
     if (engines == Engines::Create)
         m_pEchoSeries = std::make_unique<EchoSeriesQueue>(postToOwner);
     if (engines != Engines::None) {
@@ -39,11 +41,11 @@ ServerLists::~ServerLists() {
 }
 
 PingThresholds ServerLists::Thresholds() const {
-    return m_readThresholds ? m_readThresholds() : ReadPingThresholds(IConfig::Instance());
+    return m_Hooks.thresholds ? m_Hooks.thresholds() : ReadPingThresholds(IConfig::Instance());
 }
 
 PingSettings ServerLists::Ping() const {
-    return m_readPing ? m_readPing() : ReadPingSettings(IConfig::Instance());
+    return m_Hooks.ping ? m_Hooks.ping() : ReadPingSettings(IConfig::Instance());
 }
 
 EchoSeriesQueue& ServerLists::EchoSeries() {
@@ -131,8 +133,7 @@ void ServerLists::DeleteCurrentList() {
         m_pComboBox->Repaint();
     } else {
         m_pComboBox->Select(0);
-        if (m_onSelectorClick)
-            m_onSelectorClick();
+        m_Hooks.selectorClick();
     }
 }
 
@@ -165,8 +166,8 @@ void ServerLists::Measured(const ServerItem& entry, const HistorySample& measure
     if (sample.timeMs == 0)
         sample.timeMs = HistoryNowMs();
     m_History.Add(entry.ListName(), entry.GetAddress(), sample);
-    if (m_onMeasured)
-        m_onMeasured(entry, sample);
+    if (m_Hooks.measured)
+        m_Hooks.measured(entry, sample);
 }
 
 int64_t ServerLists::HistoryNowMs() const {
@@ -176,8 +177,8 @@ int64_t ServerLists::HistoryNowMs() const {
 }
 
 void ServerLists::EntryChanged(ServerItem& entry) {
-    if (m_onEntryChanged)
-        m_onEntryChanged(entry);
+    if (m_Hooks.entryChanged)
+        m_Hooks.entryChanged(entry);
 }
 
 void ServerLists::OnVexaAnswer(const VexaAnswer& answer, const std::string& senderIp, uint16_t senderPort,

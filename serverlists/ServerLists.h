@@ -26,10 +26,28 @@ public:
     // window where no ICMP socket can be had.
     enum class Engines { Create, QueryOnly, None };
 
-    // The game query's engine binds localPort, or when none is given the
-    // settings' DefaultPort.
-    ServerLists(IListSelector* comboBox, ServerRows* rows, PostToOwner postToOwner, Engines engines = Engines::Create,
-                std::optional<int32_t> localPort = std::nullopt);
+    // What the lists tell their owner, and where they read their settings;
+    // each may be left out.
+    struct Hooks {
+        // What the selector's click does once a list is deleted (none: show the current list).
+        std::function<void()> selectorClick;
+        // A game answer changed what an entry holds: its game texts, or its
+        // time once a query waited for the answer (the window marks its lists
+        // unsaved and filters the row again).
+        std::function<void(ServerItem&)> entryChanged;
+        // Every measurement, after it was recorded (the window's rules).
+        std::function<void(const ServerItem&, const HistorySample&)> measured;
+        // The colour limits and the echo series' settings, read at every use
+        // so a change counts at once (none: from the settings).
+        std::function<PingThresholds()> thresholds;
+        std::function<PingSettings()> ping;
+    };
+
+    // The selector and the rows it shows the current list in; the game
+    // query's engine binds localPort, or when none is given the settings'
+    // DefaultPort.
+    ServerLists(IListSelector* selector, ServerRows* rows, PostToOwner postToOwner, Engines engines = Engines::Create,
+                std::optional<int32_t> localPort = std::nullopt, Hooks hooks = {});
     virtual ~ServerLists();
     ServerLists(const ServerLists&) = delete;
     ServerLists& operator=(const ServerLists&) = delete;
@@ -55,25 +73,14 @@ public:
     // The current list's playlist pages; nothing when there is no current list.
     void WriteCurrentPlaylist() const;
 
-    // What the selector's click does once a list is deleted; the window
-    // installs its own handler, the default shows the current list.
-    void SetSelectorClickHandler(std::function<void()> handler) { m_onSelectorClick = std::move(handler); }
-
-    // Called when a game answer changes what an entry holds: its game texts,
-    // or its time once a query waited for the answer. The window marks its
-    // lists unsaved.
-    void SetEntryChangedHandler(std::function<void(ServerItem&)> handler) { m_onEntryChanged = std::move(handler); }
     void EntryChanged(ServerItem& entry) override;
 
     // Every measurement of an entry goes into its list's history, stamped
     // with the history clock (the wall clock unless a test sets another).
     void Measured(const ServerItem& entry, const HistorySample& sample) override;
-    // Told of every measurement after it was recorded (the window's rules).
-    void SetMeasuredHandler(std::function<void(const ServerItem&, const HistorySample&)> handler) {
-        m_onMeasured = std::move(handler);
-    }
     HistoryStore& History() { return m_History; }
     const HistoryStore& History() const { return m_History; }
+    // A clock of its own for the history (a tool that shows hours in minutes).
     void SetHistoryClock(std::function<int64_t()> nowMs) { m_historyNowMs = std::move(nowMs); }
     // Off, nothing is recorded: what the history costs is measured beside it.
     void SetHistoryRecording(bool on) { m_bRecordHistory = on; }
@@ -86,17 +93,10 @@ public:
     EchoSeriesQueue& EchoSeries() override;
     VexaProtocol& Vexa() override;
 
-    // The colour limits and the echo series' settings, read at every use so
-    // a change counts at once: from the settings unless these are set.
-    void SetSettingsSource(std::function<PingThresholds()> thresholds, std::function<PingSettings()> ping) {
-        m_readThresholds = std::move(thresholds);
-        m_readPing = std::move(ping);
-    }
     PingThresholds Thresholds() const override;
     PingSettings Ping() const override;
     const std::vector<std::unique_ptr<ServerList>>& Lists() const { return m_Lists; }
 
-    IListSelector* m_pComboBox;
     // The rows of the view, which show the current list.
     ServerRows* Rows() const { return m_pRows; }
 
@@ -107,18 +107,15 @@ private:
     void IndexList(ServerList* list);
     void UnindexList(ServerList* list);
 
+    IListSelector* m_pComboBox;
     ServerRows* m_pRows;
+    Hooks m_Hooks;
     std::unique_ptr<EchoSeriesQueue> m_pEchoSeries;
     std::unique_ptr<VexaProtocol> m_pVexaProtocol;
     std::vector<std::unique_ptr<ServerList>> m_Lists;
     // Name -> the lists with it, in creation order (a rename can make two).
     std::unordered_map<std::string, std::vector<ServerList*>> m_ListsByName;
-    std::function<void()> m_onSelectorClick;
-    std::function<void(ServerItem&)> m_onEntryChanged;
     HistoryStore m_History;
     bool m_bRecordHistory = true;
-    std::function<void(const ServerItem&, const HistorySample&)> m_onMeasured;
     std::function<int64_t()> m_historyNowMs;
-    std::function<PingThresholds()> m_readThresholds;
-    std::function<PingSettings()> m_readPing;
 };

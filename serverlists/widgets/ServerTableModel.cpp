@@ -5,6 +5,7 @@
 #include "util/widgets/StateIcons.h"
 
 #include <QHeaderView>
+#include <QRect>
 #include <QTimer>
 #include <QTreeView>
 
@@ -159,6 +160,16 @@ void ServerTableModel::EndLayout() {
 
 void ServerTableModel::Changed(int first, int last) {
     last = std::min(last, m_nRows - 1);
+    // A view on the screen works out the rectangle of every row of the range
+    // to repaint them, thousands after a hand-over of answers: it is told of
+    // the rows it shows, the only ones it paints.
+    if (m_pView && m_pView->isVisible() && last - first > kFewRows) {
+        const QRect shown = m_pView->viewport()->rect();
+        const QModelIndex top = m_pView->indexAt(shown.topLeft());
+        const QModelIndex bottom = m_pView->indexAt(QPoint(0, shown.bottom()));
+        first = std::max(first, top.isValid() ? top.row() : 0);
+        last = std::min(last, bottom.isValid() ? bottom.row() : m_nRows - 1);
+    }
     if (first <= last)
         emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
 }

@@ -56,6 +56,9 @@ private:
     void ScrollTo(int row) override;
     void Select(int row) override;
 
+    // A range of changed rows longer than this is clipped to the rows the view shows.
+    static constexpr int kFewRows = 64;
+
     ServerRows& m_Rows;
     int m_nRows = 0;  // the rows the views know of
     QPointer<QTreeView> m_pView;

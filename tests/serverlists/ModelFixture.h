@@ -22,8 +22,14 @@ struct ModelFixture {
     explicit ModelFixture(ServerLists::Engines engines = ServerLists::Engines::QueryOnly,
                           const std::string& lastServerList = "") {
         dir.Write("KordaxVuraza.cfg", IConfig::Serialize({{"LastServerList", lastServerList}}));
-        lists = std::make_unique<ServerLists>(&selector, &view, queue.Poster(), engines, 0);
-        lists->SetSettingsSource([this] { return thresholds; }, [this] { return ping; });
+        ServerLists::Hooks hooks;
+        hooks.thresholds = [this] { return thresholds; };
+        hooks.ping = [this] { return ping; };
+        hooks.entryChanged = [this](ServerItem& entry) {
+            if (entryChanged)
+                entryChanged(entry);
+        };
+        lists = std::make_unique<ServerLists>(&selector, &view, queue.Poster(), engines, 0, std::move(hooks));
     }
 
     // Texts of a row: caption and the eleven cells.
@@ -42,6 +48,8 @@ struct ModelFixture {
         return done();
     }
 
+    // What a game answer that changed an entry tells (nothing when unset).
+    std::function<void(ServerItem&)> entryChanged;
     PingThresholds thresholds{100, 10, 200, 30};
     PingSettings ping{4, 32, 1000};
     TempAppDir dir;

@@ -230,7 +230,7 @@ TEST(ServerListsTest, AGameAnswerIsReportedOnlyWhenItChangesTheEntry) {
     server->SetAddress("127.0.0.1", "27888");
     list.ShowAll();
     std::vector<ServerItem*> reported;
-    m.lists->SetEntryChangedHandler([&](ServerItem& entry) { reported.push_back(&entry); });
+    m.entryChanged = [&](ServerItem& entry) { reported.push_back(&entry); };
 
     VexaAnswer answer{"Arena", "", 5, true, "01.02.03"};
     struct Step {
