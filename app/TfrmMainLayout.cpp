@@ -10,6 +10,7 @@
 #include "serverlists/widgets/QtServerViews.h"
 #include "serverlists/widgets/ServerTableModel.h"
 #include "util/widgets/ControlUtils.h"
+#include "util/widgets/ObjectNames.h"
 #include "util/widgets/ScreenFit.h"
 
 #include <QAction>
@@ -156,10 +157,8 @@ void TfrmMain::CreateControls() {
 }
 
 void TfrmMain::NameChildren() {
-// A child and its member's name, spelt once.
-#define KORDAX_NAME(member) std::pair<QObject*, const char*>(member, #member)
     // clang-format off
-    const std::pair<QObject*, const char*> names[] = {
+    NameObjects({
         KORDAX_NAME(m_ppnlHeader), KORDAX_NAME(m_pToolLarge), KORDAX_NAME(m_pImage), KORDAX_NAME(m_ptbBack),
         KORDAX_NAME(m_ptbForward), KORDAX_NAME(m_ptbStop), KORDAX_NAME(m_ptbRefresh), KORDAX_NAME(m_ptbHome),
         KORDAX_NAME(m_ptbOptions), KORDAX_NAME(m_ptbDonate), KORDAX_NAME(m_ptbUpdate), KORDAX_NAME(m_ptbAbout),
@@ -184,11 +183,8 @@ void TfrmMain::NameChildren() {
         KORDAX_NAME(m_pTellMeWhenKey), KORDAX_NAME(m_pJoinWhenFreeKey),
         KORDAX_NAME(m_pNewsSplitter), KORDAX_NAME(m_ppnlNews), KORDAX_NAME(wwwNews),
         KORDAX_NAME(m_pTimerRefresh),
-    };
+    });
     // clang-format on
-#undef KORDAX_NAME
-    for (const auto& [child, name] : names)
-        child->setObjectName(QLatin1String(name));
 }
 
 void TfrmMain::CreateHeader(QWidget* parent) {

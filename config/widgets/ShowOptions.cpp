@@ -9,7 +9,7 @@ bool IConfig::ShowOptions() {
     TfrmConfig dialog(QApplication::activeWindow(), *this);
     dialog.exec();
     // Only Ok clears the flag; Cancel, Escape and the close box leave the file alone.
-    if (dialog.m_bCancelled)
+    if (dialog.Cancelled())
         return false;
     Save();
     return true;

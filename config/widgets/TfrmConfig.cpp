@@ -1,5 +1,7 @@
 #include "config/widgets/TfrmConfig.h"
+
 #include "util/widgets/ErrorBox.h"
+#include "util/widgets/ObjectNames.h"
 
 #include "platform/KordaxError.h"
 #include "update/Minisign.h"
@@ -117,6 +119,75 @@ TfrmConfig::TfrmConfig(QWidget* owner, IConfig& config)
     FormCreate();
     m_ppgcOptions->setCurrentIndex(0);
     m_ptxtKordaxFolder->setFocus();
+    // Tests and tools find the controls by their members' names.
+    NameObjects({KORDAX_NAME(m_ppgcOptions),
+                 KORDAX_NAME(m_ptxtKordaxFolder),
+                 KORDAX_NAME(m_pcmdLocateKordax),
+                 KORDAX_NAME(m_ptxtHomePageBrowser),
+                 KORDAX_NAME(m_ptxtPlayStatsLink),
+                 KORDAX_NAME(m_ptxtBrowseVexaLink),
+                 KORDAX_NAME(m_ptxtBrowsePublicLink),
+                 KORDAX_NAME(m_ptxtBrowsePrivateLink),
+                 KORDAX_NAME(m_ptxtJoinLink),
+                 KORDAX_NAME(m_ptxtWindowsRunner),
+                 KORDAX_NAME(m_ptxtPingNumberOfPings),
+                 KORDAX_NAME(m_ptxtPingNumberOfBytesInPing),
+                 KORDAX_NAME(m_ptxtPingTimeOutPing),
+                 KORDAX_NAME(m_ptxtPingGreenMaxPing),
+                 KORDAX_NAME(m_ptxtPingGreenMaxLoss),
+                 KORDAX_NAME(m_ptxtPingYellowMaxPing),
+                 KORDAX_NAME(m_ptxtPingYellowMaxLoss),
+                 KORDAX_NAME(m_ptxtTraceNumberOfPings),
+                 KORDAX_NAME(m_ptxtTraceNumberOfBytesInPing),
+                 KORDAX_NAME(m_ptxtTraceTimeOutPing),
+                 KORDAX_NAME(m_ptxtTraceGreenMaxRange),
+                 KORDAX_NAME(m_ptxtTraceGreenMaxLoss),
+                 KORDAX_NAME(m_ptxtTraceYellowMaxRange),
+                 KORDAX_NAME(m_ptxtTraceYellowMaxLoss),
+                 KORDAX_NAME(m_pchkTraceResolveNames),
+                 KORDAX_NAME(m_pchkTraceDontResolveFirstHop),
+                 KORDAX_NAME(m_ptxtTraceMaxHops),
+                 KORDAX_NAME(m_ptxtTraceRepeatInterval),
+                 KORDAX_NAME(m_pchkCloseVurazaOnJoin),
+                 KORDAX_NAME(m_poptAutoRefreshIcmpAndVexa),
+                 KORDAX_NAME(m_poptAutoRefreshVexa),
+                 KORDAX_NAME(m_pchkAutoCreateOnExit),
+                 KORDAX_NAME(m_pchkAutoSaveOnExit),
+                 KORDAX_NAME(m_pchkKeepHistoryOnDisk),
+                 KORDAX_NAME(m_ptxtDefaultPort),
+                 KORDAX_NAME(m_ptxtDefaultVexaPort),
+                 KORDAX_NAME(m_ptxtRetrieveTimeout),
+                 KORDAX_NAME(m_pcboProxyType),
+                 KORDAX_NAME(m_plblProxyServer),
+                 KORDAX_NAME(m_ptxtProxyServer),
+                 KORDAX_NAME(m_plblProxyPort),
+                 KORDAX_NAME(m_ptxtProxyPort),
+                 KORDAX_NAME(m_plblProxyAuth),
+                 KORDAX_NAME(m_pchkProxyAuth),
+                 KORDAX_NAME(m_plblProxyUserName),
+                 KORDAX_NAME(m_ptxtProxyUserName),
+                 KORDAX_NAME(m_plblProxyPassword),
+                 KORDAX_NAME(m_ptxtProxyPassword),
+                 KORDAX_NAME(m_ptxtUpdateURL),
+                 KORDAX_NAME(m_ptxtUpdatePublicKey),
+                 KORDAX_NAME(m_ptxtMaxUpdateFileMB),
+                 KORDAX_NAME(m_plvLaunch),
+                 KORDAX_NAME(m_ptxtLaunchName),
+                 KORDAX_NAME(m_ptxtLaunchPath),
+                 KORDAX_NAME(m_pcmdLocateLaunch),
+                 KORDAX_NAME(m_pcmdLaunchAdd),
+                 KORDAX_NAME(m_ptbLaunchRemove),
+                 KORDAX_NAME(m_ptbLaunchUp),
+                 KORDAX_NAME(m_ptbLaunchDown),
+                 KORDAX_NAME(m_pchkUseExpressLogin),
+                 KORDAX_NAME(m_plblStatLoginName),
+                 KORDAX_NAME(m_ptxtStatLoginName),
+                 KORDAX_NAME(m_plblStatPassword),
+                 KORDAX_NAME(m_ptxtStatPassword),
+                 KORDAX_NAME(m_ptxtJoinStatsLink),
+                 KORDAX_NAME(m_ptxtLoginStatsLink),
+                 KORDAX_NAME(m_pcmdOk),
+                 KORDAX_NAME(m_pcmdCancel)});
 }
 
 int32_t TfrmConfig::DefaultProxyPort(int proxyType) {

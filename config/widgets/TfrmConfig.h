@@ -33,9 +33,31 @@ class TfrmConfig : public QDialog {
 public:
     TfrmConfig(QWidget* owner, IConfig& config);
 
+    // The port a proxy type falls back to when its port box is emptied.
+    static int32_t DefaultProxyPort(int proxyType);
+
+    // A launch path that starts the game, moved into the game folder (ending
+    // with "/"): the folder's kordax.exe, quoted where the folder needs it,
+    // followed by the path's arguments in lower case. Empty for a path that
+    // does not name kordax.exe.
+    static std::string GamePathInFolder(const std::string& folder, const std::string& path);
+
+    // What the dialog came to.
+    bool Cancelled() const { return m_bCancelled; }
+    const std::vector<int32_t>& ProxyPorts() const { return m_vProxyPorts; }
+
+protected:
+    // The one place a file is chosen; answers the full path, or an empty text
+    // when the user cancelled. Tests replace it so no file dialog blocks them.
+    virtual QString ChooseOpenFile(const QString& title, const QStringList& filters, const QString& directory);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // True from creation until Ok has written every value into the store.
     bool m_bCancelled = true;
 
+    // Tests find the controls by their members' names (Find<QPushButton>(dialog, "m_pcmdOk")).
     QTabWidget* m_ppgcOptions = nullptr;
 
     // "Game Setup"
@@ -94,6 +116,7 @@ public:
     QLineEdit* m_ptxtProxyUserName = nullptr;
     QLabel* m_plblProxyPassword = nullptr;
     QLineEdit* m_ptxtProxyPassword = nullptr;
+
     // Beside the proxy: where updates come from and the key they must be signed with.
     QLineEdit* m_ptxtUpdateURL = nullptr;
     QLineEdit* m_ptxtUpdatePublicKey = nullptr;
@@ -117,30 +140,12 @@ public:
     QLineEdit* m_ptxtStatPassword = nullptr;
     QLineEdit* m_ptxtJoinStatsLink = nullptr;
     QLineEdit* m_ptxtLoginStatsLink = nullptr;
-
     QPushButton* m_pcmdOk = nullptr;
     QPushButton* m_pcmdCancel = nullptr;
 
     // The remembered proxy port of each proxy type, indexed like the type list.
     std::vector<int32_t> m_vProxyPorts;
 
-    // The port a proxy type falls back to when its port box is emptied.
-    static int32_t DefaultProxyPort(int proxyType);
-
-    // A launch path that starts the game, moved into the game folder (ending
-    // with "/"): the folder's kordax.exe, quoted where the folder needs it,
-    // followed by the path's arguments in lower case. Empty for a path that
-    // does not name kordax.exe.
-    static std::string GamePathInFolder(const std::string& folder, const std::string& path);
-
-protected:
-    // The one place a file is chosen; answers the full path, or an empty text
-    // when the user cancelled. Tests replace it so no file dialog blocks them.
-    virtual QString ChooseOpenFile(const QString& title, const QStringList& filters, const QString& directory);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Building the pages (TfrmConfigPages.cpp).
     void CreateControls();
     QWidget* CreateGameSetupPage();

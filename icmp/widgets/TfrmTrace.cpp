@@ -1,5 +1,7 @@
 #include "icmp/widgets/TfrmTrace.h"
 
+#include "util/widgets/ObjectNames.h"
+
 #include "config/IConfig.h"
 #include "config/MeasurementSettings.h"
 #include "history/widgets/Sparkline.h"
@@ -330,6 +332,9 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
 
     m_pLink = std::make_shared<Link>(this, m_life.Watcher());
     qApp->installEventFilter(this);
+    // Tests and tools find the controls by their members' names.
+    NameObjects({KORDAX_NAME(m_pToolBar), KORDAX_NAME(m_ptbRefresh), KORDAX_NAME(m_ptbRepeat), KORDAX_NAME(m_ptbCopy),
+                 KORDAX_NAME(m_ptbSave), KORDAX_NAME(m_ptbExit), KORDAX_NAME(m_ppnlRoute), KORDAX_NAME(m_plvTrace)});
 }
 
 TfrmTrace::~TfrmTrace() {

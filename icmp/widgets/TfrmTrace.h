@@ -56,12 +56,27 @@ public:
     // Writes the window's client area, as shown, to a JPEG file.
     void SavePicture(const QString& path);
 
+    // What the dialog came to.
+    const std::string& Host() const { return m_sHost; }
+    bool Running() const { return m_bRunning; }
+    bool RepeatRun() const { return m_bRepeatRun; }
+    int32_t Cycle() const { return m_nCycle; }
+    const std::vector<RepeatedHop>& RepeatHops() const { return m_vRepeatHops; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Sees the window's key presses before its controls do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     std::string m_sHost;
     bool m_bRunning = false;
     bool m_bRepeatRun = false;               // the run under way, or the last one, repeats
     int32_t m_nCycle = 0;                    // the repeating run's cycle; 0 for a single trace
     std::vector<RepeatedHop> m_vRepeatHops;  // the repeating run's hops, TTL 1 onward
 
+    // Tests find the controls by their members' names (Find<QPushButton>(dialog, "m_pcmdOk")).
     QToolBar* m_pToolBar = nullptr;
     QAction* m_ptbRefresh = nullptr;
     QAction* m_ptbRepeat = nullptr;  // checkable
@@ -71,13 +86,6 @@ public:
     QLabel* m_ppnlRoute = nullptr;
     QTreeWidget* m_plvTrace = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    // Sees the window's key presses before its controls do.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     class View;
     class Relay;
     struct Link;

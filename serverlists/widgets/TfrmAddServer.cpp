@@ -1,5 +1,7 @@
 #include "serverlists/widgets/TfrmAddServer.h"
+
 #include "util/widgets/ErrorBox.h"
+#include "util/widgets/ObjectNames.h"
 
 #include "config/IConfig.h"
 #include "platform/KordaxError.h"
@@ -115,6 +117,10 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
     GrowForDesktopFont(this);
     FormCreate();
     m_ptxtIP->setFocus();
+    // Tests and tools find the controls by their members' names.
+    NameObjects({KORDAX_NAME(m_poptIP), KORDAX_NAME(m_ppnlIP), KORDAX_NAME(m_ptxtIP), KORDAX_NAME(m_plblColon),
+                 KORDAX_NAME(m_ptxtPort), KORDAX_NAME(m_poptVexaKey), KORDAX_NAME(m_ppnlVexaKey),
+                 KORDAX_NAME(m_ptxtVexaKey), KORDAX_NAME(m_pcmdOk), KORDAX_NAME(m_pcmdCancel)});
 }
 
 void TfrmAddServer::FormCreate() {

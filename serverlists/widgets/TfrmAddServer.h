@@ -32,6 +32,11 @@ public:
     // Set once an OK press passed validation; none when the dialog was cancelled.
     const std::optional<AddServerRequest>& Request() const { return m_Request; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Tests find the controls by their members' names (Find<QPushButton>(dialog, "m_pcmdOk")).
     QRadioButton* m_poptIP = nullptr;
     QLabel* m_ppnlIP = nullptr;
     QLineEdit* m_ptxtIP = nullptr;
@@ -43,10 +48,6 @@ public:
     QPushButton* m_pcmdOk = nullptr;
     QPushButton* m_pcmdCancel = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void FormCreate();
     void m_poptModeClick();
     void m_pcmdOkClick();

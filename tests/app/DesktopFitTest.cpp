@@ -3,6 +3,7 @@
 // available area (CTest runs these on a 1920x1080 screen at 1.5x and 2x and on
 // a 1366x768 one); under a dark palette every text reads at 4.5:1 at least;
 // every input has a name a screen reader can say.
+#include "NamedChild.h"
 #include "TfrmMainFixture.h"
 
 #include "app/TfrmAbout.h"
@@ -60,7 +61,7 @@ std::vector<DialogMaker> Dialogs(const AutoUpdateCfg& descriptor, const AutoUpda
          [&](QWidget* o) {
              // Its look before the run; the run itself is not wanted here.
              auto dialog = std::make_unique<TfrmDownloadUpdates>(descriptor, trust, o);
-             dialog->m_bCancelled = true;
+             dialog->HoldRun();
              return dialog;
          }},
         {"server info",
@@ -166,9 +167,9 @@ TEST_F(DesktopFitTest, EveryTextReadsUnderADarkPalette) {
     TfrmMain& window = Start();
     EachDialogShown(&window, [](QWidget& dialog, const char* name) {
         if (auto* options = qobject_cast<TfrmConfig*>(&dialog))
-            for (int page = 0; page < options->m_ppgcOptions->count(); ++page) {
-                options->m_ppgcOptions->setCurrentIndex(page);
-                ExpectReadable(options, FromQString(options->m_ppgcOptions->tabText(page)).c_str());
+            for (int page = 0; page < Child<QTabWidget>(*options, "m_ppgcOptions")->count(); ++page) {
+                Child<QTabWidget>(*options, "m_ppgcOptions")->setCurrentIndex(page);
+                ExpectReadable(options, FromQString(Child<QTabWidget>(*options, "m_ppgcOptions")->tabText(page)).c_str());
             }
         else
             ExpectReadable(&dialog, name);

@@ -17,3 +17,9 @@ T& Find(const QObject& window, const char* name) {
         return *child;
     throw std::logic_error(std::string("the window has no ") + T::staticMetaObject.className() + " named " + name);
 }
+
+// The same as a pointer, where a test hands the control on.
+template <class T>
+T* Child(const QObject& window, const char* name) {
+    return &Find<T>(window, name);
+}

@@ -1,4 +1,5 @@
 // The list and server commands of the main window with their enabling rules.
+#include "NamedChild.h"
 #include "../serverlists/ServerItemProbe.h"
 #include "TfrmMainFixture.h"
 
@@ -366,10 +367,10 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
 
     auto byAddress = [](const char* host, const char* port) {
         return ModalAnswerer::AddServer([host, port](TfrmAddServer& dialog) {
-            dialog.m_poptIP->click();
-            dialog.m_ptxtIP->setText(QString::fromLatin1(host));
-            dialog.m_ptxtPort->setText(QString::fromLatin1(port));
-            dialog.m_pcmdOk->click();
+            Child<QRadioButton>(dialog, "m_poptIP")->click();
+            Child<QLineEdit>(dialog, "m_ptxtIP")->setText(QString::fromLatin1(host));
+            Child<QLineEdit>(dialog, "m_ptxtPort")->setText(QString::fromLatin1(port));
+            Child<QPushButton>(dialog, "m_pcmdOk")->click();
         });
     };
     // The servers are ports of this test's own that never answer: whatever runs
@@ -397,9 +398,9 @@ TEST_F(TfrmMainTest, AddMakesTheDefaultListAndChecksTheAddress) {
 
     // A key: the new row is sorted into place.
     m_modals.Expect(ModalAnswerer::AddServer([&](TfrmAddServer& dialog) {
-        dialog.m_poptVexaKey->click();
-        dialog.m_ptxtVexaKey->setText(ToQString(EncodeServerKey("127.0.0.1:" + port)));
-        dialog.m_pcmdOk->click();
+        Child<QRadioButton>(dialog, "m_poptVexaKey")->click();
+        Child<QLineEdit>(dialog, "m_ptxtVexaKey")->setText(ToQString(EncodeServerKey("127.0.0.1:" + port)));
+        Child<QPushButton>(dialog, "m_pcmdOk")->click();
     }));
     add.trigger();
     EXPECT_EQ(Captions(), (std::vector<std::string>{"127.0.0.1:" + port, "127.0.0.2:" + port}));

@@ -1,3 +1,4 @@
+#include "NamedChild.h"
 #include "TfrmMainFixture.h"
 
 #include "app/TfrmIntro.h"
@@ -126,7 +127,7 @@ ModalAnswerer::Answer ModalAnswerer::ConfirmOptions(std::function<void(TfrmConfi
         ASSERT_NE(options, nullptr) << modal->metaObject()->className();
         if (edit)
             edit(*options);
-        options->m_pcmdOk->click();
+        Child<QPushButton>(*options, "m_pcmdOk")->click();
     };
 }
 
@@ -134,7 +135,7 @@ ModalAnswerer::Answer ModalAnswerer::CancelOptions() {
     return [](QWidget* modal) {
         auto* options = qobject_cast<TfrmConfig*>(modal);
         ASSERT_NE(options, nullptr) << modal->metaObject()->className();
-        options->m_pcmdCancel->click();
+        Child<QPushButton>(*options, "m_pcmdCancel")->click();
     };
 }
 

@@ -1,4 +1,5 @@
 // Start-up and shutdown of the main window on real files.
+#include "NamedChild.h"
 #include "TfrmMainFixture.h"
 
 #include "config/widgets/TfrmConfig.h"
@@ -161,7 +162,7 @@ TEST_F(TfrmMainTest, FirstRunWithoutGameFolderShowsTheNoteThenTheOptions) {
     m_modals.ClearSeen();
     m_modals.Expect(ModalAnswerer::FinishIntro());
     m_modals.Expect(ModalAnswerer::ConfirmOptions(
-        [this](TfrmConfig& options) { options.m_ptxtKordaxFolder->setText(ToQString(m_dir.Path() + "game")); }));
+        [this](TfrmConfig& options) { Child<QLineEdit>(options, "m_ptxtKordaxFolder")->setText(ToQString(m_dir.Path() + "game")); }));
     IConfig::ReleaseInstance();
     m_window = std::make_unique<TfrmMain>();
     m_window->show();
@@ -261,8 +262,8 @@ TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
     const uint16_t port = FreeUdpPort();
     const std::string home = "http://127.0.0.1:9/changed.htm";
     m_modals.Expect(ModalAnswerer::ConfirmOptions([&](TfrmConfig& options) {
-        options.m_ptxtHomePageBrowser->setText(ToQString(home));
-        options.m_ptxtDefaultPort->setText(QString::number(port));
+        Child<QLineEdit>(options, "m_ptxtHomePageBrowser")->setText(ToQString(home));
+        Child<QLineEdit>(options, "m_ptxtDefaultPort")->setText(QString::number(port));
     }));
     Find<QAction>(window, "m_ptbOptions").trigger();
     EXPECT_EQ(window.Lists()->Vexa().LocalPort(), port);

@@ -1,4 +1,5 @@
 // The game folder rule, the file choosers and the launch list of the options dialog.
+#include "../app/NamedChild.h"
 #include "TfrmConfigTestSupport.h"
 
 #include "WindowsExe.h"
@@ -18,9 +19,9 @@ using namespace options_test;
 namespace {
 std::vector<std::pair<std::string, std::string>> Rows(const TfrmConfig& d) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (int i = 0; i < d.m_plvLaunch->topLevelItemCount(); ++i)
-        rows.emplace_back(d.m_plvLaunch->topLevelItem(i)->text(0).toStdString(),
-                          d.m_plvLaunch->topLevelItem(i)->text(1).toStdString());
+    for (int i = 0; i < Child<QTreeWidget>(d, "m_plvLaunch")->topLevelItemCount(); ++i)
+        rows.emplace_back(Child<QTreeWidget>(d, "m_plvLaunch")->topLevelItem(i)->text(0).toStdString(),
+                          Child<QTreeWidget>(d, "m_plvLaunch")->topLevelItem(i)->text(1).toStdString());
     return rows;
 }
 
@@ -33,17 +34,17 @@ Entries LaunchEntries(const IConfig& config) {
 }
 
 void Select(TfrmConfig& d, int row) {
-    ShowPageOf(d, d.m_plvLaunch);
+    ShowPageOf(d, Child<QTreeWidget>(d, "m_plvLaunch"));
     if (row < 0)
-        d.m_plvLaunch->clearSelection();
+        Child<QTreeWidget>(d, "m_plvLaunch")->clearSelection();
     else
-        QTest::mouseClick(d.m_plvLaunch->viewport(), Qt::LeftButton, {},
-                          d.m_plvLaunch->visualItemRect(d.m_plvLaunch->topLevelItem(row)).center());
+        QTest::mouseClick(Child<QTreeWidget>(d, "m_plvLaunch")->viewport(), Qt::LeftButton, {},
+                          Child<QTreeWidget>(d, "m_plvLaunch")->visualItemRect(Child<QTreeWidget>(d, "m_plvLaunch")->topLevelItem(row)).center());
 }
 
 // (remove, up, down) enabled
 std::tuple<bool, bool, bool> MoveButtons(const TfrmConfig& d) {
-    return {d.m_ptbLaunchRemove->isEnabled(), d.m_ptbLaunchUp->isEnabled(), d.m_ptbLaunchDown->isEnabled()};
+    return {Child<QToolButton>(d, "m_ptbLaunchRemove")->isEnabled(), Child<QToolButton>(d, "m_ptbLaunchUp")->isEnabled(), Child<QToolButton>(d, "m_ptbLaunchDown")->isEnabled()};
 }
 
 bool Matches(const QString& filter, const QString& name) {
@@ -80,7 +81,7 @@ TEST_F(OptionsTest, FolderRuleRewritesTheGamesLaunchPathsAtOnce) {
     auto dialog = Open(entries);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
-        dialog->m_ptxtKordaxFolder->setText(c.folder);
+        Child<QLineEdit>(*dialog, "m_ptxtKordaxFolder")->setText(c.folder);
         // In the store at once, before any Ok.
         EXPECT_EQ(Stored("LaunchPath0"), c.game);
         EXPECT_EQ(Stored("LaunchPath1"), "/bin/sh");
@@ -95,12 +96,12 @@ TEST_F(OptionsTest, FolderRuleRewritesTheGamesLaunchPathsAtOnce) {
         EXPECT_EQ(Rows(*dialog), rows);
     }
     // Typed key by key, the last text is what stays.
-    dialog->m_ptxtKordaxFolder->clear();
-    dialog->m_ptxtKordaxFolder->setFocus();
-    QTest::keyClicks(dialog->m_ptxtKordaxFolder, "/srv/k");
+    Child<QLineEdit>(*dialog, "m_ptxtKordaxFolder")->clear();
+    Child<QLineEdit>(*dialog, "m_ptxtKordaxFolder")->setFocus();
+    QTest::keyClicks(Child<QLineEdit>(*dialog, "m_ptxtKordaxFolder"), "/srv/k");
     EXPECT_EQ(Stored("LaunchPath0"), "/srv/k/kordax.exe -x");
     // Cancel does not take the rewrite back: the store already holds it.
-    dialog->m_pcmdCancel->click();
+    Child<QPushButton>(*dialog, "m_pcmdCancel")->click();
     EXPECT_EQ(Stored("LaunchPath0"), "/srv/k/kordax.exe -x");
     EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
 }
@@ -109,11 +110,11 @@ TEST_F(OptionsTest, FolderChangeKeepsTheUsersLaunchListEdits) {
     auto dialog = Open(FixtureEntries());
     TestDialog& d = *dialog;
     Select(d, 1);
-    d.m_ptbLaunchDown->click();  // Shell and Env change places
-    d.m_ptxtLaunchName->setText("Tool");
-    d.m_ptxtLaunchPath->setText("/opt/tool/kordax.exe");
-    d.m_pcmdLaunchAdd->click();
-    d.m_ptxtKordaxFolder->setText("/new/");
+    Child<QToolButton>(d, "m_ptbLaunchDown")->click();  // Shell and Env change places
+    Child<QLineEdit>(d, "m_ptxtLaunchName")->setText("Tool");
+    Child<QLineEdit>(d, "m_ptxtLaunchPath")->setText("/opt/tool/kordax.exe");
+    Child<QPushButton>(d, "m_pcmdLaunchAdd")->click();
+    Child<QLineEdit>(d, "m_ptxtKordaxFolder")->setText("/new/");
     const std::vector<std::pair<std::string, std::string>> rows = {{"Kordax", "/new/kordax.exe -x"},
                                                                     {"Env", "/usr/bin/env"},
                                                                     {"Shell", "/bin/sh"},
@@ -126,11 +127,11 @@ TEST_F(OptionsTest, LocateButtonsTakeTheChosenFile) {
     TestDialog& d = *dialog;
     // Cancelled: nothing changes.
     d.answer.clear();
-    d.m_pcmdLocateKordax->click();
-    EXPECT_EQ(d.m_ptxtKordaxFolder->text(), "");
+    Child<QPushButton>(d, "m_pcmdLocateKordax")->click();
+    EXPECT_EQ(Child<QLineEdit>(d, "m_ptxtKordaxFolder")->text(), "");
     d.answer = "/games/Kordax Game/kordax.exe";
-    d.m_pcmdLocateKordax->click();
-    EXPECT_EQ(d.m_ptxtKordaxFolder->text(), "/games/Kordax Game/");
+    Child<QPushButton>(d, "m_pcmdLocateKordax")->click();
+    EXPECT_EQ(Child<QLineEdit>(d, "m_ptxtKordaxFolder")->text(), "/games/Kordax Game/");
     // Quoted, or the space would end the program's name before its argument.
     EXPECT_EQ(Stored("LaunchPath0"), "\"/games/Kordax Game/kordax.exe\" -x");
     ASSERT_EQ(d.calls.size(), 2u);
@@ -142,8 +143,8 @@ TEST_F(OptionsTest, LocateButtonsTakeTheChosenFile) {
     EXPECT_FALSE(Matches(d.calls[0].filters[0], "kordax.exe.bak"));
 
     d.answer = "/usr/bin/env";
-    d.m_pcmdLocateLaunch->click();
-    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "/usr/bin/env");
+    Child<QPushButton>(d, "m_pcmdLocateLaunch")->click();
+    EXPECT_EQ(Child<QLineEdit>(d, "m_ptxtLaunchPath")->text(), "/usr/bin/env");
     ASSERT_EQ(d.calls.size(), 3u);
     EXPECT_EQ(d.calls[2].title, "Locate apllication to launch");
     ASSERT_EQ(d.calls[2].filters.size(), 2);
@@ -152,12 +153,12 @@ TEST_F(OptionsTest, LocateButtonsTakeTheChosenFile) {
     EXPECT_FALSE(Matches(d.calls[2].filters[0], "env"));
     EXPECT_TRUE(Matches(d.calls[2].filters[1], "env"));
     d.answer.clear();
-    d.m_pcmdLocateLaunch->click();
-    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "/usr/bin/env");
+    Child<QPushButton>(d, "m_pcmdLocateLaunch")->click();
+    EXPECT_EQ(Child<QLineEdit>(d, "m_ptxtLaunchPath")->text(), "/usr/bin/env");
     // A chosen name with spaces is quoted, so arguments can be typed after it.
     d.answer = "/wine/drive_c/Program Files/Tool/tool.exe";
-    d.m_pcmdLocateLaunch->click();
-    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "\"/wine/drive_c/Program Files/Tool/tool.exe\"");
+    Child<QPushButton>(d, "m_pcmdLocateLaunch")->click();
+    EXPECT_EQ(Child<QLineEdit>(d, "m_ptxtLaunchPath")->text(), "\"/wine/drive_c/Program Files/Tool/tool.exe\"");
 }
 
 TEST_F(OptionsTest, TheGamesPathFollowsTheFolderAsACommandLine) {
@@ -180,13 +181,13 @@ TEST_F(OptionsTest, TheGamesPathFollowsTheFolderAsACommandLine) {
 TEST_F(OptionsTest, ALaunchPathIsACommandLineTypedWithItsArguments) {
     auto dialog = Open(FixtureEntries());
     TestDialog& d = *dialog;
-    ShowPageOf(d, d.m_ptxtLaunchPath);
-    d.m_ptxtLaunchName->setText("Tool");
-    d.m_ptxtLaunchPath->setFocus();
-    QTest::keyClicks(d.m_ptxtLaunchPath, "\"/opt/my tool/run\" --fast \"a b\"");
-    d.m_pcmdLaunchAdd->click();
-    d.m_ptxtKordaxFolder->setText("/games/");
-    d.m_pcmdOk->click();
+    ShowPageOf(d, Child<QLineEdit>(d, "m_ptxtLaunchPath"));
+    Child<QLineEdit>(d, "m_ptxtLaunchName")->setText("Tool");
+    Child<QLineEdit>(d, "m_ptxtLaunchPath")->setFocus();
+    QTest::keyClicks(Child<QLineEdit>(d, "m_ptxtLaunchPath"), "\"/opt/my tool/run\" --fast \"a b\"");
+    Child<QPushButton>(d, "m_pcmdLaunchAdd")->click();
+    Child<QLineEdit>(d, "m_ptxtKordaxFolder")->setText("/games/");
+    Child<QPushButton>(d, "m_pcmdOk")->click();
     EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
     EXPECT_EQ(Stored("LaunchName3"), "Tool");
     EXPECT_EQ(Stored("LaunchPath3"), "\"/opt/my tool/run\" --fast \"a b\"");
@@ -206,28 +207,28 @@ TEST_F(OptionsTest, AddIsEnabledForANameAndAPath) {
     TestDialog& d = *dialog;
     for (const Case& c : cases) {
         SCOPED_TRACE((c.name + "|" + c.path).toStdString());
-        d.m_ptxtLaunchName->setText(c.name);
-        d.m_ptxtLaunchPath->setText(c.path);
-        EXPECT_EQ(d.m_pcmdLaunchAdd->isEnabled(), c.enabled);
+        Child<QLineEdit>(d, "m_ptxtLaunchName")->setText(c.name);
+        Child<QLineEdit>(d, "m_ptxtLaunchPath")->setText(c.path);
+        EXPECT_EQ(Child<QPushButton>(d, "m_pcmdLaunchAdd")->isEnabled(), c.enabled);
     }
     // Added as typed, at the end, and the edits are ready for the next one.
-    d.m_ppgcOptions->setCurrentIndex(5);
-    d.m_pcmdLaunchAdd->setFocus();
-    QTest::keyClick(d.m_pcmdLaunchAdd, Qt::Key_Space);
-    ASSERT_EQ(d.m_plvLaunch->topLevelItemCount(), 4);
+    Child<QTabWidget>(d, "m_ppgcOptions")->setCurrentIndex(5);
+    Child<QPushButton>(d, "m_pcmdLaunchAdd")->setFocus();
+    QTest::keyClick(Child<QPushButton>(d, "m_pcmdLaunchAdd"), Qt::Key_Space);
+    ASSERT_EQ(Child<QTreeWidget>(d, "m_plvLaunch")->topLevelItemCount(), 4);
     EXPECT_EQ(Rows(d).back(), (std::pair<std::string, std::string>(" Tool ", " /opt/tool")));
-    EXPECT_FALSE(d.m_plvLaunch->topLevelItem(3)->icon(0).isNull());
-    EXPECT_EQ(d.m_ptxtLaunchName->text(), "");
-    EXPECT_EQ(d.m_ptxtLaunchPath->text(), "");
-    EXPECT_FALSE(d.m_pcmdLaunchAdd->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), d.m_ptxtLaunchName);
+    EXPECT_FALSE(Child<QTreeWidget>(d, "m_plvLaunch")->topLevelItem(3)->icon(0).isNull());
+    EXPECT_EQ(Child<QLineEdit>(d, "m_ptxtLaunchName")->text(), "");
+    EXPECT_EQ(Child<QLineEdit>(d, "m_ptxtLaunchPath")->text(), "");
+    EXPECT_FALSE(Child<QPushButton>(d, "m_pcmdLaunchAdd")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(d, "m_ptxtLaunchName"));
 }
 
 TEST_F(OptionsTest, SelectionEnablesRemoveUpAndDown) {
     const std::vector<std::pair<int, std::tuple<bool, bool, bool>>> cases = {
         {0, {true, false, true}}, {1, {true, true, true}}, {2, {true, true, false}}, {-1, {false, false, false}}};
     auto dialog = Open(FixtureEntries());
-    dialog->m_ppgcOptions->setCurrentIndex(5);
+    Child<QTabWidget>(*dialog, "m_ppgcOptions")->setCurrentIndex(5);
     for (const auto& [row, buttons] : cases) {
         Select(*dialog, row);
         EXPECT_EQ(MoveButtons(*dialog), buttons) << row;
@@ -236,48 +237,48 @@ TEST_F(OptionsTest, SelectionEnablesRemoveUpAndDown) {
     Entries one = ShippedEntries();
     one.insert(one.end(), {{"LaunchName0", "Only"}, {"LaunchPath0", "/bin/sh"}});
     auto single = Open(one);
-    single->m_ppgcOptions->setCurrentIndex(5);
+    Child<QTabWidget>(*single, "m_ppgcOptions")->setCurrentIndex(5);
     Select(*single, 0);
     EXPECT_EQ(MoveButtons(*single), std::make_tuple(true, false, false));
 }
 
 TEST_F(OptionsTest, RemoveUpAndDownThenOkRewritesTheLaunchEntries) {
-    using Op = QToolButton* TfrmConfig::*;
+    using Op = const char*;  // the button's name
     struct Step {
         int row;
         Op button;
         std::vector<std::string> order;
     };
     const std::vector<Step> steps = {
-        {2, &TfrmConfig::m_ptbLaunchUp, {"Kordax", "Env", "Shell"}},
-        {0, &TfrmConfig::m_ptbLaunchDown, {"Env", "Kordax", "Shell"}},
-        {1, &TfrmConfig::m_ptbLaunchDown, {"Env", "Shell", "Kordax"}},
-        {0, &TfrmConfig::m_ptbLaunchRemove, {"Shell", "Kordax"}},
+        {2, "m_ptbLaunchUp", {"Kordax", "Env", "Shell"}},
+        {0, "m_ptbLaunchDown", {"Env", "Kordax", "Shell"}},
+        {1, "m_ptbLaunchDown", {"Env", "Shell", "Kordax"}},
+        {0, "m_ptbLaunchRemove", {"Shell", "Kordax"}},
     };
     auto dialog = Open(FixtureEntries());
     TestDialog& d = *dialog;
-    d.m_ppgcOptions->setCurrentIndex(5);
+    Child<QTabWidget>(d, "m_ppgcOptions")->setCurrentIndex(5);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.row);
         Select(d, s.row);
-        (d.*s.button)->click();
+        Child<QToolButton>(d, s.button)->click();
         std::vector<std::string> names;
         for (const auto& row : Rows(d))
             names.push_back(row.first);
         EXPECT_EQ(names, s.order);
         // The selection is cleared: the user selects again before the next move.
-        EXPECT_TRUE(d.m_plvLaunch->selectedItems().isEmpty());
+        EXPECT_TRUE(Child<QTreeWidget>(d, "m_plvLaunch")->selectedItems().isEmpty());
         EXPECT_EQ(MoveButtons(d), std::make_tuple(false, false, false));
-        EXPECT_EQ(QApplication::focusWidget(), d.m_plvLaunch);
+        EXPECT_EQ(QApplication::focusWidget(), Child<QTreeWidget>(d, "m_plvLaunch"));
     }
     // Each row keeps its own path and icon through the moves.
     const std::vector<std::pair<std::string, std::string>> rows = {{"Shell", "/bin/sh"},
                                                                     {"Kordax", "/old/games/Kordax.exe -x"}};
     EXPECT_EQ(Rows(d), rows);
 
-    d.m_ptxtKordaxFolder->setText("/games/");
+    Child<QLineEdit>(d, "m_ptxtKordaxFolder")->setText("/games/");
     const Entries before = Store().Entries();
-    d.m_pcmdOk->click();
+    Child<QPushButton>(d, "m_pcmdOk")->click();
     EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
     const Entries& after = Store().Entries();
     // The launch entries are cut and written again, last, numbered from 0 in list order.
@@ -292,9 +293,9 @@ TEST_F(OptionsTest, RemoveUpAndDownThenOkRewritesTheLaunchEntries) {
 
 TEST_F(OptionsTest, AnEmptyLaunchListLeavesNoLaunchEntries) {
     auto dialog = Open(FixtureEntries());
-    dialog->m_plvLaunch->clear();
-    dialog->m_ptxtKordaxFolder->setText("/games/");
-    dialog->m_pcmdOk->click();
+    Child<QTreeWidget>(*dialog, "m_plvLaunch")->clear();
+    Child<QLineEdit>(*dialog, "m_ptxtKordaxFolder")->setText("/games/");
+    Child<QPushButton>(*dialog, "m_pcmdOk")->click();
     EXPECT_TRUE(LaunchEntries(Store()).empty());
     EXPECT_EQ(Store().Entries().size(), ShippedEntries().size());
 }

@@ -1,5 +1,6 @@
 // What the options dialog writes: the two validation messages, every key in
 // its order on Ok, nothing on Cancel, and ShowOptions saving only when confirmed.
+#include "../app/NamedChild.h"
 #include "TfrmConfigTestSupport.h"
 
 #include <QComboBox>
@@ -36,19 +37,19 @@ bool IsLaunchKey(const std::string& key) {
 std::map<std::string, std::string> ChangeEverything(TfrmConfig& d) {
     std::map<std::string, std::string> values;
     // The type first: it decides which proxy controls take input.
-    d.m_pcboProxyType->setCurrentIndex(4);
+    Child<QComboBox>(d, "m_pcboProxyType")->setCurrentIndex(4);
     values["ProxyType"] = "4";
-    d.m_pchkProxyAuth->setChecked(true);
-    d.m_pchkUseExpressLogin->setChecked(true);
+    Child<QCheckBox>(d, "m_pchkProxyAuth")->setChecked(true);
+    Child<QCheckBox>(d, "m_pchkUseExpressLogin")->setChecked(true);
     for (const auto& [key, member] : kTextEdits) {
         const std::string value = key == "KordaxFolder" ? "/new/folder/" : "n-" + key;
-        (d.*member)->setText(QString::fromStdString(value));
+        Child<QLineEdit>(d, member)->setText(QString::fromStdString(value));
         values[key] = value;
     }
     int number = 2001;
     for (const auto& [key, member] : kDigitEdits) {
         const std::string value = std::to_string(number++);
-        (d.*member)->setText(QString::fromStdString(value));
+        Child<QLineEdit>(d, member)->setText(QString::fromStdString(value));
         values[key] = value;
     }
     // Every flag of the fixture flips.
@@ -57,17 +58,17 @@ std::map<std::string, std::string> ChangeEverything(TfrmConfig& d) {
             values[key] = "1";
             continue;
         }
-        (d.*member)->setChecked(!(d.*member)->isChecked());
-        values[key] = (d.*member)->isChecked() ? "1" : "0";
+        Child<QCheckBox>(d, member)->setChecked(!Child<QCheckBox>(d, member)->isChecked());
+        values[key] = Child<QCheckBox>(d, member)->isChecked() ? "1" : "0";
     }
-    d.m_poptAutoRefreshIcmpAndVexa->setChecked(true);
+    Child<QRadioButton>(d, "m_poptAutoRefreshIcmpAndVexa")->setChecked(true);
     values["AutoRefreshMode"] = "0";
-    d.m_ptxtUpdateURL->setText("https://updates.example/kordax/");
+    Child<QLineEdit>(d, "m_ptxtUpdateURL")->setText("https://updates.example/kordax/");
     values["UpdateURL"] = "https://updates.example/kordax/";
-    d.m_ptxtUpdatePublicKey->setText("RWTl4XtzfTB2f0r8n8H/jHCvnWxSfMUHBIYsxiJsrznW8nN8BhMUqWUR");
+    Child<QLineEdit>(d, "m_ptxtUpdatePublicKey")->setText("RWTl4XtzfTB2f0r8n8H/jHCvnWxSfMUHBIYsxiJsrznW8nN8BhMUqWUR");
     values["UpdatePublicKey"] = "RWTl4XtzfTB2f0r8n8H/jHCvnWxSfMUHBIYsxiJsrznW8nN8BhMUqWUR";
     // The last launch row goes, so a rewrite of the launch entries shows.
-    delete d.m_plvLaunch->topLevelItem(2);
+    delete Child<QTreeWidget>(d, "m_plvLaunch")->topLevelItem(2);
     return values;
 }
 
@@ -129,20 +130,20 @@ TEST_F(OptionsTest, ValidationMessagesKeepTheDialogOpenAndWriteNothing) {
     auto dialog = Open(FixtureEntries());
     for (const Case& c : cases) {
         SCOPED_TRACE((c.folder + "|" + c.name + "|" + c.password).toStdString());
-        dialog->m_ptxtKordaxFolder->setText(c.folder);
-        dialog->m_pchkUseExpressLogin->setChecked(c.express);
-        dialog->m_ptxtStatLoginName->setText(c.name);
-        dialog->m_ptxtStatPassword->setText(c.password);
-        dialog->m_ptxtHomePageBrowser->setText("http://changed/");
+        Child<QLineEdit>(*dialog, "m_ptxtKordaxFolder")->setText(c.folder);
+        Child<QCheckBox>(*dialog, "m_pchkUseExpressLogin")->setChecked(c.express);
+        Child<QLineEdit>(*dialog, "m_ptxtStatLoginName")->setText(c.name);
+        Child<QLineEdit>(*dialog, "m_ptxtStatPassword")->setText(c.password);
+        Child<QLineEdit>(*dialog, "m_ptxtHomePageBrowser")->setText("http://changed/");
         const Entries before = Store().Entries();
         m_boxes.boxes.clear();
-        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "m_pcmdOk"), Qt::LeftButton);
         ASSERT_EQ(m_boxes.boxes.size(), 1u) << m_boxes.Texts().toStdString();
         EXPECT_EQ(m_boxes.boxes[0].text, c.message);
         EXPECT_EQ(m_boxes.boxes[0].icon, QMessageBox::Critical);
         EXPECT_EQ(m_boxes.boxes[0].buttons, 1);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(dialog->m_bCancelled);
+        EXPECT_TRUE(dialog->Cancelled());
         EXPECT_EQ(Store().Entries(), before);
     }
 }
@@ -151,11 +152,11 @@ TEST_F(OptionsTest, OkWritesEveryKeyThenTheLaunchEntriesLast) {
     const Entries original = FixtureEntries();
     auto dialog = Open(original);
     const auto values = ChangeEverything(*dialog);
-    QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*dialog, "m_pcmdOk"), Qt::LeftButton);
     EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_FALSE(dialog->m_bCancelled);
+    EXPECT_FALSE(dialog->Cancelled());
 
     // Every other key keeps its place; the launch entries follow them, numbered in list order.
     Entries expected;
@@ -183,11 +184,11 @@ TEST_F(OptionsTest, OkStopsAtAMissingKeyWithTheEarlierKeysWritten) {
         ASSERT_EQ(m_boxes.boxes.size(), 1u);  // the dialog opened with the key's error
         const auto values = ChangeEverything(*dialog);
         m_boxes.boxes.clear();
-        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "m_pcmdOk"), Qt::LeftButton);
         ASSERT_EQ(m_boxes.boxes.size(), 1u) << m_boxes.Texts().toStdString();
         EXPECT_EQ(m_boxes.boxes[0].text.toStdString(), "Invalid config value: " + missing);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(dialog->m_bCancelled);
+        EXPECT_TRUE(dialog->Cancelled());
 
         std::vector<std::string> order = kBeforeLaunch;
         order.push_back("(launch)");
@@ -218,24 +219,24 @@ TEST_F(OptionsTest, OkStopsAtAMissingKeyWithTheEarlierKeysWritten) {
 
 TEST_F(OptionsTest, CancelEscapeAndCloseWriteNothing) {
     const std::vector<std::pair<const char*, std::function<void(TfrmConfig&)>>> ways = {
-        {"Cancel", [](TfrmConfig& d) { QTest::mouseClick(d.m_pcmdCancel, Qt::LeftButton); }},
-        {"Escape in an edit", [](TfrmConfig& d) { QTest::keyClick(d.m_ptxtHomePageBrowser, Qt::Key_Escape); }},
+        {"Cancel", [](TfrmConfig& d) { QTest::mouseClick(Child<QPushButton>(d, "m_pcmdCancel"), Qt::LeftButton); }},
+        {"Escape in an edit", [](TfrmConfig& d) { QTest::keyClick(Child<QLineEdit>(d, "m_ptxtHomePageBrowser"), Qt::Key_Escape); }},
         {"Escape on the form", [](TfrmConfig& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"close box", [](TfrmConfig& d) { d.close(); }},
     };
     for (const auto& [way, close] : ways) {
         SCOPED_TRACE(way);
         auto dialog = Open(FixtureEntries());
-        dialog->m_ptxtHomePageBrowser->setText("http://changed/");
-        dialog->m_pcboProxyType->setCurrentIndex(3);
-        dialog->m_pchkAutoSaveOnExit->setChecked(true);
-        delete dialog->m_plvLaunch->topLevelItem(0);
+        Child<QLineEdit>(*dialog, "m_ptxtHomePageBrowser")->setText("http://changed/");
+        Child<QComboBox>(*dialog, "m_pcboProxyType")->setCurrentIndex(3);
+        Child<QCheckBox>(*dialog, "m_pchkAutoSaveOnExit")->setChecked(true);
+        delete Child<QTreeWidget>(*dialog, "m_plvLaunch")->topLevelItem(0);
         const Entries before = Store().Entries();
-        dialog->m_ptxtHomePageBrowser->setFocus();
+        Child<QLineEdit>(*dialog, "m_ptxtHomePageBrowser")->setFocus();
         close(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
-        EXPECT_TRUE(dialog->m_bCancelled);
+        EXPECT_TRUE(dialog->Cancelled());
         EXPECT_EQ(Store().Entries(), before);
         EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.Texts().toStdString();
     }
@@ -253,17 +254,17 @@ TEST_F(OptionsTest, ShowOptionsSavesTheFileOnlyWhenConfirmed) {
     };
     const std::vector<Case> cases = {
         {"Ok", [](TfrmConfig& d) {
-             d.m_ptxtKordaxFolder->setText("/games/kordax");
-             d.m_pcmdOk->click();
+             Child<QLineEdit>(d, "m_ptxtKordaxFolder")->setText("/games/kordax");
+             Child<QPushButton>(d, "m_pcmdOk")->click();
          },
          true},
         {"Cancel", [](TfrmConfig& d) {
-             d.m_ptxtKordaxFolder->setText("/games/kordax");
-             d.m_pcmdCancel->click();
+             Child<QLineEdit>(d, "m_ptxtKordaxFolder")->setText("/games/kordax");
+             Child<QPushButton>(d, "m_pcmdCancel")->click();
          },
          false},
         {"Ok refused, then Escape", [](TfrmConfig& d) {
-             d.m_pcmdOk->click();  // the folder is empty: the error box is answered
+             Child<QPushButton>(d, "m_pcmdOk")->click();  // the folder is empty: the error box is answered
              QTest::keyClick(&d, Qt::Key_Escape);
          },
          false},
@@ -308,12 +309,12 @@ TEST_F(OptionsTest, UpdateAddressAndKeyAreCheckedAndKeptTidy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         auto dialog = Open(FixtureEntries());
-        dialog->m_ptxtKordaxFolder->setText("/games/");
-        dialog->m_ptxtUpdateURL->setText(c.url);
-        dialog->m_ptxtUpdatePublicKey->setText(c.key);
+        Child<QLineEdit>(*dialog, "m_ptxtKordaxFolder")->setText("/games/");
+        Child<QLineEdit>(*dialog, "m_ptxtUpdateURL")->setText(c.url);
+        Child<QLineEdit>(*dialog, "m_ptxtUpdatePublicKey")->setText(c.key);
         const Entries before = Store().Entries();
         m_boxes.boxes.clear();
-        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "m_pcmdOk"), Qt::LeftButton);
         if (!c.message.isEmpty()) {
             ASSERT_EQ(m_boxes.boxes.size(), 1u) << m_boxes.Texts().toStdString();
             EXPECT_EQ(m_boxes.boxes[0].text, c.message);

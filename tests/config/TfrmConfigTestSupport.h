@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../app/NamedChild.h"
 #include "TempAppDir.h"
 #include "config/IConfig.h"
 #include "config/widgets/TfrmConfig.h"
@@ -60,68 +61,68 @@ inline Entries Without(Entries entries, const std::string& key) {
     return entries;
 }
 
-// The controls that show one key each, by kind.
-using Edit = QLineEdit* TfrmConfig::*;
-using Check = QCheckBox* TfrmConfig::*;
+// The controls that show one key each, by kind, by their names.
+using Edit = const char*;
+using Check = const char*;
 
 inline const std::vector<std::pair<std::string, Edit>> kTextEdits = {
-    {"KordaxFolder", &TfrmConfig::m_ptxtKordaxFolder},
-    {"HomePageBrowser", &TfrmConfig::m_ptxtHomePageBrowser},
-    {"PlayStatsLink", &TfrmConfig::m_ptxtPlayStatsLink},
-    {"BrowseVexaLink", &TfrmConfig::m_ptxtBrowseVexaLink},
-    {"BrowsePublicLink", &TfrmConfig::m_ptxtBrowsePublicLink},
-    {"BrowsePrivateLink", &TfrmConfig::m_ptxtBrowsePrivateLink},
-    {"JoinLink", &TfrmConfig::m_ptxtJoinLink},
-    {"WindowsRunner", &TfrmConfig::m_ptxtWindowsRunner},
-    {"ProxyServer", &TfrmConfig::m_ptxtProxyServer},
-    {"ProxyUserName", &TfrmConfig::m_ptxtProxyUserName},
-    {"ProxyPassword", &TfrmConfig::m_ptxtProxyPassword},
-    {"StatLoginName", &TfrmConfig::m_ptxtStatLoginName},
-    {"StatPassword", &TfrmConfig::m_ptxtStatPassword},
-    {"JoinStatsLink", &TfrmConfig::m_ptxtJoinStatsLink},
-    {"LoginStatsLink", &TfrmConfig::m_ptxtLoginStatsLink},
+    {"KordaxFolder", "m_ptxtKordaxFolder"},
+    {"HomePageBrowser", "m_ptxtHomePageBrowser"},
+    {"PlayStatsLink", "m_ptxtPlayStatsLink"},
+    {"BrowseVexaLink", "m_ptxtBrowseVexaLink"},
+    {"BrowsePublicLink", "m_ptxtBrowsePublicLink"},
+    {"BrowsePrivateLink", "m_ptxtBrowsePrivateLink"},
+    {"JoinLink", "m_ptxtJoinLink"},
+    {"WindowsRunner", "m_ptxtWindowsRunner"},
+    {"ProxyServer", "m_ptxtProxyServer"},
+    {"ProxyUserName", "m_ptxtProxyUserName"},
+    {"ProxyPassword", "m_ptxtProxyPassword"},
+    {"StatLoginName", "m_ptxtStatLoginName"},
+    {"StatPassword", "m_ptxtStatPassword"},
+    {"JoinStatsLink", "m_ptxtJoinStatsLink"},
+    {"LoginStatsLink", "m_ptxtLoginStatsLink"},
 };
 
 inline const std::vector<std::pair<std::string, Edit>> kDigitEdits = {
-    {"PingNumberOfPings", &TfrmConfig::m_ptxtPingNumberOfPings},
-    {"PingNumberOfBytesInPing", &TfrmConfig::m_ptxtPingNumberOfBytesInPing},
-    {"PingTimeOutPing", &TfrmConfig::m_ptxtPingTimeOutPing},
-    {"PingGreenMaxPing", &TfrmConfig::m_ptxtPingGreenMaxPing},
-    {"PingGreenMaxLoss", &TfrmConfig::m_ptxtPingGreenMaxLoss},
-    {"PingYellowMaxPing", &TfrmConfig::m_ptxtPingYellowMaxPing},
-    {"PingYellowMaxLoss", &TfrmConfig::m_ptxtPingYellowMaxLoss},
-    {"TraceNumberOfPings", &TfrmConfig::m_ptxtTraceNumberOfPings},
-    {"TraceNumberOfBytesInPing", &TfrmConfig::m_ptxtTraceNumberOfBytesInPing},
-    {"TraceTimeOutPing", &TfrmConfig::m_ptxtTraceTimeOutPing},
-    {"TraceGreenMaxRange", &TfrmConfig::m_ptxtTraceGreenMaxRange},
-    {"TraceGreenMaxLoss", &TfrmConfig::m_ptxtTraceGreenMaxLoss},
-    {"TraceYellowMaxRange", &TfrmConfig::m_ptxtTraceYellowMaxRange},
-    {"TraceYellowMaxLoss", &TfrmConfig::m_ptxtTraceYellowMaxLoss},
-    {"TraceMaxHops", &TfrmConfig::m_ptxtTraceMaxHops},
-    {"TraceRepeatInterval", &TfrmConfig::m_ptxtTraceRepeatInterval},
-    {"DefaultPort", &TfrmConfig::m_ptxtDefaultPort},
-    {"DefaultVexaPort", &TfrmConfig::m_ptxtDefaultVexaPort},
-    {"RetrieveTimeout", &TfrmConfig::m_ptxtRetrieveTimeout},
-    {"ProxyPort", &TfrmConfig::m_ptxtProxyPort},
-    {"MaxUpdateFileMB", &TfrmConfig::m_ptxtMaxUpdateFileMB},
+    {"PingNumberOfPings", "m_ptxtPingNumberOfPings"},
+    {"PingNumberOfBytesInPing", "m_ptxtPingNumberOfBytesInPing"},
+    {"PingTimeOutPing", "m_ptxtPingTimeOutPing"},
+    {"PingGreenMaxPing", "m_ptxtPingGreenMaxPing"},
+    {"PingGreenMaxLoss", "m_ptxtPingGreenMaxLoss"},
+    {"PingYellowMaxPing", "m_ptxtPingYellowMaxPing"},
+    {"PingYellowMaxLoss", "m_ptxtPingYellowMaxLoss"},
+    {"TraceNumberOfPings", "m_ptxtTraceNumberOfPings"},
+    {"TraceNumberOfBytesInPing", "m_ptxtTraceNumberOfBytesInPing"},
+    {"TraceTimeOutPing", "m_ptxtTraceTimeOutPing"},
+    {"TraceGreenMaxRange", "m_ptxtTraceGreenMaxRange"},
+    {"TraceGreenMaxLoss", "m_ptxtTraceGreenMaxLoss"},
+    {"TraceYellowMaxRange", "m_ptxtTraceYellowMaxRange"},
+    {"TraceYellowMaxLoss", "m_ptxtTraceYellowMaxLoss"},
+    {"TraceMaxHops", "m_ptxtTraceMaxHops"},
+    {"TraceRepeatInterval", "m_ptxtTraceRepeatInterval"},
+    {"DefaultPort", "m_ptxtDefaultPort"},
+    {"DefaultVexaPort", "m_ptxtDefaultVexaPort"},
+    {"RetrieveTimeout", "m_ptxtRetrieveTimeout"},
+    {"ProxyPort", "m_ptxtProxyPort"},
+    {"MaxUpdateFileMB", "m_ptxtMaxUpdateFileMB"},
 };
 
 inline const std::vector<std::pair<std::string, Check>> kChecks = {
-    {"TraceResolveNames", &TfrmConfig::m_pchkTraceResolveNames},
-    {"TraceDontResolveFirstHop", &TfrmConfig::m_pchkTraceDontResolveFirstHop},
-    {"CloseVurazaOnJoin", &TfrmConfig::m_pchkCloseVurazaOnJoin},
-    {"AutoCreateOnExit", &TfrmConfig::m_pchkAutoCreateOnExit},
-    {"AutoSaveOnExit", &TfrmConfig::m_pchkAutoSaveOnExit},
-    {"KeepHistoryOnDisk", &TfrmConfig::m_pchkKeepHistoryOnDisk},
-    {"ProxyAuth", &TfrmConfig::m_pchkProxyAuth},
-    {"UseExpressLogin", &TfrmConfig::m_pchkUseExpressLogin},
+    {"TraceResolveNames", "m_pchkTraceResolveNames"},
+    {"TraceDontResolveFirstHop", "m_pchkTraceDontResolveFirstHop"},
+    {"CloseVurazaOnJoin", "m_pchkCloseVurazaOnJoin"},
+    {"AutoCreateOnExit", "m_pchkAutoCreateOnExit"},
+    {"AutoSaveOnExit", "m_pchkAutoSaveOnExit"},
+    {"KeepHistoryOnDisk", "m_pchkKeepHistoryOnDisk"},
+    {"ProxyAuth", "m_pchkProxyAuth"},
+    {"UseExpressLogin", "m_pchkUseExpressLogin"},
 };
 
 // Brings the page that holds the control to the front.
 inline void ShowPageOf(TfrmConfig& dialog, QWidget* control) {
-    for (int i = 0; i < dialog.m_ppgcOptions->count(); ++i)
-        if (dialog.m_ppgcOptions->widget(i)->isAncestorOf(control))
-            dialog.m_ppgcOptions->setCurrentIndex(i);
+    for (int i = 0; i < Child<QTabWidget>(dialog, "m_ppgcOptions")->count(); ++i)
+        if (Child<QTabWidget>(dialog, "m_ppgcOptions")->widget(i)->isAncestorOf(control))
+            Child<QTabWidget>(dialog, "m_ppgcOptions")->setCurrentIndex(i);
 }
 
 // The dialog with its file chooser answered by the test: every call is

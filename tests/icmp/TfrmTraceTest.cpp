@@ -2,6 +2,7 @@
 // enters the client's network namespace for the test, so the run's thread,
 // started from it, and the run's engine and name look-ups live there. Single
 // traces, Repeat, and the window's event loop while a hop waits.
+#include "../app/NamedChild.h"
 #include "../TempAppDir.h"
 #include "JpegDecode.h"
 #include "TraceLab.h"
@@ -138,12 +139,12 @@ int Image(const QTreeWidget* view, int index) {
 bool WaitForTheRun(const TfrmTrace& window, const ErrorBoxes& boxes, size_t boxesBefore = 0) {
     return QTest::qWaitFor(
         [&] {
-            if (window.m_bRunning)
+            if (window.Running())
                 return false;
             if (boxes.texts.size() > boxesBefore)
                 return true;
-            const int n = window.m_plvTrace->topLevelItemCount();
-            const QString last = n ? window.m_plvTrace->topLevelItem(n - 1)->text(7) : QString();
+            const int n = Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount();
+            const QString last = n ? Child<QTreeWidget>(window, "m_plvTrace")->topLevelItem(n - 1)->text(7) : QString();
             return last == "Trace Complete." || last == "Trace Cancelled.";
         },
         60000);
@@ -183,33 +184,33 @@ TEST(TfrmTraceTest, RunListsRoutersAndServerWithRefreshIgnoredAndNothingLeftOpen
     int cursorDuringRun = -1;
     bool refreshed = false;
     // As the first hop is shown, while the run goes on.
-    QObject::connect(window.m_plvTrace->model(), &QAbstractItemModel::rowsInserted, [&] {
+    QObject::connect(Child<QTreeWidget>(window, "m_plvTrace")->model(), &QAbstractItemModel::rowsInserted, [&] {
         if (refreshed)
             return;
         refreshed = true;
         cursorDuringRun = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1;
-        window.m_ptbRefresh->trigger();
+        Child<QAction>(window, "m_ptbRefresh")->trigger();
     });
     window.show();
     ASSERT_TRUE(WaitForTheRun(window, boxes));
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 
     EXPECT_EQ(window.windowTitle(), "Trace - 10.3.0.2");
-    EXPECT_EQ(window.m_ppnlRoute->text(), " Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop 3 "
+    EXPECT_EQ(Child<QLabel>(window, "m_ppnlRoute")->text(), " Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop 3 "
                                           "times with 32 bytes of data.");
     // A second run started from inside the first would have cleared and refilled the list.
-    ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
+    ASSERT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 4);
     const char* addresses[] = {"10.1.0.2", "10.2.0.2", "10.3.0.2"};
     for (int hop = 0; hop < 3; ++hop) {
-        const std::vector<std::string> row = Row(window.m_plvTrace, hop);
+        const std::vector<std::string> row = Row(Child<QTreeWidget>(window, "m_plvTrace"), hop);
         EXPECT_EQ(row[0], std::to_string(hop + 1));
         EXPECT_EQ(row[5], "0%");
         EXPECT_EQ(row[6], addresses[hop]);
         EXPECT_EQ(row[7], "<Not Resolved>");
-        EXPECT_EQ(Image(window.m_plvTrace, hop), 1);  // a few ms of range, no loss: green
+        EXPECT_EQ(Image(Child<QTreeWidget>(window, "m_plvTrace"), hop), 1);  // a few ms of range, no loss: green
     }
-    EXPECT_EQ(Row(window.m_plvTrace, 3), (std::vector<std::string>{"", "", "", "", "", "", "", "Trace Complete."}));
-    EXPECT_FALSE(window.m_plvTrace->topLevelItem(3)->data(0, TfrmTrace::kImageRole).isValid());
+    EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 3), (std::vector<std::string>{"", "", "", "", "", "", "", "Trace Complete."}));
+    EXPECT_FALSE(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItem(3)->data(0, TfrmTrace::kImageRole).isValid());
 
     EXPECT_EQ(cursorDuringRun, Qt::BusyCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -227,20 +228,20 @@ TEST(TfrmTraceTest, SilentRouterRowIsStarsAndRedAndNamesAreLookedUpAfterTheRowSh
     ErrorBoxes boxes;
     TfrmTrace window(nullptr, "10.3.0.2");
     std::vector<std::string> namesWhenShown;
-    QObject::connect(window.m_plvTrace->model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int row) {
-        namesWhenShown.push_back(window.m_plvTrace->topLevelItem(row)->text(7).toStdString());
+    QObject::connect(Child<QTreeWidget>(window, "m_plvTrace")->model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int row) {
+        namesWhenShown.push_back(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItem(row)->text(7).toStdString());
     });
     window.show();
     ASSERT_TRUE(WaitForTheRun(window, boxes));
-    ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
-    EXPECT_EQ(Row(window.m_plvTrace, 0), (std::vector<std::string>{"1", "*", "*", "*", "0", "100%", "*", "*"}));
-    EXPECT_EQ(Image(window.m_plvTrace, 0), 3);
+    ASSERT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 4);
+    EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 0), (std::vector<std::string>{"1", "*", "*", "*", "0", "100%", "*", "*"}));
+    EXPECT_EQ(Image(Child<QTreeWidget>(window, "m_plvTrace"), 0), 3);
     EXPECT_EQ(namesWhenShown,
               (std::vector<std::string>{"*", "Retrieving...", "Retrieving...", "Trace Complete."}));
     // Whatever the machine's resolver knows of these addresses, the look-up has ended.
     for (int hop = 1; hop < 3; ++hop)
-        EXPECT_NE(Row(window.m_plvTrace, hop)[7], "Retrieving...");
-    EXPECT_EQ(Row(window.m_plvTrace, 2)[6], "10.3.0.2");
+        EXPECT_NE(Row(Child<QTreeWidget>(window, "m_plvTrace"), hop)[7], "Retrieving...");
+    EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 2)[6], "10.3.0.2");
 }
 
 TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
@@ -249,8 +250,8 @@ TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
         const char* how;
         std::function<void(TfrmTrace&)> cancel;
     } ways[] = {
-        {"Escape", [](TfrmTrace& w) { QTest::keyClick(w.m_plvTrace, Qt::Key_Escape); }},
-        {"Close button", [](TfrmTrace& w) { w.m_ptbExit->trigger(); }},
+        {"Escape", [](TfrmTrace& w) { QTest::keyClick(Child<QTreeWidget>(w, "m_plvTrace"), Qt::Key_Escape); }},
+        {"Close button", [](TfrmTrace& w) { Child<QAction>(w, "m_ptbExit")->trigger(); }},
         {"title bar", [](TfrmTrace& w) { w.close(); }},
     };
     TraceLab net;
@@ -269,24 +270,24 @@ TEST(TfrmTraceTest, CancelDuringARunFinishesTheHopAndEscapeWhenIdleCloses) {
         // Once the second hop's first request is out (the first hop sends
         // three), while that hop is being measured.
         ASSERT_TRUE(WaitForRequestsBeyond(sent + 3));
-        const QString route = window.m_ppnlRoute->text();
+        const QString route = Child<QLabel>(window, "m_ppnlRoute")->text();
         way.cancel(window);
-        const QString shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
-        const int rowsWhenStopped = window.m_plvTrace->topLevelItemCount();
+        const QString shownAtOnce = Child<QLabel>(window, "m_ppnlRoute")->text().mid(route.size());
+        const int rowsWhenStopped = Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount();
         ASSERT_TRUE(WaitForTheRun(window, boxes));
         EXPECT_LT(rowsWhenStopped, 2);
-        ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 3);
+        ASSERT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 3);
         // All three requests of the second hop went out and were answered.
-        EXPECT_EQ(Row(window.m_plvTrace, 1)[5], "0%");
-        EXPECT_EQ(Row(window.m_plvTrace, 1)[6], "10.2.0.2");
-        EXPECT_EQ(Row(window.m_plvTrace, 2)[7], "Trace Cancelled.");
+        EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 1)[5], "0%");
+        EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 1)[6], "10.2.0.2");
+        EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 2)[7], "Trace Cancelled.");
         // The stop was shown before the hop ended, and the route is shown as before once it has.
         EXPECT_EQ(shownAtOnce, "   Stopping after this hop...");
-        EXPECT_FALSE(window.m_ppnlRoute->text().contains("Stopping"));
+        EXPECT_FALSE(Child<QLabel>(window, "m_ppnlRoute")->text().contains("Stopping"));
         EXPECT_TRUE(window.isVisible());
 
         window.activateWindow();
-        QTest::keyClick(window.m_plvTrace, Qt::Key_Escape);
+        QTest::keyClick(Child<QTreeWidget>(window, "m_plvTrace"), Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.result(), QDialog::Rejected);
     }
@@ -304,25 +305,25 @@ TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(WaitForTheRun(window, boxes));
-    ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 2);
-    const std::vector<std::string> hop = Row(window.m_plvTrace, 0);
+    ASSERT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 2);
+    const std::vector<std::string> hop = Row(Child<QTreeWidget>(window, "m_plvTrace"), 0);
     EXPECT_EQ(hop[0], "1");
     EXPECT_EQ(hop[6], "127.0.0.1");
 
     // Every command names its key, and the keys work from the list.
-    EXPECT_EQ(window.m_ptbRefresh->toolTip(), "Refresh (F5)");
-    EXPECT_EQ(window.m_ptbCopy->toolTip(), "Copy Trace To Clipboard (Ctrl+C)");
-    EXPECT_EQ(window.m_ptbSave->toolTip(), "Save trace as jpg file (Ctrl+S)");
-    EXPECT_EQ(window.m_ptbExit->toolTip(), "Cancel / Close (Esc)");
+    EXPECT_EQ(Child<QAction>(window, "m_ptbRefresh")->toolTip(), "Refresh (F5)");
+    EXPECT_EQ(Child<QAction>(window, "m_ptbCopy")->toolTip(), "Copy Trace To Clipboard (Ctrl+C)");
+    EXPECT_EQ(Child<QAction>(window, "m_ptbSave")->toolTip(), "Save trace as jpg file (Ctrl+S)");
+    EXPECT_EQ(Child<QAction>(window, "m_ptbExit")->toolTip(), "Cancel / Close (Esc)");
     auto focusList = [&window] {
         QApplication::setActiveWindow(&window);
-        window.m_plvTrace->setFocus();
-        window.m_plvTrace->setCurrentItem(window.m_plvTrace->topLevelItem(0));
+        Child<QTreeWidget>(window, "m_plvTrace")->setFocus();
+        Child<QTreeWidget>(window, "m_plvTrace")->setCurrentItem(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItem(0));
     };
     QGuiApplication::clipboard()->clear();
     focusList();
     // Ctrl+C copies the whole trace, not just the current row's cell.
-    QTest::keyClick(window.m_plvTrace, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Child<QTreeWidget>(window, "m_plvTrace"), Qt::Key_C, Qt::ControlModifier);
     auto pad = [](std::string text, size_t width) { return text.append(width - std::min(width, text.size()), ' '); };
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
               "Tracing route to 127.0.0.1 over a maximum of 30 hops, pinging each hop 2 times with 32 bytes of "
@@ -356,7 +357,7 @@ TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
         }
     });
     driver.start();
-    window.m_ptbSave->trigger();
+    Child<QAction>(window, "m_ptbSave")->trigger();
     EXPECT_EQ(title, "Save trace file to");
     EXPECT_EQ(fileName, "Trace");
     EXPECT_EQ(suffix, "jpg");
@@ -380,7 +381,7 @@ TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
     answer = false;
     focusList();
     title.clear();
-    QTest::keyClick(window.m_plvTrace, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(Child<QTreeWidget>(window, "m_plvTrace"), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(title, "Save trace file to");
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
@@ -392,10 +393,10 @@ TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
     // F5 traces again, into a list emptied here to tell the runs apart.
     driver.stop();
     focusList();
-    window.m_plvTrace->clear();
-    QTest::keyClick(window.m_plvTrace, Qt::Key_F5);
+    Child<QTreeWidget>(window, "m_plvTrace")->clear();
+    QTest::keyClick(Child<QTreeWidget>(window, "m_plvTrace"), Qt::Key_F5);
     ASSERT_TRUE(WaitForTheRun(window, boxes));
-    EXPECT_EQ(window.m_plvTrace->topLevelItemCount(), 2);
+    EXPECT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 2);
 }
 
 TEST(TfrmTraceTest, FailedRunsAreReportedAndLeaveTheWindowIdle) {
@@ -426,12 +427,12 @@ TEST(TfrmTraceTest, FailedRunsAreReportedAndLeaveTheWindowIdle) {
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_EQ(boxes.texts[0], QString::fromStdString(c.message).toStdString());
         EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
-        EXPECT_EQ(window.m_ppnlRoute->text().toStdString(), c.panel);
-        EXPECT_EQ(window.m_plvTrace->topLevelItemCount(), 0);
+        EXPECT_EQ(Child<QLabel>(window, "m_ppnlRoute")->text().toStdString(), c.panel);
+        EXPECT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 0);
         EXPECT_EQ(OpenRawSockets(), 0);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         // Idle again: Refresh runs, and fails the same way.
-        window.m_ptbRefresh->trigger();
+        Child<QAction>(window, "m_ptbRefresh")->trigger();
         ASSERT_TRUE(WaitForTheRun(window, boxes, 1));
         EXPECT_EQ(boxes.texts.size(), 2u);
     }
@@ -501,42 +502,42 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
         SCOPED_TRACE(way.how);
         ErrorBoxes boxes;
         TfrmTrace window(nullptr, "10.3.0.2");
-        EXPECT_EQ(window.m_ptbRepeat->toolTip(), "Repeat the trace until stopped (Ctrl+R)");
+        EXPECT_EQ(Child<QAction>(window, "m_ptbRepeat")->toolTip(), "Repeat the trace until stopped (Ctrl+R)");
         // No window manager activates the window on the test's display (and a
         // test beside this one may take the focus): Ctrl+R reaches the active
         // window only, so the keys are sent right after this.
         auto focusList = [&window] {
             QApplication::setActiveWindow(&window);
-            window.m_plvTrace->setFocus();
+            Child<QTreeWidget>(window, "m_plvTrace")->setFocus();
         };
         const int sent = EchoRequestsSent();
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         // Once the first request of the single trace begun on showing is out.
         ASSERT_TRUE(WaitForRequestsBeyond(sent));
-        ASSERT_TRUE(window.m_bRunning);
-        ASSERT_FALSE(window.m_bRepeatRun);
+        ASSERT_TRUE(window.Running());
+        ASSERT_FALSE(window.RepeatRun());
         const QSize sizeBeforeRepeat = window.size();
-        window.m_ptbRepeat->trigger();
+        Child<QAction>(window, "m_ptbRepeat")->trigger();
         // Cycle 3 once its first hop is measured, and the next request out: the
         // second hop's, while that hop is measured.
-        const std::vector<RepeatedHop>& hops = window.m_vRepeatHops;
+        const std::vector<RepeatedHop>& hops = window.RepeatHops();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return window.m_nCycle == 3 && hops.size() == 3 && hops[0].LastCycle == 3; }, 60000));
+            QTest::qWaitFor([&] { return window.Cycle() == 3 && hops.size() == 3 && hops[0].LastCycle == 3; }, 60000));
         ASSERT_TRUE(WaitForRequestsBeyond(EchoRequestsSent()));
-        const int columnsWhileRepeating = window.m_plvTrace->columnCount();
+        const int columnsWhileRepeating = Child<QTreeWidget>(window, "m_plvTrace")->columnCount();
         // The window was made wide enough for Repeat's columns: it does not jump wider.
         EXPECT_EQ(window.size(), sizeBeforeRepeat);
         const int32_t secondHopCycleWhenStopped = hops[1].LastCycle;
         focusList();
-        const QString route = window.m_ppnlRoute->text();
-        QTest::keyPress(window.m_plvTrace, way.key, way.modifiers);
-        const QString shownAtOnce = window.m_ppnlRoute->text().mid(route.size());
+        const QString route = Child<QLabel>(window, "m_ppnlRoute")->text();
+        QTest::keyPress(Child<QTreeWidget>(window, "m_plvTrace"), way.key, way.modifiers);
+        const QString shownAtOnce = Child<QLabel>(window, "m_ppnlRoute")->text().mid(route.size());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                const int n = window.m_plvTrace->topLevelItemCount();
-                return !window.m_bRunning && n > 0 &&
-                       window.m_plvTrace->topLevelItem(n - 1)->text(kTraceName).startsWith("Trace Stopped");
+                const int n = Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount();
+                return !window.Running() && n > 0 &&
+                       Child<QTreeWidget>(window, "m_plvTrace")->topLevelItem(n - 1)->text(kTraceName).startsWith("Trace Stopped");
             },
             60000));
         EXPECT_EQ(secondHopCycleWhenStopped, 2);
@@ -544,45 +545,45 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
         focusList();
         ASSERT_TRUE(window.isActiveWindow());
         if (way.held)
-            RepeatHeldKey(window.m_plvTrace, way.key, way.modifiers);
-        QTest::keyRelease(window.m_plvTrace, way.key, way.modifiers);
+            RepeatHeldKey(Child<QTreeWidget>(window, "m_plvTrace"), way.key, way.modifiers);
+        QTest::keyRelease(Child<QTreeWidget>(window, "m_plvTrace"), way.key, way.modifiers);
         EXPECT_TRUE(window.isVisible());
-        EXPECT_FALSE(window.m_bRunning);
+        EXPECT_FALSE(window.Running());
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
-        EXPECT_FALSE(window.m_ptbRepeat->isChecked());
+        EXPECT_FALSE(Child<QAction>(window, "m_ptbRepeat")->isChecked());
         EXPECT_EQ(shownAtOnce, "   Stopping after this hop...");
-        EXPECT_EQ(window.m_ppnlRoute->text(), " Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop "
+        EXPECT_EQ(Child<QLabel>(window, "m_ppnlRoute")->text(), " Tracing route to 10.3.0.2 over a maximum of 30 hops, pinging each hop "
                                               "2 times with 32 bytes of data.   Cycle 3");
 
         // The single trace gave way at once; the repeating one ran three cycles and
         // stopped once the second hop of the third was measured.
         EXPECT_EQ(columnsWhileRepeating, 10);
-        ASSERT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
-        ASSERT_EQ(window.m_vRepeatHops.size(), 3u);
-        EXPECT_EQ(window.m_vRepeatHops[1].Stats.count(), 6);
-        EXPECT_EQ(window.m_vRepeatHops[2].Stats.count(), 4);
-        EXPECT_EQ(Row(window.m_plvTrace, 3)[kTraceName], "Trace Stopped in cycle 3.");
+        ASSERT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 4);
+        ASSERT_EQ(window.RepeatHops().size(), 3u);
+        EXPECT_EQ(window.RepeatHops()[1].Stats.count(), 6);
+        EXPECT_EQ(window.RepeatHops()[2].Stats.count(), 4);
+        EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 3)[kTraceName], "Trace Stopped in cycle 3.");
         // Hop 1 over its six requests of the repeating run (the 4th and 7th
         // answer of the router dropped): 33 %, red beyond the yellow 30 %.
-        const std::vector<std::string> lossy = Row(window.m_plvTrace, 0);
+        const std::vector<std::string> lossy = Row(Child<QTreeWidget>(window, "m_plvTrace"), 0);
         EXPECT_EQ(lossy[kTraceLoss], "33%");
         EXPECT_EQ(lossy[kTraceIP], "10.1.0.2");
-        EXPECT_EQ(Image(window.m_plvTrace, 0), 3);
-        EXPECT_EQ(CyclesShown(window.m_plvTrace, 0), 3);
-        const std::vector<std::string> server = Row(window.m_plvTrace, 2);
+        EXPECT_EQ(Image(Child<QTreeWidget>(window, "m_plvTrace"), 0), 3);
+        EXPECT_EQ(CyclesShown(Child<QTreeWidget>(window, "m_plvTrace"), 0), 3);
+        const std::vector<std::string> server = Row(Child<QTreeWidget>(window, "m_plvTrace"), 2);
         EXPECT_EQ(server[kTraceLoss], "0%");
         EXPECT_EQ(server[kTraceIP], "10.3.0.2");
         EXPECT_TRUE(QString::fromStdString(server[kTraceJitter]).contains(QRegularExpression("^\\d+\\.\\d$")))
             << server[kTraceJitter];
-        EXPECT_EQ(Image(window.m_plvTrace, 2), 1);
-        EXPECT_EQ(CyclesShown(window.m_plvTrace, 2), 2);
+        EXPECT_EQ(Image(Child<QTreeWidget>(window, "m_plvTrace"), 2), 1);
+        EXPECT_EQ(CyclesShown(Child<QTreeWidget>(window, "m_plvTrace"), 2), 2);
         if (&way != &ways[0])
             continue;
 
         // Ctrl+C copies the per-hop report.
         focusList();
         QGuiApplication::clipboard()->clear();
-        QTest::keyClick(window.m_plvTrace, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(Child<QTreeWidget>(window, "m_plvTrace"), Qt::Key_C, Qt::ControlModifier);
         const QStringList copied = QGuiApplication::clipboard()->text().split("\r\n");
         ASSERT_EQ(copied.size(), 7) << copied.join('|').toStdString();
         EXPECT_EQ(copied[1], "Cycles: 3");
@@ -593,15 +594,15 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
 
         // The History cells are drawn in their rows' colours (no current row,
         // whose focus frame the style lays over the cells).
-        window.m_plvTrace->setCurrentItem(nullptr);
+        Child<QTreeWidget>(window, "m_plvTrace")->setCurrentItem(nullptr);
         window.resize(1200, 400);
         QApplication::processEvents();
-        const QImage picture = window.m_plvTrace->viewport()->grab().toImage();
+        const QImage picture = Child<QTreeWidget>(window, "m_plvTrace")->viewport()->grab().toImage();
         const qreal ratio = picture.devicePixelRatio();
         auto cell = [&](int index) {
-            const QRect row = window.m_plvTrace->visualItemRect(window.m_plvTrace->topLevelItem(index));
-            const QRect rect(window.m_plvTrace->header()->sectionViewportPosition(kTraceHistory), row.top(),
-                             window.m_plvTrace->columnWidth(kTraceHistory), row.height());
+            const QRect row = Child<QTreeWidget>(window, "m_plvTrace")->visualItemRect(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItem(index));
+            const QRect rect(Child<QTreeWidget>(window, "m_plvTrace")->header()->sectionViewportPosition(kTraceHistory), row.top(),
+                             Child<QTreeWidget>(window, "m_plvTrace")->columnWidth(kTraceHistory), row.height());
             return QRect(rect.topLeft() * ratio, rect.size() * ratio);
         };
         EXPECT_TRUE(HasColour(picture, cell(0), QColor(0xD9, 0x30, 0x25)));
@@ -609,12 +610,12 @@ TEST(TfrmTraceTest, RepeatRunsCyclesOfRunningFiguresUntilTurnedOffOrStopped) {
         EXPECT_FALSE(HasColour(picture, cell(2), QColor(0xD9, 0x30, 0x25)));
 
         // Refresh with Repeat off: a single trace in the single trace's columns.
-        window.m_ptbRefresh->trigger();
+        Child<QAction>(window, "m_ptbRefresh")->trigger();
         ASSERT_TRUE(WaitForTheRun(window, boxes));
-        EXPECT_EQ(window.m_plvTrace->columnCount(), 8);
-        EXPECT_EQ(window.m_plvTrace->topLevelItemCount(), 4);
-        EXPECT_EQ(Row(window.m_plvTrace, 3)[kTraceName], "Trace Complete.");
-        EXPECT_FALSE(window.m_ppnlRoute->text().contains("Cycle"));
+        EXPECT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->columnCount(), 8);
+        EXPECT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 4);
+        EXPECT_EQ(Row(Child<QTreeWidget>(window, "m_plvTrace"), 3)[kTraceName], "Trace Complete.");
+        EXPECT_FALSE(Child<QLabel>(window, "m_ppnlRoute")->text().contains("Cycle"));
     }
 }
 
@@ -634,12 +635,12 @@ TEST(TfrmTraceTest, TheWindowAnswersWhileAHopWaitsAndDestroyingItMidHopStopsTheR
 
     // Escape as a user's key comes, through the event loop: it is answered
     // while the hop's first request still waits, nothing of the hop shown yet.
-    QCoreApplication::postEvent(window->m_plvTrace, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(Child<QTreeWidget>(*window, "m_plvTrace"), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window->m_ppnlRoute->text().endsWith("   Stopping after this hop..."); }, 30000));
+        QTest::qWaitFor([&] { return Child<QLabel>(*window, "m_ppnlRoute")->text().endsWith("   Stopping after this hop..."); }, 30000));
     EXPECT_EQ(EchoRequestsSent(), sent + 1);
-    EXPECT_EQ(window->m_plvTrace->topLevelItemCount(), 0);
-    EXPECT_TRUE(window->m_bRunning);
+    EXPECT_EQ(Child<QTreeWidget>(*window, "m_plvTrace")->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->Running());
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
 
@@ -647,18 +648,18 @@ TEST(TfrmTraceTest, TheWindowAnswersWhileAHopWaitsAndDestroyingItMidHopStopsTheR
     ASSERT_TRUE(WaitForTheRun(*window, boxes));
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     EXPECT_EQ(EchoRequestsSent(), sent + 2);
-    ASSERT_EQ(window->m_plvTrace->topLevelItemCount(), 2);
-    EXPECT_EQ(Row(window->m_plvTrace, 0),
+    ASSERT_EQ(Child<QTreeWidget>(*window, "m_plvTrace")->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(Child<QTreeWidget>(*window, "m_plvTrace"), 0),
               (std::vector<std::string>{"1", "*", "*", "*", "0", "100%", "*", "<Not Resolved>"}));
-    EXPECT_EQ(Row(window->m_plvTrace, 1)[7], "Trace Cancelled.");
-    EXPECT_FALSE(window->m_ppnlRoute->text().contains("Stopping"));
+    EXPECT_EQ(Row(Child<QTreeWidget>(*window, "m_plvTrace"), 1)[7], "Trace Cancelled.");
+    EXPECT_FALSE(Child<QLabel>(*window, "m_ppnlRoute")->text().contains("Stopping"));
     EXPECT_TRUE(window->isVisible());
 
     // Destroyed while the next run's hop waits: the run stops in that hop (its
     // waits given up, no later hop sent), and what its thread hands over from
     // then on finds no window.
     sent = EchoRequestsSent();
-    window->m_ptbRefresh->trigger();
+    Child<QAction>(*window, "m_ptbRefresh")->trigger();
     ASSERT_TRUE(WaitForRequestsBeyond(sent));
     window.reset();
     EXPECT_EQ(EchoRequestsSent(), sent + 2);

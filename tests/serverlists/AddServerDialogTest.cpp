@@ -1,3 +1,4 @@
+#include "../app/NamedChild.h"
 #include "config/IConfig.h"
 #include "serverlists/widgets/TfrmAddServer.h"
 #include "tests/TempAppDir.h"
@@ -94,26 +95,26 @@ TEST_F(AddServerDialogTest, OpensInHostModeWithTheDefaultPort) {
     EXPECT_EQ(dialog->windowTitle(), "Add Server");
     EXPECT_EQ(dialog->size(), QSize(419, 101));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-    EXPECT_EQ(dialog->m_ptxtPort->text(), "27888");
-    EXPECT_TRUE(dialog->m_poptIP->isChecked());
-    EXPECT_FALSE(dialog->m_poptVexaKey->isChecked());
-    EXPECT_EQ(QApplication::focusWidget(), dialog->m_ptxtIP);
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtPort")->text(), "27888");
+    EXPECT_TRUE(Child<QRadioButton>(*dialog, "m_poptIP")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(*dialog, "m_poptVexaKey")->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(*dialog, "m_ptxtIP"));
     EXPECT_FALSE(dialog->Request());
 
-    EXPECT_EQ(dialog->m_ppnlIP->text(), " IP / Url - Port:");
-    EXPECT_EQ(dialog->m_ppnlVexaKey->text(), " Vexa Key:");
-    EXPECT_EQ(dialog->m_ptxtIP->toolTip(), "IP / Url");
-    EXPECT_EQ(dialog->m_ptxtPort->toolTip(), "Port");
-    EXPECT_EQ(dialog->m_ptxtVexaKey->toolTip(), "Server Identifier");
-    EXPECT_EQ(dialog->m_pcmdOk->text(), "&Ok");
-    EXPECT_EQ(dialog->m_pcmdCancel->text(), "&Cancel");
-    EXPECT_EQ(dialog->m_ptxtIP->width(), 245);
-    EXPECT_EQ(dialog->m_ptxtPort->width(), 49);
-    EXPECT_EQ(dialog->m_ptxtVexaKey->width(), 301);
+    EXPECT_EQ(Child<QLabel>(*dialog, "m_ppnlIP")->text(), " IP / Url - Port:");
+    EXPECT_EQ(Child<QLabel>(*dialog, "m_ppnlVexaKey")->text(), " Vexa Key:");
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtIP")->toolTip(), "IP / Url");
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtPort")->toolTip(), "Port");
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtVexaKey")->toolTip(), "Server Identifier");
+    EXPECT_EQ(Child<QPushButton>(*dialog, "m_pcmdOk")->text(), "&Ok");
+    EXPECT_EQ(Child<QPushButton>(*dialog, "m_pcmdCancel")->text(), "&Cancel");
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtIP")->width(), 245);
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtPort")->width(), 49);
+    EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtVexaKey")->width(), 301);
     // Every control inside the client area, and the panel captions whole.
     for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(dialog->rect().contains(w->geometry())) << w->metaObject()->className();
-    for (QLabel* panel : {dialog->m_ppnlIP, dialog->m_ppnlVexaKey}) {
+    for (QLabel* panel : {Child<QLabel>(*dialog, "m_ppnlIP"), Child<QLabel>(*dialog, "m_ppnlVexaKey")}) {
         const QFontMetrics metrics(panel->font());
         const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;  // a framed label's own margin
         EXPECT_LE(metrics.horizontalAdvance(panel->text()) + indent, panel->contentsRect().width())
@@ -125,29 +126,29 @@ TEST_F(AddServerDialogTest, ModeSwitchMovesEnabledStateAndColours) {
     auto dialog = ShowDialog();
     for (bool keyMode : {false, true, false}) {
         SCOPED_TRACE(keyMode ? "key mode" : "host mode");
-        QTest::mouseClick(keyMode ? dialog->m_poptVexaKey : dialog->m_poptIP, Qt::LeftButton);
-        EXPECT_EQ(dialog->m_poptVexaKey->isChecked(), keyMode);
-        EXPECT_EQ(dialog->m_ptxtIP->isEnabled(), !keyMode);
-        EXPECT_EQ(dialog->m_ptxtPort->isEnabled(), !keyMode);
-        EXPECT_EQ(dialog->m_ppnlIP->isEnabled(), !keyMode);
-        EXPECT_TRUE(dialog->m_ptxtVexaKey->isEnabled());
-        EXPECT_TRUE(dialog->m_ppnlVexaKey->isEnabled());
+        QTest::mouseClick(keyMode ? Child<QRadioButton>(*dialog, "m_poptVexaKey") : Child<QRadioButton>(*dialog, "m_poptIP"), Qt::LeftButton);
+        EXPECT_EQ(Child<QRadioButton>(*dialog, "m_poptVexaKey")->isChecked(), keyMode);
+        EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtIP")->isEnabled(), !keyMode);
+        EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtPort")->isEnabled(), !keyMode);
+        EXPECT_EQ(Child<QLabel>(*dialog, "m_ppnlIP")->isEnabled(), !keyMode);
+        EXPECT_TRUE(Child<QLineEdit>(*dialog, "m_ptxtVexaKey")->isEnabled());
+        EXPECT_TRUE(Child<QLabel>(*dialog, "m_ppnlVexaKey")->isEnabled());
         // The key edit only looks inactive; a key can be typed in either mode.
-        EXPECT_FALSE(dialog->m_ptxtVexaKey->isReadOnly());
-        ExpectEditLook(dialog->m_ptxtIP, !keyMode);
-        ExpectEditLook(dialog->m_ptxtPort, !keyMode);
-        ExpectEditLook(dialog->m_ptxtVexaKey, keyMode);
-        EXPECT_EQ(dialog->m_ppnlIP->palette().color(QPalette::WindowText), keyMode ? kGrey : kBlack);
-        EXPECT_EQ(dialog->m_ppnlVexaKey->palette().color(QPalette::WindowText), keyMode ? kBlack : kGrey);
+        EXPECT_FALSE(Child<QLineEdit>(*dialog, "m_ptxtVexaKey")->isReadOnly());
+        ExpectEditLook(Child<QLineEdit>(*dialog, "m_ptxtIP"), !keyMode);
+        ExpectEditLook(Child<QLineEdit>(*dialog, "m_ptxtPort"), !keyMode);
+        ExpectEditLook(Child<QLineEdit>(*dialog, "m_ptxtVexaKey"), keyMode);
+        EXPECT_EQ(Child<QLabel>(*dialog, "m_ppnlIP")->palette().color(QPalette::WindowText), keyMode ? kGrey : kBlack);
+        EXPECT_EQ(Child<QLabel>(*dialog, "m_ppnlVexaKey")->palette().color(QPalette::WindowText), keyMode ? kBlack : kGrey);
     }
     // The keyboard reaches both modes through the radio buttons' shortcuts
     // (a shortcut clicks after a short animation, hence the wait).
     QTest::keyClick(dialog.get(), Qt::Key_V, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->m_poptVexaKey->isChecked(); }, 2000));
-    EXPECT_FALSE(dialog->m_ptxtIP->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QRadioButton>(*dialog, "m_poptVexaKey")->isChecked(); }, 2000));
+    EXPECT_FALSE(Child<QLineEdit>(*dialog, "m_ptxtIP")->isEnabled());
     QTest::keyClick(dialog.get(), Qt::Key_I, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->m_poptIP->isChecked(); }, 2000));
-    EXPECT_TRUE(dialog->m_ptxtIP->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QRadioButton>(*dialog, "m_poptIP")->isChecked(); }, 2000));
+    EXPECT_TRUE(Child<QLineEdit>(*dialog, "m_ptxtIP")->isEnabled());
 }
 
 TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
@@ -158,34 +159,34 @@ TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
         QTest::keyClick(QApplication::focusWidget(), key);
         return QApplication::focusWidget();
     };
-    EXPECT_EQ(focusAfter(Qt::Key_Return), dialog->m_ptxtPort);
-    EXPECT_EQ(focusAfter(Qt::Key_Enter), dialog->m_ptxtVexaKey);
-    EXPECT_EQ(focusAfter(Qt::Key_Return), dialog->m_pcmdOk);
-    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_pcmdCancel);
-    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_poptIP);
-    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_ptxtIP);
+    EXPECT_EQ(focusAfter(Qt::Key_Return), Child<QLineEdit>(*dialog, "m_ptxtPort"));
+    EXPECT_EQ(focusAfter(Qt::Key_Enter), Child<QLineEdit>(*dialog, "m_ptxtVexaKey"));
+    EXPECT_EQ(focusAfter(Qt::Key_Return), Child<QPushButton>(*dialog, "m_pcmdOk"));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QPushButton>(*dialog, "m_pcmdCancel"));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QRadioButton>(*dialog, "m_poptIP"));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QLineEdit>(*dialog, "m_ptxtIP"));
     // Enter in an edit never presses a button: no box, still open and cancelled.
     EXPECT_EQ(m_boxes.count, 0);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->Request());
 
     // In key mode the host row is skipped and the key radio button takes its turn.
-    QTest::mouseClick(dialog->m_poptVexaKey, Qt::LeftButton);
-    dialog->m_ptxtVexaKey->setFocus();
-    EXPECT_EQ(focusAfter(Qt::Key_Return), dialog->m_pcmdOk);
-    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_pcmdCancel);
-    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_poptVexaKey);
-    EXPECT_EQ(focusAfter(Qt::Key_Tab), dialog->m_ptxtVexaKey);
+    QTest::mouseClick(Child<QRadioButton>(*dialog, "m_poptVexaKey"), Qt::LeftButton);
+    Child<QLineEdit>(*dialog, "m_ptxtVexaKey")->setFocus();
+    EXPECT_EQ(focusAfter(Qt::Key_Return), Child<QPushButton>(*dialog, "m_pcmdOk"));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QPushButton>(*dialog, "m_pcmdCancel"));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QRadioButton>(*dialog, "m_poptVexaKey"));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QLineEdit>(*dialog, "m_ptxtVexaKey"));
 }
 
 TEST_F(AddServerDialogTest, EscapeAndCancelCloseAsCancelled) {
     for (bool escape : {true, false}) {
         auto dialog = ShowDialog();
-        dialog->m_ptxtIP->setText("10.0.0.1");
+        Child<QLineEdit>(*dialog, "m_ptxtIP")->setText("10.0.0.1");
         if (escape)
-            QTest::keyClick(dialog->m_ptxtIP, Qt::Key_Escape);
+            QTest::keyClick(Child<QLineEdit>(*dialog, "m_ptxtIP"), Qt::Key_Escape);
         else
-            QTest::mouseClick(dialog->m_pcmdCancel, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(*dialog, "m_pcmdCancel"), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible()) << escape;
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << escape;
         EXPECT_FALSE(dialog->Request()) << escape;
@@ -225,12 +226,12 @@ TEST_F(AddServerDialogTest, OkReportsInvalidInputAndStaysOpen) {
     auto dialog = ShowDialog();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyMode ? c.key.toStdString() : (c.host + "|" + c.port).toStdString());
-        (c.keyMode ? dialog->m_poptVexaKey : dialog->m_poptIP)->click();
-        dialog->m_ptxtIP->setText(c.host);
-        dialog->m_ptxtPort->setText(c.port);
-        dialog->m_ptxtVexaKey->setText(c.key);
+        (c.keyMode ? Child<QRadioButton>(*dialog, "m_poptVexaKey") : Child<QRadioButton>(*dialog, "m_poptIP"))->click();
+        Child<QLineEdit>(*dialog, "m_ptxtIP")->setText(c.host);
+        Child<QLineEdit>(*dialog, "m_ptxtPort")->setText(c.port);
+        Child<QLineEdit>(*dialog, "m_ptxtVexaKey")->setText(c.key);
         m_boxes.Reset();
-        QTest::mouseClick(dialog->m_pcmdOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "m_pcmdOk"), Qt::LeftButton);
         EXPECT_EQ(m_boxes.count, 1);
         EXPECT_EQ(m_boxes.text, c.message);
         EXPECT_EQ(m_boxes.icon, QMessageBox::Critical);
@@ -263,11 +264,11 @@ TEST_F(AddServerDialogTest, OkTakesTheTextsAsTyped) {
         TfrmAddServer dialog;
         // Filled and confirmed from inside the modal run, as a user would.
         QTimer::singleShot(0, &dialog, [&] {
-            (c.keyMode ? dialog.m_poptVexaKey : dialog.m_poptIP)->click();
-            dialog.m_ptxtIP->setText(c.host);
-            dialog.m_ptxtPort->setText(c.port);
-            dialog.m_ptxtVexaKey->setText(c.key);
-            dialog.m_pcmdOk->click();
+            (c.keyMode ? Child<QRadioButton>(dialog, "m_poptVexaKey") : Child<QRadioButton>(dialog, "m_poptIP"))->click();
+            Child<QLineEdit>(dialog, "m_ptxtIP")->setText(c.host);
+            Child<QLineEdit>(dialog, "m_ptxtPort")->setText(c.port);
+            Child<QLineEdit>(dialog, "m_ptxtVexaKey")->setText(c.key);
+            Child<QPushButton>(dialog, "m_pcmdOk")->click();
         });
         // Should OK wrongly refuse, the run still ends and the checks below fail.
         QTimer::singleShot(5000, &dialog, [&] { dialog.reject(); });
@@ -305,9 +306,9 @@ TEST_F(AddServerDialogTest, SettingsFailureIsShownAndTheDialogStillOpens) {
         else
             EXPECT_FALSE(m_boxes.text.isEmpty());
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->m_ptxtPort->text(), "");
+        EXPECT_EQ(Child<QLineEdit>(*dialog, "m_ptxtPort")->text(), "");
         // The mode handler still ran.
-        ExpectEditLook(dialog->m_ptxtVexaKey, false);
-        ExpectEditLook(dialog->m_ptxtIP, true);
+        ExpectEditLook(Child<QLineEdit>(*dialog, "m_ptxtVexaKey"), false);
+        ExpectEditLook(Child<QLineEdit>(*dialog, "m_ptxtIP"), true);
     }
 }

@@ -1,6 +1,7 @@
 // The whole update road: the check with the program's own windows, and the
 // main window's Update button, start-up check and Options command, against
 // an update site on loopback and a stand-in updater.
+#include "../app/NamedChild.h"
 #include "UpdateDialogTesting.h"
 
 #include "ErrorOf.h"
@@ -167,7 +168,7 @@ TEST_F(QtUpdatePromptsTest, ClosingTheDownloadStopsItAndStagesNothing) {
     const std::pair<const char*, std::function<void(TfrmDownloadUpdates*)>> ways[] = {
         {"Escape", [](TfrmDownloadUpdates* d) { QTest::keyClick(d, Qt::Key_Escape); }},
         {"close box", [](TfrmDownloadUpdates* d) { d->close(); }},
-        {"Cancel", [](TfrmDownloadUpdates* d) { d->m_pcmdCancel->click(); }},
+        {"Cancel", [](TfrmDownloadUpdates* d) { Child<QPushButton>(*d, "m_pcmdCancel")->click(); }},
     };
     for (const auto& [way, stop] : ways) {
         SCOPED_TRACE(way);
@@ -179,7 +180,7 @@ TEST_F(QtUpdatePromptsTest, ClosingTheDownloadStopsItAndStagesNothing) {
             ASSERT_NE(dialog, nullptr);
             auto* poll = new QTimer(dialog);
             QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll, stop] {
-                if (dialog->m_plblFileProgress->text() != " Downloaded files: 1/2")
+                if (Child<QLabel>(*dialog, "m_plblFileProgress")->text() != " Downloaded files: 1/2")
                     return;
                 poll->stop();
                 stop(dialog);
@@ -293,7 +294,7 @@ TEST_F(MainWindowUpdateTest, StartUpCheckIsSilentWhereTheButtonSpeaks) {
              auto* dialog = qobject_cast<TfrmCheckUpdates*>(modal);
              ASSERT_NE(dialog, nullptr);
              EXPECT_EQ(dialog->windowTitle(), "Kordax Rarizu is up to date");
-             dialog->m_pcmdCancel->click();
+             Child<QPushButton>(*dialog, "m_pcmdCancel")->click();
          }},
         {"server refuses", [this] { Set("UpdateURL", m_noUpdateSite.Url("update/")); }, IsEmpty(), {},
          ElementsAre(AllOf(StartsWith("Failed when checking for updates !\r\nError: "),
@@ -364,10 +365,10 @@ TEST_F(MainWindowUpdateTest, ConfirmedOptionsApplyTheHttpSettings) {
     HttpSite proxy(m_dir.Path());
     auto useProxy = [&](const char* timeout) {
         return ModalAnswerer::ConfirmOptions([&proxy, timeout](TfrmConfig& options) {
-            options.m_ptxtRetrieveTimeout->setText(QString::fromLatin1(timeout));
-            options.m_pcboProxyType->setCurrentIndex(kProxyHttp);
-            options.m_ptxtProxyServer->setText("127.0.0.1");
-            options.m_ptxtProxyPort->setText(QString::number(proxy.Port()));
+            Child<QLineEdit>(options, "m_ptxtRetrieveTimeout")->setText(QString::fromLatin1(timeout));
+            Child<QComboBox>(options, "m_pcboProxyType")->setCurrentIndex(kProxyHttp);
+            Child<QLineEdit>(options, "m_ptxtProxyServer")->setText("127.0.0.1");
+            Child<QLineEdit>(options, "m_ptxtProxyPort")->setText(QString::number(proxy.Port()));
         });
     };
     m_modals.Expect(useProxy("7"));

@@ -1,5 +1,6 @@
 // The update check's dialog: both modes, its layout, its buttons, and a
 // descriptor that fails while the dialog is filled.
+#include "../app/NamedChild.h"
 #include "UpdateDialogTesting.h"
 
 #include "update/AutoUpdate.h"
@@ -49,11 +50,11 @@ TEST_F(TfrmCheckUpdatesTest, NewVersionModeListsTheNewerReleasesWithTheirNotes) 
     const auto descriptor = Descriptor(kReleases);
     TfrmCheckUpdates dialog(*descriptor, false);
     EXPECT_EQ(Text(&dialog), "New version of Kordax Rarizu available");
-    EXPECT_EQ(Text(dialog.m_plblApplication), " Kordax Rarizu");
-    EXPECT_EQ(Text(dialog.m_plblThisVersion), " 3.0.0.0");
-    EXPECT_EQ(Text(dialog.m_plblNewVersion), " 3.2.0.0");
+    EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblApplication")), " Kordax Rarizu");
+    EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblThisVersion")), " 3.0.0.0");
+    EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblNewVersion")), " 3.2.0.0");
     // Each line carries its own look, never the one of the line above.
-    EXPECT_EQ(DetailsLines(dialog.m_ptxtUpdateDetails),
+    EXPECT_EQ(DetailsLines(Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")),
               (std::vector<std::string>{"Version: 3.2.0.0, Released: March 2026 | #0000ff 11pt bold underlined",
                                         "Faster server lists | #000080 9pt",
                                         "Route picture saved as JPEG | #000080 9pt",
@@ -61,9 +62,9 @@ TEST_F(TfrmCheckUpdatesTest, NewVersionModeListsTheNewerReleasesWithTheirNotes) 
                                         "Version: 3.1.0.0, Released: January 2026 | #0000ff 11pt bold underlined",
                                         "SOCKS 5 proxies | #000080 9pt",
                                         ""}));
-    EXPECT_FALSE(dialog.m_pcmdUpdate->isHidden());
-    EXPECT_EQ(dialog.m_pcmdCancel->text(), "&Cancel");
-    EXPECT_TRUE(dialog.m_bCancelled);
+    EXPECT_FALSE(Child<QPushButton>(dialog, "m_pcmdUpdate")->isHidden());
+    EXPECT_EQ(Child<QPushButton>(dialog, "m_pcmdCancel")->text(), "&Cancel");
+    EXPECT_TRUE(dialog.Cancelled());
 }
 
 TEST_F(TfrmCheckUpdatesTest, UpToDateModeSaysSoWithOneOkButton) {
@@ -77,13 +78,13 @@ TEST_F(TfrmCheckUpdatesTest, UpToDateModeSaysSoWithOneOkButton) {
         const AutoUpdateCurrent current = Current(c.siteVersion);
         TfrmCheckUpdates dialog(current, true);
         EXPECT_EQ(Text(&dialog), "Kordax Rarizu is up to date");
-        EXPECT_EQ(Text(dialog.m_plblApplication), " Kordax Rarizu");
-        EXPECT_EQ(Text(dialog.m_plblThisVersion), c.yourVersion);
-        EXPECT_EQ(Text(dialog.m_plblNewVersion), std::string(" ") + c.siteVersion);
-        EXPECT_EQ(DetailsLines(dialog.m_ptxtUpdateDetails),
+        EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblApplication")), " Kordax Rarizu");
+        EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblThisVersion")), c.yourVersion);
+        EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblNewVersion")), std::string(" ") + c.siteVersion);
+        EXPECT_EQ(DetailsLines(Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")),
                   std::vector<std::string>{"No updates available | #0000ff 11pt bold underlined"});
-        EXPECT_TRUE(dialog.m_pcmdUpdate->isHidden());
-        EXPECT_EQ(dialog.m_pcmdCancel->text(), "&Ok");
+        EXPECT_TRUE(Child<QPushButton>(dialog, "m_pcmdUpdate")->isHidden());
+        EXPECT_EQ(Child<QPushButton>(dialog, "m_pcmdCancel")->text(), "&Ok");
     }
 }
 
@@ -99,22 +100,22 @@ TEST_F(TfrmCheckUpdatesTest, LayoutFontsAndTabOrder) {
         QRect geometry;
         const char* caption;  // null: filled from the descriptor
     } controls[] = {
-        {dialog.Panel1, {17, 10, 96, 23}, " Application:"},
-        {dialog.m_plblApplication, {113, 10, 376, 23}, nullptr},
-        {dialog.Panel40, {17, 34, 96, 23}, " Your Version:"},
-        {dialog.m_plblThisVersion, {113, 34, 112, 23}, nullptr},
-        {dialog.Panel2, {17, 58, 96, 23}, " Latest Version:"},
-        {dialog.m_plblNewVersion, {113, 58, 112, 23}, nullptr},
-        {dialog.Image1, {496, 8, 32, 32}, nullptr},
-        {dialog.m_ptxtUpdateDetails, {16, 88, 513, 235}, nullptr},
-        {dialog.m_pcmdUpdate, {365, 337, 75, 25}, nullptr},
-        {dialog.m_pcmdCancel, {453, 337, 75, 25}, nullptr},
+        {Child<QLabel>(dialog, "Panel1"), {17, 10, 96, 23}, " Application:"},
+        {Child<QLabel>(dialog, "m_plblApplication"), {113, 10, 376, 23}, nullptr},
+        {Child<QLabel>(dialog, "Panel40"), {17, 34, 96, 23}, " Your Version:"},
+        {Child<QLabel>(dialog, "m_plblThisVersion"), {113, 34, 112, 23}, nullptr},
+        {Child<QLabel>(dialog, "Panel2"), {17, 58, 96, 23}, " Latest Version:"},
+        {Child<QLabel>(dialog, "m_plblNewVersion"), {113, 58, 112, 23}, nullptr},
+        {Child<QLabel>(dialog, "Image1"), {496, 8, 32, 32}, nullptr},
+        {Child<QTextEdit>(dialog, "m_ptxtUpdateDetails"), {16, 88, 513, 235}, nullptr},
+        {Child<QPushButton>(dialog, "m_pcmdUpdate"), {365, 337, 75, 25}, nullptr},
+        {Child<QPushButton>(dialog, "m_pcmdCancel"), {453, 337, 75, 25}, nullptr},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.widget->metaObject()->className() + std::string(" at ") + std::to_string(c.geometry.x()) +
                      "," + std::to_string(c.geometry.y()));
         EXPECT_EQ(c.widget->geometry(), c.geometry);
-        if (auto* panel = qobject_cast<QLabel*>(c.widget); panel && c.widget != dialog.Image1) {
+        if (auto* panel = qobject_cast<QLabel*>(c.widget); panel && c.widget != Child<QLabel>(dialog, "Image1")) {
             EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
             EXPECT_EQ(panel->font().pointSize(), 9);
             EXPECT_TRUE(panel->alignment() & Qt::AlignLeft);
@@ -123,23 +124,23 @@ TEST_F(TfrmCheckUpdatesTest, LayoutFontsAndTabOrder) {
             EXPECT_EQ(Text(c.widget), c.caption);
         }
     }
-    EXPECT_FALSE(dialog.Image1->pixmap().isNull());
-    EXPECT_TRUE(dialog.m_ptxtUpdateDetails->isReadOnly());
-    EXPECT_EQ(dialog.m_ptxtUpdateDetails->font().pointSize(), 8);
-    EXPECT_EQ(dialog.m_ptxtUpdateDetails->palette().color(QPalette::Text), QColor(Qt::blue));
+    EXPECT_FALSE(Child<QLabel>(dialog, "Image1")->pixmap().isNull());
+    EXPECT_TRUE(Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")->isReadOnly());
+    EXPECT_EQ(Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")->font().pointSize(), 8);
+    EXPECT_EQ(Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")->palette().color(QPalette::Text), QColor(Qt::blue));
     EXPECT_EQ(dialog.font().pointSize(), 8);
 
     // Tab goes the way the window reads: the details, Update, Cancel, and round again.
-    const std::vector<QWidget*> order = {dialog.m_ptxtUpdateDetails, dialog.m_pcmdUpdate, dialog.m_pcmdCancel};
-    std::vector<QWidget*> chain = {dialog.m_ptxtUpdateDetails};
-    for (QWidget* w = dialog.m_ptxtUpdateDetails->nextInFocusChain(); w != dialog.m_ptxtUpdateDetails && chain.size() < 50;
+    const std::vector<QWidget*> order = {Child<QTextEdit>(dialog, "m_ptxtUpdateDetails"), Child<QPushButton>(dialog, "m_pcmdUpdate"), Child<QPushButton>(dialog, "m_pcmdCancel")};
+    std::vector<QWidget*> chain = {Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")};
+    for (QWidget* w = Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")->nextInFocusChain(); w != Child<QTextEdit>(dialog, "m_ptxtUpdateDetails") && chain.size() < 50;
          w = w->nextInFocusChain())
         if (std::find(order.begin(), order.end(), w) != order.end())
             chain.push_back(w);
     EXPECT_EQ(chain, order);
-    for (QWidget* w : {(QWidget*)dialog.m_pcmdCancel, (QWidget*)dialog.m_pcmdUpdate, (QWidget*)dialog.m_ptxtUpdateDetails})
+    for (QWidget* w : {(QWidget*)Child<QPushButton>(dialog, "m_pcmdCancel"), (QWidget*)Child<QPushButton>(dialog, "m_pcmdUpdate"), (QWidget*)Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")})
         EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className();
-    EXPECT_EQ(dialog.focusWidget(), dialog.m_pcmdCancel);
+    EXPECT_EQ(dialog.focusWidget(), Child<QPushButton>(dialog, "m_pcmdCancel"));
 }
 
 // Only the Update button clears m_bCancelled; every other way out leaves it set.
@@ -150,8 +151,8 @@ TEST_F(TfrmCheckUpdatesTest, OnlyUpdateClearsCancelled) {
         std::function<void(TfrmCheckUpdates&)> close;
         bool cancelled;
     } cases[] = {
-        {"Update", [](TfrmCheckUpdates& d) { d.m_pcmdUpdate->click(); }, false},
-        {"Cancel", [](TfrmCheckUpdates& d) { d.m_pcmdCancel->click(); }, true},
+        {"Update", [](TfrmCheckUpdates& d) { Child<QPushButton>(d, "m_pcmdUpdate")->click(); }, false},
+        {"Cancel", [](TfrmCheckUpdates& d) { Child<QPushButton>(d, "m_pcmdCancel")->click(); }, true},
         {"close box", [](TfrmCheckUpdates& d) { d.close(); }, true},
         {"Escape", [](TfrmCheckUpdates& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true},
     };
@@ -164,7 +165,7 @@ TEST_F(TfrmCheckUpdatesTest, OnlyUpdateClearsCancelled) {
         });
         dialog.exec();
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.m_bCancelled, c.cancelled);
+        EXPECT_EQ(dialog.Cancelled(), c.cancelled);
     }
 }
 
@@ -196,14 +197,14 @@ TEST_F(TfrmCheckUpdatesTest, AFailureWhileFillingIsShownAndTheDialogStillOpens) 
         TfrmCheckUpdates dialog(*descriptor, false);
         EXPECT_EQ(m_modals.Seen(), std::vector<std::string>{c.error});
         EXPECT_EQ(Text(&dialog), c.caption);
-        EXPECT_EQ(Text(dialog.m_plblApplication), " Kordax Rarizu");
-        EXPECT_EQ(Text(dialog.m_plblThisVersion), c.yourVersion);
-        EXPECT_EQ(DetailsLines(dialog.m_ptxtUpdateDetails), c.details);
+        EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblApplication")), " Kordax Rarizu");
+        EXPECT_EQ(Text(Child<QLabel>(dialog, "m_plblThisVersion")), c.yourVersion);
+        EXPECT_EQ(DetailsLines(Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")), c.details);
 
         m_modals.Expect(PressCancel());
         dialog.exec();
         EXPECT_EQ(m_modals.Seen().back(), "TfrmCheckUpdates");
-        EXPECT_TRUE(dialog.m_bCancelled);
+        EXPECT_TRUE(dialog.Cancelled());
     }
 }
 
@@ -239,12 +240,12 @@ TEST_F(TfrmCheckUpdatesTest, TheOfferSaysHowItWasVerifiedAndWhetherItCanInstall)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TfrmCheckUpdates dialog(*descriptor, false, nullptr, c.offer);
-        const auto lines = DetailsLines(dialog.m_ptxtUpdateDetails);
+        const auto lines = DetailsLines(Child<QTextEdit>(dialog, "m_ptxtUpdateDetails"));
         ASSERT_GE(lines.size(), c.lastLines.size());
         EXPECT_EQ(std::vector<std::string>(lines.end() - long(c.lastLines.size()), lines.end()), c.lastLines);
         EXPECT_EQ(lines.front(), "Version: 3.2.0.0, Released: March 2026 | #0000ff 11pt bold underlined");
-        EXPECT_EQ(!dialog.m_pcmdUpdate->isHidden(), c.updateShown);
-        EXPECT_EQ(dialog.m_pcmdCancel->text(), c.updateShown ? "&Cancel" : "&Ok");
+        EXPECT_EQ(!Child<QPushButton>(dialog, "m_pcmdUpdate")->isHidden(), c.updateShown);
+        EXPECT_EQ(Child<QPushButton>(dialog, "m_pcmdCancel")->text(), c.updateShown ? "&Cancel" : "&Ok");
     }
 }
 
@@ -257,7 +258,7 @@ TEST_F(TfrmCheckUpdatesTest, OpensScrolledToTheNewestRelease) {
     TfrmCheckUpdates dialog(*descriptor, false);
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QScrollBar* bar = dialog.m_ptxtUpdateDetails->verticalScrollBar();
+    QScrollBar* bar = Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), 0);
 }

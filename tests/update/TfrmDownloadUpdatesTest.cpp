@@ -1,5 +1,6 @@
 // The download dialog against a real update site: what it shows while the
 // files arrive, where they land, and a run that fails half-way.
+#include "../app/NamedChild.h"
 #include "UpdateDialogTesting.h"
 
 #include "ErrorOf.h"
@@ -46,30 +47,30 @@ TEST_F(TfrmDownloadUpdatesTest, FetchesTheLatestReleaseShowingEachStep) {
         // The specified frame, and a row below it for Cancel.
         EXPECT_EQ(dialog.width(), 487);
         EXPECT_GT(dialog.height(), 225);
-        EXPECT_EQ(dialog.m_pcmdCancel->text(), "&Cancel");
-        EXPECT_EQ(dialog.GroupBox2->title(), "Current File");
-        EXPECT_EQ(dialog.GroupBox1->title(), "File Progress");
-        EXPECT_EQ(dialog.m_plblAction->text(), " Downloading file:");
-        EXPECT_EQ(dialog.m_plblFileProgress->text(), " Downloaded files:");
-        EXPECT_EQ(dialog.m_plblFileProgress->geometry(), QRect(8, 21, 177, 21));
-        EXPECT_EQ(dialog.m_pProgressNumFiles->geometry(), QRect(8, 45, 441, 21));
-        EXPECT_FALSE(dialog.m_pTimer->isActive());
-        EXPECT_EQ(dialog.m_pTimer->interval(), 1000);
-        EXPECT_TRUE(dialog.m_bFailed);
+        EXPECT_EQ(Child<QPushButton>(dialog, "m_pcmdCancel")->text(), "&Cancel");
+        EXPECT_EQ(Child<QGroupBox>(dialog, "GroupBox2")->title(), "Current File");
+        EXPECT_EQ(Child<QGroupBox>(dialog, "GroupBox1")->title(), "File Progress");
+        EXPECT_EQ(Child<QLabel>(dialog, "m_plblAction")->text(), " Downloading file:");
+        EXPECT_EQ(Child<QLabel>(dialog, "m_plblFileProgress")->text(), " Downloaded files:");
+        EXPECT_EQ(Child<QLabel>(dialog, "m_plblFileProgress")->geometry(), QRect(8, 21, 177, 21));
+        EXPECT_EQ(Child<QProgressBar>(dialog, "m_pProgressNumFiles")->geometry(), QRect(8, 45, 441, 21));
+        EXPECT_FALSE(Child<QTimer>(dialog, "m_pTimer")->isActive());
+        EXPECT_EQ(Child<QTimer>(dialog, "m_pTimer")->interval(), 1000);
+        EXPECT_TRUE(dialog.Failed());
 
-        PaintedTexts count(dialog.m_plblFileProgress), size(dialog.m_plblFileSize),
-            file(dialog.m_plblCurrentFile), action(dialog.m_plblAction);
+        PaintedTexts count(Child<QLabel>(dialog, "m_plblFileProgress")), size(Child<QLabel>(dialog, "m_plblFileSize")),
+            file(Child<QLabel>(dialog, "m_plblCurrentFile")), action(Child<QLabel>(dialog, "m_plblAction"));
         m_modals.Expect(LetItRun());
         dialog.exec();  // closes by itself
 
-        EXPECT_FALSE(dialog.m_bFailed);
+        EXPECT_FALSE(dialog.Failed());
         EXPECT_EQ(count.m_vTexts, (std::vector<std::string>{" Downloaded files:", " Downloaded files: 0/2",
                                                              " Downloaded files: 1/2", " Downloaded files: 2/2"}));
         EXPECT_EQ(size.m_vTexts, (std::vector<std::string>{"", " FileSize: 2 KB", " FileSize: 10 KB", ""}));
         EXPECT_EQ(file.m_vTexts, (std::vector<std::string>{"", " zIvirArazav.exe", " KordaxVuraza", ""}));
         EXPECT_EQ(action.m_vTexts, (std::vector<std::string>{" Downloading file:", " Done"}));
-        EXPECT_EQ(dialog.m_pProgressNumFiles->value(), 2);
-        EXPECT_EQ(dialog.m_pProgressNumFiles->maximum(), 2);
+        EXPECT_EQ(Child<QProgressBar>(dialog, "m_pProgressNumFiles")->value(), 2);
+        EXPECT_EQ(Child<QProgressBar>(dialog, "m_pProgressNumFiles")->maximum(), 2);
     }
     // The updater in the staging folder, the program's file in its "Files" folder.
     EXPECT_EQ(m_dir.Read("zIvirArazavTmp/zIvirArazav.exe"), kUpdater);
@@ -88,7 +89,7 @@ TEST_F(TfrmDownloadUpdatesTest, FileSizeAndSpeedTexts) {
                  {1535, " FileSize: 1 KB"}, {1536, " FileSize: 2 KB"}, {10240, " FileSize: 10 KB"}};
     for (const auto& s : sizes) {
         dialog.ShowFileSize(s.bytes);
-        EXPECT_EQ(FromQString(dialog.m_plblFileSize->text()), s.shown) << s.bytes;
+        EXPECT_EQ(FromQString(Child<QLabel>(dialog, "m_plblFileSize")->text()), s.shown) << s.bytes;
     }
     // Bytes per millisecond are kilobytes (of 1000 bytes) per second.
     const struct {
@@ -99,9 +100,9 @@ TEST_F(TfrmDownloadUpdatesTest, FileSizeAndSpeedTexts) {
     for (const auto& s : speeds)
         EXPECT_EQ(TfrmDownloadUpdates::SpeedText(s.bytes, s.ms), s.speed) << s.bytes << " in " << s.ms;
     dialog.ShowSpeed("512.00");
-    EXPECT_EQ(dialog.m_plblSpeed->text(), " Speed: 512.00 KB/sec");
+    EXPECT_EQ(Child<QLabel>(dialog, "m_plblSpeed")->text(), " Speed: 512.00 KB/sec");
     dialog.ShowSpeed("");
-    EXPECT_EQ(dialog.m_plblSpeed->text(), "");
+    EXPECT_EQ(Child<QLabel>(dialog, "m_plblSpeed")->text(), "");
 }
 
 // A run that fails shows why, fetches nothing more, and still closes by
@@ -138,8 +139,8 @@ TEST_F(TfrmDownloadUpdatesTest, AFailedRunIsShownAndTheDialogClosesItself) {
         dialog.exec();
         EXPECT_EQ(m_modals.Seen(), (std::vector<std::string>{"TfrmDownloadUpdates",
                                                              "Unable to download update details !\r\nError: " + c.error}));
-        EXPECT_TRUE(dialog.m_bFailed);
-        EXPECT_EQ(FromQString(dialog.m_plblFileProgress->text()), " Downloaded files: 1/2");
+        EXPECT_TRUE(dialog.Failed());
+        EXPECT_EQ(FromQString(Child<QLabel>(dialog, "m_plblFileProgress")->text()), " Downloaded files: 1/2");
         EXPECT_EQ(m_dir.Read("zIvirArazavTmp/zIvirArazav.exe"), kUpdater);
         EXPECT_FALSE(std::filesystem::exists(StagingDir() + "Files/KordaxVuraza"));
     }

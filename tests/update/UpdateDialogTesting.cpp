@@ -1,3 +1,4 @@
+#include "../app/NamedChild.h"
 #include "UpdateDialogTesting.h"
 
 #include "update/HTTP.h"
@@ -56,7 +57,7 @@ ModalAnswerer::Answer PressUpdate() {
     return [](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmCheckUpdates*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        dialog->m_pcmdUpdate->click();
+        Child<QPushButton>(*dialog, "m_pcmdUpdate")->click();
     };
 }
 
@@ -64,7 +65,7 @@ ModalAnswerer::Answer PressCancel() {
     return [](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmCheckUpdates*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        dialog->m_pcmdCancel->click();
+        Child<QPushButton>(*dialog, "m_pcmdCancel")->click();
     };
 }
 

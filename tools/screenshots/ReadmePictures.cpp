@@ -116,7 +116,8 @@ int main(int argc, char* argv[]) {
         const QString first = model->index(0, 0).data().toString();
         TfrmTrace trace(window.get(), first.section(':', 0, 0).toStdString());
         trace.show();
-        RunUntil([&] { return !trace.m_bRunning && trace.m_plvTrace->topLevelItemCount() > 0; }, 30000);
+        RunUntil([&] { return !trace.Running() && Child<QTreeWidget>(trace, "m_plvTrace")->topLevelItemCount() > 0; },
+                 30000);
         Pause(500);
         failures += !Save(&trace, folder + "/trace-window.png");
         trace.close();

@@ -22,15 +22,15 @@ void QtUpdatePrompts::ShowUpToDate(const IAutoUpdate& current) {
 bool QtUpdatePrompts::OfferNewVersion(const AutoUpdateCfg& descriptor, const UpdateOffer& offer) {
     TfrmCheckUpdates dialog(descriptor, false, m_pParent, offer);
     dialog.exec();
-    return !dialog.m_bCancelled;
+    return !dialog.Cancelled();
 }
 
 DownloadOutcome QtUpdatePrompts::DownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust) {
     TfrmDownloadUpdates dialog(descriptor, trust, m_pParent);
     dialog.exec();
-    if (dialog.m_bCancelled)
+    if (dialog.Cancelled())
         return DownloadOutcome::Cancelled;
-    return dialog.m_bFailed ? DownloadOutcome::Failed : DownloadOutcome::Done;
+    return dialog.Failed() ? DownloadOutcome::Failed : DownloadOutcome::Done;
 }
 
 void QtUpdatePrompts::PrepareToEnd(const std::string& version) {

@@ -1,5 +1,7 @@
 #include "update/widgets/TfrmCheckUpdates.h"
 
+#include "util/widgets/ObjectNames.h"
+
 #include "platform/KordaxError.h"
 #include "update/AutoUpdate.h"
 #include "update/KeptRelease.h"
@@ -66,6 +68,11 @@ TfrmCheckUpdates::TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate,
     CreateControls();
     GrowForDesktopFont(this);
     FormCreate();
+    // Tests and tools find the controls by their members' names.
+    NameObjects({KORDAX_NAME(Panel1), KORDAX_NAME(m_plblApplication), KORDAX_NAME(Panel40),
+                 KORDAX_NAME(m_plblThisVersion), KORDAX_NAME(Panel2), KORDAX_NAME(m_plblNewVersion),
+                 KORDAX_NAME(Image1), KORDAX_NAME(m_ptxtUpdateDetails), KORDAX_NAME(m_pcmdUpdate),
+                 KORDAX_NAME(m_pcmdCancel)});
 }
 
 void TfrmCheckUpdates::CreateControls() {

@@ -31,12 +31,23 @@ public:
     TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate, QWidget* parent = nullptr,
                      const UpdateOffer& offer = {});
 
+    void m_pcmdUpdateClick();
+    void m_pcmdCancelClick();
+
+    // What the dialog came to.
+    bool UpToDate() const { return m_bUpToDate; }
+    const UpdateOffer& Offer() const { return m_offer; }
+    bool Cancelled() const { return m_bCancelled; }
+
+private:
     const IAutoUpdate* m_pAutoUpdate;
     bool m_bUpToDate;
     UpdateOffer m_offer;
+
     // Only the Update button clears it: Cancel, Ok, Escape and the close box leave it set.
     bool m_bCancelled = true;
 
+    // Tests find the controls by their members' names (Find<QPushButton>(dialog, "m_pcmdOk")).
     QLabel* Panel1 = nullptr;
     QLabel* m_plblApplication = nullptr;
     QLabel* Panel40 = nullptr;
@@ -48,10 +59,6 @@ public:
     QPushButton* m_pcmdUpdate = nullptr;
     QPushButton* m_pcmdCancel = nullptr;
 
-    void m_pcmdUpdateClick();
-    void m_pcmdCancelClick();
-
-private:
     void CreateControls();
     void FormCreate();
     void FillDetails();

@@ -1,5 +1,7 @@
 #include "update/widgets/TfrmDownloadUpdates.h"
 
+#include "util/widgets/ObjectNames.h"
+
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 #include "update/AutoUpdate.h"
@@ -81,6 +83,11 @@ TfrmDownloadUpdates::TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, const 
     : QDialog(parent), m_pDescriptor(&descriptor), m_pTrust(&trust) {
     CreateControls();
     GrowForDesktopFont(this);
+    // Tests and tools find the controls by their members' names.
+    NameObjects({KORDAX_NAME(GroupBox2), KORDAX_NAME(GroupBox1), KORDAX_NAME(m_plblAction), KORDAX_NAME(m_plblFileSize),
+                 KORDAX_NAME(m_plblSpeed), KORDAX_NAME(m_plblCurrentFile), KORDAX_NAME(m_pProgress),
+                 KORDAX_NAME(m_plblFileProgress), KORDAX_NAME(m_pProgressNumFiles), KORDAX_NAME(m_pcmdCancel),
+                 KORDAX_NAME(m_pTimer)});
 }
 
 TfrmDownloadUpdates::~TfrmDownloadUpdates() {

@@ -30,7 +30,7 @@ class QTimer;
 // transfers run on a thread of their own, so the window stays responsive;
 // its close box, Escape and Cancel stop them. About a second after the run
 // ended, well or badly, it closes itself; a cancelled run closes at once.
-// m_bFailed then tells whether a file did not arrive, m_bCancelled whether
+// Failed() then tells whether a file did not arrive, Cancelled() whether
 // the user stopped the run.
 class TfrmDownloadUpdates : public QDialog {
     Q_OBJECT
@@ -40,25 +40,6 @@ public:
     TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, const UpdateTrust& trust, QWidget* parent = nullptr);
     // Stops a run that is still going and clears the HTTP client's progress handler.
     ~TfrmDownloadUpdates() override;
-
-    const AutoUpdateCfg* m_pDescriptor;
-    const UpdateTrust* m_pTrust;
-    MonoTime m_SpeedStart;  // when the file under way began to arrive
-    bool m_bFailed = true;
-    bool m_bStarted = false;
-    bool m_bCancelled = false;
-
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* m_plblAction = nullptr;
-    QLabel* m_plblFileSize = nullptr;
-    QLabel* m_plblSpeed = nullptr;
-    QLabel* m_plblCurrentFile = nullptr;
-    QProgressBar* m_pProgress = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* m_plblFileProgress = nullptr;
-    QProgressBar* m_pProgressNumFiles = nullptr;
-    QPushButton* m_pcmdCancel = nullptr;
-    QTimer* m_pTimer = nullptr;
 
     // The run: the first activation only; later ones, also during the run, do nothing.
     void FormActivate();
@@ -82,11 +63,39 @@ public:
     // Escape and the close box cancel a run that is going.
     void reject() override;
 
+    // The run is not started when the dialog shows: a look at the dialog alone.
+    void HoldRun() { m_bCancelled = true; }
+
+    // What the dialog came to.
+    bool Failed() const { return m_bFailed; }
+    bool Started() const { return m_bStarted; }
+    bool Cancelled() const { return m_bCancelled; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    const AutoUpdateCfg* m_pDescriptor;
+    const UpdateTrust* m_pTrust;
+    MonoTime m_SpeedStart;  // when the file under way began to arrive
+    bool m_bFailed = true;
+    bool m_bStarted = false;
+    bool m_bCancelled = false;
+
+    // Tests find the controls by their members' names (Find<QPushButton>(dialog, "m_pcmdOk")).
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* m_plblAction = nullptr;
+    QLabel* m_plblFileSize = nullptr;
+    QLabel* m_plblSpeed = nullptr;
+    QLabel* m_plblCurrentFile = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QLabel* m_plblFileProgress = nullptr;
+    QProgressBar* m_pProgressNumFiles = nullptr;
+    QPushButton* m_pcmdCancel = nullptr;
+    QTimer* m_pTimer = nullptr;
+
     class Reporter;
     void CreateControls();
     // The transfers, on the worker thread.
