@@ -4,20 +4,26 @@
 #include "../app/TfrmMainFixture.h"
 #include "HttpSite.h"
 #include "ScriptedServer.h"
+#include "app/LobbyPane.h"
 #include "browser/widgets/TfrmGetServerInfo.h"
 #include "browser/widgets/WebUtils.h"
 #include "query/ChildProcess.h"
 #include "serverlists/ServerKey.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/ServerRows.h"
+#include "serverlists/widgets/QtServerViews.h"
 #include "update/HTTP.h"
+#include "util/widgets/QtPoster.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
+#include <QQuickWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEnginePage>
@@ -511,4 +517,48 @@ TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
     IConfig::Instance().SetString("HomePageBrowser", m_site.Url("lobby.htm"));
     Find<QAction>(window, "m_ptbHome").trigger();
     EXPECT_TRUE(WaitFor([&] { return lobbyView.title() == "Kordax lobby"; }, 15000));
+}
+
+// The pane alone, over a bare window and lists of its own: a join link of
+// the lobby becomes an entry of the shown list, the pane tells its host, and
+// the lobby page stays.
+TEST_F(LobbyTest, ThePaneAloneTurnsAJoinLinkIntoAnEntryOfTheShownList) {
+    WriteSettings();
+    PublishJoinPage("123");
+    QMainWindow window;
+    window.resize(800, 600);
+    // As the main window does: a window that first meets a browser view on
+    // the screen is made again, unless such a child was there before it showed.
+    (new QQuickWidget(&window))->hide();
+    auto* lobby = new QWebEngineView(&window);
+    auto* panel = new QFrame(&window);
+    auto* news = new QWebEngineView(panel);
+    auto* loading = new QProgressBar(&window);
+    auto* back = new QAction(&window);
+    auto* forward = new QAction(&window);
+    QComboBox combo;
+    ComboBoxListSelector selector(&combo);
+    ServerRows rows;
+    ServerLists lists(&selector, &rows, QtPoster(), ServerLists::Engines::QueryOnly, 0);
+    ServerList* shown = lists.AddList("Main");
+    int joined = 0;
+    LobbyPane::Host host;
+    host.lists = [&] { return &lists; };
+    host.shownOrDefaultList = [&] { return shown; };
+    host.joined = [&] { ++joined; };
+    LobbyPane pane({&window, lobby, news, panel, loading, back, forward}, std::move(host));
+    const QUrl page(ToQString(m_site.Url("lobby.htm")));
+    pane.LoadWhenShown(lobby, page);
+    window.show();
+    pane.LoadPagesWhenShown();
+    ASSERT_TRUE(WaitFor([&] { return lobby->url() == page && !lobby->title().isEmpty(); }, 15000));
+
+    ExpectServerInfo();
+    lobby->page()->runJavaScript(QStringLiteral("document.getElementById('pub').click()"));
+    ASSERT_TRUE(WaitFor([&] { return joined == 1 && shown->Items().size() == 1; }, 10000));
+    EXPECT_EQ(shown->Items()[0]->GetAddress(), SimAddress());
+    EXPECT_EQ(shown->Items()[0]->Data().m_nRid, 123);
+    EXPECT_EQ(rows.RowCount(), 1);
+    EXPECT_EQ(lobby->url(), page) << "the join file must not be fetched";
+    ASSERT_TRUE(WaitFor([&] { return !m_infoText.empty(); }, 10000));
 }
