@@ -88,3 +88,23 @@ TEST_F(TfrmMainTest, CtrlFFiltersTheRowsOfEachListAndEscapeShowsThemAll) {
     EXPECT_TRUE(rows.view.hasFocus());
     EXPECT_TRUE(m_modals.Problems().empty());
 }
+
+// A list deleted while its filter hides rows takes the filter along: the
+// list shown next shows every row, and the line is empty.
+TEST_F(TfrmMainTest, ADeletedListTakesItsFilterAlong) {
+    WriteLists({{"Clan", {{"10.0.0.1", "27888", "Arena North", ""}, {"10.0.0.2", "27888", "Dust Bowl", ""}}},
+                {"Other", {{"10.0.0.9", "27888", "Solo", ""}, {"10.0.0.8", "27888", "Duo", ""}}}});
+    Set("LastServerList", "Clan");
+    TfrmMain& window = Start();
+    ShownRows rows(window);
+    Find<QAction>(window, "m_pFilterKey").trigger();
+    QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
+    line.setText(QStringLiteral("arena"));
+    ASSERT_EQ(rows.Count(), 1);
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Yes));
+    Find<QAction>(window, "m_ptbDelete").trigger();
+    ASSERT_TRUE(WaitFor([&] { return m_modals.Unanswered() == 0; }));
+    EXPECT_EQ(Find<QComboBox>(window, "m_pcboLists").currentText(), "Other");
+    EXPECT_EQ(rows.Count(), 2);
+    EXPECT_TRUE(line.text().isEmpty());
+}
