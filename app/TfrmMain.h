@@ -27,6 +27,7 @@ class QProgressBar;
 class QSplitter;
 class QTimer;
 class QToolBar;
+class QKeySequence;
 class QTreeView;
 class QWebEngineView;
 class ServerItem;
@@ -314,6 +315,8 @@ private:
     void CreateFilterLine(QWidget* parent);
     void ConnectFilter();
     bool FilterLineKey(QEvent* event);
+    // A key of an action of the whole window (not one of a control and its children).
+    bool IsWindowKey(const QKeySequence& keys) const;
     void FilterTextChanged(const QString& text);
     void ApplyFilter(const QString& text);
     // The list shown has changed: its own text in the line, over its rows.

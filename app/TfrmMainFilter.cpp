@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTreeView>
@@ -75,6 +76,14 @@ bool TfrmMain::FilterLineKey(QEvent* event) {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // A key of the whole window (Ctrl+U: Update) does what it does anywhere
+    // in the window, not the line's own editing (Ctrl+U erases the line);
+    // Escape alone is the line's (below), not the header's Stop.
+    if (event->type() == QEvent::ShortcutOverride && key->key() != Qt::Key_Escape &&
+        IsWindowKey(QKeySequence(key->keyCombination()))) {
+        event->ignore();
+        return true;
+    }
     if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
         return false;
     switch (key->key()) {
@@ -160,4 +169,12 @@ ServerItem* TfrmMain::SelectedEntry() const {
     const QModelIndex current = m_plvServers->currentIndex();
     return current.isValid() && m_plvServers->selectionModel()->isSelected(current) ? m_pServerModel->EntryAt(current)
                                                                                     : nullptr;
+}
+
+bool TfrmMain::IsWindowKey(const QKeySequence& keys) const {
+    for (const QAction* action : findChildren<QAction*>())
+        if (action->isEnabled() && action->shortcutContext() != Qt::WidgetShortcut &&
+            action->shortcutContext() != Qt::WidgetWithChildrenShortcut && action->shortcuts().contains(keys))
+            return true;
+    return false;
 }

@@ -405,6 +405,16 @@ void TfrmMain::ConnectCommands() {
     connect(m_plvServers->header(), &QHeaderView::sectionClicked, this, &TfrmMain::m_plvColumnClick);
     connect(m_plvServers, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_ppmnuServers->popup(m_plvServers->viewport()->mapToGlobal(at)); });
+    // Shift+F10, as the menu key: the rows' menu at the selected row.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_plvServers->addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QRect row = m_plvServers->visualRect(m_plvServers->currentIndex());
+        const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
+        m_ppmnuServers->popup(m_plvServers->viewport()->mapToGlobal(at));
+    });
     connect(m_ppmnuServers, &QMenu::aboutToShow, this, &TfrmMain::m_ppmnuServersPopup);
     connect(m_pTimerRefresh, &QTimer::timeout, this, &TfrmMain::m_pTimerRefreshTimer);
     // The lobby's buttons and its browsers' events.

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -139,4 +142,46 @@ TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     rows.view.setFocus();
     ASSERT_TRUE(rows.view.hasFocus());
     EXPECT_NE(rows.view.viewport()->grab().toImage(), without);
+}
+
+// A key of the whole window does what it does anywhere, also with the focus
+// in the filter line, whose own editing keys stay its own; Shift+F10 opens
+// the rows' menu at the selected row, as the menu key does.
+TEST_F(TfrmMainTest, WindowKeysWinInTheFilterLineAndShiftF10OpensTheRowsMenu) {
+    WriteLists({{"Main", {{"127.0.0.1", "9", "One", ""}, {"127.0.0.2", "9", "Two", ""}}}});
+    TfrmMain& window = Start();
+    ShownRows rows(window);
+    QApplication::setActiveWindow(&window);
+    QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
+    Find<QAction>(window, "m_pFilterKey").trigger();
+    QTest::keyClicks(&line, "one");
+    ASSERT_TRUE(line.hasFocus());
+
+    QSignalSpy update(&Find<QAction>(window, "m_ptbUpdate"), &QAction::triggered);
+    m_modals.Expect(ModalAnswerer::Press(QMessageBox::Ok));  // the update site refuses
+    QTest::keyClick(&line, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(update.count(), 1) << "Ctrl+U is the window's Update";
+    EXPECT_EQ(line.text(), "one") << "and does not erase the line";
+    WaitFor([&] { return m_modals.Unanswered() == 0; }, 10000);
+    // The line's own keys: select all, and a letter in place of the text.
+    // Keys go to the active window; without a window manager nobody gives it back after a box.
+    QApplication::setActiveWindow(&window);
+    line.setFocus();
+    QTest::keyClick(&line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&line, "t");
+    EXPECT_EQ(line.text(), "t");
+
+    QMenu& menu = Find<QMenu>(window, "m_ppmnuServers");
+    line.clear();
+    rows.Select(1);
+    rows.view.setFocus();
+    QTest::keyClick(&rows.view, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return menu.isVisible(); }, 2000));
+    // At the row: below it, or moved up as far as the screen needs.
+    const QRect row = rows.view.visualRect(rows.Index(1));
+    const QRect rowOnScreen(rows.view.viewport()->mapToGlobal(row.topLeft()), row.size());
+    EXPECT_LE(menu.geometry().top(), rowOnScreen.bottom() + row.height());
+    EXPECT_GE(menu.geometry().bottom(), rowOnScreen.top() - row.height());
+    EXPECT_TRUE(Find<QAction>(window, "m_pmnuPingIt").isEnabled()) << "its commands follow the selected row";
+    menu.close();
 }
