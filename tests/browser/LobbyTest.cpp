@@ -18,6 +18,7 @@
 #include "util/widgets/QtText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -303,6 +304,9 @@ TEST_F(LobbyTest, ASlowOrHangingJoinPageNeverHoldsTheWindow) {
         });
     });
     const size_t entries = window.Lists()->GetCurrentList()->Items().size();
+    // The first wait window closes on its own timer after its page came (later on a
+    // loaded machine); a room is joined one at a time.
+    ASSERT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
     Click(window, "pri");
     ASSERT_TRUE(WaitFor([&] { return closedByEscape && !QApplication::activeModalWidget(); }, 10000));
     EXPECT_TRUE(waiting.painted);
