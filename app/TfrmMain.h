@@ -168,7 +168,9 @@ private:
 
     // The filter line between the server bar and the rows, hidden until
     // Ctrl+F (m_pFilterKey, anywhere in the window) opens it.
+    QWidget* m_ppnlFilter = nullptr;  // the line and its count, shown together
     QLineEdit* m_pedtFilter = nullptr;
+    QLabel* m_plblFilterCount = nullptr;  // "9 of 13 servers"
     QAction* m_pFilterKey = nullptr;
     void m_pFilterKeyClick();
     // Escape in the line: no filter, every row shown, the focus on the rows.
@@ -325,6 +327,9 @@ private:
     void ForgetListFilter(const ServerList* list);
     // A game answer changed the entry: its row is checked again.
     void FilterServer(const ServerItem& server);
+    // What the filter lets through, beside the line ("9 of 13 servers").
+    void ShowFilterCount();
+    QString m_sFilterTip;
     // The entry of the selected row; none when no row is selected.
     ServerItem* SelectedEntry() const;
     ServerFilter m_Filter;

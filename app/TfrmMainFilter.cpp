@@ -24,9 +24,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTreeView>
@@ -38,17 +40,27 @@ void TfrmMain::CreateFilterLine(QWidget* parent) {
     m_pFilterKey->setShortcutContext(Qt::WindowShortcut);
     addAction(m_pFilterKey);
 
-    m_pedtFilter = new QLineEdit(parent);
+    // The line, and beside it what it lets through.
+    m_ppnlFilter = new QWidget(parent);
+    auto* row = new QHBoxLayout(m_ppnlFilter);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_pedtFilter = new QLineEdit(m_ppnlFilter);
+    m_plblFilterCount = new QLabel(m_ppnlFilter);
+    m_plblFilterCount->setAccessibleName(QStringLiteral("Servers shown"));
+    row->addWidget(m_pedtFilter, 1);
+    row->addWidget(m_plblFilterCount);
     m_pedtFilter->setAccessibleName(QStringLiteral("Server filter"));
     m_pedtFilter->setPlaceholderText(QStringLiteral("Filter: words, players>0, ping<80, loss=0, free (Esc clears)"));
-    m_pedtFilter->setToolTip(QStringLiteral("Show only the servers that match every term (%1)\n"
-                                            "Words: in the game name, type, country or version\n"
-                                            "players, ping (ms), loss (%) with < <= > >= = and a number\n"
-                                            "free: fewer players than the server takes\n"
-                                            "Esc clears the filter and shows every server")
-                                 .arg(m_pFilterKey->shortcut().toString(QKeySequence::NativeText)));
+    m_sFilterTip = QStringLiteral(
+                       "Show only the servers that match every term (%1)\n"
+                       "Words: in the game name, type, country or version\n"
+                       "players, ping (ms), loss (%) with < <= > >= = and a number\n"
+                       "free: fewer players than the server takes\n"
+                       "Esc clears the filter and shows every server")
+                       .arg(m_pFilterKey->shortcut().toString(QKeySequence::NativeText));
+    m_pedtFilter->setToolTip(m_sFilterTip);
     m_pedtFilter->setClearButtonEnabled(true);
-    m_pedtFilter->hide();
+    m_ppnlFilter->hide();
 }
 
 void TfrmMain::ConnectFilter() {
@@ -58,17 +70,23 @@ void TfrmMain::ConnectFilter() {
     m_pedtFilter->installEventFilter(this);
     // Every way a list is chosen (the selector, a new or deleted list) goes through its current item.
     connect(m_pcboLists, &QComboBox::currentIndexChanged, this, &TfrmMain::FilterFollowList);
+    // Rows that come or go (a list shown, a server added or removed) change the count.
+    const QAbstractItemModel* rows = m_plvServers->model();
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(rows, signal, this, &TfrmMain::ShowFilterCount);
+    connect(rows, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowFilterCount);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &TfrmMain::ShowFilterCount);
 }
 
 void TfrmMain::m_pFilterKeyClick() {
-    m_pedtFilter->show();
+    m_ppnlFilter->show();
     m_pedtFilter->setFocus(Qt::ShortcutFocusReason);
     m_pedtFilter->selectAll();
 }
 
 void TfrmMain::CloseFilter() {
     m_pedtFilter->clear();
-    m_pedtFilter->hide();
+    m_ppnlFilter->hide();
     m_plvServers->setFocus(Qt::OtherFocusReason);
 }
 
@@ -128,6 +146,13 @@ void TfrmMain::ApplyFilter(const QString& text) {
         m_pRows->SetFilter({});
     else
         m_pRows->SetFilter([filter = m_Filter](const ServerItem& server) { return filter.Matches(server.Data()); });
+    // A figure that does not read is looked for as a word: the tip says so.
+    QString tip = m_sFilterTip;
+    for (const std::string& term : m_Filter.UnreadFigures())
+        tip += QStringLiteral("\n\"%1\" is no figure (a number is missing): it is looked for as a word")
+                   .arg(ToQString(term));
+    m_pedtFilter->setToolTip(tip);
+    ShowFilterCount();
     // A selected row the filter hid took its selection along (a layout change tells no one).
     if (m_pCommands)
         m_pCommands->UpdateServerButtons();
@@ -144,7 +169,7 @@ void TfrmMain::FilterFollowList() {
         const QSignalBlocker quiet(m_pedtFilter);
         m_pedtFilter->setText(text);
     }
-    m_pedtFilter->setVisible(!text.isEmpty());
+    m_ppnlFilter->setVisible(!text.isEmpty());
     ApplyFilter(text);
 }
 
@@ -158,11 +183,22 @@ void TfrmMain::ForgetListFilter(const ServerList* list) {
     m_pRows->SetFilter({});
     const QSignalBlocker quiet(m_pedtFilter);
     m_pedtFilter->clear();
-    m_pedtFilter->hide();
+    m_ppnlFilter->hide();
 }
 
 void TfrmMain::FilterServer(const ServerItem& server) {
     m_pRows->Refilter(server);
+    ShowFilterCount();
+}
+
+void TfrmMain::ShowFilterCount() {
+    if (m_Filter.Empty()) {
+        m_plblFilterCount->clear();
+        return;
+    }
+    const int shown = m_pRows->RowCount();
+    m_plblFilterCount->setText(shown > 0 ? QStringLiteral("%1 of %2 servers").arg(shown).arg(m_pRows->Entries().size())
+                                         : QStringLiteral("No server matches \"%1\"").arg(m_pedtFilter->text()));
 }
 
 ServerItem* TfrmMain::SelectedEntry() const {

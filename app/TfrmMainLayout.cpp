@@ -127,7 +127,7 @@ void TfrmMain::CreateControls() {
     CreateServerToolBar(m_ppnlFav);
     fav->addWidget(m_pToolSmall);
     CreateFilterLine(m_ppnlFav);
-    fav->addWidget(m_pedtFilter);
+    fav->addWidget(m_ppnlFilter);
 
     m_pNewsSplitter = new QSplitter(Qt::Vertical, m_ppnlFav);
     m_pNewsSplitter->setHandleWidth(kSplitterHandle);
@@ -173,7 +173,7 @@ void TfrmMain::NameChildren() {
         KORDAX_NAME(m_ptbCopyIP), KORDAX_NAME(m_ptbCopyVexaIP), KORDAX_NAME(m_ptbTrace), KORDAX_NAME(m_ptbPingAll),
         KORDAX_NAME(m_ptbVexaPingAll), KORDAX_NAME(m_ptbRemoveAll), KORDAX_NAME(m_ptbCheckAll),
         KORDAX_NAME(m_ptbUncheckAll), KORDAX_NAME(m_ptbAddServer),
-        KORDAX_NAME(m_pedtFilter), KORDAX_NAME(m_pFilterKey),
+        KORDAX_NAME(m_ppnlFilter), KORDAX_NAME(m_pedtFilter), KORDAX_NAME(m_plblFilterCount), KORDAX_NAME(m_pFilterKey),
         KORDAX_NAME(m_plvServers), KORDAX_NAME(m_ppmnuServers), KORDAX_NAME(m_pmnuPingIt),
         KORDAX_NAME(m_pmnuVexaPing), KORDAX_NAME(m_pmnuRemove), KORDAX_NAME(m_pmnuCopyIP),
         KORDAX_NAME(m_pmnuCopyVexaIP), KORDAX_NAME(m_pmnuTrace), KORDAX_NAME(m_pmnuHistory),

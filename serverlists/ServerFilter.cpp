@@ -64,6 +64,15 @@ bool ContainsFolded(std::string_view text, std::string_view word) {
     return false;
 }
 
+// A figure's name followed by a comparison: "ping<", "loss=", "players>".
+bool NamesFigure(std::string_view term) {
+    for (const std::string_view name : {"players", "ping", "loss"})
+        if (term.starts_with(name) && term.size() > name.size() &&
+            std::string_view("<>=").find(term[name.size()]) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 // A whole number of at most nine digits, so it fits.
 bool ReadCount(std::string_view text, int32_t& value) {
     if (text.empty() || text.size() > 9)
@@ -94,8 +103,11 @@ ServerFilter::ServerFilter(std::string_view text) {
             m_bFree = true;
         else if (ReadFigureTerm(term, figure))
             m_vFigures.push_back(figure);
-        else
+        else {
+            if (NamesFigure(term))
+                m_vUnreadFigures.push_back(term);
             m_vWords.push_back(std::move(term));
+        }
     }
 }
 

@@ -27,6 +27,9 @@ public:
     explicit ServerFilter(std::string_view text);
 
     bool Empty() const { return m_vWords.empty() && m_vFigures.empty() && !m_bFree; }
+    // Terms that name a figure and a comparison with no number the filter
+    // reads ("ping<abc"): looked for as words, and worth telling the user.
+    const std::vector<std::string>& UnreadFigures() const { return m_vUnreadFigures; }
     bool Matches(const ServerData& server) const;
 
 private:
@@ -43,4 +46,5 @@ private:
     std::vector<std::string> m_vWords;  // case-folded
     std::vector<FigureTerm> m_vFigures;
     bool m_bFree = false;
+    std::vector<std::string> m_vUnreadFigures;
 };

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -107,4 +108,32 @@ TEST_F(TfrmMainTest, ADeletedListTakesItsFilterAlong) {
     EXPECT_EQ(Find<QComboBox>(window, "m_pcboLists").currentText(), "Other");
     EXPECT_EQ(rows.Count(), 2);
     EXPECT_TRUE(line.text().isEmpty());
+}
+
+// The filter says what it lets through, and a figure it cannot read.
+TEST_F(TfrmMainTest, TheFilterSaysWhatItShowsAndWhatItCannotRead) {
+    WriteLists({{"Main",
+                 {{"10.0.0.1", "27888", "Arena North", ""},
+                  {"10.0.0.2", "27888", "Dust Bowl", ""},
+                  {"10.0.0.3", "27888", "arena south", ""}}}});
+    TfrmMain& window = Start();
+    Find<QAction>(window, "m_pFilterKey").trigger();
+    QLineEdit& line = Find<QLineEdit>(window, "m_pedtFilter");
+    QLabel& count = Find<QLabel>(window, "m_plblFilterCount");
+    const struct {
+        const char* text;
+        const char* count;
+    } cases[] = {
+        {"arena", "2 of 3 servers"},
+        {"zzz", "No server matches \"zzz\""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        line.setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(count.text(), QString::fromLatin1(c.count)) << c.text;
+    }
+    line.setText(QStringLiteral("ping<abc"));
+    EXPECT_TRUE(line.toolTip().contains(QStringLiteral("\"ping<abc\" is no figure"))) << FromQString(line.toolTip());
+    line.setText(QStringLiteral("ping<80"));
+    EXPECT_FALSE(line.toolTip().contains(QStringLiteral("is no figure")));
 }
