@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -344,14 +345,17 @@ QIcon MainIconFor(MainIcon icon) {
     return name ? QIcon::fromTheme(QString::fromLatin1(name), DrawnMainIcon(icon)) : DrawnMainIcon(icon);
 }
 
-QPixmap MainLogo() {
-    QPixmap pixmap(217, 54);
+QPixmap MainLogo(qreal devicePixelRatio) {
+    // Drawn at the screen's own resolution, not scaled up from 217x54.
+    const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0);
+    QPixmap pixmap(QSize(qRound(217 * ratio), qRound(54 * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 54);
     sky.setColorAt(0, QColor(0x1B, 0x2A, 0x44));
     sky.setColorAt(1, QColor(0x2F, 0x55, 0x8C));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(QRectF(0, 0, 217, 54), sky);
     p.setPen(Outline(QColor(0x7F, 0xB8, 0xFF, 160), 2.0));
     p.setBrush(Qt::NoBrush);
     for (int i = 1; i <= 3; ++i)

@@ -42,5 +42,5 @@ QIcon MainIconFor(MainIcon icon);
 // Our own drawing of the command's picture.
 QIcon DrawnMainIcon(MainIcon icon);
 
-// The 217 x 54 logo at the right of the header.
-QPixmap MainLogo();
+// The 217 x 54 logo at the right of the header, in pixels of a screen of that ratio.
+QPixmap MainLogo(qreal devicePixelRatio = 1.0);

@@ -217,7 +217,7 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     m_pImage = new QLabel(m_ppnlHeader);
     m_pImage->setFixedSize(217, height);
     m_pImage->setAlignment(Qt::AlignCenter);
-    m_pImage->setPixmap(MainLogo());
+    m_pImage->setPixmap(MainLogo(devicePixelRatioF()));
     row->addWidget(m_pImage);
 }
 
