@@ -261,4 +261,14 @@ TEST_F(TfrmCheckUpdatesTest, OpensScrolledToTheNewestRelease) {
     QScrollBar* bar = Child<QTextEdit>(dialog, "m_ptxtUpdateDetails")->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(bar->isVisible());
+
+    // Short notes have nothing to scroll: no scroll bars beside them.
+    const auto shortDescriptor = Descriptor({kReleases[0]});
+    TfrmCheckUpdates shortDialog(*shortDescriptor, false);
+    shortDialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&shortDialog));
+    const QTextEdit* details = Child<QTextEdit>(shortDialog, "m_ptxtUpdateDetails");
+    EXPECT_FALSE(details->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(details->horizontalScrollBar()->isVisible());
 }

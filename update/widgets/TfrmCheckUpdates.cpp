@@ -100,8 +100,9 @@ void TfrmCheckUpdates::CreateControls() {
     // Read-only, but reached with Tab, and its text can be selected and copied from the keyboard.
     m_ptxtUpdateDetails->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_ptxtUpdateDetails->setFocusPolicy(Qt::StrongFocus);
-    m_ptxtUpdateDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_ptxtUpdateDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Scroll bars where there is something to scroll, none beside a short note.
+    m_ptxtUpdateDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_ptxtUpdateDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont details = m_ptxtUpdateDetails->font();
     details.setPointSize(DesktopPoints(kDetailsPoints));
     m_ptxtUpdateDetails->setFont(details);
