@@ -9,29 +9,12 @@
 #include <utility>
 
 namespace {
-// Capitals to small letters in place: the ASCII ones, and the Latin-1 ones
-// (U+00C0 to U+00DE but the multiplication sign) in their UTF-8 form, 0xC3
-// and a second byte 0x80 to 0x9E that differs from the small one's by 0x20.
-// No other byte changes, so a UTF-8 text stays UTF-8 and a text in another
-// encoding only loses the case of its ASCII letters.
-void FoldCase(std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 'A' && c <= 'Z') {
-            text[i] = static_cast<char>(c + 0x20);
-        } else if (c == 0xC3 && i + 1 < text.size()) {
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next < 0x80 || next > 0xBF)
-                continue;
-            if (next <= 0x9E && next != 0x97)
-                text[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
-        }
-    }
-}
-
-// The byte at `at` as FoldCase leaves it: a second byte of a Latin-1
-// capital follows 0xC3 (which is never itself a second byte).
+// The byte at `at` with capitals as small letters: the ASCII ones, and the
+// Latin-1 ones (U+00C0 to U+00DE but the multiplication sign) in their UTF-8
+// form, 0xC3 and a second byte 0x80 to 0x9E that differs from the small
+// one's by 0x20 (0xC3 is never itself a second byte). No other byte changes,
+// so a UTF-8 text stays UTF-8 and a text in another encoding only loses the
+// case of its ASCII letters.
 unsigned char FoldedAt(std::string_view text, size_t at) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (c >= 'A' && c <= 'Z')
@@ -39,6 +22,13 @@ unsigned char FoldedAt(std::string_view text, size_t at) {
     if (c >= 0x80 && c <= 0x9E && c != 0x97 && at > 0 && static_cast<unsigned char>(text[at - 1]) == 0xC3)
         return static_cast<unsigned char>(c + 0x20);
     return c;
+}
+
+// The same over a whole text, in place: a folded byte is never 0xC3, so
+// the bytes before one are read as they were.
+void FoldCase(std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(FoldedAt(text, i));
 }
 
 // Whether the text, case folded, holds the folded word: the same as
