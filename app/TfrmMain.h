@@ -339,6 +339,9 @@ private:
     // area, centred; its size shrunk to fit but never below the layout's least.
     void PlaceOnScreen(const QSize& size);
     void ApplyPaneHeights(int pageHeight, int newsHeight);
+    // The height the lobby and news panes may share, the list keeping its
+    // least rows; -1 before the layout has placed the panes.
+    int PaneRoom() const;
 
     void SaveLists();
     // Unsaved list changes at an exit: saved when AutoSaveOnExit is 1, else

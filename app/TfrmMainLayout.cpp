@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -42,6 +43,9 @@ constexpr int kListRowHeight = 27;
 constexpr int kServerBarHeight = 25;
 constexpr int kSelectorWidth = 225;
 constexpr int kSplitterHandle = 3;
+// The rows the list keeps in sight when the window is too small for the
+// lobby and news panes' stored heights.
+constexpr int kLeastListRows = 8;
 
 QAction* AddButton(QToolBar* bar, MainIcon icon, const char* caption, const char* hint,
                    const QKeySequence& key = QKeySequence()) {
@@ -476,7 +480,27 @@ void TfrmMain::PlaceOnScreen(const QSize& size) {
 void TfrmMain::ApplyPaneHeights(int pageHeight, int newsHeight) {
     m_nPageHeight = pageHeight;
     m_nNewsHeight = newsHeight;
+    // In a window smaller than the stored heights ask for, the lobby and the
+    // news give way in proportion, so the list keeps its least rows.
+    if (const int room = PaneRoom(); room >= 0 && pageHeight + newsHeight > room && pageHeight + newsHeight > 0) {
+        const double share = double(room) / (pageHeight + newsHeight);
+        pageHeight = int(pageHeight * share);
+        newsHeight = int(newsHeight * share);
+    }
     // The panes below take what is left; the splitters keep these two as set.
     m_pSplitter->setSizes({pageHeight, std::max(1, m_pSplitter->height() - pageHeight)});
     m_pNewsSplitter->setSizes({std::max(1, m_pNewsSplitter->height() - newsHeight), newsHeight});
+}
+
+int TfrmMain::PaneRoom() const {
+    // Known once the layout has given the panes their heights.
+    if (m_pSplitter->height() <= 0 || m_ppnlFav->height() <= 0 || m_pNewsSplitter->height() <= 0)
+        return -1;
+    // What the list panel has besides the list and the news: its bars.
+    const int bars = m_ppnlFav->height() - m_pNewsSplitter->height();
+    const int rowHeight = std::max(m_plvServers->fontMetrics().height(), m_plvServers->sizeHintForRow(0));
+    const int frame = 2 * m_plvServers->frameWidth();
+    const int list = m_plvServers->header()->sizeHint().height() + kLeastListRows * rowHeight + frame +
+                     m_plvServers->horizontalScrollBar()->sizeHint().height();
+    return std::max(0, m_pSplitter->height() - 2 * m_pSplitter->handleWidth() - bars - list);
 }

@@ -17,7 +17,8 @@ DEMO_PACKAGES=(python3 minisign)
 # with their system services kept from starting and left disabled.
 TEST_PACKAGES=(openssl libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables
                iputils-ping traceroute mtr-tiny fping dante-server tinyproxy openssh-server curl
-               desktop-file-utils appstream help2man man-db lintian dpkg-dev dbus-daemon clang-format)
+               desktop-file-utils appstream help2man man-db lintian dpkg-dev dbus-daemon clang-format
+               openbox x11-utils)
 # The system services that test packages bring, by package.
 declare -A TEST_SERVICES=([openssh-server]="ssh.service ssh.socket ssh" [dante-server]="danted.service danted"
                           [tinyproxy]="tinyproxy.service tinyproxy")

@@ -31,12 +31,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -77,14 +81,24 @@ protected:
         m_current.Parse(UpdateSiteFiles::Current("3.1.0.0"));
     }
 
+    // Under a window manager a window is where it stays once the manager has
+    // framed it and the last look at its frame is done; elsewhere at once.
+    static void Settled(QWidget* window) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        WaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
+        QTest::qWait(400);
+    }
+
     // Each dialog made over owner and shown, for look to inspect.
     void EachDialogShown(QWidget* owner, const std::function<void(QWidget& dialog, const char* name)>& look) {
         for (const DialogMaker& d : Dialogs(m_descriptor, m_current, m_trust)) {
             SCOPED_TRACE(d.name);
             std::unique_ptr<QWidget> dialog = d.make(owner);
             dialog->show();
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
+            Settled(dialog.get());
             look(*dialog, d.name);
             dialog->hide();
         }
@@ -155,7 +169,104 @@ TEST_F(DesktopFitTest, TheMainWindowAndEveryDialogLieOnTheScreen) {
         ExpectOnScreen(&window, "main window");
         CloseAndDestroy();
     }
-    EachDialogShown(&Start(), [](QWidget& dialog, const char* name) { ExpectOnScreen(&dialog, name); });
+    // Every button of a dialog in reach, at the desktop's own font and at 14
+    // pt: in sight, or in content that scrolls where the screen is too small.
+    auto scrolls = [](const QWidget* w, const QWidget* dialog) {
+        for (; w && w != dialog; w = w->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(w))
+                return true;
+        return false;
+    };
+    auto inReach = [&](QWidget& dialog, const char* name) {
+        ExpectOnScreen(&dialog, name);
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisibleTo(&dialog) && !scrolls(button, &dialog)) {
+                const QRect at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(dialog.rect().contains(at))
+                    << name << ": " << FromQString(button->text()) << " at " << Describe(at) << " outside "
+                    << Describe(dialog.rect());
+            }
+    };
+    EachDialogShown(&Start(), inReach);
+    CloseAndDestroy();
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    EachDialogShown(&Start(), inReach);
+    CloseAndDestroy();
+    QApplication::setFont(font);
+}
+
+// A window smaller than the lobby's and the news' stored heights ask for
+// keeps eight rows of the list in sight: the two panes give way in
+// proportion, as at 2x on a 1920x1080 screen.
+TEST_F(DesktopFitTest, TheListKeepsEightRowsWhenThePanesDoNotFit) {
+    Set("PageHeight", "310");
+    Set("BrowserHeight", "102");
+    TfrmMain& window = Start();
+    ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
+    QCoreApplication::processEvents();
+    auto* list = Child<QTreeView>(window, "m_plvServers");
+    auto* lobby = Child<QWidget>(window, "m_ppnlBrowser");
+    auto* news = Child<QWidget>(window, "m_ppnlNews");
+    const int rows = list->viewport()->height() / std::max(list->fontMetrics().height(), list->sizeHintForRow(0));
+    EXPECT_TRUE(rows >= 8 || (lobby->height() == 0 && news->height() == 0))
+        << rows << " rows; lobby " << lobby->height() << " px, news " << news->height() << " px, window "
+        << Describe(window.geometry());
+    // Where there is room, the stored heights are kept as they are.
+    if (window.height() > 900) {
+        EXPECT_EQ(lobby->height(), 310);
+    }
+    CloseAndDestroy();
+}
+
+// Every dialog opens centred over the window that opened it, also when that
+// window was moved away from the screen's corner, and as far as the screen
+// allows: a dialog near an edge is kept inside the available area. A box
+// opened by a dialog opens over that dialog.
+TEST_F(DesktopFitTest, EveryDialogOpensCentredOverItsWindow) {
+    KeepWindowsOnScreen();
+    TfrmMain& window = Start();
+    ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
+    const QRect available = window.screen()->availableGeometry();
+    // Two places: towards the bottom right, and hard against the left edge.
+    for (const QPoint& at : {available.topLeft() + QPoint(available.width() / 3, available.height() / 4),
+                             available.topLeft() + QPoint(0, available.height() / 8)}) {
+        SCOPED_TRACE("main window at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+        window.showNormal();
+        window.resize(std::max(window.minimumWidth(), available.width() / 2),
+                      std::max(window.minimumHeight(), available.height() / 2));
+        window.move(at);
+        Settled(&window);
+        const QPoint middle = window.frameGeometry().center();
+        auto expectOver = [&](QWidget& dialog, const QPoint& over, const char* name) {
+            const QRect frame = dialog.frameGeometry();
+            ExpectOnScreen(&dialog, name);
+            // The middle it can have: the owner's, moved in by what the screen lacks.
+            const int x = std::clamp(over.x(), available.left() + frame.width() / 2,
+                                     std::max(available.left() + frame.width() / 2,
+                                              available.right() - (frame.width() - 1) / 2));
+            const int y = std::clamp(over.y(), available.top() + frame.height() / 2,
+                                     std::max(available.top() + frame.height() / 2,
+                                              available.bottom() - (frame.height() - 1) / 2));
+            // Within the few pixels by which a dialog's frame, known only once it
+            // is mapped, may differ from the one it was placed with.
+            EXPECT_LE(std::abs(frame.center().x() - x), 3) << name << ": " << Describe(frame);
+            EXPECT_LE(std::abs(frame.center().y() - y), 3) << name << ": " << Describe(frame);
+        };
+        EachDialogShown(&window, [&](QWidget& dialog, const char* name) {
+            expectOver(dialog, middle, name);
+            if (std::string(name) != "trace window")
+                return;
+            QMessageBox box(QMessageBox::Warning, "Trace", "A box of the trace window", QMessageBox::Ok, &dialog);
+            box.setWindowModality(Qt::NonModal);  // looked at here, not answered
+            box.show();
+            Settled(&box);
+            expectOver(box, dialog.frameGeometry().center(), "box over the trace window");
+        });
+    }
+    CloseAndDestroy();
 }
 
 // Under a dark palette the specified black, grey, blue, navy and red give way

@@ -1,9 +1,16 @@
 #include "util/widgets/ScreenFit.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
@@ -36,16 +43,155 @@ bool IsFitted(const QWidget* w) {
     }
 }
 
-void Fit(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen || window->isMaximized() || window->isFullScreen())
+// The scroll area a too large window's content goes into: no frame, the
+// window's own background, nothing of its own to take focus.
+QScrollArea* NewContentScroller(QWidget* window) {
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QStringLiteral("contentScroller"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidgetResizable(false);
+    return area;
+}
+
+// A window laid out by a box layout: everything but its last row (the
+// buttons) goes into a scroll area, the buttons stay below it in sight.
+void ScrollLaidOut(QWidget* window, QBoxLayout* main, const QSize& room) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(main->spacing());
+    while (main->count() > 1) {
+        QLayoutItem* item = main->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            delete item;
+            column->addWidget(widget);
+        } else if (QLayout* layout = item->layout()) {
+            column->addLayout(layout);
+        } else {
+            column->addItem(item);
+        }
+    }
+    QScrollArea* area = NewContentScroller(window);
+    area->setWidget(content);
+    content->adjustSize();
+    main->insertWidget(0, area, 1);
+    main->setSizeConstraint(QLayout::SetDefaultConstraint);
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const QSize whole = window->sizeHint().expandedTo(content->size() + QSize(bar, bar));
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setFixedSize(std::min(whole.width() + bar, room.width()), std::min(whole.height(), room.height()));
+}
+
+// A window whose controls are placed by hand: the controls above its row of
+// buttons go into a scroll area, the buttons move up (and in) into sight.
+void ScrollPlaced(QWidget* window, const QSize& room) {
+    const QSize whole = window->size();
+    int band = whole.height();
+    for (const QPushButton* button : window->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (!button->isHidden() && button->y() > whole.height() / 2)
+            band = std::min(band, button->y() - 6);
+    const QSize fitted(std::min(whole.width(), room.width()), std::min(whole.height(), room.height()));
+    const QPoint shift(fitted.width() - whole.width(), fitted.height() - whole.height());
+    auto* content = new QWidget;
+    content->setFixedSize(whole.width(), band);
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        if (child->y() >= band) {
+            // The buttons' row: up by what the screen lacks, and those on the
+            // right in by what it lacks across.
+            child->move(child->pos() + QPoint(child->x() > whole.width() / 2 ? shift.x() : 0, shift.y()));
+        } else {
+            const QRect at = child->geometry();
+            const bool shown = !child->isHidden();
+            child->setParent(content);
+            child->setGeometry(at);
+            child->setVisible(shown);
+        }
+    }
+    QScrollArea* area = NewContentScroller(window);
+    area->setWidget(content);
+    area->setGeometry(0, 0, fitted.width(), band + shift.y());
+    area->lower();
+    // Made while the window is being shown: shown by hand.
+    content->show();
+    area->show();
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setFixedSize(fitted);
+}
+
+// A dialog larger than its screen's room keeps its buttons in reach: its
+// content scrolls instead.
+void ScrollWhenTooLarge(QWidget* window, const QScreen* screen) {
+    if (window->findChild<QScrollArea*>(QStringLiteral("contentScroller"), Qt::FindDirectChildrenOnly) ||
+        !qobject_cast<QDialog*>(window) || qobject_cast<QMessageBox*>(window))
         return;
     const QRect available = screen->availableGeometry();
     const QMargins frame = WindowFrame(window);
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const QSize least = window->minimumSize().expandedTo(window->layout() ? window->minimumSizeHint() : QSize());
+    if (least.width() <= room.width() && least.height() <= room.height())
+        return;
+    if (auto* main = qobject_cast<QBoxLayout*>(window->layout()); main && main->count() > 1)
+        ScrollLaidOut(window, main, room);
+    else if (!window->layout())
+        ScrollPlaced(window, room);
+}
+
+// A window's screen: its parent's for a dialog, else its own.
+const QScreen* ScreenOf(const QWidget* window) {
+    if (const QWidget* parent = window->parentWidget(); parent && parent->window()->isVisible())
+        return parent->window()->screen();
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// Keeps the window wholly inside the available area, moving it only when it
+// lies partly outside: a place the window manager chose is left alone.
+void Fit(QWidget* window) {
+    const QScreen* screen = ScreenOf(window);
+    if (!screen || window->isMaximized() || window->isFullScreen())
+        return;
     const QRect wanted = window->geometry();
-    const QRect fitted = ClampedGeometry(wanted, frame, window->minimumSize(), available);
+    const QRect fitted =
+        ClampedGeometry(wanted, WindowFrame(window), window->minimumSize(), screen->availableGeometry());
     if (fitted != wanted)
         window->setGeometry(fitted);
+}
+
+// Before the first show of a window nobody placed and nothing opened, only
+// its size is fitted: the window manager places it.
+void FitSize(QWidget* window) {
+    const QScreen* screen = ScreenOf(window);
+    if (!screen || window->isMaximized() || window->isFullScreen())
+        return;
+    const QSize wanted = window->size();
+    const QSize fitted = FittedSize(wanted, WindowFrame(window), window->minimumSize(), screen->availableGeometry());
+    if (fitted != wanted)
+        window->resize(fitted);
+}
+
+// The window that opened a dialog, when it is on the screen.
+const QWidget* VisibleOwner(const QWidget* window) {
+    const QWidget* parent = window->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QWidget* owner = parent->window();
+    return owner->isVisible() && !owner->isMinimized() ? owner : nullptr;
+}
+
+// A dialog shown the first time opens centred over the window that opened
+// it, frames included, and inside that window's screen.
+void CentreOver(QWidget* window, const QWidget* owner) {
+    const QScreen* screen = ScreenOf(window);
+    if (!screen)
+        return;
+    window->setGeometry(CentredGeometry(window->size(), WindowFrame(window), window->minimumSize(),
+                                        screen->availableGeometry(), owner->frameGeometry().center()));
 }
 
 class OnScreenKeeper : public QObject {
@@ -56,13 +202,33 @@ public:
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (IsFitted(widget)) {
-                Fit(widget);
-                // Once mapped, the real frame is known: a second look then.
-                QTimer::singleShot(0, widget, [widget] { Fit(widget); });
+                if (const QScreen* screen = ScreenOf(widget))
+                    ScrollWhenTooLarge(widget, screen);
+                if (widget->testAttribute(Qt::WA_Moved))
+                    Fit(widget);
+                else if (const QWidget* owner = VisibleOwner(widget))
+                    CentreOver(widget, owner);
+                else
+                    FitSize(widget);
+                // Once mapped, the real frame is known: a second look then,
+                // and a last one when the window manager has had time to
+                // tell the frame it put around the window.
+                QPointer<QWidget> shown(widget);
+                QTimer::singleShot(0, widget, [shown] {
+                    if (shown && shown->isVisible())
+                        Fit(shown);
+                });
+                QTimer::singleShot(kFrameSettles, widget, [shown] {
+                    if (shown && shown->isVisible())
+                        Fit(shown);
+                });
             }
         }
         return false;
     }
+
+private:
+    static constexpr int kFrameSettles = 300;  // ms
 };
 }  // namespace
 
@@ -76,9 +242,14 @@ QRect ClampedGeometry(const QRect& client, const QMargins& frame, const QSize& m
 }
 
 QRect CentredGeometry(const QSize& clientSize, const QMargins& frame, const QSize& minimum, const QRect& available) {
+    return CentredGeometry(clientSize, frame, minimum, available, available.center());
+}
+
+QRect CentredGeometry(const QSize& clientSize, const QMargins& frame, const QSize& minimum, const QRect& available,
+                      const QPoint& centre) {
     const QSize size = FittedSize(clientSize, frame, minimum, available);
     QRect whole(QPoint(0, 0), size.grownBy(frame));
-    whole.moveCenter(available.center());
+    whole.moveCenter(centre);
     return ClampedGeometry(QRect(whole.topLeft() + QPoint(frame.left(), frame.top()), size), frame, minimum, available);
 }
 
@@ -91,7 +262,19 @@ QMargins WindowFrame(const QWidget* window) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
         QGuiApplication::platformName() == QLatin1String("minimal"))
         return {};
-    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    // Before it is mapped, a window's frame is the one the window manager put
+    // around the windows already on the screen.
+    // A window without a title bar has the border alone.
+    const bool titled =
+        !(window->windowFlags() & Qt::CustomizeWindowHint) || (window->windowFlags() & Qt::WindowTitleHint);
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown != window && shown->isVisible() && shown->windowHandle())
+            if (QMargins real = shown->windowHandle()->frameMargins(); !real.isNull()) {
+                if (!titled)
+                    real.setTop(real.bottom());
+                return real;
+            }
+    const int title = titled ? window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) : 0;
     constexpr int kBorder = 4;
     return QMargins(kBorder, title + kBorder, kBorder, kBorder);
 }
