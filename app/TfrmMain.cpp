@@ -63,6 +63,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     updateHost.saveChangesOnExit = [this] { SaveChangesOnExit(); };
     updateHost.endForUpdate = [this] { EndForUpdate(); };
     updateHost.guarded = [this](const std::function<void()>& body) { Guarded(body); };
+    updateHost.waiting = [this](bool waiting) { ShowUpdateWait(waiting); };
     m_pUpdateRunner = std::make_unique<UpdateCheckRunner>(std::move(updateHost));
     CreateCommandsAndLobby();
     ConnectCommands();

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -117,6 +118,10 @@ private:
 
     // Header.
     QWidget* m_ppnlHeader = nullptr;
+    // Under the header while an update check the user asked for waits on the site.
+    QFrame* m_ppnlChecking = nullptr;
+    QLabel* m_plblChecking = nullptr;
+    QPushButton* m_pcmdCancelCheck = nullptr;
     QToolBar* m_pToolLarge = nullptr;
     QLabel* m_pImage = nullptr;
     QAction* m_ptbBack = nullptr;
@@ -338,6 +343,8 @@ private:
     // The whole window, frame included, on the primary screen's available
     // area, centred; its size shrunk to fit but never below the layout's least.
     void PlaceOnScreen(const QSize& size);
+    void CreateCheckingPanel(QWidget* parent);
+    void ShowUpdateWait(bool waiting);
     void ApplyPaneHeights(int pageHeight, int newsHeight);
     // The height the lobby and news panes may share, the list keeping its
     // least rows; -1 before the layout has placed the panes.

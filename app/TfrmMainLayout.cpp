@@ -6,6 +6,7 @@
 #include "app/LobbyPane.h"
 #include "app/MainIcons.h"
 #include "app/ServerCommands.h"
+#include "app/UpdateCheckRunner.h"
 #include "serverlists/ServerRows.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "serverlists/widgets/ServerTableModel.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -97,6 +99,8 @@ void TfrmMain::CreateControls() {
 
     CreateHeader(central);
     layout->addWidget(m_ppnlHeader);
+    CreateCheckingPanel(central);
+    layout->addWidget(m_ppnlChecking);
 
     m_pSplitter = new QSplitter(Qt::Vertical, central);
     m_pSplitter->setHandleWidth(kSplitterHandle);
@@ -163,7 +167,8 @@ void TfrmMain::CreateControls() {
 void TfrmMain::NameChildren() {
     // clang-format off
     NameObjects({
-        KORDAX_NAME(m_ppnlHeader), KORDAX_NAME(m_pToolLarge), KORDAX_NAME(m_pImage), KORDAX_NAME(m_ptbBack),
+        KORDAX_NAME(m_ppnlHeader), KORDAX_NAME(m_ppnlChecking), KORDAX_NAME(m_plblChecking),
+        KORDAX_NAME(m_pcmdCancelCheck), KORDAX_NAME(m_pToolLarge), KORDAX_NAME(m_pImage), KORDAX_NAME(m_ptbBack),
         KORDAX_NAME(m_ptbForward), KORDAX_NAME(m_ptbStop), KORDAX_NAME(m_ptbRefresh), KORDAX_NAME(m_ptbHome),
         KORDAX_NAME(m_ptbOptions), KORDAX_NAME(m_ptbDonate), KORDAX_NAME(m_ptbUpdate), KORDAX_NAME(m_ptbAbout),
         KORDAX_NAME(m_ptbExit),
@@ -223,6 +228,27 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     m_pImage->setAlignment(Qt::AlignCenter);
     m_pImage->setPixmap(MainLogo(devicePixelRatioF()));
     row->addWidget(m_pImage);
+}
+
+void TfrmMain::CreateCheckingPanel(QWidget* parent) {
+    m_ppnlChecking = new QFrame(parent);
+    m_ppnlChecking->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    auto* row = new QHBoxLayout(m_ppnlChecking);
+    row->setContentsMargins(6, 2, 2, 2);
+    m_plblChecking = new QLabel(QStringLiteral("Checking for updates..."), m_ppnlChecking);
+    m_pcmdCancelCheck = new QPushButton(QStringLiteral("Cancel"), m_ppnlChecking);
+    m_pcmdCancelCheck->setToolTip(QStringLiteral("Stop the update check (Esc)"));
+    m_pcmdCancelCheck->setAccessibleName(QStringLiteral("Cancel the update check"));
+    m_pcmdCancelCheck->setFocusPolicy(Qt::TabFocus);
+    row->addWidget(m_plblChecking);
+    row->addStretch(1);
+    row->addWidget(m_pcmdCancelCheck);
+    m_ppnlChecking->hide();
+}
+
+void TfrmMain::ShowUpdateWait(bool waiting) {
+    m_ppnlChecking->setVisible(waiting);
+    m_ptbUpdate->setEnabled(!waiting);
 }
 
 void TfrmMain::CreateListRow(QWidget* parent) {
@@ -382,6 +408,7 @@ void TfrmMain::CreateCommandsAndLobby() {
 }
 
 void TfrmMain::ConnectCommands() {
+    connect(m_pcmdCancelCheck, &QPushButton::clicked, this, [this] { m_pUpdateRunner->Cancel(); });
     const std::pair<QAction*, void (TfrmMain::*)()> commands[] = {
         {m_ptbStop, &TfrmMain::m_ptbStopClick},
         {m_ptbOptions, &TfrmMain::m_ptbOptionsClick},

@@ -25,6 +25,7 @@ void UpdateCheckRunner::Start(bool silent) {
         if (!silent && m_bSilent) {
             m_bSilent = false;
             m_pWait = std::make_unique<WaitCursor>();
+            TellWaiting(true);
         }
         return;
     }
@@ -55,8 +56,10 @@ void UpdateCheckRunner::Prepare(bool silent) {
     m_pCancel = std::make_unique<HttpCancel>();
     m_pFindings = std::make_unique<UpdateFindings>();
     m_bSilent = silent;
-    if (!silent)
+    if (!silent) {
         m_pWait = std::make_unique<WaitCursor>();
+        TellWaiting(true);
+    }
 }
 
 void UpdateCheckRunner::Run() {
@@ -70,6 +73,8 @@ void UpdateCheckRunner::Run() {
 }
 
 void UpdateCheckRunner::Investigated() {
+    // The wait is over before any box about it shows.
+    TellWaiting(false);
     bool end = false;
     m_host.guarded([&] { end = m_pCheck->Conclude(*m_pFindings, m_bSilent); });
     m_pWait.reset();
@@ -79,6 +84,14 @@ void UpdateCheckRunner::Investigated() {
     m_pPrompts.reset();
     if (end)
         m_host.endForUpdate();
+}
+
+void UpdateCheckRunner::TellWaiting(bool waiting) {
+    if (waiting == m_bToldWaiting)
+        return;
+    m_bToldWaiting = waiting;
+    if (m_host.waiting)
+        m_host.waiting(waiting);
 }
 
 void UpdateCheckRunner::Cancel() {

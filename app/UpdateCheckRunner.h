@@ -25,6 +25,9 @@ public:
         std::function<void()> saveChangesOnExit;                    // before the program ends for the updater
         std::function<void()> endForUpdate;                         // the updater runs: the program must end
         std::function<void(const std::function<void()>&)> guarded;  // runs a body, its failure shown
+        // A check the user asked for is waiting on the site (true), or its
+        // wait is over and its findings come (false). Optional.
+        std::function<void(bool)> waiting;
     };
 
     UpdateCheckRunner(Host host, QObject* parent = nullptr);
@@ -45,6 +48,7 @@ public:
 
 private:
     void Investigated();
+    void TellWaiting(bool waiting);
 
     Host m_host;
     std::unique_ptr<QtUpdatePrompts> m_pPrompts;
@@ -54,4 +58,5 @@ private:
     std::unique_ptr<WaitCursor> m_pWait;
     std::unique_ptr<BackgroundTask> m_pTask;
     bool m_bSilent = true;
+    bool m_bToldWaiting = false;
 };

@@ -329,9 +329,9 @@ void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest
     if (cancelled)
         throw HttpCancelled();
     if (pastDeadline)
-        throw KordaxError("Transfer timed out: not complete after " + std::to_string(request.deadlineMs) + " ms");
+        throw HttpTimedOut(false, long(request.deadlineMs));
     if (silent)
-        throw KordaxError("Read timed out: no data for " + std::to_string(readTimeout) + " ms");
+        throw HttpTimedOut(true, long(readTimeout));
     CURLcode result = CURLE_OK;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
@@ -344,6 +344,11 @@ void HTTP::Perform(const std::string& url, Transfer& transfer, const HttpRequest
     if (result != CURLE_OK)
         throw KordaxError(errorText[0] ? errorText : curl_easy_strerror(result));
 }
+
+HttpTimedOut::HttpTimedOut(bool quiet, long ms)
+    : KordaxError(quiet ? "Read timed out: no data for " + std::to_string(ms) + " ms"
+                        : "Transfer timed out: not complete after " + std::to_string(ms) + " ms"),
+      m_bQuiet(quiet), m_nMs(ms) {}
 
 HttpTooLarge::HttpTooLarge(uint64_t maxBytes)
     : KordaxError("Response too large: more than " + std::to_string(maxBytes) + " bytes") {}

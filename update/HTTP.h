@@ -63,6 +63,20 @@ public:
     explicit HttpTooLarge(uint64_t maxBytes);
 };
 
+// What a request raises when it runs past its time: the whole transfer past
+// its deadline ("Transfer timed out: not complete after N ms"), or no data
+// for the read time-out ("Read timed out: no data for N ms").
+class HttpTimedOut : public KordaxError {
+public:
+    HttpTimedOut(bool quiet, long ms);
+    bool Quiet() const { return m_bQuiet; }
+    long Milliseconds() const { return m_nMs; }
+
+private:
+    bool m_bQuiet;
+    long m_nMs;
+};
+
 // Limits of one request, beyond the client's shared settings.
 struct HttpRequest {
     // More body bytes, announced or received, fail the request with

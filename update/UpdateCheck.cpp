@@ -25,6 +25,19 @@ std::string ExeStem(const std::string& name) {
 std::string StagingDir() {
     return GetAppDir() + UPDATE_TEMP_DIR + "/";
 }
+
+// A time-out told in words and seconds: "did not answer within 10 s".
+std::string TimedOutInWords(const HttpTimedOut& e) {
+    const long tenths = (e.Milliseconds() + 50) / 100;
+    std::string seconds = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        seconds += '.';
+        seconds += std::to_string(tenths % 10);
+    }
+    seconds += " s";
+    return e.Quiet() ? "The update site sent nothing for " + seconds + "."
+                     : "The update site did not answer within " + seconds + ".";
+}
 }  // namespace
 
 UpdateCheck::UpdateCheck(std::string updateUrl, int32_t timeoutSec, int32_t proxyType, std::string proxyServer,
@@ -141,6 +154,10 @@ UpdateFindings UpdateCheck::Investigate(HttpCancel* cancel, bool cleanStaging) {
         text = FetchCurrentText();
     } catch (const HttpCancelled&) {
         findings.kind = UpdateFindings::Kind::Cancelled;
+        return findings;
+    } catch (const HttpTimedOut& e) {
+        findings.kind = UpdateFindings::Kind::Unreachable;
+        findings.message = CheckFailedMessage(TimedOutInWords(e));
         return findings;
     } catch (const KordaxError& e) {
         findings.kind = UpdateFindings::Kind::Unreachable;

@@ -346,15 +346,31 @@ TEST_F(MainWindowUpdateTest, AHangingUpdateSiteNeverHoldsTheWindow) {
     QTest::keyClick(&rows.view, Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000)) << "Escape did not end the wait";
 
-    // The Update button's wait ends the same way, and shows no box.
-    m_modals.ClearSeen();
-    Find<QAction>(window, "m_ptbUpdate").trigger();
-    EXPECT_TRUE(window.UpdateCheckRunning());
-    EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    Find<QAction>(window, "m_ptbStop").trigger();
-    EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(m_modals.Seen().empty());
+    // The Update button's wait says so under the header, with a Cancel, and
+    // the button waits for it to end; the silent check at start said nothing.
+    auto* panel = Child<QWidget>(window, "m_ppnlChecking");
+    auto* update = Child<QAction>(window, "m_ptbUpdate");
+    EXPECT_FALSE(panel->isVisible());
+    for (const char* stop : {"Stop", "Cancel"}) {
+        SCOPED_TRACE(stop);
+        m_modals.ClearSeen();
+        update->trigger();
+        EXPECT_TRUE(window.UpdateCheckRunning());
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(FromQString(Find<QLabel>(window, "m_plblChecking").text()), "Checking for updates...");
+        EXPECT_FALSE(update->isEnabled());
+        // It ends the same way by Stop (Escape) as by its own Cancel, and shows no box.
+        if (std::string(stop) == "Stop")
+            Find<QAction>(window, "m_ptbStop").trigger();
+        else
+            Find<QPushButton>(window, "m_pcmdCancelCheck").click();
+        EXPECT_TRUE(WaitFor([&] { return !window.UpdateCheckRunning(); }, 2000));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(m_modals.Seen().empty());
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(update->isEnabled());
+    }
 }
 
 // Confirmed options give the HTTP client the read time-out and the proxy at

@@ -143,6 +143,21 @@ TEST_F(UpdateCheckTest, UnreachableSiteIsReportedOnlyWhenAsked) {
     EXPECT_NE(m_prompts.errors[1].find("404"), std::string::npos) << m_prompts.errors[1];
 }
 
+// A site that takes the connection and never answers is told in words, with
+// the time waited in seconds.
+TEST_F(UpdateCheckTest, ASilentSiteIsToldInWords) {
+    ScriptedServer hanging({{ScriptedServer::kForever, ""}});
+    UpdateCheck check(hanging.Url("update/"), 1, 0, "", 0, false, "", "", m_prompts, HTTP::Instance(), "KordaxVuraza");
+    EXPECT_FALSE(check.Check(false));
+    ASSERT_EQ(m_prompts.errors.size(), 1u);
+    const std::string& said = m_prompts.errors[0];
+    EXPECT_TRUE(said == "Failed when checking for updates !\r\nError: The update site did not answer within 1 s.\r\n"
+                        "Update server could be down, please try again later !" ||
+                said == "Failed when checking for updates !\r\nError: The update site sent nothing for 1 s.\r\n"
+                        "Update server could be down, please try again later !")
+        << said;
+}
+
 // Failures after the site answered are shown in silent checks too, and nothing is offered or fetched.
 TEST_F(UpdateCheckTest, BrokenSiteFilesAbortTheUpdate) {
     const std::string newer = Version("9.0.0.0", "soon", Info("n"));
