@@ -236,6 +236,14 @@ void TfrmMain::changeEvent(QEvent* event) {
         FormActivate();
 }
 
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Panes that gave way to the list take their stored heights again, as far
+    // as the new size allows (maximized, or made larger by hand).
+    if (m_bPanesGaveWay)
+        ApplyPaneHeights(m_nPageHeight, m_nNewsHeight);
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_bShownOnce)

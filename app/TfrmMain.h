@@ -92,6 +92,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -368,4 +369,5 @@ private:
     // Pane heights from the settings, applied once the window has its size.
     int m_nPageHeight = 310;
     int m_nNewsHeight = 102;
+    bool m_bPanesGaveWay = false;  // the panes are below their stored heights, for the list's rows
 };

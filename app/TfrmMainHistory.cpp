@@ -13,6 +13,7 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/ServerTableModel.h"
+#include "util/widgets/ControlUtils.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -42,7 +44,7 @@ QColor TfrmMain::HistoryColour(int32_t ms) {
 
 void TfrmMain::CreateHistoryColumn() {
     // The model has the column and its caption; it is drawn here.
-    m_plvServers->setColumnWidth(kHistoryColumn, 100);
+    m_plvServers->setColumnWidth(kHistoryColumn, int(std::lround(100 * DesktopFontScale())));
     auto samplesOf = [this](const QModelIndex& index, int64_t fromMs) -> std::vector<HistorySample> {
         const ServerItem* server = m_pServerModel->EntryAt(index);
         if (!server || !server->InList() || !m_pServerLists)

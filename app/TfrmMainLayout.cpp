@@ -147,6 +147,9 @@ void TfrmMain::CreateControls() {
     Column(m_ppnlNews)->addWidget(wwwNews);
     m_pNewsSplitter->setStretchFactor(0, 1);
     m_pNewsSplitter->setStretchFactor(1, 0);
+    // Heights the user chose by hand are kept as they are.
+    for (QSplitter* splitter : {m_pSplitter, m_pNewsSplitter})
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { m_bPanesGaveWay = false; });
     fav->addWidget(m_pNewsSplitter, 1);
     ApplyPaneHeights(310, 102);
 
@@ -509,7 +512,9 @@ void TfrmMain::ApplyPaneHeights(int pageHeight, int newsHeight) {
     m_nNewsHeight = newsHeight;
     // In a window smaller than the stored heights ask for, the lobby and the
     // news give way in proportion, so the list keeps its least rows.
-    if (const int room = PaneRoom(); room >= 0 && pageHeight + newsHeight > room && pageHeight + newsHeight > 0) {
+    const int room = PaneRoom();
+    m_bPanesGaveWay = room >= 0 && pageHeight + newsHeight > room && pageHeight + newsHeight > 0;
+    if (m_bPanesGaveWay) {
         const double share = double(room) / (pageHeight + newsHeight);
         pageHeight = int(pageHeight * share);
         newsHeight = int(newsHeight * share);

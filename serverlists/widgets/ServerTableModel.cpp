@@ -1,13 +1,19 @@
 #include "serverlists/widgets/ServerTableModel.h"
 
 #include "serverlists/ServerItem.h"
+#include "util/widgets/ControlUtils.h"
 #include "util/widgets/QtText.h"
 #include "util/widgets/StateIcons.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QRect>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 ServerTableModel::ServerTableModel(ServerRows& rows, QObject* parent)
     : QAbstractTableModel(parent), m_Rows(rows), m_nRows(rows.RowCount()) {
@@ -18,11 +24,43 @@ ServerTableModel::~ServerTableModel() {
     m_Rows.SetListener(nullptr);
 }
 
+namespace {
+// The widest text a column commonly holds, where its caption may be narrower.
+QString WidestSample(ServerColumn column) {
+    switch (column) {
+    case ServerColumn::Address: return QStringLiteral("255.255.255.255:65535");
+    case ServerColumn::Players: return QStringLiteral("64/64");
+    case ServerColumn::Min:
+    case ServerColumn::Max:
+    case ServerColumn::Avg:
+    case ServerColumn::Loss: return QStringLiteral("9999");
+    default: return {};
+    }
+}
+}  // namespace
+
+int ServerTableModel::ColumnWidth(const QTreeView* view, int column) {
+    const ServerColumnInfo* info = ColumnAt(column);
+    if (!info)
+        return 0;
+    // The specified width at the default font, wider for a larger one; never
+    // narrower than the caption with its sort marker, nor than the widest
+    // common text (an address with its port, beside the state dot).
+    const QFontMetrics cells(view->font());
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int icon = info->column == ServerColumn::Address ? view->iconSize().width() + margins : 0;
+    const int caption = view->header()->sectionSizeHint(column);
+    const int sample = cells.horizontalAdvance(WidestSample(info->column)) + margins + icon;
+    return std::max({int(std::lround(info->width * DesktopFontScale())), caption, sample});
+}
+
 void ServerTableModel::AttachView(QTreeView* view) {
     m_pView = view;
     view->setModel(this);
-    for (const ServerColumnInfo& column : kServerColumns)
-        view->setColumnWidth(ColumnNumber(column.column), column.width);
+    for (const ServerColumnInfo& column : kServerColumns) {
+        const int number = ColumnNumber(column.column);
+        view->setColumnWidth(number, ColumnWidth(view, number));
+    }
     view->setSortingEnabled(false);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);

@@ -22,6 +22,9 @@ public:
     static constexpr int kIconIndexRole = Qt::UserRole + 1;
 
     ServerTableModel(ServerRows& rows, QObject* parent = nullptr);
+    // A column's starting width in view: the specified one, grown with the
+    // desktop's font and to hold its caption and its widest common text.
+    static int ColumnWidth(const QTreeView* view, int column);
     ~ServerTableModel() override;
 
     // The view this model is shown in: selecting a row and scrolling to one

@@ -11,6 +11,7 @@
 #include "browser/widgets/TfrmGetServerInfo.h"
 #include "config/widgets/TfrmConfig.h"
 #include "icmp/widgets/TfrmTrace.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "serverlists/widgets/TfrmAddServer.h"
 #include "update/AutoUpdate.h"
 #include "update/UpdateTrust.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,9 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QTest>
 #include <QTextEdit>
 
@@ -88,8 +93,27 @@ protected:
         QCoreApplication::processEvents();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return;
-        WaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
-        QTest::qWait(400);
+        // Framed, and the frame the same for 400 ms (the manager tells its
+        // parts one at a time, later on a busy machine).
+        static_cast<void>(QTest::qWaitForWindowExposed(window, 3000));
+        WaitFor(
+            [window] {
+                const QRect frame = window->frameGeometry();
+                return frame.height() > window->geometry().height() && frame.contains(window->geometry());
+            },
+            3000);
+        QRect last = window->frameGeometry();
+        QElapsedTimer still;
+        still.start();
+        WaitFor(
+            [&] {
+                if (window->frameGeometry() != last) {
+                    last = window->frameGeometry();
+                    still.restart();
+                }
+                return still.elapsed() >= 400;
+            },
+            3000);
     }
 
     // Each dialog made over owner and shown, for look to inspect.
@@ -114,10 +138,28 @@ std::string Describe(const QRect& r) {
            std::to_string(r.height());
 }
 
+// A window's frame as the screen has it. Qt keeps the frame it read while
+// the window manager was still making it (a 1x1 frame) until the manager
+// tells it again; such a window is taken with the frame of the other windows.
+QRect FrameOf(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    if (frame.contains(window->geometry()) || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return frame;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->frameGeometry().contains(other->geometry())) {
+            const QRect outer = other->frameGeometry();
+            const QRect inner = other->geometry();
+            const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+            return window->geometry().marginsAdded(margins);
+        }
+    return frame;
+}
+
 // The whole window, its frame included, inside the available area of its screen.
 void ExpectOnScreen(QWidget* window, const char* what) {
     const QRect available = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
+    const QRect frame = FrameOf(window);
     EXPECT_TRUE(available.contains(frame)) << what << ": " << Describe(frame) << " outside " << Describe(available)
                                            << " (scale " << qgetenv("QT_SCALE_FACTOR").toStdString() << ")";
 }
@@ -221,6 +263,39 @@ TEST_F(DesktopFitTest, TheListKeepsEightRowsWhenThePanesDoNotFit) {
     CloseAndDestroy();
 }
 
+// With a 14 pt desktop font every cell of the list shows whole: an address
+// with its port, the figures and the captions, as a cell's own delegate
+// measures them.
+TEST_F(DesktopFitTest, TheListsColumnsHoldTheirTextsAtALargeFont) {
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    WriteLists({{"Favourites",
+                 {{"127.0.0.4", "55555", "A Long Server Name", ""}, {"255.255.255.255", "65535", "Arena", ""}}}});
+    TfrmMain& window = Start();
+    ShownRows rows(window);
+    ASSERT_EQ(rows.Count(), 2);
+    QStyleOptionViewItem option;
+    option.initFrom(&rows.view);
+    option.font = rows.view.font();
+    option.decorationSize = rows.view.iconSize();
+    for (int column = 0; column < ServerTableModel::kHistoryColumn; ++column) {
+        const std::string caption = FromQString(rows.model.headerData(column, Qt::Horizontal).toString());
+        const int captionWidth = rows.view.header()->fontMetrics().horizontalAdvance(
+                                     rows.model.headerData(column, Qt::Horizontal).toString()) + 8;
+        EXPECT_GE(rows.view.columnWidth(column), captionWidth) << caption;
+        for (int row = 0; row < rows.Count(); ++row) {
+            const QModelIndex cell = rows.model.index(row, column);
+            const int needed = rows.view.itemDelegate()->sizeHint(option, cell).width();
+            EXPECT_GE(rows.view.columnWidth(column), needed)
+                << caption << ": '" << FromQString(cell.data().toString()) << "' needs " << needed;
+        }
+    }
+    CloseAndDestroy();
+    QApplication::setFont(font);
+}
+
 // Every dialog opens centred over the window that opened it, also when that
 // window was moved away from the screen's corner, and as far as the screen
 // allows: a dialog near an edge is kept inside the available area. A box
@@ -239,9 +314,9 @@ TEST_F(DesktopFitTest, EveryDialogOpensCentredOverItsWindow) {
                       std::max(window.minimumHeight(), available.height() / 2));
         window.move(at);
         Settled(&window);
-        const QPoint middle = window.frameGeometry().center();
+        const QPoint middle = FrameOf(&window).center();
         auto expectOver = [&](QWidget& dialog, const QPoint& over, const char* name) {
-            const QRect frame = dialog.frameGeometry();
+            const QRect frame = FrameOf(&dialog);
             ExpectOnScreen(&dialog, name);
             // The middle it can have: the owner's, moved in by what the screen lacks.
             const int x = std::clamp(over.x(), available.left() + frame.width() / 2,
@@ -263,7 +338,7 @@ TEST_F(DesktopFitTest, EveryDialogOpensCentredOverItsWindow) {
             box.setWindowModality(Qt::NonModal);  // looked at here, not answered
             box.show();
             Settled(&box);
-            expectOver(box, dialog.frameGeometry().center(), "box over the trace window");
+            expectOver(box, FrameOf(&dialog).center(), "box over the trace window");
         });
     }
     CloseAndDestroy();

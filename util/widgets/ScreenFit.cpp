@@ -253,23 +253,33 @@ QRect CentredGeometry(const QSize& clientSize, const QMargins& frame, const QSiz
     return ClampedGeometry(QRect(whole.topLeft() + QPoint(frame.left(), frame.top()), size), frame, minimum, available);
 }
 
+namespace {
+// A frame the window manager reports, when it is one: while it reparents a
+// window into its frame, the figures read can be those of a half-made frame.
+bool Plausible(const QMargins& frame) {
+    constexpr int kMost = 200;
+    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0 &&
+           frame.left() < kMost && frame.top() < kMost && frame.right() < kMost && frame.bottom() < kMost;
+}
+}  // namespace
+
 QMargins WindowFrame(const QWidget* window) {
     if (const QWindow* handle = window->windowHandle(); handle && window->isVisible()) {
         const QMargins real = handle->frameMargins();
-        if (!real.isNull())
+        if (Plausible(real))
             return real;
     }
     if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
         QGuiApplication::platformName() == QLatin1String("minimal"))
         return {};
     // Before it is mapped, a window's frame is the one the window manager put
-    // around the windows already on the screen.
-    // A window without a title bar has the border alone.
+    // around the windows already on the screen; a window without a title bar
+    // has the border alone.
     const bool titled =
         !(window->windowFlags() & Qt::CustomizeWindowHint) || (window->windowFlags() & Qt::WindowTitleHint);
     for (const QWidget* shown : QApplication::topLevelWidgets())
         if (shown != window && shown->isVisible() && shown->windowHandle())
-            if (QMargins real = shown->windowHandle()->frameMargins(); !real.isNull()) {
+            if (QMargins real = shown->windowHandle()->frameMargins(); Plausible(real)) {
                 if (!titled)
                     real.setTop(real.bottom());
                 return real;
