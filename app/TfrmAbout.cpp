@@ -17,6 +17,8 @@
 #include <QPixmap>
 #include <QRadialGradient>
 
+#include <cmath>
+
 namespace {
 constexpr int kWidth = 362;
 constexpr int kHeight = 194;
@@ -33,18 +35,22 @@ constexpr char kFanSiteUrl[] = "https://kordax-fans.example.com/";
 
 // A dark night-blue field with the rings of an echo spreading from a server
 // dot, the picture of what the program measures.
-QPixmap Background(qreal pixelRatio) {
-    QPixmap pixmap(QSize(kWidth, kHeight) * pixelRatio);
+// Drawn at the size the texts need: the specified one, larger for a larger font.
+QPixmap Background(const QSize& size, qreal pixelRatio) {
+    QPixmap pixmap(size * pixelRatio);
     pixmap.setDevicePixelRatio(pixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    const int width = size.width();
+    const int height = size.height();
 
-    QLinearGradient sky(0, 0, 0, kHeight);
+    QLinearGradient sky(0, 0, 0, height);
     sky.setColorAt(0.0, QColor(8, 20, 48));
     sky.setColorAt(1.0, QColor(0, 0, 0));
-    painter.fillRect(QRect(0, 0, kWidth, kHeight), sky);
+    painter.fillRect(QRect(QPoint(0, 0), size), sky);
 
-    const QPointF source(292, 118);
+    // The echo's source keeps its place in the picture, right of the texts.
+    const QPointF source(width * 292.0 / kWidth, height * 118.0 / kHeight);
     QRadialGradient glow(source, 90);
     glow.setColorAt(0.0, QColor(0, 160, 60, 110));
     glow.setColorAt(1.0, QColor(0, 160, 60, 0));
@@ -63,7 +69,8 @@ QPixmap Background(qreal pixelRatio) {
 
     // A thin horizon line under the name.
     painter.setPen(QPen(QColor(0, 120, 40), 1));
-    painter.drawLine(QPointF(12, 38.5), QPointF(kWidth - 12, 38.5));
+    const qreal horizon = std::floor(height * 38.0 / kHeight) + 0.5;
+    painter.drawLine(QPointF(12, horizon), QPointF(width - 12, horizon));
     return pixmap;
 }
 }  // namespace
@@ -75,7 +82,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
     m_pImage = new QLabel(this);
     m_pImage->setGeometry(0, 0, kWidth, kHeight);
-    m_pImage->setPixmap(Background(devicePixelRatioF()));
     m_pImage->installEventFilter(this);
 
     m_plblName = MakeLabel("Kordax Rarizu v.3.0", 10);
@@ -95,7 +101,26 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     m_plblClanSite = AddLink("Vuraza Clan", 150, "Visit Vuraza Clan", kClanSiteUrl);
     m_plblFanSite = AddLink("Kordax Fans", 168, "Visit Kordax Fans", kFanSiteUrl);
     GrowForDesktopFont(this);
+    FitPictureToTexts();
     m_plblName->setFocus();
+}
+
+void TfrmAbout::FitPictureToTexts() {
+    // Every text whole, with a small margin on the right and below.
+    QRect texts;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label == m_pImage)
+            continue;
+        label->adjustSize();
+        texts |= label->geometry();
+    }
+    constexpr int kMargin = 4;
+    const QSize needed(texts.right() + 1 + kMargin, texts.bottom() + 1 + kMargin);
+    const QSize size = this->size().expandedTo(needed);
+    if (size != this->size())
+        setFixedSize(size);
+    m_pImage->setGeometry(QRect(QPoint(0, 0), size));
+    m_pImage->setPixmap(Background(size, devicePixelRatioF()));
 }
 
 QLabel* TfrmAbout::MakeLabel(const QString& text, int y) {

@@ -38,6 +38,8 @@ private:
     QLabel* MakeLabel(const QString& text, int y);
     QLabel* AddLink(const QString& text, int y, const QString& hint, const char* url);
     void LabelClick(QLabel* label);
+    // The picture grown to hold every text whole (a larger desktop font), and drawn at its size.
+    void FitPictureToTexts();
 
     std::vector<Link> m_vLinks;
 };

@@ -504,7 +504,17 @@ void TfrmMain::PlaceOnScreen(const QSize& size) {
     // The layout's least size first, so the fitted size never undercuts it.
     if (layout())
         layout()->activate();
-    setGeometry(CentredGeometry(size, WindowFrame(this), minimumSize(), screen->availableGeometry()));
+    // At a larger desktop font, wide enough for every button of the header
+    // beside the logo where the screen has room: none goes into the overflow.
+    // At the default font the stored width is the user's, as it was left.
+    QSize wanted = size;
+    if (DesktopFontScale() > 1.0) {
+        const QMargins margins = m_ppnlHeader->layout()->contentsMargins();
+        const int header = m_pToolLarge->sizeHint().width() + m_pImage->width() + m_ppnlHeader->layout()->spacing() +
+                           margins.left() + margins.right();
+        wanted.setWidth(std::max(size.width(), header));
+    }
+    setGeometry(CentredGeometry(wanted, WindowFrame(this), minimumSize(), screen->availableGeometry()));
 }
 
 void TfrmMain::ApplyPaneHeights(int pageHeight, int newsHeight) {

@@ -295,7 +295,10 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     m_ppnlRoute = new QLabel(this);
     m_ppnlRoute->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_ppnlRoute->setTextFormat(Qt::PlainText);
-    m_ppnlRoute->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // A status line longer than the window (a long host name, a large font)
+    // goes on in a second line instead of being cut.
+    m_ppnlRoute->setWordWrap(true);
+    m_ppnlRoute->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
 
     m_plvTrace = new QTreeWidget(this);
     m_plvTrace->setRootIsDecorated(false);
@@ -328,7 +331,12 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     for (int c = kTraceColumns; c < int(kTraceRepeatColumns); ++c)
         repeatColumns += TraceColumnWidth(c);
     const int room = screen() ? screen()->availableGeometry().width() : 820 + repeatColumns;
-    resize(std::max(820, std::min(820 + repeatColumns, room)), 400);
+    // And for the status line of a run to the widest address, at this font.
+    const QString widestStatus = ToQString(TraceRouteText("255.255.255.255", TraceSettings{}) + TraceCycleText(999));
+    const int status = m_ppnlRoute->fontMetrics().horizontalAdvance(widestStatus) + 2 * m_ppnlRoute->frameWidth() + 8;
+    resize(std::max({820, status, std::min(820 + repeatColumns, room)}), 400);
+    if (width() > room)
+        resize(std::max(820, room), 400);
 
     m_pLink = std::make_shared<Link>(this, m_life.Watcher());
     qApp->installEventFilter(this);

@@ -42,6 +42,8 @@
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
+#include <QToolBar>
+#include <QAction>
 #include <QTest>
 #include <QTextEdit>
 
@@ -263,10 +265,10 @@ TEST_F(DesktopFitTest, TheListKeepsEightRowsWhenThePanesDoNotFit) {
     CloseAndDestroy();
 }
 
-// With a 14 pt desktop font every cell of the list shows whole: an address
+// With a 14 pt desktop font every cell of the list shows whole (an address
 // with its port, the figures and the captions, as a cell's own delegate
-// measures them.
-TEST_F(DesktopFitTest, TheListsColumnsHoldTheirTextsAtALargeFont) {
+// measures them), and the header shows every button where the screen has room.
+TEST_F(DesktopFitTest, TheListAndTheHeaderShowWholeAtALargeFont) {
     const QFont font = QApplication::font();
     QFont large = font;
     large.setPointSize(14);
@@ -292,6 +294,13 @@ TEST_F(DesktopFitTest, TheListsColumnsHoldTheirTextsAtALargeFont) {
                 << caption << ": '" << FromQString(cell.data().toString()) << "' needs " << needed;
         }
     }
+    auto* header = Child<QToolBar>(window, "m_pToolLarge");
+    if (header->sizeHint().width() + 217 <= window.screen()->availableGeometry().width())
+        for (QAction* action : header->actions())
+            if (!action->isSeparator()) {
+                const QWidget* button = header->widgetForAction(action);
+                EXPECT_TRUE(button && button->isVisible()) << FromQString(action->text()) << " in the overflow";
+            }
     CloseAndDestroy();
     QApplication::setFont(font);
 }

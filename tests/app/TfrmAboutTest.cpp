@@ -50,6 +50,24 @@ TEST_F(AboutTest, FrameAndProductName) {
     EXPECT_EQ(name->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 }
 
+// With a 14 pt desktop font the picture grows to hold every text whole.
+TEST(AboutAtALargeFontTest, EveryTextLiesInThePicture) {
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    TfrmAbout about;
+    QApplication::setFont(font);
+    const QRect picture = about.m_pImage->geometry();
+    EXPECT_EQ(picture, about.rect());
+    EXPECT_EQ(about.m_pImage->pixmap().deviceIndependentSize().toSize(), picture.size());
+    for (const QLabel* label : about.findChildren<QLabel*>())
+        if (label != about.m_pImage) {
+            EXPECT_TRUE(picture.contains(label->geometry())) << label->text().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+}
+
 // Each link label: its text, hint, hand cursor, and the address a click opens;
 // the dialog stays open.
 TEST_F(AboutTest, LinkLabelsOpenTheirAddresses) {

@@ -7,7 +7,10 @@
 #include "JpegDecode.h"
 #include "TraceLab.h"
 #include "config/IConfig.h"
+#include "icmp/RouteTrace.h"
+#include "icmp/TraceReport.h"
 #include "icmp/widgets/TfrmTrace.h"
+#include "util/widgets/QtText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -397,6 +401,33 @@ TEST(TfrmTraceTest, CopyAndSaveAServerOneHopAway) {
     QTest::keyClick(Child<QTreeWidget>(window, "m_plvTrace"), Qt::Key_F5);
     ASSERT_TRUE(WaitForTheRun(window, boxes));
     EXPECT_EQ(Child<QTreeWidget>(window, "m_plvTrace")->topLevelItemCount(), 2);
+}
+
+// With a 14 pt desktop font the window is wide enough for the status line of
+// a run to the widest address, in its hundredth cycle, on one line; on a
+// screen too narrow for that the line goes on below, never cut.
+TEST(TfrmTraceTest, TheStatusLineFitsAtALargeFont) {
+    TempAppDir dir;
+    dir.Write("KordaxVuraza.cfg", Config({}));
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    {
+        TfrmTrace window(nullptr, "255.255.255.255");
+        auto* status = Child<QLabel>(window, "m_ppnlRoute");
+        status->setText(ToQString(TraceRouteText("255.255.255.255", TraceSettings{}) + TraceCycleText(120)));
+        window.show();
+        QCoreApplication::processEvents();
+        const int room = window.screen()->availableGeometry().width();
+        const int line = status->fontMetrics().horizontalAdvance(status->text());
+        if (line + 2 * status->frameWidth() + 8 <= room)
+            EXPECT_LE(line, status->contentsRect().width()) << "window " << window.width() << " px";
+        else
+            EXPECT_GE(status->contentsRect().height(), status->heightForWidth(status->width()) - 2 * status->frameWidth())
+                << "screen " << room << " px";
+    }
+    QApplication::setFont(font);
 }
 
 TEST(TfrmTraceTest, FailedRunsAreReportedAndLeaveTheWindowIdle) {
