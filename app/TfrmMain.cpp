@@ -74,6 +74,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    // The children go after this body: their focus moves are no longer the window's.
+    disconnect(m_focusMoves);
     // A check still reading the update site stops, and its thread ends before the window's members go.
     m_pUpdateRunner.reset();
     m_pTimerRefresh->stop();

@@ -23,6 +23,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
+class QPalette;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -307,8 +309,15 @@ private:
     std::vector<QWidget*> Panes() const;
     bool InBrowser(const QWidget* widget) const;
     // An empty list that has the focus shows a focus frame; true when painted here.
-    bool PaintEmptyListFocus(QEvent* event);
-    bool m_bPaintingListFocus = false;
+    // Paints widget as it paints itself, then overlay on it; true when done.
+    bool PaintOver(QWidget* widget, QEvent* event, const std::function<void(QPainter&)>& overlay);
+    bool PaintListFocus(QEvent* event);
+    bool PaintPaneFocus(QWidget* pane, QEvent* event);
+    void FocusMoved();
+    static QColor FocusInk(const QPalette& palette, const QColor& ground, bool onSelection);
+    static void DrawFocusLine(QPainter& painter, const QRect& rect, const QColor& ink);
+    bool m_bPaintingOver = false;
+    QMetaObject::Connection m_focusMoves;  // cut first when the window goes
 
     void CreateControls();
     void CreateHeader(QWidget* parent);

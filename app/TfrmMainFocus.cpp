@@ -1,12 +1,17 @@
 // The keyboard's way around the main window: Tab follows the screen and never
 // walks into a browser (a lobby page holds dozens of links, and its pane may
 // be folded away); F6 and Shift+F6 go from pane to pane, past a folded one;
-// an empty server list still shows that it has the focus.
+// the focus shows wherever it is: on the list's row (or an empty list), and
+// around a browser pane whose page has it.
 #include "app/TfrmMain.h"
+
+#include "util/widgets/Ink.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QPainter>
+#include <QPen>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -37,6 +42,9 @@ void TfrmMain::CreateFocusKeys() {
     previous->setContext(Qt::WindowShortcut);
     connect(previous, &QShortcut::activated, this, [this] { FocusNextPane(false); });
     m_plvServers->viewport()->installEventFilter(this);
+    m_ppnlBrowser->installEventFilter(this);
+    m_ppnlNews->installEventFilter(this);
+    m_focusMoves = connect(qApp, &QApplication::focusChanged, this, [this] { FocusMoved(); });
 }
 
 bool TfrmMain::InBrowser(const QWidget* widget) const {
@@ -83,18 +91,83 @@ bool TfrmMain::focusNextPrevChild(bool next) {
     return true;
 }
 
-bool TfrmMain::PaintEmptyListFocus(QEvent* event) {
-    if (m_bPaintingListFocus || m_plvServers->model()->rowCount() > 0 || !m_plvServers->hasFocus())
+bool TfrmMain::PaintOver(QWidget* widget, QEvent* event, const std::function<void(QPainter&)>& overlay) {
+    if (m_bPaintingOver)
         return false;
-    // The list's own painting first, then the focus frame over it.
-    m_bPaintingListFocus = true;
-    QCoreApplication::sendEvent(m_plvServers->viewport(), event);
-    m_bPaintingListFocus = false;
-    QPainter painter(m_plvServers->viewport());
-    QStyleOptionFocusRect frame;
-    frame.initFrom(m_plvServers->viewport());
-    frame.rect = m_plvServers->viewport()->rect().adjusted(1, 1, -1, -1);
-    frame.backgroundColor = m_plvServers->palette().color(QPalette::Base);
-    m_plvServers->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, m_plvServers);
+    // The widget's own painting first, then the overlay on it.
+    m_bPaintingOver = true;
+    QCoreApplication::sendEvent(widget, event);
+    m_bPaintingOver = false;
+    QPainter painter(widget);
+    overlay(painter);
     return true;
+}
+
+bool TfrmMain::PaintListFocus(QEvent* event) {
+    if (!m_plvServers->hasFocus())
+        return false;
+    QWidget* viewport = m_plvServers->viewport();
+    if (m_plvServers->model()->rowCount() == 0)
+        return PaintOver(viewport, event, [this, viewport](QPainter& painter) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(viewport);
+            frame.rect = viewport->rect().adjusted(1, 1, -1, -1);
+            frame.backgroundColor = m_plvServers->palette().color(QPalette::Base);
+            m_plvServers->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, m_plvServers);
+        });
+    const QModelIndex current = m_plvServers->currentIndex();
+    if (!current.isValid())
+        return false;
+    // The focused row framed across the view, in an ink that reads at 3:1 at
+    // least on the row's own ground (the selection's, or the list's).
+    return PaintOver(viewport, event, [this, viewport, current](QPainter& painter) {
+        const QRect cell = m_plvServers->visualRect(current);
+        const QRect row(0, cell.top(), viewport->width(), cell.height());
+        const QPalette& palette = m_plvServers->palette();
+        const bool selected = m_plvServers->selectionModel()->isSelected(current);
+        const QColor ground = palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        DrawFocusLine(painter, row, FocusInk(palette, ground, selected));
+    });
+}
+
+bool TfrmMain::PaintPaneFocus(QWidget* pane, QEvent* event) {
+    QWebEngineView* view = pane == m_ppnlNews ? wwwNews : www;
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !(focus == view || view->isAncestorOf(focus)))
+        return false;
+    return PaintOver(pane, event, [pane](QPainter& painter) {
+        const QPalette& palette = pane->palette();
+        DrawFocusLine(painter, pane->rect(), FocusInk(palette, palette.color(QPalette::Window), false));
+    });
+}
+
+QColor TfrmMain::FocusInk(const QPalette& palette, const QColor& ground, bool onSelection) {
+    const QColor first = palette.color(onSelection ? QPalette::HighlightedText : QPalette::Highlight);
+    const QColor second = palette.color(onSelection ? QPalette::Base : QPalette::Text);
+    for (const QColor& ink : {first, second})
+        if (ContrastRatio(ink, ground) >= 3.0)
+            return ink;
+    return ContrastRatio(Qt::black, ground) >= ContrastRatio(Qt::white, ground) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void TfrmMain::DrawFocusLine(QPainter& painter, const QRect& rect, const QColor& ink) {
+    constexpr int kLine = 2;
+    painter.setPen(QPen(ink, kLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect).adjusted(kLine / 2.0, kLine / 2.0, -kLine / 2.0, -kLine / 2.0));
+}
+
+void TfrmMain::FocusMoved() {
+    // A pane's frame shows or goes with the focus in its page.
+    m_ppnlBrowser->update();
+    m_ppnlNews->update();
+    // The row the focus reaches is the selected one, as a click would leave it.
+    if (m_plvServers->hasFocus()) {
+        const QModelIndex current = m_plvServers->currentIndex();
+        if (current.isValid() && !m_plvServers->selectionModel()->isSelected(current))
+            m_plvServers->selectionModel()->select(current,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else if (!current.isValid() && m_plvServers->model()->rowCount() > 0)
+            m_plvServers->setCurrentIndex(m_plvServers->model()->index(0, 0));
+    }
 }

@@ -108,6 +108,8 @@ void TfrmMain::CreateControls() {
     // painted itself: showing one starts the browser engine and its drawing
     // surfaces, which would otherwise hold the window back.
     m_ppnlBrowser = new QWidget(m_pSplitter);
+    // Room around the page for the frame that shows the focus in it.
+    m_ppnlBrowser->setContentsMargins(2, 2, 2, 2);
     www = new QWebEngineView(m_ppnlBrowser);
     www->hide();
     // A thin bar over the page while it loads; its place is kept when idle, so the page never jumps.
@@ -142,6 +144,8 @@ void TfrmMain::CreateControls() {
     CreateServerView(m_pNewsSplitter);
     m_ppnlNews = new QFrame(m_pNewsSplitter);
     m_ppnlNews->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Two pixels: room for the frame that shows the focus in the page.
+    m_ppnlNews->setLineWidth(2);
     wwwNews = new QWebEngineView(m_ppnlNews);
     wwwNews->hide();
     Column(m_ppnlNews)->addWidget(wwwNews);
@@ -490,8 +494,13 @@ void TfrmMain::ServerJoined() {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pedtFilter && FilterLineKey(event))
         return true;
-    if (watched == m_plvServers->viewport() && event->type() == QEvent::Paint && PaintEmptyListFocus(event))
-        return true;
+    if (event->type() == QEvent::Paint) {
+        if (watched == m_plvServers->viewport() && PaintListFocus(event))
+            return true;
+        if ((watched == m_ppnlBrowser || watched == m_ppnlNews) &&
+            PaintPaneFocus(static_cast<QWidget*>(watched), event))
+            return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

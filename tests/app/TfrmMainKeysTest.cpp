@@ -3,6 +3,7 @@
 // carries the program's icon.
 #include "TfrmMainFixture.h"
 
+#include "util/widgets/Ink.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
@@ -142,6 +143,47 @@ TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     rows.view.setFocus();
     ASSERT_TRUE(rows.view.hasFocus());
     EXPECT_NE(rows.view.viewport()->grab().toImage(), without);
+}
+
+// The focus shows wherever it goes: the list's focused row is the selected
+// one and is framed at 3:1 at least on the selection, and each browser pane
+// is framed while its page has the focus.
+TEST_F(TfrmMainTest, FocusShowsOnTheRowAndAroundEachBrowserPane) {
+    WriteLists({{"Favourites", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
+    TfrmMain& window = Start();
+    ShownRows rows(window);
+    QWebEngineView& newsView = Find<QWebEngineView>(window, "wwwNews");
+    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    ASSERT_TRUE(WaitFor([&] { return lobbyView.isVisible() && newsView.isVisible(); }));
+    QApplication::setActiveWindow(&window);
+    auto pixel = [](QWidget* widget, const QPoint& at) {
+        const QImage image = widget->grab().toImage();
+        return image.pixelColor(at * image.devicePixelRatio());
+    };
+
+    rows.view.setFocus();
+    ASSERT_TRUE(rows.view.hasFocus());
+    ASSERT_EQ(rows.Current(), 0);
+    EXPECT_TRUE(rows.IsSelected(0));
+    const QRect row = rows.view.visualRect(rows.Index(0));
+    const QColor selection = rows.view.palette().color(QPalette::Highlight);
+    const QColor frame = pixel(rows.view.viewport(), QPoint(rows.view.viewport()->width() / 2, row.top()));
+    EXPECT_GE(ContrastRatio(frame, selection), 3.0)
+        << FromQString(frame.name()) << " on " << FromQString(selection.name());
+
+    for (QWidget* pane : {Child<QWidget>(window, "m_ppnlNews"), Child<QWidget>(window, "m_ppnlBrowser")}) {
+        SCOPED_TRACE(FromQString(pane->objectName()));
+        rows.view.setFocus();
+        const QImage without = pane->grab().toImage();
+        QWebEngineView* view = pane->findChild<QWebEngineView*>();
+        view->setFocus();
+        QApplication::processEvents();
+        EXPECT_NE(pane->grab().toImage(), without);
+        const QColor ground = pane->palette().color(QPalette::Window);
+        const QColor line = pixel(pane, QPoint(0, pane->height() / 2));
+        EXPECT_GE(ContrastRatio(line, ground), 3.0) << FromQString(line.name()) << " on " << FromQString(ground.name());
+    }
+    CloseAndDestroy();
 }
 
 // A key of the whole window does what it does anywhere, also with the focus
