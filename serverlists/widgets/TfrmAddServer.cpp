@@ -100,12 +100,15 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
     m_ptxtPort->setAccessibleName("Port");
     m_ptxtVexaKey->setAccessibleName("Vexa Key");
 
+    // Tab reads the dialog as it is laid out: each row's choice before its
+    // edits, the buttons last. Of the two choices only the chosen one takes
+    // its turn (the arrow keys move between them), as in any radio group.
+    setTabOrder(m_poptIP, m_ptxtIP);
     setTabOrder(m_ptxtIP, m_ptxtPort);
-    setTabOrder(m_ptxtPort, m_ptxtVexaKey);
+    setTabOrder(m_ptxtPort, m_poptVexaKey);
+    setTabOrder(m_poptVexaKey, m_ptxtVexaKey);
     setTabOrder(m_ptxtVexaKey, m_pcmdOk);
     setTabOrder(m_pcmdOk, m_pcmdCancel);
-    setTabOrder(m_pcmdCancel, m_poptIP);
-    setTabOrder(m_poptIP, m_poptVexaKey);
 
     for (QLineEdit* edit : {m_ptxtIP, m_ptxtPort, m_ptxtVexaKey})
         edit->installEventFilter(this);
@@ -135,6 +138,8 @@ void TfrmAddServer::FormCreate() {
 
 void TfrmAddServer::m_poptModeClick() {
     const bool hostMode = m_poptIP->isChecked();
+    m_poptIP->setFocusPolicy(hostMode ? Qt::StrongFocus : Qt::ClickFocus);
+    m_poptVexaKey->setFocusPolicy(hostMode ? Qt::ClickFocus : Qt::StrongFocus);
     m_ptxtIP->setEnabled(hostMode);
     m_ptxtPort->setEnabled(hostMode);
     m_ppnlIP->setEnabled(hostMode);

@@ -159,12 +159,19 @@ TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
         QTest::keyClick(QApplication::focusWidget(), key);
         return QApplication::focusWidget();
     };
+    // The host row's choice comes before its edits, first in the dialog.
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab), Child<QRadioButton>(*dialog, "m_poptIP"));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QLineEdit>(*dialog, "m_ptxtIP"));
     EXPECT_EQ(focusAfter(Qt::Key_Return), Child<QLineEdit>(*dialog, "m_ptxtPort"));
     EXPECT_EQ(focusAfter(Qt::Key_Enter), Child<QLineEdit>(*dialog, "m_ptxtVexaKey"));
     EXPECT_EQ(focusAfter(Qt::Key_Return), Child<QPushButton>(*dialog, "m_pcmdOk"));
     EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QPushButton>(*dialog, "m_pcmdCancel"));
     EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QRadioButton>(*dialog, "m_poptIP"));
     EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QLineEdit>(*dialog, "m_ptxtIP"));
+    // The other row's choice is passed by.
+    Child<QLineEdit>(*dialog, "m_ptxtPort")->setFocus();
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QLineEdit>(*dialog, "m_ptxtVexaKey"));
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab), Child<QLineEdit>(*dialog, "m_ptxtPort"));
     // Enter in an edit never presses a button: no box, still open and cancelled.
     EXPECT_EQ(m_boxes.count, 0);
     EXPECT_TRUE(dialog->isVisible());
@@ -177,6 +184,7 @@ TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {
     EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QPushButton>(*dialog, "m_pcmdCancel"));
     EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QRadioButton>(*dialog, "m_poptVexaKey"));
     EXPECT_EQ(focusAfter(Qt::Key_Tab), Child<QLineEdit>(*dialog, "m_ptxtVexaKey"));
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab), Child<QRadioButton>(*dialog, "m_poptVexaKey"));
 }
 
 TEST_F(AddServerDialogTest, EscapeAndCancelCloseAsCancelled) {
