@@ -71,6 +71,14 @@ TEST_F(TfrmDownloadUpdatesTest, FetchesTheLatestReleaseShowingEachStep) {
         EXPECT_EQ(action.m_vTexts, (std::vector<std::string>{" Downloading file:", " Done"}));
         EXPECT_EQ(Child<QProgressBar>(dialog, "m_pProgressNumFiles")->value(), 2);
         EXPECT_EQ(Child<QProgressBar>(dialog, "m_pProgressNumFiles")->maximum(), 2);
+        // Each file marked once its signature checked, and how in the tip.
+        EXPECT_EQ(FromQString(Child<QLabel>(dialog, "m_plblVerified")->text()),
+                  " \u2713 zIvirArazav.exe \u2713 KordaxVuraza");
+        EXPECT_EQ(FromQString(Child<QLabel>(dialog, "m_plblVerified")->toolTip()),
+                  "\u2713 zIvirArazav.exe (signature)\n\u2713 KordaxVuraza (signature)");
+        // Done: no empty panel or bar is left standing.
+        for (const char* empty : {"m_plblCurrentFile", "m_plblFileSize", "m_plblSpeed", "m_pProgress"})
+            EXPECT_TRUE(Child<QWidget>(dialog, empty)->isHidden()) << empty;
     }
     // The updater in the staging folder, the program's file in its "Files" folder.
     EXPECT_EQ(m_dir.Read("zIvirArazavTmp/zIvirArazav.exe"), kUpdater);
@@ -99,6 +107,20 @@ TEST_F(TfrmDownloadUpdatesTest, FileSizeAndSpeedTexts) {
     } speeds[] = {{51200, 100, "512.00"}, {1000, 3, "333.33"}, {2, 3, "0.67"}, {7, 1, "7.00"}};
     for (const auto& s : speeds)
         EXPECT_EQ(TfrmDownloadUpdates::SpeedText(s.bytes, s.ms), s.speed) << s.bytes << " in " << s.ms;
+    // The time the rest of a file takes at the speed so far, in whole seconds rounded up.
+    const struct {
+        uint32_t position, maximum;
+        int32_t ms;
+        const char* left;
+    } rests[] = {{0, 1000, 100, ""},         {500, 0, 100, ""},           {500, 1000, 0, ""},
+                 {1000, 1000, 100, ""},      {500, 1000, 1000, "1 s left"}, {1, 1000, 1, "1 s left"},
+                 {100, 1000, 10000, "1 min 30 s left"}, {1, 1000, 10000, "2 h 46 min left"}};
+    for (const auto& r : rests)
+        EXPECT_EQ(TfrmDownloadUpdates::TimeLeftText(r.position, r.maximum, r.ms), r.left)
+            << r.position << " of " << r.maximum << " in " << r.ms;
+    // The share done on the file's bar.
+    dialog.ShowFileProgress(512, 1024);
+    EXPECT_EQ(FromQString(Child<QProgressBar>(dialog, "m_pProgress")->text()), "50%");
     dialog.ShowSpeed("512.00");
     EXPECT_EQ(Child<QLabel>(dialog, "m_plblSpeed")->text(), " Speed: 512.00 KB/sec");
     dialog.ShowSpeed("");

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -68,10 +69,12 @@ public:
         m_dialog.Post([d = &m_dialog, code, position, maximum] { d->DownloadProgress(code, position, maximum); },
                       code == kHttpReceived);
     }
-    void FileFinished(const AutoUpdateFile&, const UpdateProof&) override {
-        m_dialog.Post([d = &m_dialog] {
+    void FileFinished(const AutoUpdateFile& file, const UpdateProof& proof) override {
+        m_dialog.Post([d = &m_dialog, name = file.m_sFileName, how = VerificationName(proof.how)] {
             const auto full = uint32_t(d->m_pProgress->maximum());
+            d->m_sTimeLeft.clear();
             d->ShowFileProgress(full, full);
+            d->ShowVerified(name, how);
         });
     }
 
@@ -86,8 +89,8 @@ TfrmDownloadUpdates::TfrmDownloadUpdates(const AutoUpdateCfg& descriptor, const 
     // Tests and tools find the controls by their members' names.
     NameObjects({KORDAX_NAME(GroupBox2), KORDAX_NAME(GroupBox1), KORDAX_NAME(m_plblAction), KORDAX_NAME(m_plblFileSize),
                  KORDAX_NAME(m_plblSpeed), KORDAX_NAME(m_plblCurrentFile), KORDAX_NAME(m_pProgress),
-                 KORDAX_NAME(m_plblFileProgress), KORDAX_NAME(m_pProgressNumFiles), KORDAX_NAME(m_pcmdCancel),
-                 KORDAX_NAME(m_pTimer)});
+                 KORDAX_NAME(m_plblFileProgress), KORDAX_NAME(m_pProgressNumFiles), KORDAX_NAME(m_plblVerified),
+                 KORDAX_NAME(m_pcmdCancel), KORDAX_NAME(m_pTimer)});
 }
 
 TfrmDownloadUpdates::~TfrmDownloadUpdates() {
@@ -114,6 +117,12 @@ void TfrmDownloadUpdates::CreateControls() {
     m_plblFileProgress =
         NewLoweredPanel(GroupBox1, QStringLiteral(" Downloaded files:"), QRect(8, 21, 177, 21), kPanelPoints);
     m_pProgressNumFiles = NewProgressBar(GroupBox1, QRect(8, 45, 441, 21));
+    m_plblVerified = new QLabel(GroupBox1);
+    m_plblVerified->setGeometry(191, 21, 258, 21);
+    m_plblVerified->setTextFormat(Qt::PlainText);
+    // The file's progress in figures on its bar: the share done and the time left.
+    m_pProgress->setTextVisible(true);
+    m_pProgress->setAlignment(Qt::AlignCenter);
 
     // Below the specified frame: the one way to stop a download that is not a window's edge.
     setFixedHeight(height() + kCancelRowHeight);
@@ -175,6 +184,10 @@ void TfrmDownloadUpdates::RunEnded(bool ok, bool cancelled, const std::string& e
         ShowFileProgress(0, uint32_t(m_pProgress->maximum()));
         m_plblAction->setText(QStringLiteral(" Done"));
         m_plblAction->repaint();
+        // Nothing is under way any more: no empty panels and no empty bar.
+        for (QWidget* empty : {static_cast<QWidget*>(m_plblCurrentFile), static_cast<QWidget*>(m_plblFileSize),
+                               static_cast<QWidget*>(m_plblSpeed), static_cast<QWidget*>(m_pProgress)})
+            empty->hide();
         m_bFailed = false;
     } else {
         ShowErrorBox(this, "Unable to download update details !\r\nError: " +
@@ -222,10 +235,12 @@ void TfrmDownloadUpdates::DownloadProgress(int code, uint32_t position, uint32_t
             ShowFileSize(maximum);
             m_plblAction->setText(QStringLiteral(" Downloading file:"));
             m_plblAction->repaint();
+            m_sTimeLeft.clear();
         } else if (code == kHttpReceived || code == kHttpReceiveEnd) {
             const int32_t elapsed = ElapsedMs(m_SpeedStart);
             if (position >= 1 && elapsed >= 1)
                 ShowSpeed(SpeedText(position, elapsed));
+            m_sTimeLeft = code == kHttpReceiveEnd ? std::string() : TimeLeftText(position, maximum, elapsed);
         }
         ShowFileProgress(position, maximum);
     });
@@ -250,6 +265,9 @@ void TfrmDownloadUpdates::ShowFileProgress(uint32_t position, uint32_t maximum) 
     const int top = maximum == 0 ? 1 : int(std::min<uint32_t>(maximum, INT_MAX));
     m_pProgress->setRange(0, top);
     m_pProgress->setValue(int(std::min<uint32_t>(position, uint32_t(top))));
+    m_pProgress->setFormat(maximum == 0          ? QString()
+                           : m_sTimeLeft.empty() ? QStringLiteral("%p%")
+                                                 : QStringLiteral("%p%  \u00b7  ") + ToQString(m_sTimeLeft));
     m_pProgress->repaint();
 }
 
@@ -268,6 +286,36 @@ void TfrmDownloadUpdates::ShowFileSize(uint32_t bytes) {
 void TfrmDownloadUpdates::ShowSpeed(const std::string& text) {
     m_plblSpeed->setText(text.empty() ? QString() : ToQString(" Speed: " + text + " KB/sec"));
     m_plblSpeed->repaint();
+}
+
+std::string TfrmDownloadUpdates::TimeLeftText(uint32_t position, uint32_t maximum, int32_t elapsedMs) {
+    if (maximum == 0 || position == 0 || position >= maximum || elapsedMs < 1)
+        return {};
+    // Whole seconds, rounded up: a file never has "0 s left" while it still comes.
+    const double rest = double(maximum - position) * double(elapsedMs) / double(position);
+    const auto seconds = int64_t(std::ceil(rest / 1000.0));
+    if (seconds < 60)
+        return std::to_string(seconds) + " s left";
+    if (seconds < 3600)
+        return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s left";
+    return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min left";
+}
+
+void TfrmDownloadUpdates::ShowVerified(const std::string& name, const char* how) {
+    m_vVerified.push_back(name + (*how ? std::string(" (") + how + ")" : std::string()));
+    // A check mark per file that arrived and checked; every file with how it
+    // checked in the tip.
+    QString marks;
+    QString tip;
+    for (const std::string& file : m_vVerified) {
+        marks += QStringLiteral(" \u2713 ") + ToQString(file.substr(0, file.find(" (")));
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("\u2713 ") + ToQString(file);
+    }
+    m_plblVerified->setText(m_plblVerified->fontMetrics().elidedText(marks, Qt::ElideLeft, m_plblVerified->width()));
+    m_plblVerified->setToolTip(tip);
+    m_plblVerified->setAccessibleName(QStringLiteral("Verified files"));
+    m_plblVerified->setAccessibleDescription(tip);
+    m_plblVerified->repaint();
 }
 
 std::string TfrmDownloadUpdates::SpeedText(uint32_t bytes, int32_t elapsedMs) {

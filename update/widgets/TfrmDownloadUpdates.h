@@ -59,6 +59,11 @@ public:
 
     // Bytes per millisecond, shown as kilobytes (of 1000 bytes) per second with two decimals.
     static std::string SpeedText(uint32_t bytes, int32_t elapsedMs);
+    // The time the rest of a file takes at the speed so far: "12 s left",
+    // "3 min 20 s left"; "" while it cannot be told (no size, no speed yet).
+    static std::string TimeLeftText(uint32_t position, uint32_t maximum, int32_t elapsedMs);
+    // A file arrived and checked: its mark in the list of verified files.
+    void ShowVerified(const std::string& name, const char* how);
 
     // Escape and the close box cancel a run that is going.
     void reject() override;
@@ -93,6 +98,9 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QLabel* m_plblFileProgress = nullptr;
     QProgressBar* m_pProgressNumFiles = nullptr;
+    QLabel* m_plblVerified = nullptr;  // a mark per file whose signature (or https) has checked
+    std::vector<std::string> m_vVerified;
+    std::string m_sTimeLeft;
     QPushButton* m_pcmdCancel = nullptr;
     QTimer* m_pTimer = nullptr;
 
