@@ -63,16 +63,26 @@ void AlertWatcher::Save() {
 
 void AlertWatcher::OnMeasured(const std::string& list, const std::string& server, const std::string& name,
                               const HistorySample& sample, int32_t greenMaxMs) {
-    for (const AlertRules::Fired& fired : m_rules.OnSample(list, server, sample, greenMaxMs))
-        m_host.notify(name, name + " " + AlertText(fired.rule, fired.sample, greenMaxMs) + ".");
+    // The address goes in the body, unless it is the name in the summary already.
+    const std::string shown = name.empty() ? server : name;
+    const std::string where = name.empty() ? std::string() : server;
+    for (const AlertRules::Fired& fired : m_rules.OnSample(list, server, sample, greenMaxMs)) {
+        const AlertWords words = AlertText(fired.rule, fired.sample, greenMaxMs);
+        const std::string separator = words.figures.empty() || where.empty() ? "" : ", ";
+        m_host.notify({shown + " " + words.what, words.figures + separator + where, list, server, true});
+    }
     if (server != m_joinServer || list != m_joinList || !sample.HasPlayers() || sample.maxPlayers < 0 ||
         sample.players >= sample.maxPlayers)
         return;
     // Once: the queue is gone before the game starts.
     const std::string players = std::to_string(sample.players) + "/" + std::to_string(sample.maxPlayers);
+    const std::string queuedList = m_joinList;
     CancelJoin();
-    m_host.notify(name, "A slot is free on " + name + " (" + players + "): starting the game.");
-    m_host.slotFree();
+    m_host.notify(
+        {"Joining " + shown,
+         "A slot is free" + (where.empty() ? "" : " on " + where) + " (" + players + " players): starting the game.",
+         list, server, false});
+    m_host.slotFree(queuedList, server);
 }
 
 void AlertWatcher::QueueJoin(const std::string& list, const std::string& server, const std::string& name) {

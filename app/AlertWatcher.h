@@ -13,11 +13,23 @@
 // window gives it the measurements and carries out what it tells.
 class AlertWatcher {
 public:
+    // What the desktop is told: a short summary that names the server and
+    // what came true ("Arena has a free slot"), and a body with the figures
+    // and the address ("15/16 players, 10.0.0.1:7777"), neither repeating
+    // the other.
+    struct Notice {
+        std::string summary, body;
+        std::string list, server;  // whose
+        // A rule came true: the player may want to join the server now
+        // (not for the queued join, which starts the game itself).
+        bool offersJoin = false;
+    };
+
     struct Host {
         // A rule came true, or the queued server has a free slot.
-        std::function<void(const std::string& title, const std::string& text)> notify;
+        std::function<void(const Notice&)> notify;
         // The queued server has a free slot; the queue is gone already.
-        std::function<void()> slotFree;
+        std::function<void(const std::string& list, const std::string& server)> slotFree;
         // A join was queued or its queue is gone (JoinQueued tells which).
         std::function<void()> queueChanged;
     };
@@ -35,8 +47,8 @@ public:
     void RenameList(const std::string& from, const std::string& to);
     void RemoveList(const std::string& list);
 
-    // A server's measurement; name is how the player knows it ("Arena
-    // (10.0.0.1:7777)").
+    // A server's measurement; name is the server's own ("Arena"), empty
+    // when it has told none (the address stands for it then).
     void OnMeasured(const std::string& list, const std::string& server, const std::string& name,
                     const HistorySample& sample, int32_t greenMaxMs);
 

@@ -242,6 +242,10 @@ private:
     bool CancelQueuedJoin();
     // The launch entry that starts the game; -1 when none does.
     int GameLaunchEntry() const;
+    // Joins a server as a player does by hand: its list shown and its row
+    // selected, the playlist page written and the game's launch entry
+    // started. The queued join and a notification's "Join now" come here.
+    void JoinServer(const std::string& list, const std::string& server);
     void m_pmnuHistoryClick();
     static QColor HistoryColour(int32_t ms);
 

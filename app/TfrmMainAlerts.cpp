@@ -16,6 +16,8 @@
 #include "serverlists/ServerItem.h"
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
+#include "serverlists/widgets/QtServerViews.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "util/widgets/QtText.h"
 
 #include <QAction>
@@ -56,31 +58,50 @@ void TfrmMain::CreateAlertCommands() {
 void TfrmMain::StartAlerts() {
     m_pNotifier = new DesktopNotifier(this, windowIcon());
     AlertWatcher::Host host;
-    host.notify = [this](const std::string& title, const std::string& text) {
-        m_pNotifier->Notify(ToQString(title), ToQString(text));
+    // Not from inside the measurement or the bus's signal: joining may close the window.
+    auto joinLater = [this](const std::string& list, const std::string& server) {
+        QTimer::singleShot(0, this, [this, list, server] { JoinServer(list, server); });
+    };
+    host.notify = [this, joinLater](const AlertWatcher::Notice& notice) {
+        std::function<void()> join;
+        if (notice.offersJoin)
+            join = [joinLater, list = notice.list, server = notice.server] { joinLater(list, server); };
+        m_pNotifier->Notify(ToQString(notice.summary), ToQString(notice.body), std::move(join));
     };
     host.queueChanged = [this] { ShowJoinQueue(); };
-    // After the measurement that freed the slot is through.
-    host.slotFree = [this] {
-        QTimer::singleShot(0, this, [this] {
-            Guarded([this] {
-                const int entry = GameLaunchEntry();
-                if (entry < 0)
-                    throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
-                m_pServerLists->WriteCurrentPlaylist();
-                LaunchButtonClick(entry);
-            });
-        });
-    };
+    host.slotFree = joinLater;
     m_pAlerts = std::make_unique<AlertWatcher>(GetHistoryDir() + "alerts.txt", std::move(host));
+}
+
+void TfrmMain::JoinServer(const std::string& list, const std::string& server) {
+    Guarded([this, &list, &server] {
+        const int entry = GameLaunchEntry();
+        if (entry < 0)
+            throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
+        if (!m_pServerLists->FindList(list))
+            throw KordaxError("The list " + list + " is gone: " + server + " cannot be joined from it.");
+        // The playlist page is the shown list's: the server's list is shown
+        // first and its row selected, as a player joining it by hand has them.
+        if (m_pSelector->Text() != list) {
+            m_pSelector->Select(m_pSelector->IndexOf(list));
+            m_pcboListsClick();
+        }
+        for (const auto& item : m_pServerLists->GetCurrentList()->Items())
+            if (item->GetAddress() == server) {
+                if (const QModelIndex row = m_pServerModel->IndexOf(*item); row.isValid())
+                    m_plvServers->setCurrentIndex(row);
+                break;
+            }
+        m_pServerLists->WriteCurrentPlaylist();
+        LaunchButtonClick(entry);
+    });
 }
 
 void TfrmMain::AlertsMeasured(const ServerItem& entry, const HistorySample& sample) {
     if (!m_pAlerts || !entry.InList())
         return;
-    const std::string server = entry.GetAddress();
-    const std::string name = entry.Data().m_sGameName.empty() ? server : entry.Data().m_sGameName + " (" + server + ")";
-    m_pAlerts->OnMeasured(entry.ListName(), server, name, sample, IConfig::Instance().Get(kPingGreenMaxPing));
+    m_pAlerts->OnMeasured(entry.ListName(), entry.GetAddress(), entry.Data().m_sGameName, sample,
+                          IConfig::Instance().Get(kPingGreenMaxPing));
 }
 
 void TfrmMain::ShowJoinQueue() {

@@ -102,8 +102,6 @@ void TfrmMain::m_pmnuHistoryClick() {
             return;
         const std::string list = server->ListName();
         const std::string address = server->GetAddress();
-        const std::string title =
-            server->Data().m_sGameName.empty() ? address : server->Data().m_sGameName + " (" + address + ")";
         ServerLists* lists = m_pServerLists.get();
         auto recent = [lists, list, address](int64_t fromMs) {
             const HistoryRing* ring = lists->History().Find(list, address);
@@ -118,7 +116,7 @@ void TfrmMain::m_pmnuHistoryClick() {
                                      const std::function<void(const HistorySample&)>& take) {
             ServerHistory::ForEachSample(path, address, memory, take);
         };
-        auto* window = new TfrmHistory(this, title, std::move(source));
+        auto* window = new TfrmHistory(this, server->Data().m_sGameName, address, std::move(source));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     });

@@ -14,7 +14,7 @@
 TfrmTellMeWhen::TfrmTellMeWhen(QWidget* owner, const std::string& server, const std::vector<AlertRule>& rules,
                                int32_t greenMaxMs, int32_t maxPlayers)
     : QDialog(owner) {
-    setWindowTitle(QStringLiteral("Tell me when - ") + ToQString(server));
+    setWindowTitle(QStringLiteral("Tell me when - ") + WithoutControls(ToQString(server)));
     auto has = [&](AlertKind kind) {
         return std::any_of(rules.begin(), rules.end(), [&](const AlertRule& r) { return r.kind == kind; });
     };

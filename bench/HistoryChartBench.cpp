@@ -90,7 +90,7 @@ void BM_HistoryWindowHour(benchmark::State& state) {
             take(s);
     };
     TimeOpen(state, [&] {
-        auto* window = new TfrmHistory(nullptr, "Bench", source);
+        auto* window = new TfrmHistory(nullptr, "Bench", "127.0.0.1:27960", source);
         window->ShowRange(TfrmHistory::Range::Hour);
         return std::pair<QWidget*, QWidget*>(window, window->m_pChart);
     });

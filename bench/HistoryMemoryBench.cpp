@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
                             const std::function<void(const HistorySample&)>& take) {
             ServerHistory::ForEachSample(path, kServer, memory, take);
         };
-        auto* window = new TfrmHistory(nullptr, "Bench", source);
+        auto* window = new TfrmHistory(nullptr, "Bench", "127.0.0.1:27960", source);
         window->show();
         QApplication::processEvents();
         Print("history window, All (beyond the window's own)", Growth([&] {

@@ -199,18 +199,17 @@ AlertRules AlertRules::Parse(const std::string& text) {
     return rules;
 }
 
-std::string AlertText(const AlertRule& rule, const HistorySample& s, int32_t greenMaxMs) {
+AlertWords AlertText(const AlertRule& rule, const HistorySample& s, int32_t greenMaxMs) {
     const std::string players =
-        s.HasPlayers() ? std::to_string(s.players) + "/" + (s.maxPlayers >= 0 ? std::to_string(s.maxPlayers) : "?")
-                       : "?";
+        s.HasPlayers()
+            ? std::to_string(s.players) + "/" + (s.maxPlayers >= 0 ? std::to_string(s.maxPlayers) : "?") + " players"
+            : std::string();
+    const std::string ms = s.ResponseMs() >= 0 ? std::to_string(s.ResponseMs()) + " ms" : std::string();
     switch (rule.kind) {
-    case AlertKind::Answers:
-        return s.ResponseMs() >= 0 ? "answers again (" + std::to_string(s.ResponseMs()) + " ms)" : "answers again";
-    case AlertKind::FreeSlot: return "has a free slot (" + players + " players)";
-    case AlertKind::Fast:
-        return "answers in " + std::to_string(s.ResponseMs()) + " ms (green up to " + std::to_string(greenMaxMs) +
-               " ms)";
-    case AlertKind::PlayersReach: return "has " + std::to_string(s.players) + " players (" + players + ")";
+    case AlertKind::Answers: return {"answers again", ms};
+    case AlertKind::FreeSlot: return {"has a free slot", players};
+    case AlertKind::Fast: return {"answers fast", ms + ", green up to " + std::to_string(greenMaxMs) + " ms"};
+    case AlertKind::PlayersReach: return {"reached " + std::to_string(rule.players) + " players", players};
     }
     return {};
 }

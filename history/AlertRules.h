@@ -61,7 +61,11 @@ private:
     std::map<std::pair<std::string, std::string>, std::vector<Watched>> m_servers;
 };
 
-// The sentence a told rule says, after the server's name: "answers again
-// (45 ms)", "has a free slot (15/16 players)", "answers in 35 ms (green up to
-// 100 ms)", "has 12 players (12/16)".
-std::string AlertText(const AlertRule& rule, const HistorySample& sample, int32_t greenMaxMs);
+// What a told rule says: what came true, after the server's name ("answers
+// again", "has a free slot", "answers fast", "reached 12 players"), and the
+// figures that show it, said once ("45 ms", "15/16 players", "35 ms, green up
+// to 100 ms", "14/16 players"; empty when the sample has none).
+struct AlertWords {
+    std::string what, figures;
+};
+AlertWords AlertText(const AlertRule& rule, const HistorySample& sample, int32_t greenMaxMs);

@@ -26,6 +26,9 @@ public:
     const std::vector<HistorySample>& Samples() const { return m_samples; }
     // How many samples the chart shows, either way.
     size_t SampleCount() const { return m_bins.SampleCount(); }
+    // The stretch of time it shows.
+    int64_t FromMs() const { return m_bins.FromMs(); }
+    int64_t ToMs() const { return m_bins.ToMs(); }
 
     QSize sizeHint() const override { return {640, 320}; }
     QSize minimumSizeHint() const override { return {320, 160}; }

@@ -12,11 +12,16 @@
 
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,9 +36,10 @@ constexpr int64_t kHourMs = 60 * 60 * 1000;
 constexpr int kAllColumns = 4096;
 }  // namespace
 
-TfrmHistory::TfrmHistory(QWidget* owner, const std::string& title, Source source)
-    : QDialog(owner), m_source(std::move(source)) {
-    setWindowTitle(QStringLiteral("History - ") + ToQString(title));
+TfrmHistory::TfrmHistory(QWidget* owner, const std::string& name, const std::string& address, Source source)
+    : QDialog(owner), m_source(std::move(source)), m_sName(WithoutControls(ToQString(name.empty() ? address : name))),
+      m_sTitle(name.empty() ? m_sName : m_sName + QStringLiteral(" (") + WithoutControls(ToQString(address)) + ')') {
+    setWindowTitle(QStringLiteral("History - ") + m_sTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
@@ -158,13 +164,53 @@ void TfrmHistory::WriteAllCsv(const Source& source, const std::vector<HistorySam
     file.Commit();
 }
 
+QString TfrmHistory::ExportCaption() const {
+    const QString range = m_range == Range::TenMinutes ? QStringLiteral("last 10 minutes")
+                          : m_range == Range::Hour     ? QStringLiteral("last hour")
+                                                       : QStringLiteral("everything kept");
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(m_pChart->FromMs());
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(m_pChart->ToMs());
+    const QString whole = QStringLiteral("yyyy-MM-dd HH:mm");
+    return m_sTitle + QStringLiteral(" - ") + range + QStringLiteral(", ") + from.toString(whole) +
+           QStringLiteral(" to ") + to.toString(from.date() == to.date() ? QStringLiteral("HH:mm") : whole);
+}
+
 void TfrmHistory::ExportPng(const std::string& path) {
+    const QPixmap chart = m_pChart->grab();
+    const qreal ratio = chart.devicePixelRatio();
+    const QFontMetrics metrics(m_pChart->font());
+    const int width = m_pChart->width(), caption = metrics.height() + 8;
+    QImage picture(QSize(chart.width(), chart.height() + qRound(caption * ratio)), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    // The chart's background and text colours: the caption reads as the chart's own scales do.
+    const QPalette& colours = m_pChart->palette();
+    picture.fill(colours.color(m_pChart->backgroundRole()));
+    QPainter painter(&picture);
+    painter.setFont(m_pChart->font());
+    painter.setPen(colours.color(QPalette::Text));
+    painter.drawText(QRect(8, 0, width - 16, caption), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(ExportCaption(), Qt::ElideMiddle, width - 16));
+    painter.drawPixmap(QPoint(0, caption), chart);
+    painter.end();
+
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!m_pChart->grab().save(&buffer, "PNG"))
+    if (!picture.save(&buffer, "PNG"))
         throw KordaxError("Could not write file: " + path);
     WriteFileReplacing(path, png.toStdString(), false);
+}
+
+QString TfrmHistory::ExportPath(bool csv) const {
+    QString folder =
+        QStandardPaths::writableLocation(csv ? QStandardPaths::DocumentsLocation : QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString name = FileNameOf(m_sName);
+    if (name.isEmpty())
+        name = QStringLiteral("History");
+    name += QLatin1Char(' ') + QDateTime::fromMSecsSinceEpoch(m_pChart->ToMs()).toString(QStringLiteral("yyyy-MM-dd"));
+    return QDir(folder).filePath(name + (csv ? QStringLiteral(".csv") : QStringLiteral(".png")));
 }
 
 void TfrmHistory::AskAndExport(bool csv) {
@@ -174,7 +220,9 @@ void TfrmHistory::AskAndExport(bool csv) {
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(csv ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png)"));
         dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("png"));
-        dialog.selectFile(QStringLiteral("History"));
+        const QFileInfo start(ExportPath(csv));
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const std::string path = FromQString(dialog.selectedFiles().first());

@@ -18,6 +18,8 @@ class QTimer;
 // minutes, the last hour or everything kept (the history file's samples
 // too), the figures of the range below it, and exports to CSV and PNG. The
 // window follows new samples every two seconds while it shows a recent range.
+// The server's name is a peer's text: it is shown without its control
+// characters (WithoutControls).
 class TfrmHistory : public QDialog {
     Q_OBJECT
 
@@ -38,7 +40,8 @@ public:
             all;
     };
 
-    TfrmHistory(QWidget* owner, const std::string& title, Source source);
+    // name is the server's own ("Arena"), empty when it has told none.
+    TfrmHistory(QWidget* owner, const std::string& name, const std::string& address, Source source);
     ~TfrmHistory() override;
 
     void ShowRange(Range range);
@@ -48,7 +51,16 @@ public:
     // again a frame at a time, so the Export button runs it off the window's
     // thread.
     void ExportCsv(const std::string& path) const;
+    // The picture: a caption line over the chart (ExportCaption), in the
+    // chart's own colours.
     void ExportPng(const std::string& path);
+    // "Arena (10.0.0.1:27960) - last hour, 2026-12-14 14:00 to 15:00".
+    QString ExportCaption() const;
+    // Where the Export buttons' dialog starts: the user's Pictures folder for
+    // the PNG, Documents for the CSV, the home folder where that folder does
+    // not exist; the file named after the server and the day shown
+    // ("Arena 2026-12-14.png"), fit for a file name (FileNameOf).
+    QString ExportPath(bool csv) const;
 
     HistoryChart* m_pChart = nullptr;
     QPushButton* m_pcmdTenMinutes = nullptr;
@@ -67,6 +79,8 @@ private:
     void AskAndExport(bool csv);
 
     Source m_source;
+    QString m_sName;   // the server's name, or its address
+    QString m_sTitle;  // the name and the address
     Range m_range = Range::TenMinutes;
     QTimer* m_pTimer = nullptr;
     BackgroundTask* m_pLoad = nullptr;

@@ -254,7 +254,7 @@ private:
 
 TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), m_sHost(host) {
     // Named after its target: a player may keep several open.
-    setWindowTitle(ToQString("Trace - " + host));
+    setWindowTitle(QStringLiteral("Trace - ") + WithoutControls(ToQString(host)));
 
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);

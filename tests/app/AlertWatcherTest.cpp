@@ -1,7 +1,7 @@
 // The rules and the queued join as a service of their own, built without the
 // window: the rules' file read back, refused when oversized and its failure
-// told while the rules hold; a queued join that starts once, on its own
-// server of its own list only, and follows its list.
+// told while the rules hold; what each notice says; a queued join that
+// starts once, on its own server of its own list only, and follows its list.
 #include "TempAppDir.h"
 #include "app/AlertWatcher.h"
 #include "platform/KordaxError.h"
@@ -24,15 +24,23 @@ class AlertWatcherTest : public ::testing::Test {
 protected:
     std::unique_ptr<AlertWatcher> Watcher(const std::string& path) {
         AlertWatcher::Host host;
-        host.notify = [this](const std::string&, const std::string& text) { m_told.push_back(text); };
-        host.slotFree = [this] { ++m_nStarted; };
+        host.notify = [this](const AlertWatcher::Notice& notice) {
+            m_told.push_back(notice.summary + " | " + notice.body);
+            m_notices.push_back(notice);
+        };
+        host.slotFree = [this](const std::string& list, const std::string& server) {
+            ++m_nStarted;
+            m_started = list + " " + server;
+        };
         host.queueChanged = [this] { ++m_nQueueChanges; };
         return std::make_unique<AlertWatcher>(path, std::move(host));
     }
 
     TempAppDir m_dir;
-    std::vector<std::string> m_told;
+    std::vector<std::string> m_told;  // "summary | body"
+    std::vector<AlertWatcher::Notice> m_notices;
     int m_nStarted = 0, m_nQueueChanges = 0;
+    std::string m_started;
 };
 }  // namespace
 
@@ -61,7 +69,42 @@ TEST_F(AlertWatcherTest, RulesAreWrittenReadBackAndAFailureIsToldWhileTheyHold) 
     EXPECT_EQ(blocked->RulesOf("Home", kServer), free);
     blocked->OnMeasured("Home", kServer, "Arena", Players(16, 16), 100);
     blocked->OnMeasured("Home", kServer, "Arena", Players(15, 16), 100);
-    EXPECT_EQ(m_told, std::vector<std::string>{"Arena has a free slot (15/16 players)."});
+    EXPECT_EQ(m_told, std::vector<std::string>{"Arena has a free slot | 15/16 players, 10.0.0.1:7777"});
+}
+
+// The summary names the server and what came true, the body gives the
+// figures and the address, and neither says what the other does; a server
+// that told no name is called by its address, which the body leaves out then.
+TEST_F(AlertWatcherTest, TheSummarySaysWhatCameTrueAndTheBodyItsFigures) {
+    HistorySample lost, slow = Players(3, 16);
+    lost.timeMs = 1000;
+    lost.queryMs = HistorySample::kQueryLost;
+    slow.queryMs = 300;
+    const struct {
+        AlertRule rule;
+        std::string name;
+        HistorySample before, after;
+        std::string told;
+    } cases[] = {
+        {{AlertKind::FreeSlot},        "Arena", Players(16, 16), Players(15, 16), "Arena has a free slot | 15/16 players, 10.0.0.1:7777"},
+        {{AlertKind::FreeSlot},        "",      Players(16, 16), Players(15, 16), "10.0.0.1:7777 has a free slot | 15/16 players"},
+        {{AlertKind::PlayersReach, 8}, "Arena", Players(3, 16),  Players(9, 16),  "Arena reached 8 players | 9/16 players, 10.0.0.1:7777"},
+        {{AlertKind::Fast},            "Arena", slow,            Players(3, 16),  "Arena answers fast | 30 ms, green up to 100 ms, 10.0.0.1:7777"},
+        {{AlertKind::Answers},         "Arena", lost,            Players(3, 16),  "Arena answers again | 30 ms, 10.0.0.1:7777"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        m_told.clear();
+        m_notices.clear();
+        auto watcher = Watcher(m_dir.Path() + "alerts.txt");
+        watcher->SetRules("Home", kServer, {c.rule});
+        watcher->OnMeasured("Home", kServer, c.name, c.before, 100);
+        watcher->OnMeasured("Home", kServer, c.name, c.after, 100);
+        ASSERT_EQ(m_told, std::vector<std::string>{c.told});
+        EXPECT_EQ(m_notices[0].list, "Home");
+        EXPECT_EQ(m_notices[0].server, kServer);
+        EXPECT_TRUE(m_notices[0].offersJoin);
+    }
 }
 
 TEST_F(AlertWatcherTest, AQueuedJoinStartsOnceOnItsOwnServerAndFollowsItsList) {
@@ -82,8 +125,12 @@ TEST_F(AlertWatcherTest, AQueuedJoinStartsOnceOnItsOwnServerAndFollowsItsList) {
     watcher->OnMeasured("Away", kServer, "Arena", Players(15, 16), 100);
     watcher->OnMeasured("Away", kServer, "Arena", Players(14, 16), 100);
     EXPECT_EQ(m_nStarted, 1);
+    EXPECT_EQ(m_started, "Away " + kServer);
     EXPECT_FALSE(watcher->JoinQueued());
-    EXPECT_EQ(m_told, std::vector<std::string>{"A slot is free on Arena (15/16): starting the game."});
+    EXPECT_EQ(m_told, std::vector<std::string>{
+                          "Joining Arena | A slot is free on 10.0.0.1:7777 (15/16 players): starting the game."});
+    // It starts the game itself: nothing to offer.
+    EXPECT_FALSE(m_notices[0].offersJoin);
 
     // A deleted list takes its queued join along; cancelling twice is nothing.
     watcher->QueueJoin("Away", kServer, "Arena");

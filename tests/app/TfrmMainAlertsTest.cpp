@@ -1,7 +1,8 @@
 // "Tell me when..." and "Join when a slot frees" on real widgets: a game
 // server played by the test goes full, frees a slot, goes down and comes
 // back; the desktop notifications go to a stand-in notification service on
-// the session bus of the test's own dbus-run-session.
+// the session bus of the test's own dbus-run-session, which offers actions
+// when the test says so and plays the player picking one.
 #include "TfrmMainFixture.h"
 #include "app/DesktopNotifier.h"
 #include "app/TfrmTellMeWhen.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -32,18 +34,40 @@
 namespace fs = std::filesystem;
 
 namespace {
-// The notification service, as a desktop has it: records each notification.
+// The notification service, as a desktop has it: tells its capabilities and
+// records each notification.
 class Notifications : public QDBusVirtualObject {
 public:
+    struct Shown {
+        uint id;
+        std::string summary, body;
+        QStringList actions;
+    };
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QLatin1String("GetCapabilities")) {
+            connection.send(message.createReply(QVariant::fromValue(capabilities)));
+            return true;
+        }
         if (message.member() != QLatin1String("Notify") || message.arguments().size() != 8)
             return false;
-        bodies.push_back(message.arguments().at(4).toString().toStdString());
-        connection.send(message.createReply(QVariant::fromValue(uint(bodies.size()))));
+        const QList<QVariant> a = message.arguments();
+        // Numbered from 100: an id is not an index.
+        shown.push_back({uint(100 + shown.size()), a.at(3).toString().toStdString(), a.at(4).toString().toStdString(),
+                         a.at(5).toStringList()});
+        connection.send(message.createReply(QVariant::fromValue(shown.back().id)));
         return true;
     }
     QString introspect(const QString&) const override { return {}; }
-    std::vector<std::string> bodies;
+    // The player picks an action of a notification; the signal goes out on bus.
+    static void Invoke(const QDBusConnection& bus, uint id, const QString& action) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QString::fromLatin1(DesktopNotifier::kService),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << id << action;
+        bus.send(signal);
+    }
+    QStringList capabilities{QStringLiteral("body")};
+    std::vector<Shown> shown;
 };
 
 // A game server on loopback whose players and presence the test sets.
@@ -182,20 +206,23 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     m_server.down = false;
     m_server.players = 15;
     Refresh();                 // back, with a free slot: both told
-    ASSERT_TRUE(WaitFor([&] { return m_service.bodies.size() >= 3; }));
+    ASSERT_TRUE(WaitFor([&] { return m_service.shown.size() >= 3; }));
     QTest::qWait(200);
     // The time told is that of the answer that came back; the refresh timer
     // may have measured again since, so it is read from the text.
-    ASSERT_EQ(m_service.bodies.size(), 3u);
-    const std::string free = "Arena (" + address + ") has a free slot (15/16 players).";
-    EXPECT_EQ(m_service.bodies[0], free);
+    ASSERT_EQ(m_service.shown.size(), 3u);
+    EXPECT_EQ(m_service.shown[0].summary, "Arena has a free slot");
+    EXPECT_EQ(m_service.shown[0].body, "15/16 players, " + address);
+    EXPECT_EQ(m_service.shown[1].summary, "Arena answers again");
     EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
-                                       QRegularExpression::escape(QString::fromStdString("Arena (" + address + ") answers again (")) +
-                                       QStringLiteral("[0-9]+ ms\\)\\.")))
-                    .match(QString::fromStdString(m_service.bodies[1]))
+                                       QStringLiteral("[0-9]+ ms, ") + QRegularExpression::escape(QString::fromStdString(address))))
+                    .match(QString::fromStdString(m_service.shown[1].body))
                     .hasMatch())
-        << m_service.bodies[1];
-    EXPECT_EQ(m_service.bodies[2], free);
+        << m_service.shown[1].body;
+    EXPECT_EQ(m_service.shown[2].summary, "Arena has a free slot");
+    // A service without actions is offered none.
+    for (const Notifications::Shown& shown : m_service.shown)
+        EXPECT_TRUE(shown.actions.isEmpty()) << shown.summary;
 
     // Join when a slot frees: queued on the full server, cancelled by Escape.
     m_server.players = 16;
@@ -227,8 +254,64 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     QTest::qWait(300);
     EXPECT_EQ(Started(), "started\n");
     EXPECT_FALSE(Find<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
-    EXPECT_NE(std::find_if(m_service.bodies.begin(), m_service.bodies.end(),
-                           [](const std::string& b) { return b.find("starting the game") != std::string::npos; }),
-              m_service.bodies.end());
+    EXPECT_NE(std::find_if(m_service.shown.begin(), m_service.shown.end(),
+                           [](const Notifications::Shown& s) { return s.body.find("starting the game") != std::string::npos; }),
+              m_service.shown.end());
+    EXPECT_TRUE(m_modals.Problems().empty());
+}
+
+// Where the service shows actions, a rule's notification offers "Join now";
+// picked, it joins the server as the player would by hand, from whatever
+// list is shown meanwhile: the server's list is shown again, its row
+// selected, its playlist page written and the game started. Only the
+// service's own signal for that notification and that action counts, once.
+TEST_F(TfrmMainAlertsTest, JoinNowOnANotificationJoinsItsServerAsByHand) {
+    Set("AutoRefreshMode", "1");
+    Set("LaunchName0", "Kordax");
+    Set("LaunchPath0", CountingGame(m_dir));
+    Set("LastServerList", "Favourites");
+    const std::string address = "127.0.0.1:" + m_server.Port();
+    WriteLists({{"Favourites", {{"127.0.0.1", m_server.Port(), "Arena", ""}}},
+                {"Other", {{"127.0.0.1", "1", "Elsewhere", ""}}}});
+    m_dir.Write("History/alerts.txt", "Favourites\t" + address + "\tfree\n");
+    fs::create_directory(m_dir.Path() + "game");
+    Set("KordaxFolder", m_dir.Path() + "game/");
+    m_service.capabilities = QStringList{QStringLiteral("actions"), QStringLiteral("body")};
+    Start();
+    ShownRows rows(*m_window);
+    rows.SetCheck(0, Qt::Checked);
+    Refresh();  // 16/16
+    m_server.players = 15;
+    Refresh();
+    ASSERT_TRUE(WaitFor([&] { return m_service.shown.size() == 1; }));
+    const Notifications::Shown told = m_service.shown[0];
+    EXPECT_EQ(told.summary, "Arena has a free slot");
+    EXPECT_EQ(told.actions, (QStringList{QStringLiteral("join"), QStringLiteral("Join now")}));
+
+    // The player looks at another list meanwhile.
+    auto& lists = Find<QComboBox>(*m_window, "m_pcboLists");
+    lists.setCurrentIndex(lists.findText(QStringLiteral("Other")));
+    Q_EMIT lists.activated(lists.currentIndex());
+    ASSERT_EQ(rows.Entry(0)->GetAddress(), "127.0.0.1:1");
+
+    // Not from the service, another action, another notification: nothing.
+    Notifications::Invoke(QDBusConnection::sessionBus(), told.id, QStringLiteral("join"));
+    Notifications::Invoke(*m_bus, told.id, QStringLiteral("default"));
+    Notifications::Invoke(*m_bus, told.id + 1, QStringLiteral("join"));
+    QTest::qWait(300);
+    EXPECT_EQ(Started(), "");
+
+    Notifications::Invoke(*m_bus, told.id, QStringLiteral("join"));
+    ASSERT_TRUE(WaitFor([&] { return Started() == "started\n"; }));
+    EXPECT_EQ(lists.currentText().toStdString(), "Favourites");
+    ASSERT_GE(rows.Current(), 0);
+    EXPECT_EQ(rows.Entry(rows.Current())->GetAddress(), address);
+    EXPECT_TRUE(rows.IsSelected(rows.Current()));
+    const std::string page = m_dir.Read("game/startup.htm");
+    EXPECT_NE(page.find("Arena"), std::string::npos);
+    EXPECT_EQ(page.find("Elsewhere"), std::string::npos);
+    Notifications::Invoke(*m_bus, told.id, QStringLiteral("join"));
+    QTest::qWait(300);
+    EXPECT_EQ(Started(), "started\n");
     EXPECT_TRUE(m_modals.Problems().empty());
 }

@@ -55,11 +55,23 @@ TEST(AlertRulesTest, EachRuleTellsOncePerChange) {
     }
 }
 
+// What came true and its figures, each said once.
 TEST(AlertRulesTest, TextsNameTheFigure) {
-    EXPECT_EQ(AlertText({AlertKind::Answers}, Answer(45, 3), kGreen), "answers again (45 ms)");
-    EXPECT_EQ(AlertText({AlertKind::FreeSlot}, Answer(45, 15), kGreen), "has a free slot (15/16 players)");
-    EXPECT_EQ(AlertText({AlertKind::Fast}, Answer(35, 3), kGreen), "answers in 35 ms (green up to 100 ms)");
-    EXPECT_EQ(AlertText({AlertKind::PlayersReach, 12}, Answer(35, 12), kGreen), "has 12 players (12/16)");
+    const struct {
+        AlertRule rule;
+        HistorySample sample;
+        AlertWords words;
+    } cases[] = {
+        {{AlertKind::Answers},          Answer(45, 3),  {"answers again", "45 ms"}},
+        {{AlertKind::FreeSlot},         Answer(45, 15), {"has a free slot", "15/16 players"}},
+        {{AlertKind::Fast},             Answer(35, 3),  {"answers fast", "35 ms, green up to 100 ms"}},
+        {{AlertKind::PlayersReach, 12}, Answer(35, 14), {"reached 12 players", "14/16 players"}},
+    };
+    for (const auto& c : cases) {
+        const AlertWords words = AlertText(c.rule, c.sample, kGreen);
+        EXPECT_EQ(words.what, c.words.what);
+        EXPECT_EQ(words.figures, c.words.figures);
+    }
 }
 
 TEST(AlertRulesTest, TheFileReadsBackAndFollowsItsLists) {

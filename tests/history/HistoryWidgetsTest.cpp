@@ -1,7 +1,7 @@
 // The history drawn: a view's History column (bars coloured by the limits,
 // red ticks for losses, the figures in its tool tip) and a server's chart
 // window (its ranges, the whole history read off the window's thread, and
-// its exports).
+// its exports: a picture that names what it shows, saved where pictures go).
 #include "HistoryTesting.h"
 #include "TempAppDir.h"
 #include "history/HistoryText.h"
@@ -11,11 +11,16 @@
 #include "history/widgets/TfrmHistory.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -53,6 +58,66 @@ bool WaitFor(Condition done, int ms = 5000) {
     for (int waited = 0; !done() && waited < ms; waited += 10)
         QTest::qWait(10);
     return done();
+}
+
+// HOME and the XDG folders of the test's own, while it lives.
+class TempHome {
+public:
+    explicit TempHome(const std::string& path) : m_path(QString::fromStdString(path)) {
+        QDir().mkpath(m_path + "/.config");
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+            m_kept.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("HOME", m_path.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_path + "/.config").toUtf8());
+    }
+    ~TempHome() {
+        for (const Kept& k : m_kept)
+            k.set ? qputenv(k.name, k.value) : qunsetenv(k.name);
+    }
+    QString Path(const QString& name = {}) const { return name.isEmpty() ? m_path : m_path + "/" + name; }
+
+private:
+    struct Kept {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    QString m_path;
+    std::vector<Kept> m_kept;
+};
+
+// Clicks an Export button and answers its file dialog: the file it offered
+// (its folder included), taken or cancelled.
+QString AnswerExport(QPushButton* button, bool take) {
+    QString offered;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        offered = dialog->selectedFiles().value(0);
+        if (take)
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the name
+        else
+            dialog->reject();
+    });
+    poll.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return offered;
+}
+
+// The pixels of image near colour (each channel within 40).
+int Near(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            count += std::abs(p.red() - colour.red()) < 40 && std::abs(p.green() - colour.green()) < 40 &&
+                     std::abs(p.blue() - colour.blue()) < 40;
+        }
+    return count;
 }
 }  // namespace
 
@@ -182,7 +247,7 @@ TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {
         for (const HistorySample& s : recent)
             take(s);
     };
-    TfrmHistory window(nullptr, "Arena (10.0.0.1:27960)", source);
+    TfrmHistory window(nullptr, "Arena", "10.0.0.1:27960", source);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle().toStdString(), "History - Arena (10.0.0.1:27960)");
@@ -204,7 +269,8 @@ TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {
     EXPECT_EQ(csv.find("\r\n" + HistoryTimeText(now - 120 * kMinute) + ","), csv.find("\r\n")) << csv.substr(0, 200);
     window.ExportPng(dir.Path() + "all.png");
     const QImage png(QString::fromStdString(dir.Path() + "all.png"));
-    EXPECT_EQ(png.size(), window.m_pChart->size() * window.m_pChart->devicePixelRatio());
+    EXPECT_EQ(png.width(), window.m_pChart->width() * window.m_pChart->devicePixelRatio());
+    EXPECT_GT(png.height(), window.m_pChart->height() * window.m_pChart->devicePixelRatio());
     EXPECT_TRUE(Colours(png).count(HistoryChart::QueryColour().rgb()));
     EXPECT_TRUE(Colours(png).count(HistoryChart::LostColour().rgb()));
 
@@ -215,4 +281,64 @@ TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::AltModifier);
     EXPECT_TRUE(WaitFor([&] { return window.CurrentRange() == TfrmHistory::Range::TenMinutes; }));
+}
+
+// The picture says whose history it is, over which stretch and on which day,
+// above the chart and in its colours, light or dark; the dialog offers a name
+// made of the server's name and the day in the Pictures folder (Documents for
+// a CSV), or in the home folder where that folder is missing.
+TEST(HistoryWidgetsTest, TheExportNamesItsServerRangeAndDayAndGoesWherePicturesGo) {
+    TempAppDir dir;
+    const TempHome home(dir.Path() + "home");
+    const int64_t now = kT0;
+    const std::vector<HistorySample> memory = TenMinutes(now);
+    TfrmHistory::Source source;
+    source.nowMs = [&] { return now; };
+    source.recent = [&](int64_t) { return memory; };
+    source.all = [&](const std::vector<HistorySample>&, const std::function<void(const HistorySample&)>&) {};
+    // A name with a right-to-left override and a slash.
+    TfrmHistory window(nullptr, "\u202e/Arena", "10.0.0.1:27960", source);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle().toStdString(), "History - /Arena (10.0.0.1:27960)");
+
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(now - 10 * kMinute), to = QDateTime::fromMSecsSinceEpoch(now);
+    const QString day = to.toString("yyyy-MM-dd");
+    EXPECT_EQ(window.ExportCaption(), "/Arena (10.0.0.1:27960) - last 10 minutes, " + from.toString("yyyy-MM-dd HH:mm") +
+                                          " to " + to.toString(from.date() == to.date() ? "HH:mm" : "yyyy-MM-dd HH:mm"));
+
+    // Where the dialog starts.
+    EXPECT_EQ(AnswerExport(window.m_pcmdPng, false), home.Path("-Arena " + day + ".png"));
+    ASSERT_TRUE(QDir().mkpath(home.Path("Pictures")));
+    ASSERT_TRUE(QDir().mkpath(home.Path("Documents")));
+    EXPECT_EQ(AnswerExport(window.m_pcmdCsv, false), home.Path("Documents/-Arena " + day + ".csv"));
+    const QString offered = home.Path("Pictures/-Arena " + day + ".png");
+    EXPECT_EQ(AnswerExport(window.m_pcmdPng, true), offered);
+    EXPECT_FALSE(QImage(offered).isNull());
+
+    // The caption over the chart, drawn in the chart's colours on a light and on a dark palette.
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
+    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x1C));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    for (const bool darkPalette : {false, true}) {
+        SCOPED_TRACE(darkPalette ? "dark" : "light");
+        if (darkPalette)
+            window.setPalette(dark);
+        const std::string path = dir.Path() + (darkPalette ? "dark.png" : "light.png");
+        window.ExportPng(path);
+        const QImage png = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+        const QImage chart = window.m_pChart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(png.width(), chart.width());
+        ASSERT_GT(png.height(), chart.height());
+        const int band = png.height() - chart.height();
+        EXPECT_TRUE(png.copy(0, band, chart.width(), chart.height()) == chart) << "the chart as shown, below the caption";
+        const QImage caption = png.copy(0, 0, png.width(), band);
+        const QPalette& colours = window.m_pChart->palette();
+        const QColor background = colours.color(window.m_pChart->backgroundRole()), text = colours.color(QPalette::Text);
+        EXPECT_EQ(background.lightness() < 128, darkPalette);
+        EXPECT_GT(Near(caption, background), caption.width() * caption.height() / 2);
+        EXPECT_GT(Near(caption, text), 100) << "a line of text in the chart's text colour";
+    }
 }

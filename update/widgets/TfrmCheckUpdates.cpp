@@ -134,11 +134,12 @@ void TfrmCheckUpdates::FormCreate() {
             blank + ToQString(GetInstalledVersionText(GetAppFileVersion(), m_pAutoUpdate->GetVersion())));
         m_plblNewVersion->setText(blank + ToQString(m_pAutoUpdate->GetVersion()));
         if (m_bUpToDate) {
-            setWindowTitle(ToQString(m_pAutoUpdate->GetName() + " is up to date"));
+            setWindowTitle(WithoutControls(ToQString(m_pAutoUpdate->GetName())) + QStringLiteral(" is up to date"));
             AddDetailsLine("No updates available", Heading(), kHeadingPoints, true);
             InformOnly();
         } else {
-            setWindowTitle(ToQString("New version of " + m_pAutoUpdate->GetName() + " available"));
+            setWindowTitle(QStringLiteral("New version of ") + WithoutControls(ToQString(m_pAutoUpdate->GetName())) +
+                           QStringLiteral(" available"));
             if (!m_offer.installable)
                 InformOnly();
             FillDetails();
