@@ -59,6 +59,8 @@ public:
     bool CancelJoin();
     bool JoinQueued() const { return !m_joinServer.empty(); }
     const std::string& QueuedName() const { return m_joinName; }
+    const std::string& QueuedList() const { return m_joinList; }
+    const std::string& QueuedServer() const { return m_joinServer; }
 
 private:
     void Save();

@@ -316,6 +316,9 @@ private:
     // Paints widget as it paints itself, then overlay on it; true when done.
     bool PaintOver(QWidget* widget, QEvent* event, const std::function<void(QPainter&)>& overlay);
     bool PaintListFocus(QEvent* event);
+    // The History cell of the queued join's row, when it is in sight.
+    QModelIndex QueuedJoinRow() const;
+    void DrawQueuedJoinMark(QPainter& painter, const QModelIndex& cell);
     bool PaintPaneFocus(QWidget* pane, QEvent* event);
     void FocusMoved();
     static QColor FocusInk(const QPalette& palette, const QColor& ground, bool onSelection);

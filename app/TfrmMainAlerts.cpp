@@ -110,6 +110,8 @@ void TfrmMain::ShowJoinQueue() {
         queued ? ToQString("  Joining " + m_pAlerts->QueuedName() + " when a slot frees (Esc cancels)") : QString());
     m_plblJoinQueued->setVisible(queued);
     m_pmnuJoinWhenFree->setChecked(queued);
+    // Its row shows the mark, or loses it.
+    m_plvServers->viewport()->update();
 }
 
 int TfrmMain::GameLaunchEntry() const {

@@ -5,10 +5,14 @@
 // around a browser pane whose page has it.
 #include "app/TfrmMain.h"
 
+#include "app/AlertWatcher.h"
+#include "serverlists/ServerItem.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "util/widgets/Ink.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPen>
@@ -18,6 +22,7 @@
 #include <QTreeView>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -104,23 +109,28 @@ bool TfrmMain::PaintOver(QWidget* widget, QEvent* event, const std::function<voi
 }
 
 bool TfrmMain::PaintListFocus(QEvent* event) {
-    if (!m_plvServers->hasFocus())
+    const QModelIndex queued = QueuedJoinRow();
+    if (!m_plvServers->hasFocus() && !queued.isValid())
         return false;
     QWidget* viewport = m_plvServers->viewport();
-    if (m_plvServers->model()->rowCount() == 0)
-        return PaintOver(viewport, event, [this, viewport](QPainter& painter) {
+    return PaintOver(viewport, event, [this, viewport, queued](QPainter& painter) {
+        if (queued.isValid())
+            DrawQueuedJoinMark(painter, queued);
+        if (!m_plvServers->hasFocus())
+            return;
+        if (m_plvServers->model()->rowCount() == 0) {
             QStyleOptionFocusRect frame;
             frame.initFrom(viewport);
             frame.rect = viewport->rect().adjusted(1, 1, -1, -1);
             frame.backgroundColor = m_plvServers->palette().color(QPalette::Base);
             m_plvServers->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, m_plvServers);
-        });
-    const QModelIndex current = m_plvServers->currentIndex();
-    if (!current.isValid())
-        return false;
-    // The focused row framed across the view, in an ink that reads at 3:1 at
-    // least on the row's own ground (the selection's, or the list's).
-    return PaintOver(viewport, event, [this, viewport, current](QPainter& painter) {
+            return;
+        }
+        // The focused row framed across the view, in an ink that reads at 3:1
+        // at least on the row's own ground (the selection's, or the list's).
+        const QModelIndex current = m_plvServers->currentIndex();
+        if (!current.isValid())
+            return;
         const QRect cell = m_plvServers->visualRect(current);
         const QRect row(0, cell.top(), viewport->width(), cell.height());
         const QPalette& palette = m_plvServers->palette();
@@ -128,6 +138,46 @@ bool TfrmMain::PaintListFocus(QEvent* event) {
         const QColor ground = palette.color(selected ? QPalette::Highlight : QPalette::Base);
         DrawFocusLine(painter, row, FocusInk(palette, ground, selected));
     });
+}
+
+QModelIndex TfrmMain::QueuedJoinRow() const {
+    if (!m_pAlerts || !m_pAlerts->JoinQueued())
+        return {};
+    // Only the rows in sight are looked at: a paint never walks the whole list.
+    const QWidget* viewport = m_plvServers->viewport();
+    const QModelIndex first = m_plvServers->indexAt(QPoint(0, 0));
+    if (!first.isValid())
+        return {};
+    const QModelIndex last = m_plvServers->indexAt(QPoint(0, viewport->height() - 1));
+    const int end = last.isValid() ? last.row() : m_pServerModel->rowCount() - 1;
+    for (int row = first.row(); row <= end; ++row) {
+        const ServerItem* entry = m_pServerModel->EntryAt(m_pServerModel->index(row, 0));
+        if (entry && entry->InList() && entry->ListName() == m_pAlerts->QueuedList() &&
+            entry->GetAddress() == m_pAlerts->QueuedServer())
+            return m_pServerModel->index(row, ServerTableModel::kHistoryColumn);
+    }
+    return {};
+}
+
+void TfrmMain::DrawQueuedJoinMark(QPainter& painter, const QModelIndex& cell) {
+    // At the left of the row's History cell, over its oldest bars: a badge in
+    // the selection's colours that says the game starts here once a slot frees.
+    const QRect area = m_plvServers->visualRect(cell).adjusted(2, 2, -2, -2);
+    if (area.width() <= 0)
+        return;
+    const QString text = QStringLiteral("\u25b6 join");
+    const QFontMetrics metrics(m_plvServers->font());
+    QRect badge(area.topLeft(), QSize(std::min(area.width(), metrics.horizontalAdvance(text) + 8), area.height()));
+    const QPalette& palette = m_plvServers->palette();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.color(QPalette::Highlight));
+    painter.drawRoundedRect(badge, 3, 3);
+    painter.setPen(palette.color(QPalette::HighlightedText));
+    painter.setFont(m_plvServers->font());
+    painter.drawText(badge, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 bool TfrmMain::PaintPaneFocus(QWidget* pane, QEvent* event) {

@@ -4,6 +4,7 @@
 // the session bus of the test's own dbus-run-session, which offers actions
 // when the test says so and plays the player picking one.
 #include "TfrmMainFixture.h"
+#include "serverlists/widgets/ServerTableModel.h"
 #include "app/DesktopNotifier.h"
 #include "app/TfrmTellMeWhen.h"
 #include "platform/Net.h"
@@ -22,6 +23,8 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QLabel>
+#include <QImage>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
@@ -231,8 +234,21 @@ TEST_F(TfrmMainAlertsTest, RulesTellOncePerChangeAndAQueuedJoinStartsTheGameOnce
     QTest::keyClick(&rows.view, Qt::Key_J, Qt::ControlModifier);
     EXPECT_TRUE(Find<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
     EXPECT_TRUE(Find<QLabel>(*m_window, "m_plblJoinQueued").isVisibleTo(m_window.get()));
+    // Its row shows it too: a badge in the selection's colour at the left of
+    // its History cell (looked at with the row neither selected nor focused).
+    auto badge = [&] {
+        rows.view.clearSelection();
+        Find<QLineEdit>(*m_window, "m_pedtFilter").setFocus();
+        rows.view.scrollTo(rows.Index(0, ServerTableModel::kHistoryColumn));
+        const QRect cell = rows.view.visualRect(rows.Index(0, ServerTableModel::kHistoryColumn));
+        const QImage image = rows.view.viewport()->grab().toImage();
+        return image.pixelColor(QPoint(cell.left() + 4, cell.center().y()) * image.devicePixelRatio());
+    };
+    const QColor selection = rows.view.palette().color(QPalette::Highlight);
+    EXPECT_EQ(badge(), selection);
     Find<QAction>(*m_window, "m_ptbStop").trigger();
     EXPECT_FALSE(Find<QAction>(*m_window, "m_pmnuJoinWhenFree").isChecked());
+    EXPECT_NE(badge(), selection);
     m_server.players = 15;
     Refresh();
     QTest::qWait(300);

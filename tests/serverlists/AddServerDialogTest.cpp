@@ -149,6 +149,16 @@ TEST_F(AddServerDialogTest, ModeSwitchMovesEnabledStateAndColours) {
     QTest::keyClick(dialog.get(), Qt::Key_I, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QRadioButton>(*dialog, "m_poptIP")->isChecked(); }, 2000));
     EXPECT_TRUE(Child<QLineEdit>(*dialog, "m_ptxtIP")->isEnabled());
+    // Also with the focus in each of its fields: no edit keeps these keys for itself.
+    for (const char* field : {"m_ptxtIP", "m_ptxtPort", "m_ptxtVexaKey"}) {
+        SCOPED_TRACE(field);
+        Child<QLineEdit>(*dialog, field)->setFocus();
+        QTest::keyClick(Child<QLineEdit>(*dialog, field), Qt::Key_V, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QRadioButton>(*dialog, "m_poptVexaKey")->isChecked(); }, 2000));
+        Child<QLineEdit>(*dialog, "m_ptxtVexaKey")->setFocus();
+        QTest::keyClick(Child<QLineEdit>(*dialog, "m_ptxtVexaKey"), Qt::Key_I, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QRadioButton>(*dialog, "m_poptIP")->isChecked(); }, 2000));
+    }
 }
 
 TEST_F(AddServerDialogTest, EnterAndTabFollowTheTabOrder) {

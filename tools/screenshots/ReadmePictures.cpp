@@ -6,7 +6,10 @@
 // demo's real answers fill the column's ten minutes.
 // make_readme_pictures.sh starts it through the demo launcher, in place of
 // the program, on a virtual display:
-//   readme_pictures [--dark] --check-all --news-page URL OUTPUT_FOLDER
+//   readme_pictures [--dark | --dialogs] --check-all --news-page URL OUTPUT_FOLDER
+// With --dialogs (run under a window manager at 1.5x), each dialog and
+// secondary window opened from the main window, as the screen shows it over
+// the main window.
 #include "app/BrowserEngine.h"
 #include "config/IConfig.h"
 #include "config/widgets/TfrmConfig.h"
@@ -21,11 +24,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWebEngineView>
@@ -36,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 namespace {
 constexpr int kRowsMs = 60000;
@@ -69,6 +75,47 @@ bool Save(QWidget* window, const QString& path) {
                  picture.height());
     return saved;
 }
+// What the screen shows of the main window and the window opened over it,
+// frames included.
+bool SaveOver(QWidget* main, QWidget* opened, const QString& path) {
+    opened->raise();
+    Pause(300);
+    const QRect area = main->frameGeometry().united(opened->frameGeometry());
+    const QPixmap picture = main->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const bool saved = !picture.isNull() && picture.save(path, "PNG");
+    std::fprintf(stderr, "%s %s (%dx%d)\n", saved ? "wrote" : "could not write", qPrintable(path), picture.width(),
+                 picture.height());
+    return saved;
+}
+
+// Runs a command of the main window and photographs the window it opens
+// (a modal dialog's loop included) once it has settled, then closes it.
+bool ShootOpened(QWidget* main, QAction& command, int settleMs, const QString& path) {
+    bool saved = false;
+    bool done = false;
+    QTimer::singleShot(0, main, [&] {
+        QWidget* opened = nullptr;
+        RunUntil(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != main && w->isVisible() && w->isWindow() && qobject_cast<QDialog*>(w))
+                        opened = w;
+                return opened != nullptr;
+            },
+            5000);
+        if (opened) {
+            Pause(settleMs);
+            saved = SaveOver(main, opened, path);
+            if (auto* dialog = qobject_cast<QDialog*>(opened))
+                dialog->reject();
+            opened->close();
+        }
+        done = true;
+    });
+    command.trigger();
+    RunUntil([&] { return done; }, 30000);
+    return saved;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,6 +129,7 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(folder);
 
     const bool dark = std::find(args.begin(), args.end(), "--dark") != args.end();
+    const bool dialogs = std::find(args.begin(), args.end(), "--dialogs") != args.end();
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     if (dark) {
@@ -107,6 +155,19 @@ int main(int argc, char* argv[]) {
         Pause(1000);
         if (dark) {
             failures += !Save(window.get(), folder + "/main-window-dark.png");
+            window->close();
+            return;
+        }
+        if (dialogs) {
+            const std::pair<const char*, int> opened[] = {
+                {"m_ptbAbout", 500},       {"m_ptbOptions", 500},   {"m_pmnuAdd", 500},
+                {"m_pmnuTellMeWhen", 500}, {"m_pmnuHistory", 1500}, {"m_pmnuTrace", 4000},
+            };
+            for (const auto& [name, settleMs] : opened) {
+                rows.setCurrentIndex(model->index(0, 0));
+                failures += !ShootOpened(window.get(), Find<QAction>(*window, name), settleMs,
+                                         folder + "/over-main-" + QString::fromLatin1(name).mid(5).toLower() + ".png");
+            }
             window->close();
             return;
         }
