@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -91,6 +92,15 @@ bool SaveOver(QWidget* main, QWidget* opened, const QString& path) {
 // Runs a command of the main window and photographs the window it opens
 // (a modal dialog's loop included) once it has settled, then closes it.
 bool ShootOpened(QWidget* main, QAction& command, int settleMs, const QString& path) {
+    // The demo answers every modal window with Escape: not the one photographed here.
+    struct Keep : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+                watched->setProperty("demoAnswered", true);
+            return false;
+        }
+    } keep;
+    qApp->installEventFilter(&keep);
     bool saved = false;
     bool done = false;
     QTimer::singleShot(0, main, [&] {
@@ -114,6 +124,7 @@ bool ShootOpened(QWidget* main, QAction& command, int settleMs, const QString& p
     });
     command.trigger();
     RunUntil([&] { return done; }, 30000);
+    qApp->removeEventFilter(&keep);
     return saved;
 }
 }  // namespace
@@ -159,14 +170,20 @@ int main(int argc, char* argv[]) {
             return;
         }
         if (dialogs) {
-            const std::pair<const char*, int> opened[] = {
-                {"m_ptbAbout", 500},       {"m_ptbOptions", 500},   {"m_pmnuAdd", 500},
-                {"m_pmnuTellMeWhen", 500}, {"m_pmnuHistory", 1500}, {"m_pmnuTrace", 4000},
+            const struct {
+                const char* command;
+                const char* picture;
+                int settleMs;
+            } opened[] = {
+                {"m_ptbAbout", "about", 500},       {"m_ptbOptions", "options", 500},
+                {"m_pmnuAdd", "add-server", 500},   {"m_pmnuTellMeWhen", "tell-me-when", 500},
+                {"m_pmnuHistory", "history", 1500}, {"m_pmnuTrace", "trace", 4000},
             };
-            for (const auto& [name, settleMs] : opened) {
+            for (const auto& o : opened) {
+                rows.setFocus();
                 rows.setCurrentIndex(model->index(0, 0));
-                failures += !ShootOpened(window.get(), Find<QAction>(*window, name), settleMs,
-                                         folder + "/over-main-" + QString::fromLatin1(name).mid(5).toLower() + ".png");
+                failures += !ShootOpened(window.get(), Find<QAction>(*window, o.command), o.settleMs,
+                                         folder + "/over-main-" + QString::fromLatin1(o.picture) + ".png");
             }
             window->close();
             return;
