@@ -53,9 +53,10 @@ void TfrmMain::CreateHistoryColumn() {
         return ring ? ring->Since(fromMs) : std::vector<HistorySample>();
     };
     auto nowMs = [this] { return m_pServerLists ? m_pServerLists->HistoryNowMs() : int64_t(0); };
-    m_plvServers->setItemDelegateForColumn(
-        kHistoryColumn,
-        new SparklineDelegate(m_plvServers, samplesOf, nowMs, &TfrmMain::HistoryColour, kColumnWindowMs));
+    auto* sparklines = new SparklineDelegate(m_plvServers, samplesOf, nowMs, &TfrmMain::HistoryColour, kColumnWindowMs);
+    m_plvServers->setItemDelegateForColumn(kHistoryColumn, sparklines);
+    // A screen reader says the figures the tip shows.
+    m_pServerModel->SetHistoryText([sparklines](const QModelIndex& index) { return sparklines->ToolTip(index); });
     // The column moves with time, whether a row's cells changed or not: it is
     // drawn again at the refresh's pace (the visible rows only).
     auto* redraw = new QTimer(this);

@@ -111,6 +111,7 @@ void TfrmMain::CreateControls() {
     // Room around the page for the frame that shows the focus in it.
     m_ppnlBrowser->setContentsMargins(2, 2, 2, 2);
     www = new QWebEngineView(m_ppnlBrowser);
+    www->setAccessibleName(QStringLiteral("Lobby"));
     www->hide();
     // A thin bar over the page while it loads; its place is kept when idle, so the page never jumps.
     m_pgbLoading = new QProgressBar(m_ppnlBrowser);
@@ -147,6 +148,7 @@ void TfrmMain::CreateControls() {
     // Two pixels: room for the frame that shows the focus in the page.
     m_ppnlNews->setLineWidth(2);
     wwwNews = new QWebEngineView(m_ppnlNews);
+    wwwNews->setAccessibleName(QStringLiteral("News"));
     wwwNews->hide();
     Column(m_ppnlNews)->addWidget(wwwNews);
     m_pNewsSplitter->setStretchFactor(0, 1);
@@ -162,6 +164,12 @@ void TfrmMain::CreateControls() {
     m_pTimerRefresh = new QTimer(this);
     m_pTimerRefresh->setInterval(2000);
 
+    // The list is named after the list it shows, for a screen reader.
+    connect(m_pcboLists, &QComboBox::currentTextChanged, this, [this](const QString& list) {
+        m_plvServers->setAccessibleName(list.isEmpty() ? QStringLiteral("Servers")
+                                                       : QStringLiteral("Servers of ") + list);
+    });
+    m_plvServers->setAccessibleName(QStringLiteral("Servers"));
     setTabOrder(m_pcboLists, m_pedtFilter);
     setTabOrder(m_pedtFilter, m_plvServers);
     setTabOrder(m_plvServers, www);

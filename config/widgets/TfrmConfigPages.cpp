@@ -66,7 +66,7 @@ void EndRows(QGridLayout* grid, int columns) {
 // A check box that sits beside its caption panel: the panel's words name it.
 QCheckBox* NewPanelCheck(QLabel* panel, QWidget* parent) {
     auto* check = new QCheckBox(parent);
-    check->setAccessibleName(panel->text().trimmed().remove(QLatin1Char(':')));
+    check->setAccessibleName(panel->text().simplified().remove(QLatin1Char(':')));
     return check;
 }
 
@@ -261,6 +261,7 @@ QWidget* TfrmConfig::CreateMiscPage() {
     auto* grid = NewGrid(page);
     int row = 0;
     m_pchkCloseVurazaOnJoin = new QCheckBox("Close pinger on join:", page);
+    m_pchkCloseVurazaOnJoin->setAccessibleName("Close pinger on join");
     m_vFlagFields[kCloseVurazaOnJoin.Name] = m_pchkCloseVurazaOnJoin;
     grid->addWidget(m_pchkCloseVurazaOnJoin, row++, 0, 1, 2);
 
@@ -296,7 +297,7 @@ QWidget* TfrmConfig::CreateProxyPage() {
     grid->addWidget(NewPanel(" ProxyType:", page), 0, 0);
     m_pcboProxyType = new QComboBox(page);
     m_pcboProxyType->addItems({"No Proxy", "Socks 4", "Socks 4a", "Socks 5", "HTTP Proxy"});
-    m_pcboProxyType->setAccessibleName("ProxyType");
+    m_pcboProxyType->setAccessibleName("Proxy type");
     grid->addWidget(m_pcboProxyType, 0, 1, Qt::AlignLeft);
 
     auto* server = new QGroupBox("Server", page);
@@ -393,7 +394,7 @@ QWidget* TfrmConfig::CreateLaunchPage() {
     m_ptxtLaunchPath->setAccessibleName("Path");
     m_ptxtLaunchPath->setToolTip("A command line: the program, then its arguments; quote a part that holds spaces");
     m_pcmdLocateLaunch = new QPushButton("...", page);
-    m_pcmdLocateLaunch->setAccessibleName("Locate apllication to launch");
+    m_pcmdLocateLaunch->setAccessibleName("Locate application to launch");
     m_pcmdLocateLaunch->setToolTip("Locate the program to launch");
     m_pcmdLocateLaunch->setFixedWidth(CharsWide(m_pcmdLocateLaunch, 4));
     grid->addWidget(m_ptxtLaunchPath, 2, 1);

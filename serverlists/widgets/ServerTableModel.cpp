@@ -106,7 +106,27 @@ QVariant ServerTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: return column == 0 && entry->Icon() >= 0 ? QVariant(StateIcon(entry->Icon())) : QVariant();
     case Qt::CheckStateRole: return column == 0 ? QVariant(entry->Checked() ? Qt::Checked : Qt::Unchecked) : QVariant();
     case kIconIndexRole: return column == 0 ? QVariant(entry->Icon()) : QVariant();
+    case Qt::AccessibleTextRole:
+        // What a screen reader says of a cell: the first one says the row's
+        // state in words as well, the History one its figures.
+        if (column == 0)
+            return ToQString(entry->ShownText(ServerColumn::Address)) + QStringLiteral(", ") +
+                   QString::fromLatin1(StateInWords(*entry));
+        if (column == kHistoryColumn && m_historyText)
+            return m_historyText(index);
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        return column == 0 ? QStringLiteral("state: ") + QString::fromLatin1(StateInWords(*entry)) : QVariant();
     default: return {};
+    }
+}
+
+const char* ServerTableModel::StateInWords(const ServerItem& entry) {
+    switch (entry.Icon()) {
+    case ServerRows::kIconGreen: return "good";
+    case ServerRows::kIconYellow: return "fair";
+    case ServerRows::kIconRed: return entry.Data().m_Stats.LossPercent >= 100 ? "not answering" : "poor";
+    default: return "not measured";
     }
 }
 

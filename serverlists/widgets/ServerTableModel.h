@@ -5,6 +5,9 @@
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class QTreeView;
 
@@ -25,6 +28,11 @@ public:
     // A column's starting width in view: the specified one, grown with the
     // desktop's font and to hold its caption and its widest common text.
     static int ColumnWidth(const QTreeView* view, int column);
+    // A row's state as a screen reader says it: "good", "fair", "poor", "not
+    // answering" or "not measured".
+    static const char* StateInWords(const ServerItem& entry);
+    // What the History cell says to a screen reader ("Last 10 minutes: ...").
+    void SetHistoryText(std::function<QString(const QModelIndex&)> text) { m_historyText = std::move(text); }
     ~ServerTableModel() override;
 
     // The view this model is shown in: selecting a row and scrolling to one
@@ -65,6 +73,7 @@ private:
     ServerRows& m_Rows;
     int m_nRows = 0;  // the rows the views know of
     QPointer<QTreeView> m_pView;
+    std::function<QString(const QModelIndex&)> m_historyText;
     QPersistentModelIndex m_DeferredScroll;
     bool m_bScrollScheduled = false;
     int m_nSortColumn = -1;

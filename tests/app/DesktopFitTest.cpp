@@ -393,6 +393,7 @@ TEST(InkTest, SpecifiedOnLightReadableOnDark) {
 
 // Every input of Options and Add Server has a name a screen reader says.
 TEST_F(DesktopFitTest, EveryInputHasAnAccessibleName) {
+    WriteLists({{"Favourites", {}}});
     TfrmMain& window = Start();
     for (const DialogMaker& d : Dialogs(m_descriptor, m_current, m_trust)) {
         if (std::string(d.name) != "Options" && std::string(d.name) != "Add Server")
@@ -408,10 +409,24 @@ TEST_F(DesktopFitTest, EveryInputHasAnAccessibleName) {
             ++inputs;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
             ASSERT_NE(accessible, nullptr);
-            EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
+            const QString name = accessible->text(QAccessible::Name);
+            EXPECT_FALSE(name.trimmed().isEmpty())
                 << w->metaObject()->className() << " " << FromQString(w->objectName()) << " tip '"
                 << FromQString(w->toolTip()) << "'";
+            // Said as read: no doubled blanks, no colon at the end.
+            EXPECT_EQ(name, name.simplified()) << FromQString(name);
+            EXPECT_FALSE(name.endsWith(':')) << FromQString(name);
+            // A combo box is read only through the caption that labels it.
+            if (qobject_cast<QComboBox*>(w)) {
+                const auto labels = dialog->findChildren<QLabel*>();
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [w](const QLabel* l) { return l->buddy() == w; }))
+                    << FromQString(name) << " has no caption labelling it";
+            }
         }
         EXPECT_GT(inputs, 2);
     }
+    // The list is named after the list it shows, the browser panes after what they are.
+    EXPECT_EQ(FromQString(Find<QTreeView>(window, "m_plvServers").accessibleName()), "Servers of Favourites");
+    EXPECT_EQ(FromQString(Find<QWidget>(window, "www").accessibleName()), "Lobby");
+    EXPECT_EQ(FromQString(Find<QWidget>(window, "wwwNews").accessibleName()), "News");
 }

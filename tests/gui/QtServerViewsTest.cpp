@@ -2,9 +2,13 @@
 #include "platform/KordaxError.h"
 #include "serverlists/widgets/QtServerViews.h"
 #include "serverlists/widgets/ServerTableModel.h"
+#include "util/widgets/Ink.h"
+#include "util/widgets/StateIcons.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -82,6 +86,18 @@ TEST(QtServerViewsTest, RowsShowEntriesWithChecksAndIcons) {
     for (const auto& [row, icon] : {std::pair{0, ServerRows::kIconGreen}, {1, ServerRows::kIconYellow}, {2, ServerRows::kIconRed}})
         EXPECT_EQ(m.model.index(row, 0).data(ServerTableModel::kIconIndexRole).toInt(), icon) << row;
     EXPECT_FALSE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
+    // A screen reader hears each row's state in words, not only its colour,
+    // and the History cell's figures.
+    list.Items()[2]->Edit([](ServerData& d) { d.m_Stats.LossPercent = 100; });
+    list.Items()[2]->ShowValues();
+    for (const auto& [row, words] : {std::pair{0, "good"}, {1, "fair"}, {2, "not answering"}})
+        EXPECT_EQ(m.model.index(row, 0).data(Qt::AccessibleTextRole).toString(),
+                  m.Text(row, 0) + ", " + QString::fromLatin1(words))
+            << row;
+    EXPECT_FALSE(m.model.index(0, ServerTableModel::kHistoryColumn).data(Qt::AccessibleTextRole).isValid());
+    m.model.SetHistoryText([](const QModelIndex& index) { return QStringLiteral("Last 10 minutes: row %1").arg(index.row()); });
+    EXPECT_EQ(m.model.index(1, ServerTableModel::kHistoryColumn).data(Qt::AccessibleTextRole).toString(),
+              "Last 10 minutes: row 1");
 
     // A check box the user clicks goes to the entry; its row repaints.
     QSignalSpy changed(&m.model, &QAbstractItemModel::dataChanged);
@@ -250,4 +266,36 @@ TEST(QtServerViewsTest, NestedUpdatesEndOnlyAtTheOutermost) {
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
     m.view.EndUpdate();  // one end too many changes nothing
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The state dots differ by shape as well as by colour, and each has a light
+// halo and a dark outline, so it reads on a light row and on a dark one.
+TEST(QtServerViewsTest, StateDotsDifferByShapeAndReadOnLightAndDark) {
+    auto alpha = [](int index) {
+        const QImage image = StateIcon(index).pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage mask(image.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                // Shape: where the dot is drawn, and where it is light or dark within.
+                mask.setPixel(x, y, qRgb(c.alpha() < 128 ? 0 : c.lightness() > 200 ? 255 : 128, 0, 0));
+            }
+        return mask;
+    };
+    const int states[] = {ServerRows::kIconNeutral, ServerRows::kIconGreen, ServerRows::kIconYellow, ServerRows::kIconRed};
+    for (size_t i = 0; i < std::size(states); ++i)
+        for (size_t j = i + 1; j < std::size(states); ++j)
+            EXPECT_NE(alpha(states[i]), alpha(states[j])) << states[i] << " and " << states[j] << " differ by colour only";
+    for (const int state : states) {
+        const QImage image = StateIcon(state).pixmap(QSize(16, 16), 2.0).toImage();
+        double onLight = 1.0, onDark = 1.0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.alpha() == 255) {
+                    onLight = std::max(onLight, ContrastRatio(c, Qt::white));
+                    onDark = std::max(onDark, ContrastRatio(c, QColor(0x2b, 0x2b, 0x2b)));
+                }
+        EXPECT_GE(onLight, 3.0) << state;
+        EXPECT_GE(onDark, 3.0) << state;
+    }
 }

@@ -110,7 +110,8 @@ bool IsInput(const QWidget* w) {
 QString CaptionWords(const QLabel* label) {
     QString words = label->text();
     words.remove(QLatin1Char('&'));
-    words = words.trimmed();
+    // Spoken as read: one blank between words, no colon at the end.
+    words = words.simplified();
     if (words.endsWith(QLatin1Char(':')))
         words.chop(1);
     return words.trimmed();
@@ -125,13 +126,17 @@ void NameInputsByTheirLabels(QWidget* root) {
                 QLayoutItem* right = grid->itemAtPosition(row, column + 1);
                 auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr;
                 QWidget* input = right ? right->widget() : nullptr;
-                if (!label || !input || left == right || !IsInput(input) || !input->accessibleName().isEmpty())
+                if (!label || !input || left == right || !IsInput(input))
                     continue;
                 const QString words = CaptionWords(label);
                 if (words.isEmpty())
                     continue;
-                label->setBuddy(input);
-                input->setAccessibleName(words);
+                // The caption labels its input for a screen reader (a relation
+                // some inputs, a combo box among them, are only read through).
+                if (!label->buddy())
+                    label->setBuddy(input);
+                if (input->accessibleName().isEmpty())
+                    input->setAccessibleName(words);
             }
         }
     }
