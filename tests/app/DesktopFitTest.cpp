@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -166,6 +167,20 @@ void ExpectOnScreen(QWidget* window, const char* what) {
                                            << " (scale " << qgetenv("QT_SCALE_FACTOR").toStdString() << ")";
 }
 
+// The colour most pixels of a picture have, where one colour is the ground
+// of most of it (none in a picture or a gradient).
+QColor MostOf(const QImage& image) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end() || most->second * 2 < image.width() * image.height())
+        return {};
+    return QColor::fromRgb(most->first);
+}
+
 // Every text of the window with its contrast against what it is drawn on.
 void ExpectReadable(QWidget* window, const char* what) {
     auto check = [what](const QWidget* w, const QColor& ink, const QColor& ground, const QString& text) {
@@ -179,8 +194,16 @@ void ExpectReadable(QWidget* window, const char* what) {
         const QPalette& p = w->palette();
         if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->pixmap().isNull()) {
             const bool enabled = label->isEnabled();
-            check(label, p.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText),
-                  p.color(QPalette::Window), label->text());
+            // Against what the label is drawn on: its palette's window, and the
+            // colour most of its own pixels show (a tab page's or a group's ground).
+            const QColor ink = p.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+            check(label, ink, p.color(QPalette::Window), label->text());
+            if (const QColor ground =
+                    label->isVisible()
+                        ? MostOf(window->grab(QRect(label->mapTo(window, QPoint(0, 0)), label->size())).toImage())
+                        : QColor();
+                ground.isValid())
+                check(label, ink, ground, label->text());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isEnabled()) {
             check(edit, p.color(QPalette::Text), p.color(QPalette::Base), edit->text());
         } else if (auto* box = qobject_cast<QTextEdit*>(w)) {

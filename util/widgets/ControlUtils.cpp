@@ -28,7 +28,17 @@ void SetEditEnabledLook(QLineEdit* edit, bool enabled) {
 
 void SetPanelEnabledLook(QLabel* label, bool enabled) {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, InkColour(p, enabled ? Ink::Text : Ink::Disabled, p.color(QPalette::Window)));
+    // A panel without a ground of its own shows what it sits on: the window,
+    // a group, or a tab page, which styles draw in a shade of the buttons'
+    // colour (lighter than the window in a dark palette). The ink reads on each.
+    const Ink ink = enabled ? Ink::Text : Ink::Disabled;
+    const QColor button = p.color(QPalette::Button);
+    QColor colour = InkColour(p, ink, p.color(QPalette::Window));
+    // A light desktop keeps the specified inks.
+    if (IsDarkPalette(p))
+        for (const QColor& ground : {button, button.lighter(135), p.color(QPalette::Window)})
+            colour = Readable(colour, ground);
+    p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
 }
 
