@@ -1,5 +1,7 @@
 #include "history/widgets/HistoryChart.h"
 
+#include "util/widgets/Ink.h"
+
 #include "history/ChartBins.h"
 
 #include <QDateTime>
@@ -26,11 +28,23 @@ int64_t TimeStep(int64_t spanMs) {
 // series that does not carry over (players do), a measurement without answer
 // came between them. Few values on many pixels get a dot each, so that a lone
 // one between losses shows.
+// The series differ by dash as well as by colour.
+constexpr Qt::PenStyle kQueryDash = Qt::SolidLine;
+constexpr Qt::PenStyle kIcmpDash = Qt::DashLine;
+constexpr Qt::PenStyle kPlayersDash = Qt::DotLine;
+
+// A series' colour as drawn on ground: itself where it reads at 3:1 (as a
+// line must), else moved towards white or black until it reads.
+QColor SeriesInk(const QColor& colour, const QColor& ground) {
+    return ContrastRatio(colour, ground) >= 3.0 ? colour : Readable(colour, ground);
+}
+
 void DrawSeries(QPainter& painter, const std::vector<ChartColumn>& columns, ChartSeriesColumn ChartColumn::*series,
                 const std::function<double(int)>& xOf, const std::function<double(double)>& yOf, const QColor& colour,
-                bool steps, int width) {
-    // A cosmetic pen of one pixel: the raster engine draws it without stroking a path.
-    QPen pen(colour, 1);
+                Qt::PenStyle style, bool steps, int width) {
+    // A cosmetic pen of one pixel: the raster engine draws it without stroking
+    // a path. Each series has a dash of its own, not only a colour.
+    QPen pen(colour, 1, style);
     pen.setCosmetic(true);
     painter.setPen(pen);
     std::vector<QPointF> run, dots;
@@ -189,21 +203,28 @@ void HistoryChart::paintEvent(QPaintEvent*) {
 
     // Legend: only what is drawn.
     int legendX = plot.left();
-    auto legend = [&](const QColor& colour, const QString& text) {
-        painter.fillRect(QRect(legendX, line / 2 + line / 4, 14, 3), colour);
-        legendX += 18;
+    const QColor ground = pal.color(QPalette::Base);
+    auto legend = [&](const QColor& colour, const QString& text, Qt::PenStyle style = Qt::SolidLine) {
+        if (style == Qt::NoPen) {
+            painter.fillRect(QRect(legendX, line / 2 + line / 4, 14, 3), colour);
+        } else {
+            // The series' own dash, drawn thicker so it shows.
+            painter.setPen(QPen(colour, 2, style, Qt::FlatCap));
+            painter.drawLine(QPointF(legendX, line * 0.75 + 1), QPointF(legendX + 18, line * 0.75 + 1));
+        }
+        legendX += 22;
         painter.setPen(pal.color(QPalette::Text));
         painter.drawText(QRect(legendX, line / 4, fm.horizontalAdvance(text) + 2, line), Qt::AlignVCenter, text);
         legendX += fm.horizontalAdvance(text) + 16;
     };
     if (anyQuery)
-        legend(QueryColour(), QStringLiteral("Game query (ms)"));
+        legend(SeriesInk(QueryColour(), ground), QStringLiteral("Game query (ms)"), kQueryDash);
     if (anyIcmp)
-        legend(IcmpColour(), QStringLiteral("ICMP average (ms)"));
+        legend(SeriesInk(IcmpColour(), ground), QStringLiteral("ICMP average (ms)"), kIcmpDash);
     if (playerScale)
-        legend(PlayersColour(), QStringLiteral("Players"));
+        legend(SeriesInk(PlayersColour(), ground), QStringLiteral("Players"), kPlayersDash);
     if (anyLost)
-        legend(LostColour(), QStringLiteral("No answer"));
+        legend(SeriesInk(LostColour(), ground), QStringLiteral("No answer"), Qt::NoPen);
 
     // The series, a column of pixels at a time, clipped to the plot.
     const ChartBins bins = BinsFor(plot.width());
@@ -217,9 +238,12 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipRect(plot);
     if (playerScale)
-        DrawSeries(painter, columns, &ChartColumn::players, xOf, playersY, PlayersColour(), true, plot.width());
-    DrawSeries(painter, columns, &ChartColumn::icmp, xOf, msY, IcmpColour(), false, plot.width());
-    DrawSeries(painter, columns, &ChartColumn::query, xOf, msY, QueryColour(), false, plot.width());
+        DrawSeries(painter, columns, &ChartColumn::players, xOf, playersY, SeriesInk(PlayersColour(), ground),
+                   kPlayersDash, true, plot.width());
+    DrawSeries(painter, columns, &ChartColumn::icmp, xOf, msY, SeriesInk(IcmpColour(), ground), kIcmpDash, false,
+               plot.width());
+    DrawSeries(painter, columns, &ChartColumn::query, xOf, msY, SeriesInk(QueryColour(), ground), kQueryDash, false,
+               plot.width());
     // Each column: a red bar up from the bottom, as tall in a band as the
     // share of its measurements that got no answer.
     const double band = std::max(12.0, plot.height() / 5.0);
@@ -230,7 +254,7 @@ void HistoryChart::paintEvent(QPaintEvent*) {
         const double h = std::max(2.0, share * band);
         painter.fillRect(
             QRectF(plot.left() + double(i) * columnWidth, plot.bottom() + 1 - h, std::max(columnWidth, 1.0), h),
-            LostColour());
+            SeriesInk(LostColour(), ground));
     }
     painter.restore();
 }

@@ -6,6 +6,7 @@
 #include "TempAppDir.h"
 #include "history/HistoryText.h"
 #include "history/widgets/HistoryChart.h"
+#include "util/widgets/Ink.h"
 #include "history/widgets/Sparkline.h"
 #include "history/widgets/SparklineDelegate.h"
 #include "history/widgets/TfrmHistory.h"
@@ -219,6 +220,56 @@ TEST(HistoryWidgetsTest, TheChartShowsTheLostShareOfEachColumn) {
     EXPECT_NEAR(double(halfHeight) / allHeight, 0.5, 0.1) << halfHeight << " of " << allHeight;
     EXPECT_GE(half[half.size() / 10], halfHeight - 1);
     EXPECT_LE(half[half.size() * 9 / 10], halfHeight + 1);
+}
+
+// The chart's series differ by dash, not only by colour (the ICMP line has
+// gaps where the query's has none), and on a dark ground each line reads at
+// 3:1 at least.
+TEST(HistoryWidgetsTest, TheChartsSeriesDifferByDashAndReadOnADarkGround) {
+    auto drawn = [](bool icmp, const QColor& base) {
+        std::vector<HistorySample> samples;
+        for (int i = 0; i < 1200; ++i)
+            samples.push_back(icmp ? IcmpSample(kT0 + i * 2000, 0, 60, 60, 60) : QuerySample(kT0 + i * 2000, 60));
+        HistoryChart chart;
+        QPalette palette = chart.palette();
+        palette.setColor(QPalette::Base, base);
+        chart.setPalette(palette);
+        chart.resize(640, 320);
+        chart.SetSamples(samples, kT0, kT0 + 1200 * 2000);
+        return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The longest run of line pixels (coloured ones: the grid and the text
+    // are grey) along the row the line lies on.
+    auto longestRun = [](const QImage& image) {
+        int longest = 0;
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+            int run = 0, best = 0, inked = 0;
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+                const bool ink = image.pixelColor(x, y).saturation() > 30;
+                run = ink ? run + 1 : 0;
+                best = std::max(best, run);
+                inked += ink;
+            }
+            if (inked > image.width() / 4)  // a row along a line, not a grid line's crossing
+                longest = std::max(longest, best);
+        }
+        return longest;
+    };
+    const QColor light(Qt::white);
+    const int solid = longestRun(drawn(false, light)), dashed = longestRun(drawn(true, light));
+    EXPECT_GT(solid, 200);
+    EXPECT_LT(dashed, solid / 4) << "the ICMP line is as solid as the query's";
+
+    const QColor dark(0x3a, 0x3a, 0x3a);
+    for (const bool icmp : {false, true}) {
+        const QImage image = drawn(icmp, dark);
+        double best = 1.0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.saturation() > 60)
+                    best = std::max(best, ContrastRatio(c, dark));
+        EXPECT_GE(best, 3.0) << (icmp ? "ICMP" : "query");
+    }
 }
 
 TEST(HistoryWidgetsTest, TheChartWindowShowsItsRangesAndExportsWhatItShows) {
