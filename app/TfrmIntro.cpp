@@ -84,6 +84,7 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     setFont(small);
 
     m_ptxtUpdateDetails = new QTextEdit(this);
+    m_ptxtUpdateDetails->setAccessibleName(QStringLiteral("Note"));
     m_ptxtUpdateDetails->setGeometry(8, 8, 394, 274);
     m_ptxtUpdateDetails->setReadOnly(true);
     m_ptxtUpdateDetails->setLineWrapMode(QTextEdit::NoWrap);

@@ -301,6 +301,7 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     m_ppnlRoute->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
 
     m_plvTrace = new QTreeWidget(this);
+    m_plvTrace->setAccessibleName(ToQString("Hops to " + host));
     m_plvTrace->setRootIsDecorated(false);
     m_plvTrace->setUniformRowHeights(true);
     m_plvTrace->setAllColumnsShowFocus(true);

@@ -415,6 +415,58 @@ TEST(InkTest, SpecifiedOnLightReadableOnDark) {
 }
 
 // Every input of Options and Add Server has a name a screen reader says.
+// What a screen reader finds, walked through Qt's accessibility tree as the
+// bridge to the desktop's accessibility bus walks it: in the main window and
+// every dialog, no object that takes the focus is without a name, and each
+// row of the list says its state in words.
+TEST_F(DesktopFitTest, AScreenReaderFindsANameOnEveryFocusableObject) {
+    WriteLists({{"Favourites", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
+    TfrmMain& window = Start();
+    std::function<void(QAccessibleInterface*, const std::string&, int)> walk =
+        [&](QAccessibleInterface* node, const std::string& where, int depth) {
+            if (!node || !node->isValid() || depth > 40)
+                return;
+            const QAccessible::State state = node->state();
+            // Cells of the list are walked as rows below; a web page's own content is its own.
+            if (node->role() == QAccessible::Cell || node->role() == QAccessible::TreeItem ||
+                node->role() == QAccessible::WebDocument)
+                return;
+            if (state.focusable && !state.invisible && node->role() != QAccessible::Client) {
+                EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty())
+                    << where << ": a focusable " << int(node->role()) << " "
+                    << (node->object() ? node->object()->metaObject()->className() : "") << " "
+                    << (node->object() ? FromQString(node->object()->objectName()) : "") << " has no name";
+            }
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i), where, depth + 1);
+        };
+    walk(QAccessible::queryAccessibleInterface(&window), "main window", 0);
+    for (const DialogMaker& d : Dialogs(m_descriptor, m_current, m_trust)) {
+        std::unique_ptr<QWidget> dialog = d.make(&window);
+        dialog->show();
+        QCoreApplication::processEvents();
+        walk(QAccessible::queryAccessibleInterface(dialog.get()), d.name, 0);
+        dialog->hide();
+    }
+    // Each row's first cell says the row's state in words.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Child<QTreeView>(window, "m_plvServers"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(FromQString(list->text(QAccessible::Name)), "Servers of Favourites");
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QAccessibleInterface* cell = table->cellAt(row, 0);
+        ASSERT_NE(cell, nullptr);
+        const std::string name = FromQString(cell->text(QAccessible::Name));
+        EXPECT_TRUE(name.ends_with(", not measured") || name.ends_with(", good") || name.ends_with(", fair") ||
+                    name.ends_with(", poor") || name.ends_with(", not answering"))
+            << name;
+        EXPECT_TRUE(cell->state().checkable) << name;
+    }
+    CloseAndDestroy();
+}
+
 TEST_F(DesktopFitTest, EveryInputHasAnAccessibleName) {
     WriteLists({{"Favourites", {}}});
     TfrmMain& window = Start();

@@ -95,6 +95,7 @@ void TfrmCheckUpdates::CreateControls() {
     connect(m_pcmdUpdate, &QPushButton::clicked, this, &TfrmCheckUpdates::m_pcmdUpdateClick);
 
     m_ptxtUpdateDetails = new QTextEdit(this);
+    m_ptxtUpdateDetails->setAccessibleName(QStringLiteral("Release notes"));
     m_ptxtUpdateDetails->setGeometry(16, 88, 513, 235);
     m_ptxtUpdateDetails->setReadOnly(true);
     // Read-only, but reached with Tab, and its text can be selected and copied from the keyboard.
