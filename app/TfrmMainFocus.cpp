@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -208,9 +209,10 @@ void TfrmMain::DrawFocusLine(QPainter& painter, const QRect& rect, const QColor&
 }
 
 void TfrmMain::FocusMoved() {
-    // A pane's frame shows or goes with the focus in its page.
-    m_ppnlBrowser->update();
-    m_ppnlNews->update();
+    // A pane's frame shows or goes with the focus in its page: only the
+    // strip around the page is drawn again, never the page.
+    for (QWidget* pane : {m_ppnlBrowser, static_cast<QWidget*>(m_ppnlNews)})
+        pane->update(QRegion(pane->rect()).subtracted(QRegion(pane->rect().adjusted(2, 2, -2, -2))));
     // The row the focus reaches is the selected one, as a click would leave it.
     if (m_plvServers->hasFocus()) {
         const QModelIndex current = m_plvServers->currentIndex();
