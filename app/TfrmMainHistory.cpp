@@ -44,7 +44,7 @@ QColor TfrmMain::HistoryColour(int32_t ms) {
 
 void TfrmMain::CreateHistoryColumn() {
     // The model has the column and its caption; it is drawn here.
-    m_plvServers->setColumnWidth(kHistoryColumn, int(std::lround(100 * DesktopFontScale())));
+    m_plvServers->setColumnWidth(kHistoryColumn, DesktopPixels(100));
     auto samplesOf = [this](const QModelIndex& index, int64_t fromMs) -> std::vector<HistorySample> {
         const ServerItem* server = m_pServerModel->EntryAt(index);
         if (!server || !server->InList() || !m_pServerLists)

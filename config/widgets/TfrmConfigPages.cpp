@@ -66,7 +66,7 @@ void EndRows(QGridLayout* grid, int columns) {
 // A check box that sits beside its caption panel: the panel's words name it.
 QCheckBox* NewPanelCheck(QLabel* panel, QWidget* parent) {
     auto* check = new QCheckBox(parent);
-    check->setAccessibleName(panel->text().simplified().remove(QLatin1Char(':')));
+    check->setAccessibleName(CaptionWords(panel));
     return check;
 }
 

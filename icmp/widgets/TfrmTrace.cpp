@@ -372,7 +372,7 @@ int TfrmTrace::TraceColumnWidth(int column) const {
     // never narrower than the column's caption with a margin.
     const TraceColumnInfo& info = ColumnInfo(column);
     const int caption = m_plvTrace->header()->fontMetrics().horizontalAdvance(QString::fromLatin1(info.title)) + 16;
-    return std::max(caption, int(std::lround(info.width * DesktopFontScale())));
+    return std::max(caption, DesktopPixels(info.width));
 }
 
 void TfrmTrace::closeEvent(QCloseEvent* event) {

@@ -51,7 +51,7 @@ int ServerTableModel::ColumnWidth(const QTreeView* view, int column) {
     const int icon = info->column == ServerColumn::Address ? view->iconSize().width() + margins : 0;
     const int caption = view->header()->sectionSizeHint(column);
     const int sample = cells.horizontalAdvance(WidestSample(info->column)) + margins + icon;
-    return std::max({int(std::lround(info->width * DesktopFontScale())), caption, sample});
+    return std::max({DesktopPixels(info->width), caption, sample});
 }
 
 void ServerTableModel::AttachView(QTreeView* view) {

@@ -302,14 +302,15 @@ std::string TfrmDownloadUpdates::TimeLeftText(uint32_t position, uint32_t maximu
 }
 
 void TfrmDownloadUpdates::ShowVerified(const std::string& name, const char* how) {
-    m_vVerified.push_back(name + (*how ? std::string(" (") + how + ")" : std::string()));
+    m_vVerified.emplace_back(name, how);
     // A check mark per file that arrived and checked; every file with how it
     // checked in the tip.
     QString marks;
     QString tip;
-    for (const std::string& file : m_vVerified) {
-        marks += QStringLiteral(" \u2713 ") + ToQString(file.substr(0, file.find(" (")));
-        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("\u2713 ") + ToQString(file);
+    for (const auto& [file, checked] : m_vVerified) {
+        marks += QStringLiteral(" \u2713 ") + ToQString(file);
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("\u2713 ") + ToQString(file) +
+               (checked.empty() ? QString() : QStringLiteral(" (") + ToQString(checked) + ')');
     }
     m_plblVerified->setText(m_plblVerified->fontMetrics().elidedText(marks, Qt::ElideLeft, m_plblVerified->width()));
     m_plblVerified->setToolTip(tip);

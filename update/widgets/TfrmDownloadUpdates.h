@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class AutoUpdateCfg;
@@ -99,7 +100,7 @@ private:
     QLabel* m_plblFileProgress = nullptr;
     QProgressBar* m_pProgressNumFiles = nullptr;
     QLabel* m_plblVerified = nullptr;  // a mark per file whose signature (or https) has checked
-    std::vector<std::string> m_vVerified;
+    std::vector<std::pair<std::string, std::string>> m_vVerified;  // each file, and how it checked
     std::string m_sTimeLeft;
     QPushButton* m_pcmdCancel = nullptr;
     QTimer* m_pTimer = nullptr;

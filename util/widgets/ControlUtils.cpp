@@ -58,7 +58,11 @@ double DesktopFontScale() {
 }
 
 int DesktopPoints(int specifiedPoints) {
-    return int(std::lround(specifiedPoints * DesktopFontScale()));
+    return DesktopPixels(specifiedPoints);
+}
+
+int DesktopPixels(int specifiedPixels) {
+    return int(std::lround(specifiedPixels * DesktopFontScale()));
 }
 
 void GrowForDesktopFont(QWidget* dialog) {
@@ -117,6 +121,8 @@ bool IsInput(const QWidget* w) {
            qobject_cast<const QAbstractSpinBox*>(w);
 }
 
+}  // namespace
+
 QString CaptionWords(const QLabel* label) {
     QString words = label->text();
     words.remove(QLatin1Char('&'));
@@ -126,7 +132,6 @@ QString CaptionWords(const QLabel* label) {
         words.chop(1);
     return words.trimmed();
 }
-}  // namespace
 
 void NameInputsByTheirLabels(QWidget* root) {
     for (QGridLayout* grid : root->findChildren<QGridLayout*>()) {

@@ -5,6 +5,7 @@ class QDialog;
 class QWidget;
 class QLabel;
 class QLineEdit;
+class QString;
 class QTreeWidget;
 
 // Enabled: background in the window colour, black text, editable. Disabled:
@@ -24,6 +25,8 @@ void SetFixedDialogFrame(QDialog* dialog, int width, int height);
 // desktop set to a larger font gets them larger in the same proportion.
 double DesktopFontScale();
 int DesktopPoints(int specifiedPoints);
+// The same for a specified width in pixels (a column's, say).
+int DesktopPixels(int specifiedPixels);
 
 // A dialog laid out at fixed places, grown by DesktopFontScale: its size and
 // every child's place and size, so that larger text still fits. Nothing
@@ -37,6 +40,10 @@ void SwapListViewItems(QTreeWidget* view, int a, int b);
 // The action's keys after its hint, "Go Back (Alt+Left)", so a command can be
 // found by its key; the hint set before stays the start of it.
 void ShowKeysInToolTip(QAction* action);
+
+// A caption's words as a screen reader says them: without the mnemonic's
+// '&', one blank between words, no colon at the end.
+QString CaptionWords(const QLabel* label);
 
 // Names every input of the window's grids by the caption to its left, for
 // screen readers: the caption becomes its buddy and its words the input's

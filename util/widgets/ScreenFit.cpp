@@ -19,9 +19,13 @@
 #include <algorithm>
 
 namespace {
+// The client size a window has in the available area once its frame is in.
+QSize Room(const QMargins& frame, const QRect& available) {
+    return QSize(available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom());
+}
+
 QSize FittedSize(const QSize& wanted, const QMargins& frame, const QSize& minimum, const QRect& available) {
-    const QSize room(available.width() - frame.left() - frame.right(),
-                     available.height() - frame.top() - frame.bottom());
+    const QSize room = Room(frame, available);
     return QSize(std::max(minimum.width(), std::min(wanted.width(), room.width())),
                  std::max(minimum.height(), std::min(wanted.height(), room.height())));
 }
@@ -130,10 +134,7 @@ void ScrollWhenTooLarge(QWidget* window, const QScreen* screen) {
     if (window->findChild<QScrollArea*>(QStringLiteral("contentScroller"), Qt::FindDirectChildrenOnly) ||
         !qobject_cast<QDialog*>(window) || qobject_cast<QMessageBox*>(window))
         return;
-    const QRect available = screen->availableGeometry();
-    const QMargins frame = WindowFrame(window);
-    const QSize room(available.width() - frame.left() - frame.right(),
-                     available.height() - frame.top() - frame.bottom());
+    const QSize room = Room(WindowFrame(window), screen->availableGeometry());
     const QSize least = window->minimumSize().expandedTo(window->layout() ? window->minimumSizeHint() : QSize());
     if (least.width() <= room.width() && least.height() <= room.height())
         return;
