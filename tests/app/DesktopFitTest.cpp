@@ -104,7 +104,7 @@ protected:
                 const QRect frame = window->frameGeometry();
                 return frame.height() > window->geometry().height() && frame.contains(window->geometry());
             },
-            3000);
+            5000);
         QRect last = window->frameGeometry();
         QElapsedTimer still;
         still.start();
@@ -116,7 +116,7 @@ protected:
                 }
                 return still.elapsed() >= 400;
             },
-            3000);
+            5000);
     }
 
     // Each dialog made over owner and shown, for look to inspect.
@@ -142,14 +142,21 @@ std::string Describe(const QRect& r) {
 }
 
 // A window's frame as the screen has it. Qt keeps the frame it read while
-// the window manager was still making it (a 1x1 frame) until the manager
-// tells it again; such a window is taken with the frame of the other windows.
+// the window manager was still making it (a 1x1 frame, or none yet on a busy
+// machine) until the manager tells it again; such a window is taken with the
+// frame of the other windows.
 QRect FrameOf(const QWidget* window) {
     const QRect frame = window->frameGeometry();
-    if (frame.contains(window->geometry()) || QGuiApplication::platformName() != QLatin1String("xcb"))
+    auto known = [](const QWidget* w) {
+        // A window with a title bar has a frame once the manager has told it.
+        const Qt::WindowFlags flags = w->windowFlags();
+        const bool titled = !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowTitleHint);
+        return w->frameGeometry().contains(w->geometry()) && (!titled || w->frameGeometry() != w->geometry());
+    };
+    if (known(window) || QGuiApplication::platformName() != QLatin1String("xcb"))
         return frame;
     for (const QWidget* other : QApplication::topLevelWidgets())
-        if (other != window && other->isVisible() && other->frameGeometry().contains(other->geometry())) {
+        if (other != window && other->isVisible() && known(other)) {
             const QRect outer = other->frameGeometry();
             const QRect inner = other->geometry();
             const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),

@@ -6,8 +6,14 @@ set -eu
 for tool in openbox xvfb-run xprop; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
-exec xvfb-run -a -s "-screen 0 ${KORDAX_WM_SCREEN:-1366x768x24}" sh -c '
-    openbox --sm-disable >/dev/null 2>&1 &
+# openbox keeps a log and reads its settings under the user's folders: here
+# it gets folders of its own, gone with the run.
+home=$(mktemp -d /tmp/kordax-wm-XXXXXX)
+trap 'rm -rf "$home"' EXIT
+export KORDAX_WM_HOME="$home"
+xvfb-run -a -s "-screen 0 ${KORDAX_WM_SCREEN:-1366x768x24}" sh -c '
+    XDG_CACHE_HOME="$KORDAX_WM_HOME/cache" XDG_CONFIG_HOME="$KORDAX_WM_HOME/config" \
+        XDG_DATA_HOME="$KORDAX_WM_HOME/data" openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
     # Ready once it has announced itself on the root window.
     tries=0
