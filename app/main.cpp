@@ -5,6 +5,8 @@
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/TfrmMain.h"
+#include "app/Translations.h"
+#include "config/IConfig.h"
 #include "platform/IcmpSocket.h"
 #include "util/widgets/ScreenFit.h"
 
@@ -30,6 +32,14 @@ int main(int argc, char* argv[]) {
     PrepareIcmpSockets(kIcmpSocketsHeld);
     PrepareBrowserEngine();
     QApplication app(argc, argv);
+    // The desktop's language unless the player chose English; a settings file
+    // that cannot be read is told by the window, in the desktop's language.
+    bool englishOnly = false;
+    try {
+        englishOnly = IConfig::Instance().Get(kEnglishOnly);
+    } catch (const std::exception&) {
+    }
+    SpeakPlayersLanguage(englishOnly);
     const QString title = QString::fromLatin1(TfrmMain::kApplicationTitle);
     QApplication::setApplicationName(title);
     // Dialogs shown without the window (an error at start) carry the icon as well;

@@ -111,6 +111,9 @@ inline constexpr Setting<int32_t> kMaxUpdateFileMB{.Name = "MaxUpdateFileMB", .D
 // Every server's measurements are kept in a history file per list.
 inline constexpr Setting<bool> kKeepHistoryOnDisk{
     .Name = "KeepHistoryOnDisk", .Default = true, .AddedWhenMissing = true, .Rule = FlagRule::NotTextZero};
+// The window speaks English whatever the desktop's language (read at start).
+inline constexpr Setting<bool> kEnglishOnly{
+    .Name = "EnglishOnly", .Default = false, .AddedWhenMissing = true, .Rule = FlagRule::NotTextZero};
 // The window as it was left.
 inline constexpr Setting<int32_t> kWidth{"Width", 1024};
 inline constexpr Setting<int32_t> kHeight{"Height", 750};
@@ -201,6 +204,7 @@ inline constexpr SettingInfo kSettingsInFileOrder[] = {
     kUpdatePublicKey,
     kMaxUpdateFileMB,
     kKeepHistoryOnDisk,
+    kEnglishOnly,
     kWidth,
     kHeight,
     kMaximized,

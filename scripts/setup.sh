@@ -7,7 +7,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORDAX_BUILD_DIR:-$ROOT/build}"
 
 # What building and running the program need (./run).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-tools-dev qt6-l10n-tools
+                qt6-translations-l10n libcurl4-openssl-dev
                 libjpeg62-turbo-dev libcap-dev libcap2-bin libsodium-dev ca-certificates)
 # The demo's world: its servers and sites are python, and it signs its update
 # site's files with a key of its own.

@@ -54,7 +54,7 @@ const SettingInfo kTextKeys[] = {
 
 const SettingInfo kFlagKeys[] = {
     kTraceResolveNames, kTraceDontResolveFirstHop, kCloseVurazaOnJoin, kAutoCreateOnExit, kAutoSaveOnExit, kProxyAuth,
-    kUseExpressLogin, kKeepHistoryOnDisk,
+    kUseExpressLogin, kKeepHistoryOnDisk, kEnglishOnly,
 };
 
 // What Ok writes before the launch entries, in this order.
@@ -66,7 +66,7 @@ const SettingInfo kOkKeysBeforeLaunch[] = {
     kTraceResolveNames, kTraceDontResolveFirstHop, kTraceRepeatInterval, kRetrieveTimeout, kDefaultVexaPort,
     kDefaultPort, kAutoSaveOnExit, kAutoCreateOnExit, kCloseVurazaOnJoin, kAutoRefreshMode, kProxyType, kProxyServer,
     kProxyPort, kProxyAuth, kProxyUserName, kProxyPassword, kUpdateURL, kUpdatePublicKey, kMaxUpdateFileMB,
-    kKeepHistoryOnDisk,
+    kKeepHistoryOnDisk, kEnglishOnly,
 };
 
 // ... and after them.
@@ -154,6 +154,7 @@ TfrmConfig::TfrmConfig(QWidget* owner, IConfig& config)
                  KORDAX_NAME(m_pchkAutoCreateOnExit),
                  KORDAX_NAME(m_pchkAutoSaveOnExit),
                  KORDAX_NAME(m_pchkKeepHistoryOnDisk),
+                 KORDAX_NAME(m_pchkEnglishOnly),
                  KORDAX_NAME(m_ptxtDefaultPort),
                  KORDAX_NAME(m_ptxtDefaultVexaPort),
                  KORDAX_NAME(m_ptxtRetrieveTimeout),

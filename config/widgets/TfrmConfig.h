@@ -100,6 +100,7 @@ private:
     QCheckBox* m_pchkAutoCreateOnExit = nullptr;
     QCheckBox* m_pchkAutoSaveOnExit = nullptr;
     QCheckBox* m_pchkKeepHistoryOnDisk = nullptr;
+    QCheckBox* m_pchkEnglishOnly = nullptr;
     QLineEdit* m_ptxtDefaultPort = nullptr;
     QLineEdit* m_ptxtDefaultVexaPort = nullptr;
     QLineEdit* m_ptxtRetrieveTimeout = nullptr;

@@ -283,6 +283,8 @@ QWidget* TfrmConfig::CreateMiscPage() {
     addCheck(" Auto create playlist on exit:", kAutoCreateOnExit, &m_pchkAutoCreateOnExit);
     addCheck(" Auto save on exit:", kAutoSaveOnExit, &m_pchkAutoSaveOnExit);
     addCheck(" Keep server history on disk:", kKeepHistoryOnDisk, &m_pchkKeepHistoryOnDisk);
+    addCheck(" Window in English:", kEnglishOnly, &m_pchkEnglishOnly);
+    m_pchkEnglishOnly->setToolTip("Show the window in English whatever the desktop's language (from the next start)");
 
     AddDigitRow(grid, row, " Local UDP Port:", kDefaultPort, m_ptxtDefaultPort);
     AddDigitRow(grid, row, " Default Vexa UDP port:", kDefaultVexaPort, m_ptxtDefaultVexaPort);

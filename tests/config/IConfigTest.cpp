@@ -36,6 +36,7 @@ TEST(IConfigTest, SaveWritesExactLayout) {
               "\t<CONFIG NAME = \"UpdatePublicKey\">\"\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"MaxUpdateFileMB\">\"512\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"KeepHistoryOnDisk\">\"1\"<\\CONFIG>\r\n"
+              "\t<CONFIG NAME = \"EnglishOnly\">\"0\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Width\">\"1024\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Empty\">\"\"<\\CONFIG>\r\n"
               "\t<CONFIG NAME = \"Quoted\">\"say \"hi\"\"<\\CONFIG>\r\n"
@@ -46,7 +47,7 @@ TEST(IConfigTest, RoundTripKeepsOrderAndDuplicates) {
     TempAppDir dir;
     const std::vector<IConfig::Entry> entries = {
         {"A", "1"}, {"B", ""}, {"A", "second"}, {"Q", "a \"quoted\" value"}, {"WindowsRunner", "wine64"},
-        {"TraceRepeatInterval", "250"}, {"UpdatePublicKey", "RWQkey"}, {"MaxUpdateFileMB", "64"}, {"KeepHistoryOnDisk", "0"}, {"LaunchName0", "Game"},
+        {"TraceRepeatInterval", "250"}, {"UpdatePublicKey", "RWQkey"}, {"MaxUpdateFileMB", "64"}, {"KeepHistoryOnDisk", "0"}, {"EnglishOnly", "0"}, {"LaunchName0", "Game"},
     };
     dir.Write("KordaxVuraza.cfg", ConfigText(entries));
     IConfig& config = IConfig::Instance();
@@ -103,11 +104,11 @@ TEST(IConfigTest, LookupsAndTheirErrors) {
     EXPECT_EQ(config.GetStringOrEmpty("Missing"), "");  // SetString never creates an entry
 
     config.TruncateFrom("NoSuchKey");
-    // With the defaults of the runner, the trace's repeat, the update's key and size, the history.
-    EXPECT_EQ(config.Entries().size(), 14u);
+    // With the defaults of the runner, the trace's repeat, the update's key and size, the history, the language.
+    EXPECT_EQ(config.Entries().size(), 15u);
     config.TruncateFrom("Launch");
-    ASSERT_EQ(config.Entries().size(), 8u);
-    EXPECT_EQ(config.Entries().back().first, "KeepHistoryOnDisk");
+    ASSERT_EQ(config.Entries().size(), 9u);
+    EXPECT_EQ(config.Entries().back().first, "EnglishOnly");
     config.AddEntry("LaunchName0", "New");
     EXPECT_EQ(config.Entries().back(), IConfig::Entry("LaunchName0", "New"));
 }
@@ -121,16 +122,18 @@ TEST(IConfigTest, AnOlderFileLoadsTheRunnerDefaultBeforeItsLaunchEntries) {
     const IConfig::Entry history = {"KeepHistoryOnDisk", "1"};
     const IConfig::Entry largest = {"MaxUpdateFileMB", "512"};
     const IConfig::Entry repeat = {"TraceRepeatInterval", "1000"};
+    const IConfig::Entry english = {"EnglishOnly", "0"};
     const std::pair<Entries, Entries> cases[] = {
-        {{{"A", "1"}}, {{"A", "1"}, wine, repeat, noKey, largest, history}},
+        {{{"A", "1"}}, {{"A", "1"}, wine, repeat, noKey, largest, history, english}},
         {{{"A", "1"}, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}},
-         {{"A", "1"}, wine, repeat, noKey, largest, history, {"LaunchName0", "Game"}, {"LaunchPath0", "/g/kordax.exe"}}},
+         {{"A", "1"}, wine, repeat, noKey, largest, history, english, {"LaunchName0", "Game"},
+          {"LaunchPath0", "/g/kordax.exe"}}},
         // A value of its own stays, also an empty one (start Windows programs directly).
         {{{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}},
          {{"WindowsRunner", ""}, {"A", "1"}, {"UpdatePublicKey", "RWQkey"}, {"KeepHistoryOnDisk", "0"}, repeat,
-          largest}},
+          largest, english}},
         {{{"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}},
-         {repeat, noKey, largest, history, {"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
+         {repeat, noKey, largest, history, english, {"LaunchName0", "Game"}, {"WindowsRunner", "wine64"}}},
     };
     for (const auto& [file, loaded] : cases) {
         TempAppDir dir;
@@ -216,7 +219,8 @@ TEST(IConfigTest, SaveKeepsTheModeAndMakesANewFilePrivate) {
     ::umask(oldMask);
     EXPECT_EQ(dir.Read("KordaxVuraza.cfg"),
               ConfigText({{"ProxyPassword", "secret"}, {"WindowsRunner", "wine"}, {"TraceRepeatInterval", "1000"},
-                          {"UpdatePublicKey", ""}, {"MaxUpdateFileMB", "512"}, {"KeepHistoryOnDisk", "1"}}));
+                          {"UpdatePublicKey", ""}, {"MaxUpdateFileMB", "512"}, {"KeepHistoryOnDisk", "1"},
+                          {"EnglishOnly", "0"}}));
 }
 
 TEST(IConfigTest, ShippedFileHoldsEveryKey) {
@@ -237,7 +241,7 @@ TEST(IConfigTest, ShippedFileHoldsEveryKey) {
           "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "AutoRefreshMode",
           "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink", "UpdateURL",
           "UpdateTimeout", "Width", "Height", "Maximized", "PageHeight", "BrowserHeight", "LastServerList",
-          "WindowsRunner", "TraceRepeatInterval", "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk"})
+          "WindowsRunner", "TraceRepeatInterval", "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk", "EnglishOnly"})
         EXPECT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(keys["PingNumberOfPings"], "4");
     EXPECT_EQ(keys["AutoRefreshMode"], "1");

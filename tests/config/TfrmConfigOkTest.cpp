@@ -22,7 +22,7 @@ const std::vector<std::string> kBeforeLaunch = {
     "TraceTimeOutPing", "TraceMaxHops", "TraceResolveNames", "TraceDontResolveFirstHop", "TraceRepeatInterval", "RetrieveTimeout",
     "DefaultVexaPort", "DefaultPort", "AutoSaveOnExit", "AutoCreateOnExit", "CloseVurazaOnJoin", "AutoRefreshMode",
     "ProxyType", "ProxyServer", "ProxyPort", "ProxyAuth", "ProxyUserName", "ProxyPassword", "UpdateURL",
-    "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk",
+    "UpdatePublicKey", "MaxUpdateFileMB", "KeepHistoryOnDisk", "EnglishOnly",
 };
 const std::vector<std::string> kAfterLaunch = {
     "UseExpressLogin", "StatLoginName", "StatPassword", "JoinStatsLink", "LoginStatsLink",

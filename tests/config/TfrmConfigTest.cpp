@@ -232,7 +232,7 @@ TEST_F(OptionsTest, TabVisitsEveryControlOfAPageInReadingOrder) {
          Child<QLineEdit>(d, "m_ptxtTraceRepeatInterval")},
         // One stop for the radio pair, at the chosen mode; the arrow keys move between them.
         {Child<QCheckBox>(d, "m_pchkCloseVurazaOnJoin"), Child<QRadioButton>(d, "m_poptAutoRefreshVexa"), Child<QCheckBox>(d, "m_pchkAutoCreateOnExit"), Child<QCheckBox>(d, "m_pchkAutoSaveOnExit"),
-         Child<QCheckBox>(d, "m_pchkKeepHistoryOnDisk"), Child<QLineEdit>(d, "m_ptxtDefaultPort"), Child<QLineEdit>(d, "m_ptxtDefaultVexaPort"), Child<QLineEdit>(d, "m_ptxtRetrieveTimeout")},
+         Child<QCheckBox>(d, "m_pchkKeepHistoryOnDisk"), Child<QCheckBox>(d, "m_pchkEnglishOnly"), Child<QLineEdit>(d, "m_ptxtDefaultPort"), Child<QLineEdit>(d, "m_ptxtDefaultVexaPort"), Child<QLineEdit>(d, "m_ptxtRetrieveTimeout")},
         {Child<QComboBox>(d, "m_pcboProxyType"), Child<QLineEdit>(d, "m_ptxtProxyServer"), Child<QLineEdit>(d, "m_ptxtProxyPort"), Child<QCheckBox>(d, "m_pchkProxyAuth"), Child<QLineEdit>(d, "m_ptxtProxyUserName"),
          Child<QLineEdit>(d, "m_ptxtProxyPassword"), Child<QLineEdit>(d, "m_ptxtUpdateURL"), Child<QLineEdit>(d, "m_ptxtUpdatePublicKey"), Child<QLineEdit>(d, "m_ptxtMaxUpdateFileMB")},
         // The disabled launch buttons are passed over.

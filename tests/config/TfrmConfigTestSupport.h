@@ -114,6 +114,7 @@ inline const std::vector<std::pair<std::string, Check>> kChecks = {
     {"AutoCreateOnExit", "m_pchkAutoCreateOnExit"},
     {"AutoSaveOnExit", "m_pchkAutoSaveOnExit"},
     {"KeepHistoryOnDisk", "m_pchkKeepHistoryOnDisk"},
+    {"EnglishOnly", "m_pchkEnglishOnly"},
     {"ProxyAuth", "m_pchkProxyAuth"},
     {"UseExpressLogin", "m_pchkUseExpressLogin"},
 };
