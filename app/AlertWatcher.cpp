@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 #include "serverlists/ServerHistory.h"
+#include "util/widgets/QtText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,7 @@ void AlertWatcher::Save() {
         ServerHistory::MakeFolder(folder);
         WriteFileReplacing(m_path, m_rules.Serialize(), false);
     } catch (const KordaxError& e) {
-        throw KordaxError("The server rules cannot be saved: " + e.Message());
+        throw KordaxError(FromQString(tr("The server rules cannot be saved: %1").arg(ToQString(e.Message()))));
     }
 }
 
@@ -78,10 +79,11 @@ void AlertWatcher::OnMeasured(const std::string& list, const std::string& server
     const std::string players = std::to_string(sample.players) + "/" + std::to_string(sample.maxPlayers);
     const std::string queuedList = m_joinList;
     CancelJoin();
-    m_host.notify(
-        {"Joining " + shown,
-         "A slot is free" + (where.empty() ? "" : " on " + where) + " (" + players + " players): starting the game.",
-         list, server, false});
+    const QString body =
+        where.empty()
+            ? tr("A slot is free (%1 players): starting the game.").arg(ToQString(players))
+            : tr("A slot is free on %1 (%2 players): starting the game.").arg(ToQString(where), ToQString(players));
+    m_host.notify({FromQString(tr("Joining %1").arg(ToQString(shown))), FromQString(body), list, server, false});
     m_host.slotFree(queuedList, server);
 }
 

@@ -2,6 +2,8 @@
 
 #include "history/AlertRules.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,9 +11,13 @@
 // "Tell me when..." and "Join when a slot frees" as a service: the rules per
 // server, kept in their own file beside the history files (never in the list
 // file) and told as the measurements come, and one start of the game queued
-// for a full server until a measurement shows a free slot. Plain C++: the
-// window gives it the measurements and carries out what it tells.
+// for a full server until a measurement shows a free slot. It shows nothing
+// itself: the window gives it the measurements and carries out what it
+// tells. Its own words (the queued join's notice, a failure to save) come in
+// the player's language.
 class AlertWatcher {
+    Q_DECLARE_TR_FUNCTIONS(AlertWatcher)
+
 public:
     // What the desktop is told: a short summary that names the server and
     // what came true ("Arena has a free slot"), and a body with the figures

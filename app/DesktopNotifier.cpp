@@ -60,8 +60,7 @@ void DesktopNotifier::Send(const QString& summary, const QString& body, std::fun
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kService), QStringLiteral("Notify"));
-    const QStringList offered =
-        actions ? QStringList{QString::fromLatin1(kJoinAction), QStringLiteral("Join now")} : QStringList();
+    const QStringList offered = actions ? QStringList{QString::fromLatin1(kJoinAction), tr("Join now")} : QStringList();
     // Plain text in the body: a server's name is not markup.
     call << QCoreApplication::applicationName() << 0u << QStringLiteral("kordax-rarizu") << summary
          << body.toHtmlEscaped() << offered << QVariantMap{{QStringLiteral("category"), QStringLiteral("network")}}

@@ -5,6 +5,7 @@
 #include "util/widgets/QtText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 
@@ -28,7 +29,8 @@ void ShellOpen(const QUrl& url) {
     const bool opened = Hook() ? Hook()(url) : QDesktopServices::openUrl(url);
     // A click that silently does nothing leaves the user guessing; say so instead.
     if (!opened)
-        throw KordaxError("Unable to open " + FromQString(url.toString()) + " !");
+        throw KordaxError(
+            FromQString(QCoreApplication::translate("Donate", "Unable to open %1 !").arg(url.toString())));
 }
 
 void SetShellOpenHook(ShellOpenHook hook) {

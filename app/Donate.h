@@ -14,7 +14,8 @@ void OpenDonationPage(QWidget* parent);  // the Donate command; failures shown i
 QUrl DonationPageUrl();
 
 // Opens a web page or a mail address with the desktop's handler. The desktop
-// answers false when it found none; that fails with "Unable to open " + address + " !".
+// answers false when it found none; that fails with "Unable to open <address> !"
+// in the player's language.
 void ShellOpen(const QUrl& url);
 
 // Replaces the desktop's handler for every ShellOpen (tests watch the addresses

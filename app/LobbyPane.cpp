@@ -16,6 +16,7 @@
 #include "util/widgets/WaitCursor.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QProgressBar>
@@ -161,7 +162,8 @@ void LobbyPane::wwwCommandStateChange() {
 
 void LobbyPane::wwwLoadStarted() {
     m_Controls.loading->setValue(0);
-    m_Controls.loading->setToolTip(QStringLiteral("Loading ") + m_Controls.lobby->url().toString());
+    m_Controls.loading->setToolTip(
+        QCoreApplication::translate("LobbyPane", "Loading %1").arg(m_Controls.lobby->url().toString()));
     m_Controls.loading->show();
 }
 

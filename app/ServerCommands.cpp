@@ -290,7 +290,7 @@ void ServerCommands::AddResolved(ServerList* list, const std::string& ip, const 
                                    [list](const auto& each) { return each.get() == list; }))
             return;
         if (ip.empty()) {
-            ShowError("Failed when verifying the IP !");
+            ShowError(QCoreApplication::translate("ServerCommands", "Failed when verifying the IP !").toStdString());
             return;
         }
         list->AddByAddress(ip, port);

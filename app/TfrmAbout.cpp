@@ -76,7 +76,7 @@ QPixmap Background(const QSize& size, qreal pixelRatio) {
 }  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("About");
+    setWindowTitle(tr("About"));
     // A dialog frame with the system menu only: no minimise, maximise or help button.
     SetFixedDialogFrame(this, kWidth, kHeight);
 
@@ -84,7 +84,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     m_pImage->setGeometry(0, 0, kWidth, kHeight);
     m_pImage->installEventFilter(this);
 
-    m_plblName = MakeLabel("Kordax Rarizu v.3.0", 10);
+    m_plblName = MakeLabel(tr("Kordax Rarizu v.%1").arg(QStringLiteral("3.0")), 10);
     QFont title = m_plblName->font();
     title.setPointSize(DesktopPoints(12));
     title.setBold(true);
@@ -94,12 +94,15 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     // The name holds the focus at first, so Enter does not open a link by surprise.
     m_plblName->setFocusPolicy(Qt::StrongFocus);
 
-    m_plblEMail = AddLink("Written by Halvek - halvek@example.org", 48, "EMail Halvek", kMailUrl);
-    m_plblICQ = AddLink("ICQ: 123456789", 66, "ICQ Halvek", kMessengerUrl);
-    m_plblHome = AddLink("KordaxVuraza Home", 100, "Visit KordaxVuraza @ Home", kHomeUrl);
-    m_plblForum = AddLink("KordaxVuraza Forum", 118, "Visit KordaxVuraza support forum", kForumUrl);
-    m_plblClanSite = AddLink("Vuraza Clan", 150, "Visit Vuraza Clan", kClanSiteUrl);
-    m_plblFanSite = AddLink("Kordax Fans", 168, "Visit Kordax Fans", kFanSiteUrl);
+    // The author's name, address and messenger number are his own, in any language.
+    const QString author = QStringLiteral("Halvek");
+    m_plblEMail = AddLink(tr("Written by %1 - %2").arg(author, QStringLiteral("halvek@example.org")), 48,
+                          tr("EMail %1").arg(author), kMailUrl);
+    m_plblICQ = AddLink(tr("ICQ: %1").arg(QStringLiteral("123456789")), 66, tr("ICQ %1").arg(author), kMessengerUrl);
+    m_plblHome = AddLink(tr("KordaxVuraza Home"), 100, tr("Visit KordaxVuraza @ Home"), kHomeUrl);
+    m_plblForum = AddLink(tr("KordaxVuraza Forum"), 118, tr("Visit KordaxVuraza support forum"), kForumUrl);
+    m_plblClanSite = AddLink(tr("Vuraza Clan"), 150, tr("Visit Vuraza Clan"), kClanSiteUrl);
+    m_plblFanSite = AddLink(tr("Kordax Fans"), 168, tr("Visit Kordax Fans"), kFanSiteUrl);
     GrowForDesktopFont(this);
     FitPictureToTexts();
     m_plblName->setFocus();

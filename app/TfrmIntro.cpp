@@ -4,6 +4,7 @@
 #include "util/widgets/ControlUtils.h"
 #include "util/widgets/Ink.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,28 +18,28 @@ namespace {
 constexpr int kTickMs = 100;
 constexpr QSize kGlyphSize(112, 30);
 
-// The note as the author wrote it, spelling included; trailing blanks are part of it.
-constexpr const char* kInstallNote[] = {
-    "Thanks for choosing KordaxVuraza.",
-    "",
-    "This is a install note, and will only be displayed once.",
-    "",
-    "If you find this application useful please make a donation by ",
-    "clicking on the PayPal button below or by clicking on the PayPal ",
-    "button when the application is started.",
-    "",
-    "PayPal is the world's largets online payment service.",
-    "It is 100% secure, using SSL technology.",
-    "Creating/owning a PayPal account is free.",
-    "Mimimum payment is 5$.",
-    "",
-    "The application is freeware, but making a donation will secure ",
-    "continued support and development of this application.",
-    "",
-    "Thanks for your support.",
-    "",
-    ".Halvek",
-};
+// The note as the author wrote it, spelling included; trailing blanks are part
+// of it. One text, so that it is translated as a whole.
+const char* const kInstallNote = QT_TRANSLATE_NOOP("TfrmIntro",
+                                                   "Thanks for choosing KordaxVuraza.\n"
+                                                   "\n"
+                                                   "This is a install note, and will only be displayed once.\n"
+                                                   "\n"
+                                                   "If you find this application useful please make a donation by \n"
+                                                   "clicking on the PayPal button below or by clicking on the PayPal \n"
+                                                   "button when the application is started.\n"
+                                                   "\n"
+                                                   "PayPal is the world's largets online payment service.\n"
+                                                   "It is 100% secure, using SSL technology.\n"
+                                                   "Creating/owning a PayPal account is free.\n"
+                                                   "Mimimum payment is 5$.\n"
+                                                   "\n"
+                                                   "The application is freeware, but making a donation will secure \n"
+                                                   "continued support and development of this application.\n"
+                                                   "\n"
+                                                   "Thanks for your support.\n"
+                                                   "\n"
+                                                   ".Halvek");
 
 // Our own donation badge: a gold pill with a coin and the word "Donate".
 QPixmap DonateGlyph(qreal pixelRatio) {
@@ -69,13 +70,13 @@ QPixmap DonateGlyph(qreal pixelRatio) {
 
     painter.setPen(QColor(0, 48, 135));
     painter.drawText(QRectF(coin.right() + 6, 0, pill.right() - coin.right() - 14, kGlyphSize.height()),
-                     Qt::AlignCenter, "Donate");
+                     Qt::AlignCenter, QCoreApplication::translate("TfrmIntro", "Donate"));
     return pixmap;
 }
 }  // namespace
 
 TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Thanks for your support");
+    setWindowTitle(tr("Thanks for your support"));
     // Title bar without any button: the note cannot be closed from its frame.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(410, 371);
@@ -84,7 +85,7 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     setFont(small);
 
     m_ptxtUpdateDetails = new QTextEdit(this);
-    m_ptxtUpdateDetails->setAccessibleName(QStringLiteral("Note"));
+    m_ptxtUpdateDetails->setAccessibleName(tr("Note"));
     m_ptxtUpdateDetails->setGeometry(8, 8, 394, 274);
     m_ptxtUpdateDetails->setReadOnly(true);
     m_ptxtUpdateDetails->setLineWrapMode(QTextEdit::NoWrap);
@@ -93,17 +94,14 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     QPalette palette = m_ptxtUpdateDetails->palette();
     palette.setColor(QPalette::Text, InkColour(palette, Ink::Heading, palette.color(QPalette::Base)));
     m_ptxtUpdateDetails->setPalette(palette);
-    QStringList note;
-    for (const char* line : kInstallNote)
-        note << QString::fromLatin1(line);
-    m_ptxtUpdateDetails->setPlainText(note.join('\n'));
+    m_ptxtUpdateDetails->setPlainText(tr(kInstallNote));
 
     m_pcmdPayPal = new QPushButton(this);
     m_pcmdPayPal->setGeometry(137, 288, 136, 34);
     m_pcmdPayPal->setIcon(QIcon(DonateGlyph(devicePixelRatioF())));
     m_pcmdPayPal->setIconSize(kGlyphSize);
-    m_pcmdPayPal->setToolTip("Make a donation (opens the donation page)");
-    m_pcmdPayPal->setAccessibleName("Donate");
+    m_pcmdPayPal->setToolTip(tr("Make a donation (opens the donation page)"));
+    m_pcmdPayPal->setAccessibleName(tr("Donate"));
     // Enter must never open a payment page: Enter closes the note once Ok is
     // enabled, and does nothing before.
     m_pcmdPayPal->setAutoDefault(false);
@@ -114,11 +112,11 @@ TfrmIntro::TfrmIntro(QWidget* parent) : QDialog(parent) {
     m_pProgress->setTextVisible(false);
     m_pProgress->setValue(0);
 
-    m_pcmdOk = new QPushButton("&Ok", this);
+    m_pcmdOk = new QPushButton(tr("&Ok"), this);
     m_pcmdOk->setGeometry(167, 345, 75, 24);
     m_pcmdOk->setEnabled(false);
     m_pcmdOk->setDefault(true);
-    m_pcmdOk->setToolTip("Close this note (after the countdown)");
+    m_pcmdOk->setToolTip(tr("Close this note (after the countdown)"));
     connect(m_pcmdOk, &QPushButton::clicked, this, &TfrmIntro::m_pcmdOkClick);
 
     m_pTimer = new QTimer(this);

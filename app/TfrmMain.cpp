@@ -222,7 +222,7 @@ void TfrmMain::SaveChangesOnExit() {
         return;
     if (IConfig::Instance().Get(kAutoSaveOnExit))
         SaveLists();
-    else if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Save changes ? "),
+    else if (QMessageBox::question(this, QApplication::applicationName(), tr("Save changes ? "),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         SaveLists();
 }

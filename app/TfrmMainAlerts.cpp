@@ -29,8 +29,8 @@
 #include <QTreeView>
 
 void TfrmMain::CreateAlertCommands() {
-    m_pmnuTellMeWhen = new QAction(QStringLiteral("Tell me when...\tCtrl+Shift+T"), this);
-    m_pmnuJoinWhenFree = new QAction(QStringLiteral("Join when a slot frees\tCtrl+J"), this);
+    m_pmnuTellMeWhen = new QAction(tr("Tell me when...\tCtrl+Shift+T"), this);
+    m_pmnuJoinWhenFree = new QAction(tr("Join when a slot frees\tCtrl+J"), this);
     m_pmnuJoinWhenFree->setCheckable(true);
     // The keys act while the list has the focus, as the other server commands' keys.
     auto key = [this](const QString& text, const QKeySequence& sequence, void (TfrmMain::*slot)()) {
@@ -41,10 +41,10 @@ void TfrmMain::CreateAlertCommands() {
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    m_pTellMeWhenKey = key(QStringLiteral("Tell me when..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
-                           &TfrmMain::m_pmnuTellMeWhenClick);
-    m_pJoinWhenFreeKey = key(QStringLiteral("Join when a slot frees"), QKeySequence(Qt::CTRL | Qt::Key_J),
-                             &TfrmMain::m_pmnuJoinWhenFreeClick);
+    m_pTellMeWhenKey =
+        key(tr("Tell me when..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), &TfrmMain::m_pmnuTellMeWhenClick);
+    m_pJoinWhenFreeKey =
+        key(tr("Join when a slot frees"), QKeySequence(Qt::CTRL | Qt::Key_J), &TfrmMain::m_pmnuJoinWhenFreeClick);
     connect(m_pmnuTellMeWhen, &QAction::triggered, this, &TfrmMain::m_pmnuTellMeWhenClick);
     connect(m_pmnuJoinWhenFree, &QAction::triggered, this, &TfrmMain::m_pmnuJoinWhenFreeClick);
     m_plblJoinQueued = new QLabel(this);
@@ -77,9 +77,11 @@ void TfrmMain::JoinServer(const std::string& list, const std::string& server) {
     Guarded([this, &list, &server] {
         const int entry = GameLaunchEntry();
         if (entry < 0)
-            throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
+            throw KordaxError(tr("No launch entry starts the game (kordax.exe): set one in Options.").toStdString());
         if (!m_pServerLists->FindList(list))
-            throw KordaxError("The list " + list + " is gone: " + server + " cannot be joined from it.");
+            throw KordaxError(tr("The list %1 is gone: %2 cannot be joined from it.")
+                                  .arg(ToQString(list), ToQString(server))
+                                  .toStdString());
         // The playlist page is the shown list's: the server's list is shown
         // first and its row selected, as a player joining it by hand has them.
         if (m_pSelector->Text() != list) {
@@ -107,7 +109,8 @@ void TfrmMain::AlertsMeasured(const ServerItem& entry, const HistorySample& samp
 void TfrmMain::ShowJoinQueue() {
     const bool queued = m_pAlerts->JoinQueued();
     m_plblJoinQueued->setText(
-        queued ? ToQString("  Joining " + m_pAlerts->QueuedName() + " when a slot frees (Esc cancels)") : QString());
+        queued ? tr("  Joining %1 when a slot frees (Esc cancels)").arg(ToQString(m_pAlerts->QueuedName()))
+               : QString());
     m_plblJoinQueued->setVisible(queued);
     m_pmnuJoinWhenFree->setChecked(queued);
     // Its row shows the mark, or loses it.
@@ -148,15 +151,17 @@ void TfrmMain::m_pmnuJoinWhenFreeClick() {
             return;
         int32_t players = 0, most = 0;
         if (!ReadPlayersText(server->Data().m_sPlayers, players, most) || players < most) {
-            ShowError("Join when a slot frees waits for a full server: " +
-                      (server->Data().m_sPlayers.empty() ? std::string("this one has not answered yet.")
-                                                         : "this one has " + server->Data().m_sPlayers + " players."));
+            ShowError((server->Data().m_sPlayers.empty()
+                           ? tr("Join when a slot frees waits for a full server: this one has not answered yet.")
+                           : tr("Join when a slot frees waits for a full server: this one has %1 players.")
+                                 .arg(ToQString(server->Data().m_sPlayers)))
+                          .toStdString());
             m_pmnuJoinWhenFree->setChecked(false);
             return;
         }
         if (GameLaunchEntry() < 0) {
             m_pmnuJoinWhenFree->setChecked(false);
-            throw KordaxError("No launch entry starts the game (kordax.exe): set one in Options.");
+            throw KordaxError(tr("No launch entry starts the game (kordax.exe): set one in Options.").toStdString());
         }
         const std::string address = server->GetAddress();
         m_pAlerts->QueueJoin(server->ListName(), address,

@@ -35,7 +35,7 @@
 
 void TfrmMain::CreateFilterLine(QWidget* parent) {
     // Written out: not every platform theme gives Find a key.
-    m_pFilterKey = new QAction(QStringLiteral("Filter Servers"), this);
+    m_pFilterKey = new QAction(tr("Filter Servers"), this);
     m_pFilterKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     m_pFilterKey->setShortcutContext(Qt::WindowShortcut);
     addAction(m_pFilterKey);
@@ -46,17 +46,18 @@ void TfrmMain::CreateFilterLine(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     m_pedtFilter = new QLineEdit(m_ppnlFilter);
     m_plblFilterCount = new QLabel(m_ppnlFilter);
-    m_plblFilterCount->setAccessibleName(QStringLiteral("Servers shown"));
+    m_plblFilterCount->setAccessibleName(tr("Servers shown"));
     row->addWidget(m_pedtFilter, 1);
     row->addWidget(m_plblFilterCount);
-    m_pedtFilter->setAccessibleName(QStringLiteral("Server filter"));
-    m_pedtFilter->setPlaceholderText(QStringLiteral("Filter: words, players>0, ping<80, loss=0, free (Esc clears)"));
-    m_sFilterTip = QStringLiteral(
-                       "Show only the servers that match every term (%1)\n"
-                       "Words: in the game name, type, country or version\n"
-                       "players, ping (ms), loss (%) with < <= > >= = and a number\n"
-                       "free: fewer players than the server takes\n"
-                       "Esc clears the filter and shows every server")
+    m_pedtFilter->setAccessibleName(tr("Server filter"));
+    //: The filter's keywords (players, ping, loss, free) are what it reads: keep them in English.
+    m_pedtFilter->setPlaceholderText(tr("Filter: words, players>0, ping<80, loss=0, free (Esc clears)"));
+    //: The filter's keywords (players, ping, loss, free) are what it reads: keep them in English.
+    m_sFilterTip = tr("Show only the servers that match every term (%1)\n"
+                      "Words: in the game name, type, country or version\n"
+                      "players, ping (ms), loss (%) with < <= > >= = and a number\n"
+                      "free: fewer players than the server takes\n"
+                      "Esc clears the filter and shows every server")
                        .arg(m_pFilterKey->shortcut().toString(QKeySequence::NativeText));
     m_pedtFilter->setToolTip(m_sFilterTip);
     m_pedtFilter->setClearButtonEnabled(true);
@@ -149,8 +150,7 @@ void TfrmMain::ApplyFilter(const QString& text) {
     // A figure that does not read is looked for as a word: the tip says so.
     QString tip = m_sFilterTip;
     for (const std::string& term : m_Filter.UnreadFigures())
-        tip += QStringLiteral("\n\"%1\" is no figure (a number is missing): it is looked for as a word")
-                   .arg(ToQString(term));
+        tip += tr("\n\"%1\" is no figure (a number is missing): it is looked for as a word").arg(ToQString(term));
     m_pedtFilter->setToolTip(tip);
     ShowFilterCount();
     // A selected row the filter hid took its selection along (a layout change tells no one).
@@ -197,8 +197,8 @@ void TfrmMain::ShowFilterCount() {
         return;
     }
     const int shown = m_pRows->RowCount();
-    m_plblFilterCount->setText(shown > 0 ? QStringLiteral("%1 of %2 servers").arg(shown).arg(m_pRows->Entries().size())
-                                         : QStringLiteral("No server matches \"%1\"").arg(m_pedtFilter->text()));
+    m_plblFilterCount->setText(shown > 0 ? tr("%1 of %2 servers").arg(shown).arg(m_pRows->Entries().size())
+                                         : tr("No server matches \"%1\"").arg(m_pedtFilter->text()));
 }
 
 ServerItem* TfrmMain::SelectedEntry() const {

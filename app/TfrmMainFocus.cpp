@@ -166,7 +166,7 @@ void TfrmMain::DrawQueuedJoinMark(QPainter& painter, const QModelIndex& cell) {
     const QRect area = m_plvServers->visualRect(cell).adjusted(2, 2, -2, -2);
     if (area.width() <= 0)
         return;
-    const QString text = QStringLiteral("\u25b6 join");
+    const QString text = tr("▶ join");
     const QFontMetrics metrics(m_plvServers->font());
     QRect badge(area.topLeft(), QSize(std::min(area.width(), metrics.horizontalAdvance(text) + 8), area.height()));
     const QPalette& palette = m_plvServers->palette();

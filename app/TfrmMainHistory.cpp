@@ -71,7 +71,7 @@ void TfrmMain::CreateHistoryColumn() {
     });
     redraw->start();
 
-    m_pHistoryKey = new QAction(QStringLiteral("History..."), this);
+    m_pHistoryKey = new QAction(tr("History..."), this);
     m_pHistoryKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m_pHistoryKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_plvServers->addAction(m_pHistoryKey);

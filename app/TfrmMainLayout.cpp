@@ -49,10 +49,10 @@ constexpr int kSplitterHandle = 3;
 // lobby and news panes' stored heights.
 constexpr int kLeastListRows = 8;
 
-QAction* AddButton(QToolBar* bar, MainIcon icon, const char* caption, const char* hint,
+QAction* AddButton(QToolBar* bar, MainIcon icon, const QString& caption, const QString& hint,
                    const QKeySequence& key = QKeySequence()) {
-    QAction* action = bar->addAction(MainIconFor(icon), QString::fromLatin1(caption));
-    action->setToolTip(QString::fromLatin1(hint));
+    QAction* action = bar->addAction(MainIconFor(icon), caption);
+    action->setToolTip(hint);
     if (!key.isEmpty())
         action->setShortcut(key);
     ShowKeysInToolTip(action);
@@ -86,7 +86,7 @@ QVBoxLayout* Column(QWidget* owner) {
 }  // namespace
 
 void TfrmMain::CreateControls() {
-    setWindowTitle(QStringLiteral("Kordax Rarizu v3.0 - made by players, for players"));
+    setWindowTitle(tr("Kordax Rarizu v3.0 - made by players, for players"));
     setWindowIcon(AppIcon());
     QFont font = QApplication::font();
     font.setPointSize(DesktopPoints(8));
@@ -111,11 +111,11 @@ void TfrmMain::CreateControls() {
     // Room around the page for the frame that shows the focus in it.
     m_ppnlBrowser->setContentsMargins(2, 2, 2, 2);
     www = new QWebEngineView(m_ppnlBrowser);
-    www->setAccessibleName(QStringLiteral("Lobby"));
+    www->setAccessibleName(tr("Lobby"));
     www->hide();
     // A thin bar over the page while it loads; its place is kept when idle, so the page never jumps.
     m_pgbLoading = new QProgressBar(m_ppnlBrowser);
-    m_pgbLoading->setAccessibleName(QStringLiteral("Page loading"));
+    m_pgbLoading->setAccessibleName(tr("Page loading"));
     m_pgbLoading->setTextVisible(false);
     m_pgbLoading->setFixedHeight(4);
     m_pgbLoading->setRange(0, 100);
@@ -148,7 +148,7 @@ void TfrmMain::CreateControls() {
     // Two pixels: room for the frame that shows the focus in the page.
     m_ppnlNews->setLineWidth(2);
     wwwNews = new QWebEngineView(m_ppnlNews);
-    wwwNews->setAccessibleName(QStringLiteral("News"));
+    wwwNews->setAccessibleName(tr("News"));
     wwwNews->hide();
     Column(m_ppnlNews)->addWidget(wwwNews);
     m_pNewsSplitter->setStretchFactor(0, 1);
@@ -166,10 +166,9 @@ void TfrmMain::CreateControls() {
 
     // The list is named after the list it shows, for a screen reader.
     connect(m_pcboLists, &QComboBox::currentTextChanged, this, [this](const QString& list) {
-        m_plvServers->setAccessibleName(list.isEmpty() ? QStringLiteral("Servers")
-                                                       : QStringLiteral("Servers of ") + list);
+        m_plvServers->setAccessibleName(list.isEmpty() ? tr("Servers") : tr("Servers of %1").arg(list));
     });
-    m_plvServers->setAccessibleName(QStringLiteral("Servers"));
+    m_plvServers->setAccessibleName(tr("Servers"));
     setTabOrder(m_pcboLists, m_pedtFilter);
     setTabOrder(m_pedtFilter, m_plvServers);
     setTabOrder(m_plvServers, www);
@@ -218,20 +217,24 @@ void TfrmMain::CreateHeader(QWidget* parent) {
     row->setSpacing(0);
 
     m_pToolLarge = FixedBar(m_ppnlHeader, 32, Qt::ToolButtonTextUnderIcon);
-    m_ptbBack = AddButton(m_pToolLarge, MainIcon::Back, "Back", "Go Back", QKeySequence::Back);
-    m_ptbForward = AddButton(m_pToolLarge, MainIcon::Forward, "Forward", "Go Forward", QKeySequence::Forward);
-    m_ptbStop = AddButton(m_pToolLarge, MainIcon::Stop, "Stop", "Stop Loading Page", QKeySequence(Qt::Key_Escape));
-    m_ptbRefresh = AddButton(m_pToolLarge, MainIcon::Refresh, "Refresh", "Refresh Current Page", QKeySequence::Refresh);
-    m_ptbHome = AddButton(m_pToolLarge, MainIcon::Home, "Home", "Go Home", QKeySequence(Qt::ALT | Qt::Key_Home));
+    m_ptbBack = AddButton(m_pToolLarge, MainIcon::Back, tr("Back"), tr("Go Back"), QKeySequence::Back);
+    m_ptbForward = AddButton(m_pToolLarge, MainIcon::Forward, tr("Forward"), tr("Go Forward"), QKeySequence::Forward);
+    m_ptbStop =
+        AddButton(m_pToolLarge, MainIcon::Stop, tr("Stop"), tr("Stop Loading Page"), QKeySequence(Qt::Key_Escape));
+    m_ptbRefresh =
+        AddButton(m_pToolLarge, MainIcon::Refresh, tr("Refresh"), tr("Refresh Current Page"), QKeySequence::Refresh);
+    m_ptbHome =
+        AddButton(m_pToolLarge, MainIcon::Home, tr("Home"), tr("Go Home"), QKeySequence(Qt::ALT | Qt::Key_Home));
     m_pToolLarge->addSeparator();
-    m_ptbOptions = AddButton(m_pToolLarge, MainIcon::Options, "Options", "Options", QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_ptbDonate = AddButton(m_pToolLarge, MainIcon::Donate, "Donate", "Donate through PayPal (Secure)",
+    m_ptbOptions =
+        AddButton(m_pToolLarge, MainIcon::Options, tr("Options"), tr("Options"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_ptbDonate = AddButton(m_pToolLarge, MainIcon::Donate, tr("Donate"), tr("Donate through PayPal (Secure)"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-    m_ptbUpdate =
-        AddButton(m_pToolLarge, MainIcon::Update, "Update", "Check for updates", QKeySequence(Qt::CTRL | Qt::Key_U));
-    m_ptbAbout = AddButton(m_pToolLarge, MainIcon::About, "About", "About", QKeySequence::HelpContents);
+    m_ptbUpdate = AddButton(m_pToolLarge, MainIcon::Update, tr("Update"), tr("Check for updates"),
+                            QKeySequence(Qt::CTRL | Qt::Key_U));
+    m_ptbAbout = AddButton(m_pToolLarge, MainIcon::About, tr("About"), tr("About"), QKeySequence::HelpContents);
     // Written out: not every platform theme gives Quit a key.
-    m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, "Exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_ptbExit = AddButton(m_pToolLarge, MainIcon::Exit, tr("Exit"), tr("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     row->addWidget(m_pToolLarge, 1);
 
     // 54 pixels where the buttons' pictures and captions fit in them; taller
@@ -250,10 +253,10 @@ void TfrmMain::CreateCheckingPanel(QWidget* parent) {
     m_ppnlChecking->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     auto* row = new QHBoxLayout(m_ppnlChecking);
     row->setContentsMargins(6, 2, 2, 2);
-    m_plblChecking = new QLabel(QStringLiteral("Checking for updates..."), m_ppnlChecking);
-    m_pcmdCancelCheck = new QPushButton(QStringLiteral("Cancel"), m_ppnlChecking);
-    m_pcmdCancelCheck->setToolTip(QStringLiteral("Stop the update check (Esc)"));
-    m_pcmdCancelCheck->setAccessibleName(QStringLiteral("Cancel the update check"));
+    m_plblChecking = new QLabel(tr("Checking for updates..."), m_ppnlChecking);
+    m_pcmdCancelCheck = new QPushButton(tr("Cancel"), m_ppnlChecking);
+    m_pcmdCancelCheck->setToolTip(tr("Stop the update check (Esc)"));
+    m_pcmdCancelCheck->setAccessibleName(tr("Cancel the update check"));
     m_pcmdCancelCheck->setFocusPolicy(Qt::TabFocus);
     row->addWidget(m_plblChecking);
     row->addStretch(1);
@@ -272,7 +275,7 @@ void TfrmMain::CreateListRow(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
 
-    m_plblServerLists = new QLabel(QStringLiteral(" Server List:"), m_ppnlServerLists);
+    m_plblServerLists = new QLabel(tr(" Server List:"), m_ppnlServerLists);
     m_pcboLists = new QComboBox(m_ppnlServerLists);
     m_pcboLists->setFixedWidth(kSelectorWidth);
     m_pcboLists->setEditable(false);
@@ -281,18 +284,19 @@ void TfrmMain::CreateListRow(QWidget* parent) {
     row->addWidget(m_pcboLists);
 
     m_pToolList = SmallBar(m_ppnlServerLists);
-    m_ptbNew =
-        AddButton(m_pToolList, MainIcon::NewList, "Add New Server List", "Add New Server List", QKeySequence::New);
-    m_ptbDelete = AddButton(m_pToolList, MainIcon::DeleteList, "Delete Current Server List",
-                            "Delete Current Server List", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
-    m_ptbRename = AddButton(m_pToolList, MainIcon::RenameList, "Rename Current Server List",
-                            "Rename Current Server List", QKeySequence(Qt::Key_F2));
-    m_ptbSave = AddButton(m_pToolList, MainIcon::Save, "Save Changes", "Save Changes", QKeySequence::Save);
+    m_ptbNew = AddButton(m_pToolList, MainIcon::NewList, tr("Add New Server List"), tr("Add New Server List"),
+                         QKeySequence::New);
+    m_ptbDelete = AddButton(m_pToolList, MainIcon::DeleteList, tr("Delete Current Server List"),
+                            tr("Delete Current Server List"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    m_ptbRename = AddButton(m_pToolList, MainIcon::RenameList, tr("Rename Current Server List"),
+                            tr("Rename Current Server List"), QKeySequence(Qt::Key_F2));
+    m_ptbSave = AddButton(m_pToolList, MainIcon::Save, tr("Save Changes"), tr("Save Changes"), QKeySequence::Save);
     // The lists start as the list file has them.
     m_ptbSave->setEnabled(m_bUnsaved);
     m_pToolList->addSeparator();
-    m_ptbCreatePlayList = AddButton(m_pToolList, MainIcon::Playlist, "Create Playlist (startup.htm)",
-                                    "Create Playlist (startup.htm)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    m_ptbCreatePlayList =
+        AddButton(m_pToolList, MainIcon::Playlist, tr("Create Playlist (startup.htm)"),
+                  tr("Create Playlist (startup.htm)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     row->addWidget(m_pToolList);
 
     m_pToolLaunch = SmallBar(m_ppnlServerLists);
@@ -306,28 +310,29 @@ void TfrmMain::CreateServerToolBar(QWidget* parent) {
     m_pToolSmall = SmallBar(parent);
     QToolBar* bar = m_pToolSmall;
     // Enter, as a double-click: a key with Control held would ask Ping for the game query only.
-    m_ptbPing = AddButton(bar, MainIcon::Ping, "Ping", "ICMP Ping Selected And Refresh GameInfo");
+    m_ptbPing = AddButton(bar, MainIcon::Ping, tr("Ping"), tr("ICMP Ping Selected And Refresh GameInfo"));
     m_ptbPing->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     ShowKeysInToolTip(m_ptbPing);
-    m_ptbVexaPing = AddButton(bar, MainIcon::VexaPing, "Vexa Ping", "Vexa Ping Selected And Refresh GameInfo",
+    m_ptbVexaPing = AddButton(bar, MainIcon::VexaPing, tr("Vexa Ping"), tr("Vexa Ping Selected And Refresh GameInfo"),
                               QKeySequence(Qt::CTRL | Qt::Key_G));
-    m_ptbRemove = AddButton(bar, MainIcon::Remove, "Remove", "Remove Selected", QKeySequence(Qt::Key_Delete));
-    m_ptbCopyIP = AddButton(bar, MainIcon::CopyIP, "Copy IP", "Copy IP to Clipboard", QKeySequence::Copy);
-    m_ptbCopyVexaIP = AddButton(bar, MainIcon::CopyKey, "Copy Vexa Key", "Copy Vexa IP to Clipboard",
+    m_ptbRemove = AddButton(bar, MainIcon::Remove, tr("Remove"), tr("Remove Selected"), QKeySequence(Qt::Key_Delete));
+    m_ptbCopyIP = AddButton(bar, MainIcon::CopyIP, tr("Copy IP"), tr("Copy IP to Clipboard"), QKeySequence::Copy);
+    m_ptbCopyVexaIP = AddButton(bar, MainIcon::CopyKey, tr("Copy Vexa Key"), tr("Copy Vexa IP to Clipboard"),
                                 QKeySequence(Qt::CTRL | Qt::Key_K));
-    m_ptbTrace = AddButton(bar, MainIcon::Trace, "Trace", "Trace Selected", QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_ptbTrace = AddButton(bar, MainIcon::Trace, tr("Trace"), tr("Trace Selected"), QKeySequence(Qt::CTRL | Qt::Key_T));
     bar->addSeparator();
-    m_ptbPingAll = AddButton(bar, MainIcon::PingAll, "Ping All", "ICMP Ping All And Refresh GameInfo",
+    m_ptbPingAll = AddButton(bar, MainIcon::PingAll, tr("Ping All"), tr("ICMP Ping All And Refresh GameInfo"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    m_ptbVexaPingAll = AddButton(bar, MainIcon::VexaPingAll, "Vexa Ping All", "Vexa Ping All And Refresh GameInfo",
-                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    m_ptbRemoveAll =
-        AddButton(bar, MainIcon::RemoveAll, "Remove All", "Remove All", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    m_ptbCheckAll = AddButton(bar, MainIcon::CheckAll, "Check All", "Check All for Autorefresh",
+    m_ptbVexaPingAll =
+        AddButton(bar, MainIcon::VexaPingAll, tr("Vexa Ping All"), tr("Vexa Ping All And Refresh GameInfo"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    m_ptbRemoveAll = AddButton(bar, MainIcon::RemoveAll, tr("Remove All"), tr("Remove All"),
+                               QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_ptbCheckAll = AddButton(bar, MainIcon::CheckAll, tr("Check All"), tr("Check All for Autorefresh"),
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-    m_ptbUncheckAll = AddButton(bar, MainIcon::UncheckAll, "UnCheck All", "Uncheck all",
+    m_ptbUncheckAll = AddButton(bar, MainIcon::UncheckAll, tr("UnCheck All"), tr("Uncheck all"),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
-    m_ptbAddServer = AddButton(bar, MainIcon::AddServer, "Add", "Add Server", QKeySequence(Qt::Key_Insert));
+    m_ptbAddServer = AddButton(bar, MainIcon::AddServer, tr("Add"), tr("Add Server"), QKeySequence(Qt::Key_Insert));
     // The server commands' keys act while the list has the focus, so Ctrl+C
     // still copies text in the browser.
     for (QAction* action : bar->actions())
@@ -361,23 +366,23 @@ void TfrmMain::CreateServerView(QWidget* parent) {
 
 void TfrmMain::CreatePopupMenu() {
     m_ppmnuServers = new QMenu(this);
-    m_pmnuPingIt = m_ppmnuServers->addAction(QStringLiteral("Ping"));
-    m_pmnuVexaPing = m_ppmnuServers->addAction(QStringLiteral("Vexa Ping"));
-    m_pmnuRemove = m_ppmnuServers->addAction(QStringLiteral("Remove"));
-    m_pmnuCopyIP = m_ppmnuServers->addAction(QStringLiteral("Copy IP"));
-    m_pmnuCopyVexaIP = m_ppmnuServers->addAction(QStringLiteral("Copy Vexa Key"));
-    m_pmnuTrace = m_ppmnuServers->addAction(QStringLiteral("Trace"));
-    m_pmnuHistory = m_ppmnuServers->addAction(QStringLiteral("History...\tCtrl+H"));
+    m_pmnuPingIt = m_ppmnuServers->addAction(tr("Ping"));
+    m_pmnuVexaPing = m_ppmnuServers->addAction(tr("Vexa Ping"));
+    m_pmnuRemove = m_ppmnuServers->addAction(tr("Remove"));
+    m_pmnuCopyIP = m_ppmnuServers->addAction(tr("Copy IP"));
+    m_pmnuCopyVexaIP = m_ppmnuServers->addAction(tr("Copy Vexa Key"));
+    m_pmnuTrace = m_ppmnuServers->addAction(tr("Trace"));
+    m_pmnuHistory = m_ppmnuServers->addAction(tr("History...\tCtrl+H"));
     m_ppmnuServers->addAction(m_pmnuTellMeWhen);
     m_ppmnuServers->addAction(m_pmnuJoinWhenFree);
     m_ppmnuServers->addSeparator();
-    m_pmnuAdd = m_ppmnuServers->addAction(QStringLiteral("Add"));
-    m_pmnuPingAll = m_ppmnuServers->addAction(QStringLiteral("Ping All"));
-    m_pmnuVexaPingAll = m_ppmnuServers->addAction(QStringLiteral("Vexa Ping All"));
-    m_pmnuRemoveAll = m_ppmnuServers->addAction(QStringLiteral("Remove All"));
+    m_pmnuAdd = m_ppmnuServers->addAction(tr("Add"));
+    m_pmnuPingAll = m_ppmnuServers->addAction(tr("Ping All"));
+    m_pmnuVexaPingAll = m_ppmnuServers->addAction(tr("Vexa Ping All"));
+    m_pmnuRemoveAll = m_ppmnuServers->addAction(tr("Remove All"));
     m_ppmnuServers->addSeparator();
-    m_pmnuCheckAll = m_ppmnuServers->addAction(QStringLiteral("Check All"));
-    m_pmnuUnCheckAll = m_ppmnuServers->addAction(QStringLiteral("UnCheck All"));
+    m_pmnuCheckAll = m_ppmnuServers->addAction(tr("Check All"));
+    m_pmnuUnCheckAll = m_ppmnuServers->addAction(tr("UnCheck All"));
     // The pictures of the matching tool buttons.
     const std::pair<QAction*, QAction*> twins[] = {
         {m_pmnuPingIt, m_ptbPing},         {m_pmnuVexaPing, m_ptbVexaPing},     {m_pmnuRemove, m_ptbRemove},

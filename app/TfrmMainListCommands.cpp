@@ -19,8 +19,8 @@
 
 namespace {
 // A cancelled box answers the empty default.
-std::string AskName(QWidget* parent, const char* title, const char* prompt) {
-    return FromQString(QInputDialog::getText(parent, QString::fromLatin1(title), QString::fromLatin1(prompt)));
+std::string AskName(QWidget* parent, const QString& title, const QString& prompt) {
+    return FromQString(QInputDialog::getText(parent, title, prompt));
 }
 }  // namespace
 
@@ -50,7 +50,7 @@ void TfrmMain::m_ptbNewClick() {
     Guarded([this] {
         if (!m_pServerLists)
             return;
-        const std::string name = AskName(this, "Add New Server List", "Enter name of server list: ");
+        const std::string name = AskName(this, tr("Add New Server List"), tr("Enter name of server list: "));
         if (!StringUtils::Trim(name).empty()) {
             // The name is kept as typed, blanks included.
             m_pServerLists->AddList(name);
@@ -66,7 +66,7 @@ void TfrmMain::m_ptbDeleteClick() {
         if (!m_pServerLists || m_pSelector->SelectedIndex() < 0)
             return;
         const QString question =
-            QStringLiteral("Are you really sure you want to delete this group: ") + ToQString(m_pSelector->Text());
+            tr("Are you really sure you want to delete this group: %1").arg(ToQString(m_pSelector->Text()));
         if (QMessageBox::question(this, QApplication::applicationName(), question,
                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
@@ -85,7 +85,7 @@ void TfrmMain::m_ptbRenameClick() {
     Guarded([this] {
         if (!m_pServerLists || StringUtils::Trim(m_pSelector->Text()).empty())
             return;
-        const std::string name = AskName(this, "Rename Server List", "Enter new name of server list: ");
+        const std::string name = AskName(this, tr("Rename Server List"), tr("Enter new name of server list: "));
         if (StringUtils::Trim(name).empty()) {
             UpdateListButtons();
             return;

@@ -14,27 +14,27 @@
 TfrmTellMeWhen::TfrmTellMeWhen(QWidget* owner, const std::string& server, const std::vector<AlertRule>& rules,
                                int32_t greenMaxMs, int32_t maxPlayers)
     : QDialog(owner) {
-    setWindowTitle(QStringLiteral("Tell me when - ") + WithoutControls(ToQString(server)));
+    setWindowTitle(tr("Tell me when - %1").arg(WithoutControls(ToQString(server))));
     auto has = [&](AlertKind kind) {
         return std::any_of(rules.begin(), rules.end(), [&](const AlertRule& r) { return r.kind == kind; });
     };
     auto* column = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("Tell me once each time this server:"), this);
+    auto* intro = new QLabel(tr("Tell me once each time this server:"), this);
     column->addWidget(intro);
-    m_pchkAnswers = new QCheckBox(QStringLiteral("&answers again"), this);
-    m_pchkFree = new QCheckBox(QStringLiteral("has a &free slot"), this);
-    m_pchkFast = new QCheckBox(QStringLiteral("answers &within %1 ms (the green limit)").arg(greenMaxMs), this);
+    m_pchkAnswers = new QCheckBox(tr("&answers again"), this);
+    m_pchkFree = new QCheckBox(tr("has a &free slot"), this);
+    m_pchkFast = new QCheckBox(tr("answers &within %1 ms (the green limit)").arg(greenMaxMs), this);
     m_pchkAnswers->setChecked(has(AlertKind::Answers));
     m_pchkFree->setChecked(has(AlertKind::FreeSlot));
     m_pchkFast->setChecked(has(AlertKind::Fast));
     for (QCheckBox* box : {m_pchkAnswers, m_pchkFree, m_pchkFast})
         column->addWidget(box);
     auto* players = new QHBoxLayout;
-    m_pchkPlayers = new QCheckBox(QStringLiteral("has at &least"), this);
+    m_pchkPlayers = new QCheckBox(tr("has at &least"), this);
     m_pspnPlayers = new QSpinBox(this);
     m_pspnPlayers->setRange(1, 1000);
-    m_pspnPlayers->setSuffix(QStringLiteral(" players"));
-    m_pspnPlayers->setAccessibleName(QStringLiteral("Players"));
+    m_pspnPlayers->setSuffix(tr(" players"));
+    m_pspnPlayers->setAccessibleName(tr("Players"));
     m_pspnPlayers->setValue(std::max(1, maxPlayers > 0 ? maxPlayers / 2 : 8));
     for (const AlertRule& r : rules)
         if (r.kind == AlertKind::PlayersReach) {

@@ -2,6 +2,7 @@
 
 #include "history/AlertRules.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <string>
@@ -14,6 +15,8 @@ class QSpinBox;
 // answers within the green limit, or has N players. Each tells once each
 // time it becomes true.
 class TfrmTellMeWhen : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TfrmTellMeWhen)
+
 public:
     TfrmTellMeWhen(QWidget* owner, const std::string& server, const std::vector<AlertRule>& rules, int32_t greenMaxMs,
                    int32_t maxPlayers);

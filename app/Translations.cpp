@@ -9,10 +9,13 @@
 namespace {
 const QString kOwnFolder = QStringLiteral(":/i18n");
 const QString kOwnPrefix = QStringLiteral("kordax_");
+// The translators this file installed, found again by SpeakEnglish.
+const QString kTranslatorName = QStringLiteral("kordaxLanguage");
 
 // The translator lives as long as the application that owns it.
 bool Install(const QString& file, const QString& folder) {
     auto* translator = new QTranslator(QCoreApplication::instance());
+    translator->setObjectName(kTranslatorName);
     if (translator->load(file, folder) && QCoreApplication::installTranslator(translator))
         return true;
     delete translator;
@@ -27,21 +30,32 @@ QStringList ShippedLanguages() {
     return languages;
 }
 
+bool SpeakLanguage(const QString& language) {
+    if (!ShippedLanguages().contains(language) || !Install(kOwnPrefix + language, kOwnFolder))
+        return false;
+    // Qt's own texts where Debian's qt6-translations-l10n is installed; the
+    // standard buttons stay English without it.
+    Install(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return true;
+}
+
+void SpeakEnglish() {
+    // A translator takes itself off the application when it is deleted.
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>(kTranslatorName))
+        delete translator;
+}
+
 QString SpeakPlayersLanguage(bool englishOnly) {
     if (englishOnly)
         return {};
-    const QStringList shipped = ShippedLanguages();
     // The desktop's languages in the order the player prefers them ("de-AT",
-    // "de", "en-US"); English anywhere before a shipped one wins.
+    // "de", "en-US"); English before any shipped one wins.
     for (const QString& wanted : QLocale::system().uiLanguages()) {
         const QString language = QLocale(wanted).name().section(u'_', 0, 0);
         if (language == QStringLiteral("en") || language == QStringLiteral("C"))
             return {};
-        if (!shipped.contains(language))
-            continue;
-        Install(kOwnPrefix + language, kOwnFolder);
-        Install(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        return language;
+        if (SpeakLanguage(language))
+            return language;
     }
     return {};
 }

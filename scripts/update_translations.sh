@@ -10,4 +10,4 @@ cd "$ROOT"
 # Only the windows' code: the engines, rarizu and the files it writes stay English.
 mapfile -t SOURCES < <(find app browser config history icmp serverlists update util \
     \( -name '*.cpp' -o -name '*.h' \) -not -path 'app/cli/*' | sort)
-"$LUPDATE" -locations none -no-obsolete -no-ui-lines "${SOURCES[@]}" -ts i18n/kordax_de.ts i18n/kordax_fr.ts
+"$LUPDATE" -I . -locations none -no-obsolete -no-ui-lines "${SOURCES[@]}" -ts i18n/kordax_de.ts i18n/kordax_fr.ts

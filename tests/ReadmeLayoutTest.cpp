@@ -23,7 +23,7 @@ TEST(ReadmeLayoutTest, NamesEveryFolderAndNoOther) {
     const std::string layout = readme.substr(start, readme.find("\n## ", start + 1) - start);
 
     std::set<std::string> named;
-    const std::regex folder("`([a-z]+)/`");
+    const std::regex folder("`([a-z0-9]+)/`");
     for (std::sregex_iterator it(layout.begin(), layout.end(), folder), end; it != end; ++it)
         named.insert((*it)[1]);
     for (const std::string& name : named)

@@ -32,7 +32,7 @@ TfrmGetServerInfo::TfrmGetServerInfo(QWidget* owner, uint8_t statsFlag, ServerLi
     // No caption bar and no border icons; the frame stays.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
     setFixedSize(277, 30);
-    m_ppnlMessage = new QLabel(QStringLiteral("Retrieving ServerInfo, Please Wait !"), this);
+    m_ppnlMessage = new QLabel(tr("Retrieving ServerInfo, Please Wait !"), this);
     m_ppnlMessage->setObjectName(QStringLiteral("m_ppnlMessage"));
     m_ppnlMessage->setGeometry(0, 0, 277, 30);
     m_ppnlMessage->setAlignment(Qt::AlignCenter);
@@ -83,7 +83,7 @@ void TfrmGetServerInfo::FormActivate() {
                         [this](std::exception_ptr failure) { PageArrived(failure); });
     } catch (const std::exception&) {
         m_pWait.reset();
-        ShowFailure("NO RESPONSE FROM VEXA !");
+        ShowFailure(tr("NO RESPONSE FROM VEXA !"));
     }
 }
 
@@ -100,7 +100,7 @@ void TfrmGetServerInfo::PageArrived(std::exception_ptr failure) {
         // Only a key of a real host and port: a page's markup or junk must never reach an entry.
         const std::string key = ExtractKeyValue(m_sBody);
         if (!ValidServerKeyValue(key)) {
-            ShowFailure("SERVER IS DOWN !");
+            ShowFailure(tr("SERVER IS DOWN !"));
             return;
         }
         if (!m_pTargetList)
@@ -116,15 +116,15 @@ void TfrmGetServerInfo::PageArrived(std::exception_ptr failure) {
         m_pTimer->setInterval(kSuccessCloseMs);
         m_pTimer->start();
     } catch (const std::exception&) {
-        ShowFailure("NO RESPONSE FROM VEXA !");
+        ShowFailure(tr("NO RESPONSE FROM VEXA !"));
     }
 }
 
-void TfrmGetServerInfo::ShowFailure(const char* text) {
+void TfrmGetServerInfo::ShowFailure(const QString& text) {
     QPalette palette = m_ppnlMessage->palette();
     palette.setColor(QPalette::WindowText, InkColour(palette, Ink::Alert, palette.color(QPalette::Window)));
     m_ppnlMessage->setPalette(palette);
-    m_ppnlMessage->setText(QString::fromLatin1(text));
+    m_ppnlMessage->setText(text);
     m_pTimer->setInterval(kFailureCloseMs);
     m_pTimer->start();
 }

@@ -46,7 +46,7 @@ protected:
 private:
     // The page has arrived (or failed): the key goes into the list.
     void PageArrived(std::exception_ptr failure);
-    void ShowFailure(const char* text);
+    void ShowFailure(const QString& text);
 
     HttpCancel m_cancel;
     std::string m_sBody;  // written by the fetch, read once it has ended

@@ -323,7 +323,7 @@ void TfrmConfig::m_ptxtKordaxFolderChange() {
 
 void TfrmConfig::m_pcmdLocateKordaxClick() {
     // Linux names are case-sensitive; the game's file may be spelt either way.
-    const QString file = ChooseOpenFile("Locate Kordax.exe", {"Kordax.exe ([Kk][Oo][Rr][Dd][Aa][Xx].[Ee][Xx][Ee])"},
+    const QString file = ChooseOpenFile(tr("Locate Kordax.exe"), {"Kordax.exe ([Kk][Oo][Rr][Dd][Aa][Xx].[Ee][Xx][Ee])"},
                                         m_ptxtKordaxFolder->text());
     if (file.isEmpty())
         return;
@@ -389,11 +389,11 @@ void TfrmConfig::m_pchkUseExpressLoginClick() {
 
 void TfrmConfig::m_pcmdOkClick() {
     if (StringUtils::Trim(EditBytes(m_ptxtKordaxFolder)).empty())
-        throw KordaxError("You have to locate kordax.exe !");
+        throw KordaxError(FromQString(tr("You have to locate kordax.exe !")));
     if (m_pchkUseExpressLogin->isChecked() && (StringUtils::Trim(EditBytes(m_ptxtStatLoginName)).empty() ||
                                                StringUtils::Trim(EditBytes(m_ptxtStatPassword)).empty()))
-        throw KordaxError(
-            "Username / password is missing !\r\nUncheck express login if you dont want to use express login.");
+        throw KordaxError(FromQString(
+            tr("Username / password is missing !\r\nUncheck express login if you dont want to use express login.")));
     CheckUpdateFields();
     WriteSettings();
     m_bCancelled = false;
@@ -408,7 +408,7 @@ void TfrmConfig::CheckUpdateFields() {
     std::string url = StringUtils::Trim(EditBytes(m_ptxtUpdateURL));
     const std::string scheme = StringUtils::ToLower(url.substr(0, 8));
     if (scheme.rfind("http://", 0) != 0 && scheme != "https://")
-        throw KordaxError("The update address must start with http:// or https:// !");
+        throw KordaxError(FromQString(tr("The update address must start with http:// or https:// !")));
     // The update files' names are appended to it.
     if (url.back() != '/')
         url += '/';

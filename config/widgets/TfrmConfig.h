@@ -157,11 +157,11 @@ private:
     QWidget* CreateLaunchPage();
     QWidget* CreateStatGamesPage();
     QLineEdit* NewEdit(QWidget* page, const std::string& key, bool digitsOnly, bool enterAsTab);
-    void AddDigitRow(QGridLayout* grid, int& row, const char* caption, const Setting<int32_t>& setting,
+    void AddDigitRow(QGridLayout* grid, int& row, const QString& caption, const Setting<int32_t>& setting,
                      QLineEdit*& edit);
     // Green maximum, green loss, yellow maximum, yellow loss: each key with the member for its edit.
     using LimitEdits = std::array<std::pair<Setting<int32_t>, QLineEdit**>, 4>;
-    void AddLimitRows(QGridLayout* grid, int& row, const char* firstHeading, const LimitEdits& limits);
+    void AddLimitRows(QGridLayout* grid, int& row, const QString& firstHeading, const LimitEdits& limits);
     void ConnectHandlers();
 
     void FormCreate();

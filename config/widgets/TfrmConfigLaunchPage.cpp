@@ -92,10 +92,11 @@ void TfrmConfig::UpdateLaunchMoveButtons() {
 
 void TfrmConfig::m_pcmdLocateLaunchClick() {
     const std::vector<std::string> current = SplitCommandLine(FromQString(m_ptxtLaunchPath->text()));
-    // Linux programs carry no ".exe", so every file can be chosen too.
-    const QString file =
-        ChooseOpenFile("Locate apllication to launch", {"*.exe (*.[Ee][Xx][Ee])", "All files (*)"},
-                       current.empty() ? QString() : QFileInfo(ToQString(current.front())).absolutePath());
+    // Linux programs carry no ".exe", so every file can be chosen too. A filter's
+    // description is the player's words, its pattern never.
+    const QString file = ChooseOpenFile(
+        tr("Locate apllication to launch"), {"*.exe (*.[Ee][Xx][Ee])", tr("All files") + QStringLiteral(" (*)")},
+        current.empty() ? QString() : QFileInfo(ToQString(current.front())).absolutePath());
     // The path edit holds a command line: a file name with spaces is quoted,
     // so arguments can follow it.
     if (!file.isEmpty())

@@ -76,7 +76,7 @@ QIcon ToolIcon(const char* themeName, QStyle::StandardPixmap fallback, const QWi
 }  // namespace
 
 void TfrmConfig::CreateControls() {
-    setWindowTitle("Options");
+    setWindowTitle(tr("Options"));
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* main = new QVBoxLayout(this);
@@ -85,22 +85,22 @@ void TfrmConfig::CreateControls() {
     // Every page's tab in sight: the dialog grows to the tab bar's width.
     m_ppgcOptions->setUsesScrollButtons(false);
     main->addWidget(m_ppgcOptions);
-    m_ppgcOptions->addTab(CreateGameSetupPage(), "Game Setup");
-    m_ppgcOptions->addTab(CreatePingPage(), "Ping Options");
-    m_ppgcOptions->addTab(CreateTracePage(), "Trace Options");
-    m_ppgcOptions->addTab(CreateMiscPage(), "Misc");
-    m_ppgcOptions->addTab(CreateProxyPage(), "Proxy");
-    m_ppgcOptions->addTab(CreateLaunchPage(), "Launch");
-    m_ppgcOptions->addTab(CreateStatGamesPage(), "Stat Games");
+    m_ppgcOptions->addTab(CreateGameSetupPage(), tr("Game Setup"));
+    m_ppgcOptions->addTab(CreatePingPage(), tr("Ping Options"));
+    m_ppgcOptions->addTab(CreateTracePage(), tr("Trace Options"));
+    m_ppgcOptions->addTab(CreateMiscPage(), tr("Misc"));
+    m_ppgcOptions->addTab(CreateProxyPage(), tr("Proxy"));
+    m_ppgcOptions->addTab(CreateLaunchPage(), tr("Launch"));
+    m_ppgcOptions->addTab(CreateStatGamesPage(), tr("Stat Games"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_pcmdOk = new QPushButton("&Ok", this);
-    m_pcmdCancel = new QPushButton("&Cancel", this);
+    m_pcmdOk = new QPushButton(tr("&Ok"), this);
+    m_pcmdCancel = new QPushButton(tr("&Cancel"), this);
     // Enter confirms from the controls that do not move on with it.
     m_pcmdOk->setDefault(true);
-    m_pcmdOk->setToolTip("Keep these settings and save them");
-    m_pcmdCancel->setToolTip("Close without changing any setting");
+    m_pcmdOk->setToolTip(tr("Keep these settings and save them"));
+    m_pcmdCancel->setToolTip(tr("Close without changing any setting"));
     buttons->addWidget(m_pcmdOk);
     buttons->addWidget(m_pcmdCancel);
     main->addLayout(buttons);
@@ -125,30 +125,30 @@ QLineEdit* TfrmConfig::NewEdit(QWidget* page, const std::string& key, bool digit
 QWidget* TfrmConfig::CreateGameSetupPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
-    auto* folder = NewPanel(" Kordax Folder:", page);
+    auto* folder = NewPanel(tr(" Kordax Folder:"), page);
     m_ptxtKordaxFolder = NewEdit(page, kKordaxFolder.Name, false, true);
-    m_ptxtKordaxFolder->setToolTip("If this is empty, you have to locate Kordax.exe by pressing the ... button");
-    m_ptxtKordaxFolder->setAccessibleName("Kordax Folder");
+    m_ptxtKordaxFolder->setToolTip(tr("If this is empty, you have to locate Kordax.exe by pressing the ... button"));
+    m_ptxtKordaxFolder->setAccessibleName(tr("Kordax Folder"));
     m_pcmdLocateKordax = new QPushButton("...", page);
-    m_pcmdLocateKordax->setAccessibleName("Locate Kordax.exe");
-    m_pcmdLocateKordax->setToolTip("Locate kordax.exe");
+    m_pcmdLocateKordax->setAccessibleName(tr("Locate Kordax.exe"));
+    m_pcmdLocateKordax->setToolTip(tr("Locate kordax.exe"));
     m_pcmdLocateKordax->setFixedWidth(CharsWide(m_pcmdLocateKordax, 4));
     grid->addWidget(folder, 0, 0);
     grid->addWidget(m_ptxtKordaxFolder, 0, 1);
     grid->addWidget(m_pcmdLocateKordax, 0, 2);
 
     const struct {
-        const char* caption;
+        QString caption;
         Setting<std::string> setting;
         QLineEdit** edit;
     } rows[] = {
-        {" Homepage Browser:", kHomePageBrowser, &m_ptxtHomePageBrowser},
-        {" Play Stats Link:", kPlayStatsLink, &m_ptxtPlayStatsLink},
-        {" Browse Vexa Link:", kBrowseVexaLink, &m_ptxtBrowseVexaLink},
-        {" Browse Public Link:", kBrowsePublicLink, &m_ptxtBrowsePublicLink},
-        {" Browse Private Link:", kBrowsePrivateLink, &m_ptxtBrowsePrivateLink},
-        {" Join Link:", kJoinLink, &m_ptxtJoinLink},
-        {" Run Windows programs with:", kWindowsRunner, &m_ptxtWindowsRunner},
+        {tr(" Homepage Browser:"), kHomePageBrowser, &m_ptxtHomePageBrowser},
+        {tr(" Play Stats Link:"), kPlayStatsLink, &m_ptxtPlayStatsLink},
+        {tr(" Browse Vexa Link:"), kBrowseVexaLink, &m_ptxtBrowseVexaLink},
+        {tr(" Browse Public Link:"), kBrowsePublicLink, &m_ptxtBrowsePublicLink},
+        {tr(" Browse Private Link:"), kBrowsePrivateLink, &m_ptxtBrowsePrivateLink},
+        {tr(" Join Link:"), kJoinLink, &m_ptxtJoinLink},
+        {tr(" Run Windows programs with:"), kWindowsRunner, &m_ptxtWindowsRunner},
     };
     int row = 1;
     for (const auto& r : rows) {
@@ -157,16 +157,16 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
         grid->addWidget(*r.edit, row, 1, 1, 2);
         ++row;
     }
-    m_ptxtWindowsRunner->setAccessibleName("Run Windows programs with");
+    m_ptxtWindowsRunner->setAccessibleName(tr("Run Windows programs with"));
     m_ptxtWindowsRunner->setToolTip(
-        "The command that starts Windows programs such as kordax.exe, for example wine; "
-        "empty: start them directly");
+        tr("The command that starts Windows programs such as kordax.exe, for example wine; "
+           "empty: start them directly"));
 
     // What the folder is, where the game is a Windows program.
-    QLabel* note = NewNote(
-        "The Kordax folder is the folder that holds the game's kordax.exe. On Linux the game "
-        "runs under Wine, so it lies in a Wine prefix, for example ~/.wine/drive_c/Games/Kordax/.",
-        page);
+    QLabel* note =
+        NewNote(tr("The Kordax folder is the folder that holds the game's kordax.exe. On Linux the game "
+                   "runs under Wine, so it lies in a Wine prefix, for example ~/.wine/drive_c/Games/Kordax/."),
+                page);
     note->setObjectName("m_plblKordaxFolderNote");
     grid->addWidget(note, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
@@ -174,7 +174,7 @@ QWidget* TfrmConfig::CreateGameSetupPage() {
     return page;
 }
 
-void TfrmConfig::AddDigitRow(QGridLayout* grid, int& row, const char* caption, const Setting<int32_t>& setting,
+void TfrmConfig::AddDigitRow(QGridLayout* grid, int& row, const QString& caption, const Setting<int32_t>& setting,
                              QLineEdit*& edit) {
     QWidget* page = grid->parentWidget();
     grid->addWidget(NewPanel(caption, page), row, 0);
@@ -183,27 +183,29 @@ void TfrmConfig::AddDigitRow(QGridLayout* grid, int& row, const char* caption, c
     ++row;
 }
 
-void TfrmConfig::AddLimitRows(QGridLayout* grid, int& row, const char* firstHeading, const LimitEdits& limits) {
+void TfrmConfig::AddLimitRows(QGridLayout* grid, int& row, const QString& firstHeading, const LimitEdits& limits) {
     // Green and yellow limits under two column headings, then the red row.
     QWidget* page = grid->parentWidget();
-    grid->addWidget(new QLabel(firstHeading, page), row, 1);
-    grid->addWidget(new QLabel("Max Loss (%)", page), row, 2);
+    const QString headings[] = {firstHeading, tr("Max Loss (%)")};
+    grid->addWidget(new QLabel(headings[0], page), row, 1);
+    grid->addWidget(new QLabel(headings[1], page), row, 2);
     ++row;
-    const char* const colours[] = {" Green:", " Yellow:"};
+    const QString colours[] = {tr(" Green:"), tr(" Yellow:")};
     for (int line = 0; line < 2; ++line) {
-        grid->addWidget(NewPanel(colours[line], page), row, 0);
+        QLabel* panel = NewPanel(colours[line], page);
+        grid->addWidget(panel, row, 0);
         for (int column = 0; column < 2; ++column) {
             const auto& [setting, edit] = limits[size_t(line * 2 + column)];
             *edit = NewEdit(page, setting.Name, true, true);
             // Named by its row and its column: "Green Max Loss (%)".
-            (*edit)->setAccessibleName(QString::fromLatin1(colours[line]).trimmed().remove(QLatin1Char(':')) + ' ' +
-                                       QString::fromLatin1(column == 0 ? firstHeading : "Max Loss (%)"));
+            //: A limit's name for screen readers: its row (a colour), then its column's heading.
+            (*edit)->setAccessibleName(tr("%1 %2").arg(CaptionWords(panel), headings[column]));
             grid->addWidget(*edit, row, 1 + column);
         }
         ++row;
     }
-    grid->addWidget(NewPanel(" Red:", page), row, 0);
-    grid->addWidget(new QLabel("Above Yellow", page), row, 1, 1, 2);
+    grid->addWidget(NewPanel(tr(" Red:"), page), row, 0);
+    grid->addWidget(new QLabel(tr("Above Yellow"), page), row, 1, 1, 2);
     ++row;
 }
 
@@ -211,11 +213,11 @@ QWidget* TfrmConfig::CreatePingPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
     int row = 0;
-    AddDigitRow(grid, row, " Number of pings:", kPingNumberOfPings, m_ptxtPingNumberOfPings);
-    AddDigitRow(grid, row, " Number of bytes in ping:", kPingNumberOfBytesInPing, m_ptxtPingNumberOfBytesInPing);
-    m_ptxtPingNumberOfBytesInPing->setToolTip("32 bytes is a good ping size");
-    AddDigitRow(grid, row, " Ping timeout (ms):", kPingTimeOutPing, m_ptxtPingTimeOutPing);
-    AddLimitRows(grid, row, "Max Ping (ms)",
+    AddDigitRow(grid, row, tr(" Number of pings:"), kPingNumberOfPings, m_ptxtPingNumberOfPings);
+    AddDigitRow(grid, row, tr(" Number of bytes in ping:"), kPingNumberOfBytesInPing, m_ptxtPingNumberOfBytesInPing);
+    m_ptxtPingNumberOfBytesInPing->setToolTip(tr("32 bytes is a good ping size"));
+    AddDigitRow(grid, row, tr(" Ping timeout (ms):"), kPingTimeOutPing, m_ptxtPingTimeOutPing);
+    AddLimitRows(grid, row, tr("Max Ping (ms)"),
                  {{{kPingGreenMaxPing, &m_ptxtPingGreenMaxPing},
                    {kPingGreenMaxLoss, &m_ptxtPingGreenMaxLoss},
                    {kPingYellowMaxPing, &m_ptxtPingYellowMaxPing},
@@ -228,30 +230,30 @@ QWidget* TfrmConfig::CreateTracePage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
     int row = 0;
-    AddDigitRow(grid, row, " Number of pings pr hop:", kTraceNumberOfPings, m_ptxtTraceNumberOfPings);
-    AddDigitRow(grid, row, " Number of bytes in ping:", kTraceNumberOfBytesInPing, m_ptxtTraceNumberOfBytesInPing);
-    m_ptxtTraceNumberOfBytesInPing->setToolTip("32 bytes is a good ping size");
-    AddDigitRow(grid, row, " Ping timeout (ms):", kTraceTimeOutPing, m_ptxtTraceTimeOutPing);
-    AddLimitRows(grid, row, "Max Range (ms)",
+    AddDigitRow(grid, row, tr(" Number of pings pr hop:"), kTraceNumberOfPings, m_ptxtTraceNumberOfPings);
+    AddDigitRow(grid, row, tr(" Number of bytes in ping:"), kTraceNumberOfBytesInPing, m_ptxtTraceNumberOfBytesInPing);
+    m_ptxtTraceNumberOfBytesInPing->setToolTip(tr("32 bytes is a good ping size"));
+    AddDigitRow(grid, row, tr(" Ping timeout (ms):"), kTraceTimeOutPing, m_ptxtTraceTimeOutPing);
+    AddLimitRows(grid, row, tr("Max Range (ms)"),
                  {{{kTraceGreenMaxRange, &m_ptxtTraceGreenMaxRange},
                    {kTraceGreenMaxLoss, &m_ptxtTraceGreenMaxLoss},
                    {kTraceYellowMaxRange, &m_ptxtTraceYellowMaxRange},
                    {kTraceYellowMaxLoss, &m_ptxtTraceYellowMaxLoss}}});
 
-    auto* resolve = NewPanel(" Resolve names:", page);
+    auto* resolve = NewPanel(tr(" Resolve names:"), page);
     m_pchkTraceResolveNames = NewPanelCheck(resolve, page);
-    m_pchkTraceDontResolveFirstHop = new QCheckBox("Skip First Hop", page);
+    m_pchkTraceDontResolveFirstHop = new QCheckBox(tr("Skip First Hop"), page);
     m_vFlagFields[kTraceResolveNames.Name] = m_pchkTraceResolveNames;
     m_vFlagFields[kTraceDontResolveFirstHop.Name] = m_pchkTraceDontResolveFirstHop;
     grid->addWidget(resolve, row, 0);
     grid->addWidget(m_pchkTraceResolveNames, row, 1);
     grid->addWidget(m_pchkTraceDontResolveFirstHop, row, 2);
     ++row;
-    AddDigitRow(grid, row, " Max number of hops:", kTraceMaxHops, m_ptxtTraceMaxHops);
-    AddDigitRow(grid, row, " Repeat every (ms):", kTraceRepeatInterval, m_ptxtTraceRepeatInterval);
+    AddDigitRow(grid, row, tr(" Max number of hops:"), kTraceMaxHops, m_ptxtTraceMaxHops);
+    AddDigitRow(grid, row, tr(" Repeat every (ms):"), kTraceRepeatInterval, m_ptxtTraceRepeatInterval);
     m_ptxtTraceRepeatInterval->setToolTip(
-        "A repeating trace starts a cycle at most this often (at least 100 ms), "
-        "so that no router on the way is flooded");
+        tr("A repeating trace starts a cycle at most this often (at least 100 ms), "
+           "so that no router on the way is flooded"));
     EndRows(grid, 3);
     return page;
 }
@@ -260,19 +262,19 @@ QWidget* TfrmConfig::CreateMiscPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
     int row = 0;
-    m_pchkCloseVurazaOnJoin = new QCheckBox("Close pinger on join:", page);
-    m_pchkCloseVurazaOnJoin->setAccessibleName("Close pinger on join");
+    m_pchkCloseVurazaOnJoin = new QCheckBox(tr("Close pinger on join:"), page);
+    m_pchkCloseVurazaOnJoin->setAccessibleName(tr("Close pinger on join"));
     m_vFlagFields[kCloseVurazaOnJoin.Name] = m_pchkCloseVurazaOnJoin;
     grid->addWidget(m_pchkCloseVurazaOnJoin, row++, 0, 1, 2);
 
-    grid->addWidget(NewPanel(" Autorefresh mode:", page), row, 0);
-    m_poptAutoRefreshIcmpAndVexa = new QRadioButton("One ICMP Ping and one Vexa Ping", page);
-    m_poptAutoRefreshVexa = new QRadioButton("One Vexa Ping", page);
+    grid->addWidget(NewPanel(tr(" Autorefresh mode:"), page), row, 0);
+    m_poptAutoRefreshIcmpAndVexa = new QRadioButton(tr("One ICMP Ping and one Vexa Ping"), page);
+    m_poptAutoRefreshVexa = new QRadioButton(tr("One Vexa Ping"), page);
     m_poptAutoRefreshVexa->setChecked(true);
     grid->addWidget(m_poptAutoRefreshIcmpAndVexa, row++, 1);
     grid->addWidget(m_poptAutoRefreshVexa, row++, 1);
 
-    auto addCheck = [&](const char* caption, const Setting<bool>& setting, QCheckBox** check) {
+    auto addCheck = [&](const QString& caption, const Setting<bool>& setting, QCheckBox** check) {
         auto* panel = NewPanel(caption, page);
         *check = NewPanelCheck(panel, page);
         m_vFlagFields[setting.Name] = *check;
@@ -280,15 +282,16 @@ QWidget* TfrmConfig::CreateMiscPage() {
         grid->addWidget(*check, row, 1);
         ++row;
     };
-    addCheck(" Auto create playlist on exit:", kAutoCreateOnExit, &m_pchkAutoCreateOnExit);
-    addCheck(" Auto save on exit:", kAutoSaveOnExit, &m_pchkAutoSaveOnExit);
-    addCheck(" Keep server history on disk:", kKeepHistoryOnDisk, &m_pchkKeepHistoryOnDisk);
-    addCheck(" Window in English:", kEnglishOnly, &m_pchkEnglishOnly);
-    m_pchkEnglishOnly->setToolTip("Show the window in English whatever the desktop's language (from the next start)");
+    addCheck(tr(" Auto create playlist on exit:"), kAutoCreateOnExit, &m_pchkAutoCreateOnExit);
+    addCheck(tr(" Auto save on exit:"), kAutoSaveOnExit, &m_pchkAutoSaveOnExit);
+    addCheck(tr(" Keep server history on disk:"), kKeepHistoryOnDisk, &m_pchkKeepHistoryOnDisk);
+    addCheck(tr(" Window in English:"), kEnglishOnly, &m_pchkEnglishOnly);
+    m_pchkEnglishOnly->setToolTip(
+        tr("Show the window in English whatever the desktop's language (from the next start)"));
 
-    AddDigitRow(grid, row, " Local UDP Port:", kDefaultPort, m_ptxtDefaultPort);
-    AddDigitRow(grid, row, " Default Vexa UDP port:", kDefaultVexaPort, m_ptxtDefaultVexaPort);
-    AddDigitRow(grid, row, " Retrieve timeout:", kRetrieveTimeout, m_ptxtRetrieveTimeout);
+    AddDigitRow(grid, row, tr(" Local UDP Port:"), kDefaultPort, m_ptxtDefaultPort);
+    AddDigitRow(grid, row, tr(" Default Vexa UDP port:"), kDefaultVexaPort, m_ptxtDefaultVexaPort);
+    AddDigitRow(grid, row, tr(" Retrieve timeout:"), kRetrieveTimeout, m_ptxtRetrieveTimeout);
     EndRows(grid, 2);
     return page;
 }
@@ -296,17 +299,18 @@ QWidget* TfrmConfig::CreateMiscPage() {
 QWidget* TfrmConfig::CreateProxyPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
-    grid->addWidget(NewPanel(" ProxyType:", page), 0, 0);
+    grid->addWidget(NewPanel(tr(" ProxyType:"), page), 0, 0);
     m_pcboProxyType = new QComboBox(page);
-    m_pcboProxyType->addItems({"No Proxy", "Socks 4", "Socks 4a", "Socks 5", "HTTP Proxy"});
-    m_pcboProxyType->setAccessibleName("Proxy type");
+    // Read by index (ProxyTypeIndex), never by text. The SOCKS versions are protocol names.
+    m_pcboProxyType->addItems({tr("No Proxy"), "Socks 4", "Socks 4a", "Socks 5", tr("HTTP Proxy")});
+    m_pcboProxyType->setAccessibleName(tr("Proxy type"));
     grid->addWidget(m_pcboProxyType, 0, 1, Qt::AlignLeft);
 
-    auto* server = new QGroupBox("Server", page);
+    auto* server = new QGroupBox(tr("Server"), page);
     auto* serverGrid = NewGrid(server);
-    m_plblProxyServer = NewPanel(" ProxyServer:", server);
+    m_plblProxyServer = NewPanel(tr(" ProxyServer:"), server);
     m_ptxtProxyServer = NewEdit(server, kProxyServer.Name, false, true);
-    m_plblProxyPort = NewPanel(" ProxyPort:", server);
+    m_plblProxyPort = NewPanel(tr(" ProxyPort:"), server);
     m_ptxtProxyPort = NewEdit(server, kProxyPort.Name, true, true);
     serverGrid->addWidget(m_plblProxyServer, 0, 0);
     serverGrid->addWidget(m_ptxtProxyServer, 0, 1);
@@ -314,14 +318,14 @@ QWidget* TfrmConfig::CreateProxyPage() {
     serverGrid->addWidget(m_ptxtProxyPort, 1, 1, Qt::AlignLeft);
     grid->addWidget(server, 1, 0, 1, 2);
 
-    auto* auth = new QGroupBox("Authenticate", page);
+    auto* auth = new QGroupBox(tr("Authenticate"), page);
     auto* authGrid = NewGrid(auth);
-    m_plblProxyAuth = NewPanel(" Use  Authentication:", auth);
+    m_plblProxyAuth = NewPanel(tr(" Use  Authentication:"), auth);
     m_pchkProxyAuth = NewPanelCheck(m_plblProxyAuth, auth);
     m_vFlagFields[kProxyAuth.Name] = m_pchkProxyAuth;
-    m_plblProxyUserName = NewPanel(" ProxyUserName:", auth);
+    m_plblProxyUserName = NewPanel(tr(" ProxyUserName:"), auth);
     m_ptxtProxyUserName = NewEdit(auth, kProxyUserName.Name, false, true);
-    m_plblProxyPassword = NewPanel(" ProxyPassword:", auth);
+    m_plblProxyPassword = NewPanel(tr(" ProxyPassword:"), auth);
     m_ptxtProxyPassword = NewEdit(auth, kProxyPassword.Name, false, true);
     m_ptxtProxyPassword->setEchoMode(QLineEdit::Password);
     authGrid->addWidget(m_plblProxyAuth, 0, 0);
@@ -332,22 +336,22 @@ QWidget* TfrmConfig::CreateProxyPage() {
     authGrid->addWidget(m_ptxtProxyPassword, 2, 1);
     grid->addWidget(auth, 2, 0, 1, 2);
 
-    auto* update = new QGroupBox("Update", page);
+    auto* update = new QGroupBox(tr("Update"), page);
     auto* updateGrid = NewGrid(update);
     m_ptxtUpdateURL = NewEdit(update, kUpdateURL.Name, false, true);
-    m_ptxtUpdateURL->setToolTip("The web folder the program's updates come from; an https address needs no key");
+    m_ptxtUpdateURL->setToolTip(tr("The web folder the program's updates come from; an https address needs no key"));
     m_ptxtUpdatePublicKey = NewEdit(update, kUpdatePublicKey.Name, false, true);
-    m_ptxtUpdatePublicKey->setPlaceholderText("minisign public key: its base64 line, or paste its .pub file");
+    m_ptxtUpdatePublicKey->setPlaceholderText(tr("minisign public key: its base64 line, or paste its .pub file"));
     m_ptxtUpdatePublicKey->setToolTip(
-        "Update files must carry a minisign signature by this key; "
-        "empty: only files fetched over https are trusted");
+        tr("Update files must carry a minisign signature by this key; "
+           "empty: only files fetched over https are trusted"));
     m_ptxtMaxUpdateFileMB = NewEdit(update, kMaxUpdateFileMB.Name, true, true);
-    m_ptxtMaxUpdateFileMB->setToolTip("An update file larger than this many megabytes is refused");
-    updateGrid->addWidget(NewPanel(" UpdateURL:", update), 0, 0);
+    m_ptxtMaxUpdateFileMB->setToolTip(tr("An update file larger than this many megabytes is refused"));
+    updateGrid->addWidget(NewPanel(tr(" UpdateURL:"), update), 0, 0);
     updateGrid->addWidget(m_ptxtUpdateURL, 0, 1);
-    updateGrid->addWidget(NewPanel(" UpdatePublicKey:", update), 1, 0);
+    updateGrid->addWidget(NewPanel(tr(" UpdatePublicKey:"), update), 1, 0);
     updateGrid->addWidget(m_ptxtUpdatePublicKey, 1, 1);
-    updateGrid->addWidget(NewPanel(" MaxUpdateFileMB:", update), 2, 0);
+    updateGrid->addWidget(NewPanel(tr(" MaxUpdateFileMB:"), update), 2, 0);
     updateGrid->addWidget(m_ptxtMaxUpdateFileMB, 2, 1, Qt::AlignLeft);
     grid->addWidget(update, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
@@ -359,18 +363,18 @@ QWidget* TfrmConfig::CreateLaunchPage() {
     auto* grid = NewGrid(page);
     m_plvLaunch = new QTreeWidget(page);
     m_plvLaunch->setColumnCount(2);
-    m_plvLaunch->setHeaderLabels({"Name", "Path"});
+    m_plvLaunch->setHeaderLabels({tr("Name"), tr("Path")});
     m_plvLaunch->setRootIsDecorated(false);
     m_plvLaunch->setSelectionMode(QAbstractItemView::SingleSelection);
     m_plvLaunch->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_plvLaunch->setSortingEnabled(false);
     m_plvLaunch->header()->setSectionsClickable(false);
     m_plvLaunch->setColumnWidth(0, CharsWide(m_plvLaunch, 18));
-    m_plvLaunch->setAccessibleName("Launch");
+    m_plvLaunch->setAccessibleName(tr("Launch"));
     grid->addWidget(m_plvLaunch, 0, 0, 1, 3);
 
     auto* moves = new QVBoxLayout;
-    auto newTool = [&](const char* hint, const char* theme, QStyle::StandardPixmap fallback) {
+    auto newTool = [&](const QString& hint, const char* theme, QStyle::StandardPixmap fallback) {
         auto* tool = new QToolButton(page);
         tool->setIcon(ToolIcon(theme, fallback, tool));
         tool->setToolTip(hint);
@@ -380,31 +384,31 @@ QWidget* TfrmConfig::CreateLaunchPage() {
         moves->addWidget(tool);
         return tool;
     };
-    m_ptbLaunchRemove = newTool("Remove application from launch bar", "list-remove", QStyle::SP_TrashIcon);
-    m_ptbLaunchUp = newTool("Move application up", "go-up", QStyle::SP_ArrowUp);
-    m_ptbLaunchDown = newTool("Move application down", "go-down", QStyle::SP_ArrowDown);
+    m_ptbLaunchRemove = newTool(tr("Remove application from launch bar"), "list-remove", QStyle::SP_TrashIcon);
+    m_ptbLaunchUp = newTool(tr("Move application up"), "go-up", QStyle::SP_ArrowUp);
+    m_ptbLaunchDown = newTool(tr("Move application down"), "go-down", QStyle::SP_ArrowDown);
     moves->addStretch(1);
     grid->addLayout(moves, 0, 3);
 
-    grid->addWidget(NewPanel(" Name:", page), 1, 0);
+    grid->addWidget(NewPanel(tr(" Name:"), page), 1, 0);
     m_ptxtLaunchName = NewEdit(page, "", false, false);
-    m_ptxtLaunchName->setAccessibleName("Name");
+    m_ptxtLaunchName->setAccessibleName(tr("Name"));
     grid->addWidget(m_ptxtLaunchName, 1, 1, 1, 2);
 
-    grid->addWidget(NewPanel(" Path:", page), 2, 0);
+    grid->addWidget(NewPanel(tr(" Path:"), page), 2, 0);
     m_ptxtLaunchPath = NewEdit(page, "", false, false);
-    m_ptxtLaunchPath->setAccessibleName("Path");
-    m_ptxtLaunchPath->setToolTip("A command line: the program, then its arguments; quote a part that holds spaces");
+    m_ptxtLaunchPath->setAccessibleName(tr("Path"));
+    m_ptxtLaunchPath->setToolTip(tr("A command line: the program, then its arguments; quote a part that holds spaces"));
     m_pcmdLocateLaunch = new QPushButton("...", page);
-    m_pcmdLocateLaunch->setAccessibleName("Locate application to launch");
-    m_pcmdLocateLaunch->setToolTip("Locate the program to launch");
+    m_pcmdLocateLaunch->setAccessibleName(tr("Locate application to launch"));
+    m_pcmdLocateLaunch->setToolTip(tr("Locate the program to launch"));
     m_pcmdLocateLaunch->setFixedWidth(CharsWide(m_pcmdLocateLaunch, 4));
     grid->addWidget(m_ptxtLaunchPath, 2, 1);
     grid->addWidget(m_pcmdLocateLaunch, 2, 2);
 
-    m_pcmdLaunchAdd = new QPushButton("Add", page);
+    m_pcmdLaunchAdd = new QPushButton(tr("Add"), page);
     m_pcmdLaunchAdd->setIcon(QIcon::fromTheme("list-add"));
-    m_pcmdLaunchAdd->setToolTip("Add application to launch bar");
+    m_pcmdLaunchAdd->setToolTip(tr("Add application to launch bar"));
     m_pcmdLaunchAdd->setEnabled(false);
     grid->addWidget(m_pcmdLaunchAdd, 3, 1, 1, 2, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
@@ -414,13 +418,13 @@ QWidget* TfrmConfig::CreateLaunchPage() {
 QWidget* TfrmConfig::CreateStatGamesPage() {
     auto* page = new QWidget;
     auto* grid = NewGrid(page);
-    m_pchkUseExpressLogin = new QCheckBox("Use express login", page);
+    m_pchkUseExpressLogin = new QCheckBox(tr("Use express login"), page);
     m_vFlagFields[kUseExpressLogin.Name] = m_pchkUseExpressLogin;
     grid->addWidget(m_pchkUseExpressLogin, 0, 0, 1, 2);
 
-    m_plblStatLoginName = NewPanel(" Login Name:", page);
+    m_plblStatLoginName = NewPanel(tr(" Login Name:"), page);
     m_ptxtStatLoginName = NewEdit(page, kStatLoginName.Name, false, false);
-    m_plblStatPassword = NewPanel(" Password:", page);
+    m_plblStatPassword = NewPanel(tr(" Password:"), page);
     m_ptxtStatPassword = NewEdit(page, kStatPassword.Name, false, false);
     m_ptxtStatPassword->setEchoMode(QLineEdit::Password);
     grid->addWidget(m_plblStatLoginName, 1, 0);
@@ -428,15 +432,15 @@ QWidget* TfrmConfig::CreateStatGamesPage() {
     grid->addWidget(m_plblStatPassword, 2, 0);
     grid->addWidget(m_ptxtStatPassword, 2, 1);
 
-    grid->addWidget(NewPanel(" Stat Join Link:", page), 3, 0);
+    grid->addWidget(NewPanel(tr(" Stat Join Link:"), page), 3, 0);
     m_ptxtJoinStatsLink = NewEdit(page, kJoinStatsLink.Name, false, true);
     grid->addWidget(m_ptxtJoinStatsLink, 3, 1);
-    grid->addWidget(NewPanel(" Stat Login Link:", page), 4, 0);
+    grid->addWidget(NewPanel(tr(" Stat Login Link:"), page), 4, 0);
     m_ptxtLoginStatsLink = NewEdit(page, kLoginStatsLink.Name, false, true);
     grid->addWidget(m_ptxtLoginStatsLink, 4, 1);
 
-    grid->addWidget(NewNote("Note: If you enable express login, it will expose your login information readable in "
-                            "startup.htm and in the cfg file.",
+    grid->addWidget(NewNote(tr("Note: If you enable express login, it will expose your login information readable in "
+                               "startup.htm and in the cfg file."),
                             page),
                     5, 0, 1, 2);
     grid->setRowStretch(6, 1);

@@ -218,13 +218,13 @@ void HistoryChart::paintEvent(QPaintEvent*) {
         legendX += fm.horizontalAdvance(text) + 16;
     };
     if (anyQuery)
-        legend(SeriesInk(QueryColour(), ground), QStringLiteral("Game query (ms)"), kQueryDash);
+        legend(SeriesInk(QueryColour(), ground), tr("Game query (ms)"), kQueryDash);
     if (anyIcmp)
-        legend(SeriesInk(IcmpColour(), ground), QStringLiteral("ICMP average (ms)"), kIcmpDash);
+        legend(SeriesInk(IcmpColour(), ground), tr("ICMP average (ms)"), kIcmpDash);
     if (playerScale)
-        legend(SeriesInk(PlayersColour(), ground), QStringLiteral("Players"), kPlayersDash);
+        legend(SeriesInk(PlayersColour(), ground), tr("Players"), kPlayersDash);
     if (anyLost)
-        legend(SeriesInk(LostColour(), ground), QStringLiteral("No answer"), Qt::NoPen);
+        legend(SeriesInk(LostColour(), ground), tr("No answer"), Qt::NoPen);
 
     // The series, a column of pixels at a time, clipped to the plot.
     const ChartBins bins = BinsFor(plot.width());

@@ -3,6 +3,7 @@
 #include "history/ChartBins.h"
 #include "history/HistorySample.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <vector>
@@ -15,6 +16,8 @@
 // local time. It draws a column of pixels from what ChartBins keeps of it, so
 // a stretch given as bins (a whole history file) costs their size alone.
 class HistoryChart : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(HistoryChart)
+
 public:
     explicit HistoryChart(QWidget* parent = nullptr);
 

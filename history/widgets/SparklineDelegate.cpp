@@ -36,7 +36,7 @@ QString SparklineDelegate::ToolTip(const QModelIndex& index) const {
     const int64_t from = now - m_windowMs;
     const HistoryStats stats = ComputeHistoryStats(m_samplesOf(index, from), from, now);
     const int64_t minutes = m_windowMs / 60000;
-    return QStringLiteral("Last %1 minutes: %2").arg(minutes).arg(QString::fromStdString(HistoryStatsText(stats)));
+    return tr("Last %1 minutes: %2").arg(QString::number(minutes), QString::fromStdString(HistoryStatsText(stats)));
 }
 
 bool SparklineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

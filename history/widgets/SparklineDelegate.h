@@ -3,6 +3,7 @@
 #include "history/HistorySample.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -13,6 +14,8 @@
 // measurement was lost; the tool tip gives the figures of that window. What a
 // row has is asked of samplesOf (the samples at or after fromMs).
 class SparklineDelegate : public QStyledItemDelegate {
+    Q_DECLARE_TR_FUNCTIONS(SparklineDelegate)
+
 public:
     using SamplesOf = std::function<std::vector<HistorySample>(const QModelIndex& index, int64_t fromMs)>;
 

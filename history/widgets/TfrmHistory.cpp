@@ -39,42 +39,42 @@ constexpr int kAllColumns = 4096;
 TfrmHistory::TfrmHistory(QWidget* owner, const std::string& name, const std::string& address, Source source)
     : QDialog(owner), m_source(std::move(source)), m_sName(WithoutControls(ToQString(name.empty() ? address : name))),
       m_sTitle(name.empty() ? m_sName : m_sName + QStringLiteral(" (") + WithoutControls(ToQString(address)) + ')') {
-    setWindowTitle(QStringLiteral("History - ") + m_sTitle);
+    setWindowTitle(tr("History - %1").arg(m_sTitle));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
     auto* column = new QVBoxLayout(this);
     auto* ranges = new QHBoxLayout;
-    auto addRange = [&](const char* caption, const char* tip) {
-        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+    auto addRange = [&](const QString& caption, const QString& tip) {
+        auto* button = new QPushButton(caption, this);
         button->setCheckable(true);
         button->setAutoDefault(false);
-        button->setToolTip(QString::fromLatin1(tip));
+        button->setToolTip(tip);
         ranges->addWidget(button);
         return button;
     };
-    m_pcmdTenMinutes = addRange("&10 minutes", "The last ten minutes (Alt+1)");
-    m_pcmdHour = addRange("1 &hour", "The last hour (Alt+H)");
-    m_pcmdAll = addRange("&All", "Everything kept, the history file included (Alt+A)");
+    m_pcmdTenMinutes = addRange(tr("&10 minutes"), tr("The last ten minutes (Alt+1)"));
+    m_pcmdHour = addRange(tr("1 &hour"), tr("The last hour (Alt+H)"));
+    m_pcmdAll = addRange(tr("&All"), tr("Everything kept, the history file included (Alt+A)"));
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     for (QPushButton* b : {m_pcmdTenMinutes, m_pcmdHour, m_pcmdAll})
         group->addButton(b);
     ranges->addStretch(1);
-    m_pcmdCsv = new QPushButton(QStringLiteral("Export &CSV..."), this);
-    m_pcmdPng = new QPushButton(QStringLiteral("Export &PNG..."), this);
-    m_pcmdClose = new QPushButton(QStringLiteral("Close"), this);
+    m_pcmdCsv = new QPushButton(tr("Export &CSV..."), this);
+    m_pcmdPng = new QPushButton(tr("Export &PNG..."), this);
+    m_pcmdClose = new QPushButton(tr("Close"), this);
     for (QPushButton* b : {m_pcmdCsv, m_pcmdPng, m_pcmdClose}) {
         b->setAutoDefault(false);
         ranges->addWidget(b);
     }
-    m_pcmdClose->setToolTip(QStringLiteral("Close (Esc)"));
+    m_pcmdClose->setToolTip(tr("Close (Esc)"));
     column->addLayout(ranges);
 
     m_pChart = new HistoryChart(this);
     m_pChart->setObjectName(QStringLiteral("m_pChart"));
-    m_pChart->setAccessibleName(QStringLiteral("History chart"));
+    m_pChart->setAccessibleName(tr("History chart"));
     column->addWidget(m_pChart, 1);
     m_plblFigures = new QLabel(this);
     m_plblFigures->setTextFormat(Qt::PlainText);
@@ -119,7 +119,7 @@ void TfrmHistory::Refresh() {
     }
     if (m_pLoad->Running())
         return;
-    m_plblFigures->setText(QStringLiteral("Reading the history file..."));
+    m_plblFigures->setText(tr("Reading the history file..."));
     // Read once, a frame at a time, into columns that widen as the stretch grows.
     auto bins = std::make_shared<ChartBins>();
     m_pLoad->Start(
@@ -132,7 +132,7 @@ void TfrmHistory::Refresh() {
             if (m_range != Range::All)
                 return;
             if (failure) {
-                m_plblFigures->setText(QStringLiteral("The history file cannot be read."));
+                m_plblFigures->setText(tr("The history file cannot be read."));
                 return;
             }
             m_plblFigures->setText(ToQString(HistoryStatsText(ToHistoryStats(bins->Figures()))));
@@ -165,14 +165,16 @@ void TfrmHistory::WriteAllCsv(const Source& source, const std::vector<HistorySam
 }
 
 QString TfrmHistory::ExportCaption() const {
-    const QString range = m_range == Range::TenMinutes ? QStringLiteral("last 10 minutes")
-                          : m_range == Range::Hour     ? QStringLiteral("last hour")
-                                                       : QStringLiteral("everything kept");
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(m_pChart->FromMs());
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(m_pChart->ToMs());
     const QString whole = QStringLiteral("yyyy-MM-dd HH:mm");
-    return m_sTitle + QStringLiteral(" - ") + range + QStringLiteral(", ") + from.toString(whole) +
-           QStringLiteral(" to ") + to.toString(from.date() == to.date() ? QStringLiteral("HH:mm") : whole);
+    const QString start = from.toString(whole);
+    const QString end = to.toString(from.date() == to.date() ? QStringLiteral("HH:mm") : whole);
+    // %1 the server, %2 and %3 the range's start and end.
+    const QString caption = m_range == Range::TenMinutes ? tr("%1 - last 10 minutes, %2 to %3")
+                            : m_range == Range::Hour     ? tr("%1 - last hour, %2 to %3")
+                                                         : tr("%1 - everything kept, %2 to %3");
+    return caption.arg(m_sTitle, start, end);
 }
 
 void TfrmHistory::ExportPng(const std::string& path) {
@@ -197,7 +199,7 @@ void TfrmHistory::ExportPng(const std::string& path) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG"))
-        throw KordaxError("Could not write file: " + path);
+        throw KordaxError(FromQString(tr("Could not write file: %1").arg(ToQString(path))));
     WriteFileReplacing(path, png.toStdString(), false);
 }
 
@@ -215,7 +217,7 @@ QString TfrmHistory::ExportPath(bool csv) const {
 
 void TfrmHistory::AskAndExport(bool csv) {
     RunGuarded(this, [this, csv] {
-        QFileDialog dialog(this, csv ? QStringLiteral("Export history as CSV") : QStringLiteral("Export chart as PNG"));
+        QFileDialog dialog(this, csv ? tr("Export history as CSV") : tr("Export chart as PNG"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(csv ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png)"));
@@ -233,7 +235,7 @@ void TfrmHistory::AskAndExport(bool csv) {
         } else if (!m_pLoad->Running()) {
             // The whole history file is read again: off the window's thread.
             const QString figures = m_plblFigures->text();
-            m_plblFigures->setText(QStringLiteral("Writing the history..."));
+            m_plblFigures->setText(tr("Writing the history..."));
             m_pLoad->Start(
                 [source = m_source, memory = m_source.recent(INT64_MIN), path] { WriteAllCsv(source, memory, path); },
                 [this, figures](std::exception_ptr failure) {

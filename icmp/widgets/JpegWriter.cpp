@@ -2,6 +2,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
+#include "util/widgets/QtText.h"
+
+#include <QCoreApplication>
 
 #include <jpeglib.h>
 #include <csetjmp>
@@ -85,10 +88,15 @@ bool Compress(const uint8_t* rgb, int width, int height, size_t stride, std::str
 std::string EncodeJpeg(const uint8_t* rgb, int width, int height, size_t stride) {
     std::string bytes;
     char message[JMSG_LENGTH_MAX] = {};
+    // The reason on a line of its own (CR LF): ours, or the library's own words.
+    auto failed = [](const QString& reason) {
+        const QString headline = QCoreApplication::translate("JpegWriter", "Unable to make the JPEG picture !");
+        return KordaxError(FromQString(headline + QStringLiteral("\r\n") + reason));
+    };
     if (width <= 0 || height <= 0)
-        throw KordaxError("Unable to make the JPEG picture !\r\nThe picture has no pixels.");
+        throw failed(QCoreApplication::translate("JpegWriter", "The picture has no pixels."));
     if (!Compress(rgb, width, height, stride, &bytes, message))
-        throw KordaxError(std::string("Unable to make the JPEG picture !\r\n") + message);
+        throw failed(ToQString(message));
     return bytes;
 }
 

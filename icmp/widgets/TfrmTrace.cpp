@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -104,6 +105,21 @@ QColor ColourOf(int image) {
 const TraceColumnInfo& ColumnInfo(int column) {
     return column < kTraceColumns ? kTraceColumnInfo[static_cast<size_t>(column)]
                                   : kTraceRepeatColumnInfo[static_cast<size_t>(column - kTraceColumns)];
+}
+
+// The columns' titles as the report names them (kTraceColumnInfo,
+// kTraceRepeatColumnInfo), listed here for the translators; a title missing
+// here stays English.
+[[maybe_unused]] constexpr const char* kColumnTitles[] = {
+    QT_TRANSLATE_NOOP("TfrmTrace", "Hop"),    QT_TRANSLATE_NOOP("TfrmTrace", "Min"),
+    QT_TRANSLATE_NOOP("TfrmTrace", "Max"),    QT_TRANSLATE_NOOP("TfrmTrace", "Avg"),
+    QT_TRANSLATE_NOOP("TfrmTrace", "Range"),  QT_TRANSLATE_NOOP("TfrmTrace", "Loss"),
+    QT_TRANSLATE_NOOP("TfrmTrace", "IP"),     QT_TRANSLATE_NOOP("TfrmTrace", "Name"),
+    QT_TRANSLATE_NOOP("TfrmTrace", "Jitter"), QT_TRANSLATE_NOOP("TfrmTrace", "History"),
+};
+
+QString ColumnTitle(int column) {
+    return QCoreApplication::translate("TfrmTrace", ColumnInfo(column).title);
 }
 
 // The History column: the hop's latest cycles as a sparkline, in the row's colour.
@@ -254,14 +270,14 @@ private:
 
 TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), m_sHost(host) {
     // Named after its target: a player may keep several open.
-    setWindowTitle(QStringLiteral("Trace - ") + WithoutControls(ToQString(host)));
+    setWindowTitle(tr("Trace - %1").arg(WithoutControls(ToQString(host))));
 
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    auto addButton = [this](const char* caption, const char* hint, const QIcon& icon, void (TfrmTrace::*click)(),
+    auto addButton = [this](const QString& caption, const QString& hint, const QIcon& icon, void (TfrmTrace::*click)(),
                             const QKeySequence& key) {
-        QAction* action = m_pToolBar->addAction(icon, QString::fromLatin1(caption));
-        action->setToolTip(QString::fromLatin1(hint));
+        QAction* action = m_pToolBar->addAction(icon, caption);
+        action->setToolTip(hint);
         action->setShortcut(key);
         // The window's keys wherever its focus is, the list included.
         action->setShortcutContext(Qt::WindowShortcut);
@@ -269,24 +285,23 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
         connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
         return action;
     };
-    m_ptbRefresh =
-        addButton("Refresh", "Refresh", ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)),
-                  &TfrmTrace::m_ptbRefreshClick, QKeySequence(Qt::Key_F5));
-    m_ptbRepeat =
-        m_pToolBar->addAction(ThemeIcon("media-playlist-repeat", DrawnRepeatIcon()), QStringLiteral("Repeat"));
+    m_ptbRefresh = addButton(tr("Refresh"), tr("Refresh"),
+                             ThemeIcon("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)),
+                             &TfrmTrace::m_ptbRefreshClick, QKeySequence(Qt::Key_F5));
+    m_ptbRepeat = m_pToolBar->addAction(ThemeIcon("media-playlist-repeat", DrawnRepeatIcon()), tr("Repeat"));
     m_ptbRepeat->setCheckable(true);
-    m_ptbRepeat->setToolTip(QStringLiteral("Repeat the trace until stopped"));
+    m_ptbRepeat->setToolTip(tr("Repeat the trace until stopped"));
     m_ptbRepeat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_ptbRepeat->setShortcutContext(Qt::WindowShortcut);
     ShowKeysInToolTip(m_ptbRepeat);
     connect(m_ptbRepeat, &QAction::toggled, this, [this](bool on) { m_ptbRepeatToggled(on); });
-    m_ptbCopy = addButton("Copy", "Copy Trace To Clipboard", ThemeIcon("edit-copy", DrawnCopyIcon()),
+    m_ptbCopy = addButton(tr("Copy"), tr("Copy Trace To Clipboard"), ThemeIcon("edit-copy", DrawnCopyIcon()),
                           &TfrmTrace::m_ptbCopyClick, QKeySequence(Qt::CTRL | Qt::Key_C));
-    m_ptbSave = addButton("Save", "Save trace as jpg file",
+    m_ptbSave = addButton(tr("Save"), tr("Save trace as jpg file"),
                           ThemeIcon("document-save", style()->standardIcon(QStyle::SP_DialogSaveButton)),
                           &TfrmTrace::m_ptbSaveClick, QKeySequence(Qt::CTRL | Qt::Key_S));
     // Escape closes (or stops a run) through the window's own key handling.
-    m_ptbExit = addButton("Close", "Cancel / Close",
+    m_ptbExit = addButton(tr("Close"), tr("Cancel / Close"),
                           ThemeIcon("window-close", style()->standardIcon(QStyle::SP_DialogCloseButton)),
                           &TfrmTrace::m_ptbExitClick, QKeySequence());
     m_ptbExit->setToolTip(m_ptbExit->toolTip() + QStringLiteral(" (") +
@@ -301,7 +316,7 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     m_ppnlRoute->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
 
     m_plvTrace = new QTreeWidget(this);
-    m_plvTrace->setAccessibleName(ToQString("Hops to " + host));
+    m_plvTrace->setAccessibleName(tr("Hops to %1").arg(ToQString(host)));
     m_plvTrace->setRootIsDecorated(false);
     m_plvTrace->setUniformRowHeights(true);
     m_plvTrace->setAllColumnsShowFocus(true);
@@ -310,8 +325,8 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
     m_plvTrace->setSortingEnabled(false);
     m_plvTrace->setColumnCount(kTraceColumns);
     QStringList titles;
-    for (const TraceColumnInfo& column : kTraceColumnInfo)
-        titles << QString::fromLatin1(column.title);
+    for (int c = 0; c < kTraceColumns; ++c)
+        titles << ColumnTitle(c);
     m_plvTrace->setHeaderLabels(titles);
     for (int c = 0; c < kTraceColumns; ++c)
         m_plvTrace->setColumnWidth(c, TraceColumnWidth(c));
@@ -371,7 +386,7 @@ int TfrmTrace::TraceColumnWidth(int column) const {
     // The specified width at the default font; wider for a larger one, and
     // never narrower than the column's caption with a margin.
     const TraceColumnInfo& info = ColumnInfo(column);
-    const int caption = m_plvTrace->header()->fontMetrics().horizontalAdvance(QString::fromLatin1(info.title)) + 16;
+    const int caption = m_plvTrace->header()->fontMetrics().horizontalAdvance(ColumnTitle(column)) + 16;
     return std::max(caption, DesktopPixels(info.width));
 }
 
@@ -479,7 +494,7 @@ void TfrmTrace::RequestStop() {
     if (!m_pLink->stop.compare_exchange_strong(goOn, Link::kAsked))
         return;
     // The hop under way still takes up to its pings' time-outs: the user sees at once that the stop was heard.
-    m_ppnlRoute->setText(m_ppnlRoute->text() + QStringLiteral("   Stopping after this hop..."));
+    m_ppnlRoute->setText(tr("%1   Stopping after this hop...").arg(m_ppnlRoute->text()));
 }
 
 bool TfrmTrace::StopAsked() const {
@@ -492,7 +507,7 @@ void TfrmTrace::m_ptbCopyClick() {
 
 void TfrmTrace::m_ptbSaveClick() {
     RunGuarded(this, [this] {
-        QFileDialog dialog(this, "Save trace file to");
+        QFileDialog dialog(this, tr("Save trace file to"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter("jpg (*.jpg)");
@@ -550,7 +565,7 @@ void TfrmTrace::ShowColumns(bool repeat) {
     m_plvTrace->setColumnCount(count);
     QStringList titles;
     for (int c = 0; c < count; ++c)
-        titles << QString::fromLatin1(ColumnInfo(c).title);
+        titles << ColumnTitle(c);
     m_plvTrace->setHeaderLabels(titles);
     // The window was made wide enough for them: it keeps its size.
     for (int c = before; c < count; ++c)

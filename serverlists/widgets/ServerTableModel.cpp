@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 ServerTableModel::ServerTableModel(ServerRows& rows, QObject* parent)
     : QAbstractTableModel(parent), m_Rows(rows), m_nRows(rows.RowCount()) {
@@ -25,6 +26,25 @@ ServerTableModel::~ServerTableModel() {
 }
 
 namespace {
+// The columns' captions as ServerColumns.h has them, marked for the
+// translators; the header shows each one translated.
+constexpr const char* kCaptions[kServerColumnCount] = {
+    QT_TRANSLATE_NOOP("ServerTableModel", "IP/Port"), QT_TRANSLATE_NOOP("ServerTableModel", "Game Name"),
+    QT_TRANSLATE_NOOP("ServerTableModel", "Players"), QT_TRANSLATE_NOOP("ServerTableModel", "Type"),
+    QT_TRANSLATE_NOOP("ServerTableModel", "Version"), QT_TRANSLATE_NOOP("ServerTableModel", "Ded"),
+    QT_TRANSLATE_NOOP("ServerTableModel", "Skins"),   QT_TRANSLATE_NOOP("ServerTableModel", "Country"),
+    QT_TRANSLATE_NOOP("ServerTableModel", "Min"),     QT_TRANSLATE_NOOP("ServerTableModel", "Max"),
+    QT_TRANSLATE_NOOP("ServerTableModel", "Avg"),     QT_TRANSLATE_NOOP("ServerTableModel", "Loss"),
+};
+
+constexpr bool CaptionsMatchColumns() {
+    for (size_t i = 0; i < kServerColumns.size(); ++i)
+        if (std::string_view(kCaptions[i]) != kServerColumns[i].caption)
+            return false;
+    return true;
+}
+static_assert(CaptionsMatchColumns(), "a column's caption changed: change it here too");
+
 // The widest text a column commonly holds, where its caption may be narrower.
 QString WidestSample(ServerColumn column) {
     switch (column) {
@@ -110,23 +130,25 @@ QVariant ServerTableModel::data(const QModelIndex& index, int role) const {
         // What a screen reader says of a cell: the first one says the row's
         // state in words as well, the History one its figures.
         if (column == 0)
-            return ToQString(entry->ShownText(ServerColumn::Address)) + QStringLiteral(", ") +
-                   QString::fromLatin1(StateInWords(*entry));
+            //: A row for a screen reader: its address, then its state in words ("good").
+            return tr("%1, %2").arg(ToQString(entry->ShownText(ServerColumn::Address)), tr(StateInWords(*entry)));
         if (column == kHistoryColumn && m_historyText)
             return m_historyText(index);
         return {};
     case Qt::AccessibleDescriptionRole:
-        return column == 0 ? QStringLiteral("state: ") + QString::fromLatin1(StateInWords(*entry)) : QVariant();
+        return column == 0 ? QVariant(tr("state: %1").arg(tr(StateInWords(*entry)))) : QVariant();
     default: return {};
     }
 }
 
 const char* ServerTableModel::StateInWords(const ServerItem& entry) {
     switch (entry.Icon()) {
-    case ServerRows::kIconGreen: return "good";
-    case ServerRows::kIconYellow: return "fair";
-    case ServerRows::kIconRed: return entry.Data().m_Stats.LossPercent >= 100 ? "not answering" : "poor";
-    default: return "not measured";
+    case ServerRows::kIconGreen: return QT_TRANSLATE_NOOP("ServerTableModel", "good");
+    case ServerRows::kIconYellow: return QT_TRANSLATE_NOOP("ServerTableModel", "fair");
+    case ServerRows::kIconRed:
+        return entry.Data().m_Stats.LossPercent >= 100 ? QT_TRANSLATE_NOOP("ServerTableModel", "not answering")
+                                                       : QT_TRANSLATE_NOOP("ServerTableModel", "poor");
+    default: return QT_TRANSLATE_NOOP("ServerTableModel", "not measured");
     }
 }
 
@@ -153,15 +175,15 @@ QVariant ServerTableModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (section == kHistoryColumn) {
         if (role == Qt::DisplayRole)
-            return QStringLiteral("History");
+            return tr("History");
         if (role == Qt::ToolTipRole)
-            return QStringLiteral("Response times of the last 10 minutes; red marks: no answer");
+            return tr("Response times of the last 10 minutes; red marks: no answer");
         return {};
     }
     const ServerColumnInfo* info = ColumnAt(section);
     if (!info || role != Qt::DisplayRole)
         return {};
-    QString caption = QString::fromLatin1(info->caption);
+    QString caption = tr(kCaptions[section]);
     if (section == m_nSortColumn)
         caption += m_bSortDescending ? u'<' : u'>';
     return caption;

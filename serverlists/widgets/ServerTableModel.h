@@ -3,6 +3,7 @@
 #include "serverlists/ServerRows.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
@@ -18,6 +19,8 @@ class QTreeView;
 // asks, and the rows tell it what changed (one dataChanged per hand-over of
 // answers). The header shows the sort marker after the sorted column's caption.
 class ServerTableModel : public QAbstractTableModel, private ServerRows::Listener {
+    Q_DECLARE_TR_FUNCTIONS(ServerTableModel)
+
 public:
     static constexpr int kHistoryColumn = kServerColumnCount;
     static constexpr int kColumnCount = kHistoryColumn + 1;
@@ -29,7 +32,7 @@ public:
     // desktop's font and to hold its caption and its widest common text.
     static int ColumnWidth(const QTreeView* view, int column);
     // A row's state as a screen reader says it: "good", "fair", "poor", "not
-    // answering" or "not measured".
+    // answering" or "not measured" (in English; tr() gives the player's words).
     static const char* StateInWords(const ServerItem& entry);
     // What the History cell says to a screen reader ("Last 10 minutes: ...").
     void SetHistoryText(std::function<QString(const QModelIndex&)> text) { m_historyText = std::move(text); }

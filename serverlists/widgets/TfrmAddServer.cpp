@@ -7,6 +7,7 @@
 #include "platform/KordaxError.h"
 #include "util/IntParse.h"
 #include "util/widgets/ControlUtils.h"
+#include "util/widgets/QtText.h"
 
 #include <QApplication>
 #include <QFont>
@@ -47,7 +48,7 @@ QLabel* MakeLabelPanel(const QString& caption, QWidget* parent) {
 }  // namespace
 
 TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Add Server");
+    setWindowTitle(tr("Add Server"));
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(419, 101);
     // The layout is drawn for an 8-point UI font, which keeps the label captions
@@ -60,45 +61,45 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
     m_poptIP = new QRadioButton(this);
     m_poptIP->setGeometry(6, 10, 17, 17);
     m_poptIP->setChecked(true);
-    m_ppnlIP = MakeLabelPanel(" IP / Url - Port:", this);
+    m_ppnlIP = MakeLabelPanel(tr(" IP / Url - Port:"), this);
     m_ppnlIP->setGeometry(24, 8, 84, 21);
     m_ptxtIP = new QLineEdit(this);
     m_ptxtIP->setGeometry(110, 8, 245, 21);
-    m_ptxtIP->setToolTip("IP / Url");
+    m_ptxtIP->setToolTip(tr("IP / Url"));
     m_plblColon = new QLabel(":", this);
     m_plblColon->setGeometry(355, 8, 7, 21);
     m_plblColon->setAlignment(Qt::AlignCenter);
     m_ptxtPort = new QLineEdit(this);
     m_ptxtPort->setGeometry(362, 8, 49, 21);
-    m_ptxtPort->setToolTip("Port");
+    m_ptxtPort->setToolTip(tr("Port"));
 
     // Second row: key mode.
     m_poptVexaKey = new QRadioButton(this);
     m_poptVexaKey->setGeometry(6, 39, 17, 17);
-    m_ppnlVexaKey = MakeLabelPanel(" Vexa Key:", this);
+    m_ppnlVexaKey = MakeLabelPanel(tr(" Vexa Key:"), this);
     m_ppnlVexaKey->setGeometry(24, 37, 84, 21);
     m_ptxtVexaKey = new QLineEdit(this);
     m_ptxtVexaKey->setGeometry(110, 37, 301, 21);
-    m_ptxtVexaKey->setToolTip("Server Identifier");
+    m_ptxtVexaKey->setToolTip(tr("Server Identifier"));
 
-    m_pcmdOk = new QPushButton("&Ok", this);
+    m_pcmdOk = new QPushButton(tr("&Ok"), this);
     m_pcmdOk->setGeometry(256, 68, 75, 25);
-    m_pcmdOk->setToolTip("Add this server to the current list");
-    m_pcmdCancel = new QPushButton("&Cancel", this);
+    m_pcmdOk->setToolTip(tr("Add this server to the current list"));
+    m_pcmdCancel = new QPushButton(tr("&Cancel"), this);
     m_pcmdCancel->setGeometry(336, 68, 75, 25);
-    m_pcmdCancel->setToolTip("Close without adding a server");
+    m_pcmdCancel->setToolTip(tr("Close without adding a server"));
 
     // The radio buttons carry no caption of their own: their labels' words name
     // them for screen readers, and Alt+I / Alt+V pick a mode from the keyboard.
     // The shortcuts sit on the buttons because the host label is disabled in key mode.
-    m_poptIP->setAccessibleName("IP / Url - Port");
+    m_poptIP->setAccessibleName(tr("IP / Url - Port"));
     m_poptIP->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
-    m_poptVexaKey->setAccessibleName("Vexa Key");
+    m_poptVexaKey->setAccessibleName(tr("Vexa Key"));
     m_poptVexaKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_V));
     // The edits are named for screen readers as their hints name them.
-    m_ptxtIP->setAccessibleName("IP / Url");
-    m_ptxtPort->setAccessibleName("Port");
-    m_ptxtVexaKey->setAccessibleName("Vexa Key");
+    m_ptxtIP->setAccessibleName(tr("IP / Url"));
+    m_ptxtPort->setAccessibleName(tr("Port"));
+    m_ptxtVexaKey->setAccessibleName(tr("Vexa Key"));
 
     // Tab reads the dialog as it is laid out: each row's choice before its
     // edits, the buttons last. Of the two choices only the chosen one takes
@@ -161,23 +162,23 @@ void TfrmAddServer::m_pcmdOkClick() {
             const std::string ip = ToText(m_ptxtIP->text());
             const std::string port = ToText(m_ptxtPort->text());
             if (TrimBlanksAndControls(ip).empty())
-                throw KordaxError("IP/Url is missing !");
+                throw KordaxError(FromQString(tr("IP/Url is missing !")));
             const std::string portDigits = TrimBlanksAndControls(port);
             if (portDigits.empty())
-                throw KordaxError("Port is missing !");
+                throw KordaxError(FromQString(tr("Port is missing !")));
             // Stored as the number's own text: the query and the answers' matching read it so.
             int32_t portNumber = 0;
             if (portDigits.find_first_not_of("0123456789") != std::string::npos ||
                 !TryStrToInt(portDigits, portNumber) || portNumber < 1 || portNumber > 65535)
-                throw KordaxError("Invalid Port !\r\nThe expected port is a number from 1 to 65535 !");
+                throw KordaxError(FromQString(tr("Invalid Port !\r\nThe expected port is a number from 1 to 65535 !")));
             m_Request = AddServerRequest{.byKey = false, .ip = ip, .port = std::to_string(portNumber), .key = {}};
         } else {
             const std::string key = ToText(m_ptxtVexaKey->text());
             const std::string trimmed = TrimBlanksAndControls(key);
             if (trimmed.size() < 15)
-                throw KordaxError("Invalid VexaKey !\r\nThe expected length is at least: 15 bytes !");
+                throw KordaxError(FromQString(tr("Invalid VexaKey !\r\nThe expected length is at least: 15 bytes !")));
             if (trimmed.compare(0, 3, "NK=") != 0 || trimmed.find("CK=") == std::string::npos)
-                throw KordaxError("Invalid VexaKey format !\r\n");
+                throw KordaxError(FromQString(tr("Invalid VexaKey format !\r\n")));
             m_Request = AddServerRequest{.byKey = true, .ip = {}, .port = {}, .key = key};
         }
         accept();

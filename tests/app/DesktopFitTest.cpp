@@ -5,6 +5,7 @@
 // every input has a name a screen reader can say.
 #include "NamedChild.h"
 #include "TfrmMainFixture.h"
+#include "DesktopFitFixture.h"
 
 #include "app/TfrmAbout.h"
 #include "app/TfrmIntro.h"
@@ -53,89 +54,6 @@
 #include <memory>
 
 namespace {
-// Every dialog of the program, made over the main window.
-struct DialogMaker {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>(QWidget* owner)> make;
-};
-
-std::vector<DialogMaker> Dialogs(const AutoUpdateCfg& descriptor, const AutoUpdateCurrent& current,
-                                 const UpdateTrust& trust) {
-    return {
-        {"About", [](QWidget* o) { return std::make_unique<TfrmAbout>(o); }},
-        {"install note", [](QWidget* o) { return std::make_unique<TfrmIntro>(o); }},
-        {"Options", [](QWidget* o) { return std::make_unique<TfrmConfig>(o, IConfig::Instance()); }},
-        {"Add Server", [](QWidget* o) { return std::make_unique<TfrmAddServer>(o); }},
-        {"trace window", [](QWidget* o) { return std::make_unique<TfrmTrace>(o, "127.0.0.1"); }},
-        {"new version", [&](QWidget* o) { return std::make_unique<TfrmCheckUpdates>(descriptor, false, o); }},
-        {"up to date", [&](QWidget* o) { return std::make_unique<TfrmCheckUpdates>(current, true, o); }},
-        {"download",
-         [&](QWidget* o) {
-             // Its look before the run; the run itself is not wanted here.
-             auto dialog = std::make_unique<TfrmDownloadUpdates>(descriptor, trust, o);
-             dialog->HoldRun();
-             return dialog;
-         }},
-        {"server info",
-         [](QWidget* o) { return std::make_unique<TfrmGetServerInfo>(o, 0, nullptr, "", "", "", "1"); }},
-    };
-}
-
-class DesktopFitTest : public TfrmMainTest {
-protected:
-    DesktopFitTest() {
-        m_descriptor.Parse(UpdateSiteFiles::Descriptor(UpdateSiteFiles::Version(
-            "3.1.0.0", "December 2026", UpdateSiteFiles::Info("Notes") + UpdateSiteFiles::Info("More notes"))));
-        m_current.Parse(UpdateSiteFiles::Current("3.1.0.0"));
-    }
-
-    // Under a window manager a window is where it stays once the manager has
-    // framed it and the last look at its frame is done; elsewhere at once.
-    static void Settled(QWidget* window) {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        // Framed, and the frame the same for 400 ms (the manager tells its
-        // parts one at a time, later on a busy machine).
-        static_cast<void>(QTest::qWaitForWindowExposed(window, 3000));
-        WaitFor(
-            [window] {
-                const QRect frame = window->frameGeometry();
-                return frame.height() > window->geometry().height() && frame.contains(window->geometry());
-            },
-            5000);
-        QRect last = window->frameGeometry();
-        QElapsedTimer still;
-        still.start();
-        WaitFor(
-            [&] {
-                if (window->frameGeometry() != last) {
-                    last = window->frameGeometry();
-                    still.restart();
-                }
-                return still.elapsed() >= 400;
-            },
-            5000);
-    }
-
-    // Each dialog made over owner and shown, for look to inspect.
-    void EachDialogShown(QWidget* owner, const std::function<void(QWidget& dialog, const char* name)>& look) {
-        for (const DialogMaker& d : Dialogs(m_descriptor, m_current, m_trust)) {
-            SCOPED_TRACE(d.name);
-            std::unique_ptr<QWidget> dialog = d.make(owner);
-            dialog->show();
-            Settled(dialog.get());
-            look(*dialog, d.name);
-            dialog->hide();
-        }
-    }
-
-    AutoUpdateCfg m_descriptor{"http://127.0.0.1:1/update/"};
-    AutoUpdateCurrent m_current;
-    UpdateTrust m_trust{"", 1000};
-};
-
 std::string Describe(const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
            std::to_string(r.height());

@@ -6,11 +6,14 @@
 // demo's real answers fill the column's ten minutes.
 // make_readme_pictures.sh starts it through the demo launcher, in place of
 // the program, on a virtual display:
-//   readme_pictures [--dark | --dialogs] --check-all --news-page URL OUTPUT_FOLDER
+//   readme_pictures [--dark | --dialogs] [--language de] --check-all --news-page URL OUTPUT_FOLDER
+// With --language, the windows speak that shipped language and each picture's
+// name ends in it ("main-window-de.png").
 // With --dialogs (run under a window manager at 1.5x), each dialog and
 // secondary window opened from the main window, as the screen shows it over
 // the main window.
 #include "app/BrowserEngine.h"
+#include "app/Translations.h"
 #include "config/IConfig.h"
 #include "config/widgets/TfrmConfig.h"
 #include "history/widgets/TfrmHistory.h"
@@ -141,8 +144,18 @@ int main(int argc, char* argv[]) {
 
     const bool dark = std::find(args.begin(), args.end(), "--dark") != args.end();
     const bool dialogs = std::find(args.begin(), args.end(), "--dialogs") != args.end();
+    const auto language = std::find(args.begin(), args.end(), "--language");
+    const QString suffix = language != args.end() && language + 1 != args.end()
+                               ? QStringLiteral("-") + QString::fromStdString(*(language + 1))
+                               : QString();
+    // Each picture in the folder, named for its language.
+    auto picture = [&](const char* name) { return folder + '/' + QString::fromLatin1(name) + suffix + ".png"; };
     PrepareBrowserEngine();
     QApplication app(argc, argv);
+    if (!suffix.isEmpty() && !SpeakLanguage(suffix.mid(1))) {
+        std::fprintf(stderr, "readme_pictures: the program does not speak %s\n", qPrintable(suffix.mid(1)));
+        return 2;
+    }
     if (dark) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(DarkDesktopPalette());
@@ -165,7 +178,7 @@ int main(int argc, char* argv[]) {
         rows.setCurrentIndex(model->index(0, 0));
         Pause(1000);
         if (dark) {
-            failures += !Save(window.get(), folder + "/main-window-dark.png");
+            failures += !Save(window.get(), picture("main-window-dark"));
             window->close();
             return;
         }
@@ -183,12 +196,12 @@ int main(int argc, char* argv[]) {
                 rows.setFocus();
                 rows.setCurrentIndex(model->index(0, 0));
                 failures += !ShootOpened(window.get(), Find<QAction>(*window, o.command), o.settleMs,
-                                         folder + "/over-main-" + QString::fromLatin1(o.picture) + ".png");
+                                         picture((std::string("over-main-") + o.picture).c_str()));
             }
             window->close();
             return;
         }
-        failures += !Save(window.get(), folder + "/main-window.png");
+        failures += !Save(window.get(), picture("main-window"));
 
         // The route to the first server of the list.
         const QString first = model->index(0, 0).data().toString();
@@ -197,12 +210,12 @@ int main(int argc, char* argv[]) {
         RunUntil([&] { return !trace.Running() && Child<QTreeWidget>(trace, "m_plvTrace")->topLevelItemCount() > 0; },
                  30000);
         Pause(500);
-        failures += !Save(&trace, folder + "/trace-window.png");
+        failures += !Save(&trace, picture("trace-window"));
         trace.close();
 
         TfrmConfig settings(window.get(), IConfig::Instance());
         settings.show();
-        failures += !Save(&settings, folder + "/options-dialog.png");
+        failures += !Save(&settings, picture("options-dialog"));
         settings.close();
 
         // Ten minutes of history in every row: the column, and the chart of
@@ -211,7 +224,7 @@ int main(int argc, char* argv[]) {
         rows.scrollTo(model->index(0, 0));
         rows.horizontalScrollBar()->setValue(rows.horizontalScrollBar()->maximum());
         Pause(2500);
-        failures += !Save(&rows, folder + "/history-column.png");
+        failures += !Save(&rows, picture("history-column"));
         const ServerItem* lossy = nullptr;
         std::tuple<bool, int, int32_t> best(false, -1, -1);
         for (int i = 0; i < model->rowCount(); ++i) {
@@ -241,7 +254,7 @@ int main(int argc, char* argv[]) {
                 if (auto* chart = qobject_cast<TfrmHistory*>(w); chart && chart->isVisible()) {
                     chart->resize(760, 440);
                     Pause(500);
-                    failures += !Save(chart, folder + "/history-chart.png");
+                    failures += !Save(chart, picture("history-chart"));
                     chart->close();
                 }
         } else {

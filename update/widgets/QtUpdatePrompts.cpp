@@ -34,8 +34,10 @@ DownloadOutcome QtUpdatePrompts::DownloadUpdates(const AutoUpdateCfg& descriptor
 }
 
 void QtUpdatePrompts::PrepareToEnd(const std::string& version) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Kordax Rarizu"),
-                    ToQString("Kordax Rarizu closes now to install version " + version + "."), QMessageBox::Ok,
+    const QString program = QStringLiteral("Kordax Rarizu");
+    //: %1 is the program's name, %2 the version being installed.
+    QMessageBox box(QMessageBox::Information, program,
+                    tr("%1 closes now to install version %2.").arg(program, ToQString(version)), QMessageBox::Ok,
                     m_pParent);
     box.exec();
     if (m_beforeEnd)

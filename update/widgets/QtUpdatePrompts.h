@@ -2,6 +2,8 @@
 
 #include "update/UpdateCheck.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 
 class QWidget;
@@ -9,6 +11,8 @@ class QWidget;
 // What an update check shows, as the program's own windows: the error box and
 // the update dialogs, each run modally over the parent window.
 class QtUpdatePrompts : public UpdatePrompts {
+    Q_DECLARE_TR_FUNCTIONS(QtUpdatePrompts)
+
 public:
     // beforeEnd: what the program saves before it ends for an update (the
     // server lists, as a normal exit would); it may raise to stop the update.

@@ -76,26 +76,26 @@ TfrmCheckUpdates::TfrmCheckUpdates(const IAutoUpdate& autoUpdate, bool upToDate,
 }
 
 void TfrmCheckUpdates::CreateControls() {
-    setWindowTitle(QStringLiteral("New Version Available"));
+    setWindowTitle(tr("New Version Available"));
     SetFixedDialogFrame(this, kWidth, kHeight);
 
     // Made in tab order: the panels take no focus but keep their places in it.
-    Panel40 = NewLoweredPanel(this, QStringLiteral(" Your Version:"), QRect(17, 34, 96, 23), kPanelPoints);
+    Panel40 = NewLoweredPanel(this, tr(" Your Version:"), QRect(17, 34, 96, 23), kPanelPoints);
     m_plblThisVersion = NewLoweredPanel(this, QString(), QRect(113, 34, 112, 23), kPanelPoints);
-    Panel2 = NewLoweredPanel(this, QStringLiteral(" Latest Version:"), QRect(17, 58, 96, 23), kPanelPoints);
+    Panel2 = NewLoweredPanel(this, tr(" Latest Version:"), QRect(17, 58, 96, 23), kPanelPoints);
     m_plblNewVersion = NewLoweredPanel(this, QString(), QRect(113, 58, 112, 23), kPanelPoints);
 
-    m_pcmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_pcmdCancel = new QPushButton(tr("&Cancel"), this);
     m_pcmdCancel->setGeometry(453, 337, 75, 25);
-    m_pcmdCancel->setToolTip(QStringLiteral("Close without updating"));
+    m_pcmdCancel->setToolTip(tr("Close without updating"));
     connect(m_pcmdCancel, &QPushButton::clicked, this, &TfrmCheckUpdates::m_pcmdCancelClick);
-    m_pcmdUpdate = new QPushButton(QStringLiteral("&Update"), this);
+    m_pcmdUpdate = new QPushButton(tr("&Update"), this);
     m_pcmdUpdate->setGeometry(365, 337, 75, 25);
-    m_pcmdUpdate->setToolTip(QStringLiteral("Download this version and hand over to the updater"));
+    m_pcmdUpdate->setToolTip(tr("Download this version and hand over to the updater"));
     connect(m_pcmdUpdate, &QPushButton::clicked, this, &TfrmCheckUpdates::m_pcmdUpdateClick);
 
     m_ptxtUpdateDetails = new QTextEdit(this);
-    m_ptxtUpdateDetails->setAccessibleName(QStringLiteral("Release notes"));
+    m_ptxtUpdateDetails->setAccessibleName(tr("Release notes"));
     m_ptxtUpdateDetails->setGeometry(16, 88, 513, 235);
     m_ptxtUpdateDetails->setReadOnly(true);
     // Read-only, but reached with Tab, and its text can be selected and copied from the keyboard.
@@ -111,7 +111,7 @@ void TfrmCheckUpdates::CreateControls() {
     palette.setColor(QPalette::Text, InkColour(palette, Ink::Heading, palette.color(QPalette::Base)));
     m_ptxtUpdateDetails->setPalette(palette);
 
-    Panel1 = NewLoweredPanel(this, QStringLiteral(" Application:"), QRect(17, 10, 96, 23), kPanelPoints);
+    Panel1 = NewLoweredPanel(this, tr(" Application:"), QRect(17, 10, 96, 23), kPanelPoints);
     m_plblApplication = NewLoweredPanel(this, QString(), QRect(113, 10, 376, 23), kPanelPoints);
 
     Image1 = new QLabel(this);
@@ -135,12 +135,11 @@ void TfrmCheckUpdates::FormCreate() {
             blank + ToQString(GetInstalledVersionText(GetAppFileVersion(), m_pAutoUpdate->GetVersion())));
         m_plblNewVersion->setText(blank + ToQString(m_pAutoUpdate->GetVersion()));
         if (m_bUpToDate) {
-            setWindowTitle(WithoutControls(ToQString(m_pAutoUpdate->GetName())) + QStringLiteral(" is up to date"));
-            AddDetailsLine("No updates available", Heading(), kHeadingPoints, true);
+            setWindowTitle(tr("%1 is up to date").arg(WithoutControls(ToQString(m_pAutoUpdate->GetName()))));
+            AddDetailsLine(tr("No updates available"), Heading(), kHeadingPoints, true);
             InformOnly();
         } else {
-            setWindowTitle(QStringLiteral("New version of ") + WithoutControls(ToQString(m_pAutoUpdate->GetName())) +
-                           QStringLiteral(" available"));
+            setWindowTitle(tr("New version of %1 available").arg(WithoutControls(ToQString(m_pAutoUpdate->GetName()))));
             if (!m_offer.installable)
                 InformOnly();
             FillDetails();
@@ -163,8 +162,8 @@ QColor TfrmCheckUpdates::Note() const {
 
 void TfrmCheckUpdates::InformOnly() {
     m_pcmdUpdate->hide();
-    m_pcmdCancel->setText(QStringLiteral("&Ok"));
-    m_pcmdCancel->setToolTip(QStringLiteral("Close"));
+    m_pcmdCancel->setText(tr("&Ok"));
+    m_pcmdCancel->setToolTip(tr("Close"));
 }
 
 void TfrmCheckUpdates::AddOfferLines() {
@@ -172,22 +171,27 @@ void TfrmCheckUpdates::AddOfferLines() {
     case UpdateVerification::Signature: {
         // What the signature vouches for, read from its trusted comment.
         const TrustedComment& signedFor = m_offer.proof.signedFor;
-        std::string line = "Signed with the trusted update key";
-        if (!signedFor.release.empty())
-            line += " for release " + signedFor.release;
-        if (signedFor.timestamp)
-            line += ", on " + SignatureTimeText(*signedFor.timestamp);
-        AddDetailsLine(line + ".", Note(), kNotePoints, false);
+        const QString release = ToQString(signedFor.release);
+        const QString on = signedFor.timestamp ? ToQString(SignatureTimeText(*signedFor.timestamp)) : QString();
+        QString line;
+        if (release.isEmpty())
+            line = on.isEmpty() ? tr("Signed with the trusted update key.")
+                                : tr("Signed with the trusted update key, on %1.").arg(on);
+        else
+            line = on.isEmpty() ? tr("Signed with the trusted update key for release %1.").arg(release)
+                                : tr("Signed with the trusted update key for release %1, on %2.").arg(release, on);
+        AddDetailsLine(line, Note(), kNotePoints, false);
         break;
     }
     case UpdateVerification::Https:
-        AddDetailsLine("Verified by the update site's https certificate.", Note(), kNotePoints, false);
+        AddDetailsLine(tr("Verified by the update site's https certificate."), Note(), kNotePoints, false);
         break;
     case UpdateVerification::None: break;
     }
     if (!m_offer.installable)
-        AddDetailsLine("This copy is installed where it cannot update itself: version " + m_pAutoUpdate->GetVersion() +
-                           " comes the way it was installed (your package manager, or a new install).",
+        AddDetailsLine(tr("This copy is installed where it cannot update itself: version %1 comes the way it was "
+                          "installed (your package manager, or a new install).")
+                           .arg(ToQString(m_pAutoUpdate->GetVersion())),
                        Note(), kNotePoints, false);
 }
 
@@ -200,16 +204,16 @@ void TfrmCheckUpdates::FillDetails() {
     for (const auto& version : descriptor->m_vVersions) {
         if (VersionAtLeast(installed, version->m_sName))
             continue;
-        AddDetailsLine("Version: " + version->m_sName + ", Released: " + version->m_sReleaseDate, Heading(),
-                       kHeadingPoints, true);
+        AddDetailsLine(
+            tr("Version: %1, Released: %2").arg(ToQString(version->m_sName), ToQString(version->m_sReleaseDate)),
+            Heading(), kHeadingPoints, true);
         for (const std::string& info : version->m_vInfo)
-            AddDetailsLine(info, Note(), kNotePoints, false);
-        AddDetailsLine("", Note(), kNotePoints, false);
+            AddDetailsLine(ToQString(info), Note(), kNotePoints, false);
+        AddDetailsLine(QString(), Note(), kNotePoints, false);
     }
 }
 
-void TfrmCheckUpdates::AddDetailsLine(const std::string& text, const QColor& color, int pointSize,
-                                      bool boldUnderlined) {
+void TfrmCheckUpdates::AddDetailsLine(const QString& text, const QColor& color, int pointSize, bool boldUnderlined) {
     QTextDocument* document = m_ptxtUpdateDetails->document();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
@@ -218,7 +222,7 @@ void TfrmCheckUpdates::AddDetailsLine(const std::string& text, const QColor& col
     if (m_nDetailsLines++ > 0)
         cursor.insertBlock(QTextBlockFormat(), plain);
     const int start = cursor.position();
-    cursor.insertText(ToQString(text), plain);
+    cursor.insertText(text, plain);
 
     cursor.setPosition(start);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

@@ -70,7 +70,7 @@ private:
     // Only Ok, as in up-to-date mode.
     void InformOnly();
     // Appends one line at the end of the details and gives that line alone its look.
-    void AddDetailsLine(const std::string& text, const QColor& color, int pointSize, bool boldUnderlined);
+    void AddDetailsLine(const QString& text, const QColor& color, int pointSize, bool boldUnderlined);
 
     int m_nDetailsLines = 0;
 };

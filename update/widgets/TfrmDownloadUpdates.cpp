@@ -102,20 +102,18 @@ TfrmDownloadUpdates::~TfrmDownloadUpdates() {
 }
 
 void TfrmDownloadUpdates::CreateControls() {
-    setWindowTitle(QStringLiteral("Downloading updates"));
+    setWindowTitle(tr("Downloading updates"));
     SetFixedDialogFrame(this, 487, 225);
 
-    GroupBox2 = NewGroupBox(this, QStringLiteral("Current File"), QRect(16, 13, 457, 101));
-    m_plblAction =
-        NewLoweredPanel(GroupBox2, QStringLiteral(" Downloading file:"), QRect(8, 18, 129, 21), kPanelPoints);
+    GroupBox2 = NewGroupBox(this, tr("Current File"), QRect(16, 13, 457, 101));
+    m_plblAction = NewLoweredPanel(GroupBox2, tr(" Downloading file:"), QRect(8, 18, 129, 21), kPanelPoints);
     m_plblFileSize = NewLoweredPanel(GroupBox2, QString(), QRect(176, 18, 128, 21), kPanelPoints);
     m_plblSpeed = NewLoweredPanel(GroupBox2, QString(), QRect(304, 18, 145, 21), kPanelPoints);
     m_plblCurrentFile = NewLoweredPanel(GroupBox2, QString(), QRect(8, 42, 441, 21), kPanelPoints);
     m_pProgress = NewProgressBar(GroupBox2, QRect(8, 66, 441, 21));
 
-    GroupBox1 = NewGroupBox(this, QStringLiteral("File Progress"), QRect(16, 133, 457, 79));
-    m_plblFileProgress =
-        NewLoweredPanel(GroupBox1, QStringLiteral(" Downloaded files:"), QRect(8, 21, 177, 21), kPanelPoints);
+    GroupBox1 = NewGroupBox(this, tr("File Progress"), QRect(16, 133, 457, 79));
+    m_plblFileProgress = NewLoweredPanel(GroupBox1, tr(" Downloaded files:"), QRect(8, 21, 177, 21), kPanelPoints);
     m_pProgressNumFiles = NewProgressBar(GroupBox1, QRect(8, 45, 441, 21));
     m_plblVerified = new QLabel(GroupBox1);
     m_plblVerified->setGeometry(191, 21, 258, 21);
@@ -126,9 +124,9 @@ void TfrmDownloadUpdates::CreateControls() {
 
     // Below the specified frame: the one way to stop a download that is not a window's edge.
     setFixedHeight(height() + kCancelRowHeight);
-    m_pcmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_pcmdCancel = new QPushButton(tr("&Cancel"), this);
     m_pcmdCancel->setGeometry(398, 222, 75, 25);
-    m_pcmdCancel->setToolTip(QStringLiteral("Stop the download; nothing is installed"));
+    m_pcmdCancel->setToolTip(tr("Stop the download; nothing is installed"));
     connect(m_pcmdCancel, &QPushButton::clicked, this, &TfrmDownloadUpdates::m_pcmdCancelClick);
 
     m_pTimer = new QTimer(this);
@@ -182,7 +180,7 @@ void TfrmDownloadUpdates::RunEnded(bool ok, bool cancelled, const std::string& e
         ShowFileSize(0);
         ShowSpeed("");
         ShowFileProgress(0, uint32_t(m_pProgress->maximum()));
-        m_plblAction->setText(QStringLiteral(" Done"));
+        m_plblAction->setText(tr(" Done"));
         m_plblAction->repaint();
         // Nothing is under way any more: no empty panels and no empty bar.
         for (QWidget* empty : {static_cast<QWidget*>(m_plblCurrentFile), static_cast<QWidget*>(m_plblFileSize),
@@ -190,8 +188,8 @@ void TfrmDownloadUpdates::RunEnded(bool ok, bool cancelled, const std::string& e
             empty->hide();
         m_bFailed = false;
     } else {
-        ShowErrorBox(this, "Unable to download update details !\r\nError: " +
-                               (error.empty() ? std::string("Unhandled exception") : error));
+        ShowErrorBox(this, FromQString(tr("Unable to download update details !\r\nError: %1")
+                                           .arg(error.empty() ? tr("Unhandled exception") : ToQString(error))));
     }
     m_pTimer->start();
 }
@@ -205,7 +203,7 @@ void TfrmDownloadUpdates::m_pcmdCancelClick() {
         return;
     }
     m_pcmdCancel->setEnabled(false);
-    m_plblAction->setText(QStringLiteral(" Cancelling..."));
+    m_plblAction->setText(tr(" Cancelling..."));
     m_cancel.Cancel();
 }
 
@@ -233,7 +231,7 @@ void TfrmDownloadUpdates::DownloadProgress(int code, uint32_t position, uint32_t
             m_SpeedStart = MonoNow();
             ShowSpeed("");
             ShowFileSize(maximum);
-            m_plblAction->setText(QStringLiteral(" Downloading file:"));
+            m_plblAction->setText(tr(" Downloading file:"));
             m_plblAction->repaint();
             m_sTimeLeft.clear();
         } else if (code == kHttpReceived || code == kHttpReceiveEnd) {
@@ -255,7 +253,7 @@ void TfrmDownloadUpdates::ShowFileCount(int done, int total) {
     m_pProgressNumFiles->setRange(0, total);
     m_pProgressNumFiles->setValue(done);
     m_pProgressNumFiles->repaint();
-    m_plblFileProgress->setText(QStringLiteral(" Downloaded files: %1/%2").arg(done).arg(total));
+    m_plblFileProgress->setText(tr(" Downloaded files: %1/%2").arg(done).arg(total));
     m_plblFileProgress->repaint();
 }
 
@@ -265,9 +263,11 @@ void TfrmDownloadUpdates::ShowFileProgress(uint32_t position, uint32_t maximum) 
     const int top = maximum == 0 ? 1 : int(std::min<uint32_t>(maximum, INT_MAX));
     m_pProgress->setRange(0, top);
     m_pProgress->setValue(int(std::min<uint32_t>(position, uint32_t(top))));
+    // Qt puts the share done in place of %p.
+    //: %p% is the share of the file done ("50%"), %1 the time left ("12 s left").
     m_pProgress->setFormat(maximum == 0          ? QString()
                            : m_sTimeLeft.empty() ? QStringLiteral("%p%")
-                                                 : QStringLiteral("%p%  \u00b7  ") + ToQString(m_sTimeLeft));
+                                                 : tr("%p%  \u00b7  %1").arg(ToQString(m_sTimeLeft)));
     m_pProgress->repaint();
 }
 
@@ -279,12 +279,12 @@ void TfrmDownloadUpdates::ShowCurrentFile(const std::string& text) {
 void TfrmDownloadUpdates::ShowFileSize(uint32_t bytes) {
     // Kilobytes of 1024 bytes, rounded to the nearest whole one.
     const auto kilobytes = uint32_t(double(bytes) / 1024.0 + 0.5);
-    m_plblFileSize->setText(bytes == 0 ? QString() : QStringLiteral(" FileSize: %1 KB").arg(kilobytes));
+    m_plblFileSize->setText(bytes == 0 ? QString() : tr(" FileSize: %1 KB").arg(kilobytes));
     m_plblFileSize->repaint();
 }
 
 void TfrmDownloadUpdates::ShowSpeed(const std::string& text) {
-    m_plblSpeed->setText(text.empty() ? QString() : ToQString(" Speed: " + text + " KB/sec"));
+    m_plblSpeed->setText(text.empty() ? QString() : tr(" Speed: %1 KB/sec").arg(ToQString(text)));
     m_plblSpeed->repaint();
 }
 
@@ -295,10 +295,10 @@ std::string TfrmDownloadUpdates::TimeLeftText(uint32_t position, uint32_t maximu
     const double rest = double(maximum - position) * double(elapsedMs) / double(position);
     const auto seconds = int64_t(std::ceil(rest / 1000.0));
     if (seconds < 60)
-        return std::to_string(seconds) + " s left";
+        return FromQString(tr("%1 s left").arg(seconds));
     if (seconds < 3600)
-        return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s left";
-    return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min left";
+        return FromQString(tr("%1 min %2 s left").arg(seconds / 60).arg(seconds % 60));
+    return FromQString(tr("%1 h %2 min left").arg(seconds / 3600).arg(seconds / 60 % 60));
 }
 
 void TfrmDownloadUpdates::ShowVerified(const std::string& name, const char* how) {
@@ -314,7 +314,7 @@ void TfrmDownloadUpdates::ShowVerified(const std::string& name, const char* how)
     }
     m_plblVerified->setText(m_plblVerified->fontMetrics().elidedText(marks, Qt::ElideLeft, m_plblVerified->width()));
     m_plblVerified->setToolTip(tip);
-    m_plblVerified->setAccessibleName(QStringLiteral("Verified files"));
+    m_plblVerified->setAccessibleName(tr("Verified files"));
     m_plblVerified->setAccessibleDescription(tip);
     m_plblVerified->repaint();
 }

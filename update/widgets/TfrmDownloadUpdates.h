@@ -60,8 +60,9 @@ public:
 
     // Bytes per millisecond, shown as kilobytes (of 1000 bytes) per second with two decimals.
     static std::string SpeedText(uint32_t bytes, int32_t elapsedMs);
-    // The time the rest of a file takes at the speed so far: "12 s left",
-    // "3 min 20 s left"; "" while it cannot be told (no size, no speed yet).
+    // The time the rest of a file takes at the speed so far, in the player's
+    // language: "12 s left", "3 min 20 s left"; "" while it cannot be told (no
+    // size, no speed yet).
     static std::string TimeLeftText(uint32_t position, uint32_t maximum, int32_t elapsedMs);
     // A file arrived and checked: its mark in the list of verified files.
     void ShowVerified(const std::string& name, const char* how);

@@ -4,6 +4,7 @@
 #include "util/widgets/QtText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -21,6 +22,6 @@ void RunGuarded(QWidget* owner, const std::function<void()>& body) {
     } catch (const std::exception& e) {
         ShowErrorBox(owner, e.what());
     } catch (...) {
-        ShowErrorBox(owner, "Unhandled exception !");
+        ShowErrorBox(owner, FromQString(QCoreApplication::translate("ErrorBox", "Unhandled exception !")));
     }
 }

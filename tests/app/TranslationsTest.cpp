@@ -1,0 +1,307 @@
+// The window in the players' languages: every text it shows is in the
+// translation sources, every source is translated with its place markers,
+// its key letter and its shortcut kept, and the longer German words fit in
+// the header, the list's bars, Options and every dialog.
+#include "DesktopFitFixture.h"
+
+#include "app/Translations.h"
+#include "serverlists/widgets/ServerTableModel.h"
+#include "util/widgets/QtText.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QXmlStreamReader>
+
+#include <optional>
+#include <set>
+
+namespace {
+struct Message {
+    QString context;
+    QString source;
+    QString translation;
+    bool finished = false;
+};
+
+// The text of a .ts element: its characters, with the control characters
+// lupdate writes as <byte value="xd"/> put back.
+QString ElementText(QXmlStreamReader& xml) {
+    QString text;
+    while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() == u"byte") {
+        if (xml.isCharacters())
+            text += xml.text();
+        else if (xml.isStartElement() && xml.name() == u"byte")
+            text += QChar(xml.attributes().value(QStringLiteral("value")).mid(1).toUInt(nullptr, 16));
+        if (xml.atEnd())
+            break;
+    }
+    return text;
+}
+
+// The messages of a translation source (a Qt Linguist .ts file).
+std::vector<Message> ReadTranslations(const QString& language) {
+    QFile file(QStringLiteral(KORDAX_SOURCE_DIR "/i18n/kordax_%1.ts").arg(language));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << FromQString(file.fileName());
+    std::vector<Message> messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.name() == u"source") {
+            messages.push_back({context, ElementText(xml), {}, false});
+        } else if (xml.name() == u"translation" && !messages.empty()) {
+            const QString type = xml.attributes().value(QStringLiteral("type")).toString();
+            messages.back().finished = type.isEmpty();
+            messages.back().translation = ElementText(xml);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << FromQString(xml.errorString());
+    return messages;
+}
+
+// The place markers of a text (%1 ... %99, %n), in order of their numbers.
+QStringList Markers(const QString& text) {
+    QStringList markers;
+    static const QRegularExpression marker(QStringLiteral("%(\\d{1,2}|n)"));
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        markers << it.next().captured(0);
+    markers.sort();
+    return markers;
+}
+
+// How many key letters a caption marks ("&Ok"; "&&" is an ampersand).
+int KeyLetters(const QString& text) {
+    return int(QString(text).remove(QStringLiteral("&&")).count(u'&'));
+}
+
+// A source as a pattern: its place markers stand for any text. None for a
+// source that is hardly more than its markers ("%1 %2"), which would let
+// any text through.
+std::optional<QRegularExpression> Pattern(const QString& source) {
+    static const QRegularExpression marker(QStringLiteral("%(\\d{1,2}|n)"));
+    const QStringList words = source.split(marker);
+    if (words.size() < 2 || words.join(QString()).count(QRegularExpression(QStringLiteral("[A-Za-z]"))) < 4)
+        return std::nullopt;
+    QStringList escaped;
+    for (const QString& word : words)
+        escaped << QRegularExpression::escape(word);
+    return QRegularExpression(QRegularExpression::anchoredPattern(escaped.join(QStringLiteral(".*"))),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+// A caption as a screen reader is told it: without its key letter, its
+// blanks and its colon (" &Kordax Folder:" is "Kordax Folder").
+// A menu's shortcut after a tab, the ellipsis that opens a window and a
+// column's sort mark are not said either.
+QString Spoken(const QString& text) {
+    QString spoken = text.section(u'\t', 0, 0);
+    spoken.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    spoken = spoken.simplified();
+    static const QRegularExpression tail(QStringLiteral("(:|\\.\\.\\.|[<>])$"));
+    while (tail.match(spoken).hasMatch())
+        spoken.remove(tail);
+    return spoken.trimmed();
+}
+
+// Every text a player sees or hears in a window, with where it is.
+std::vector<std::pair<QString, std::string>> TextsOf(QWidget* window, const std::string& name) {
+    std::vector<std::pair<QString, std::string>> texts;
+    auto add = [&](const QString& text, const QObject* where, const char* what) {
+        texts.emplace_back(text, name + " " + where->metaObject()->className() + " " +
+                                     FromQString(where->objectName()) + " " + what);
+    };
+    add(window->windowTitle(), window, "title");
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        // Qt's own parts (a tab bar's scroll buttons) speak through Qt's translations.
+        if (w->objectName().startsWith(u"qt_") || w->objectName().startsWith(u"Scroll") ||
+            qobject_cast<QDialogButtonBox*>(w->parentWidget()))
+            continue;
+        add(w->toolTip(), w, "tip");
+        add(w->accessibleName(), w, "name");
+        add(w->accessibleDescription(), w, "description");
+        if (auto* label = qobject_cast<QLabel*>(w))
+            add(label->text(), w, "text");
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(button->text(), w, "text");
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            add(group->title(), w, "title");
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            add(edit->placeholderText(), w, "placeholder");
+        else if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i), w, "tab");
+        else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->objectName() != u"m_pcboLists")
+            for (int i = 0; i < combo->count(); ++i)
+                add(combo->itemText(i), w, "item");
+        else if (auto* view = qobject_cast<QTreeView*>(w); view && view->model())
+            for (int i = 0; i < view->model()->columnCount(); ++i)
+                add(view->model()->headerData(i, Qt::Horizontal).toString(), w, "column");
+    }
+    for (QAction* action : window->findChildren<QAction*>()) {
+        add(action->text(), action, "text");
+        add(action->toolTip(), action, "tip");
+    }
+    return texts;
+}
+
+// Each window of the program in turn: the main window, its dialogs and the
+// windows a row opens, shown over it.
+class TranslatedWindowsTest : public DesktopFitTest {
+protected:
+    void EachWindow(const std::function<void(QWidget& window, const std::string& name)>& look) {
+        WriteLists({{"Favourites", {{"10.0.0.1", "7777", "Arena", ""}}}});
+        TfrmMain& main = Start();
+        look(main, "main window");
+        std::vector<DialogMaker> windows = Dialogs(m_descriptor, m_current, m_trust);
+        for (DialogMaker& d : ServerWindows())
+            windows.push_back(std::move(d));
+        for (const DialogMaker& d : windows) {
+            SCOPED_TRACE(d.name);
+            std::unique_ptr<QWidget> dialog = d.make(&main);
+            dialog->show();
+            Settled(dialog.get());
+            if (auto* options = qobject_cast<TfrmConfig*>(dialog.get())) {
+                auto* pages = Child<QTabWidget>(*options, "m_ppgcOptions");
+                for (int page = 0; page < pages->count(); ++page) {
+                    pages->setCurrentIndex(page);
+                    look(*options, "Options, " + FromQString(pages->tabText(page)));
+                }
+            } else {
+                look(*dialog, d.name);
+            }
+            dialog->hide();
+        }
+        CloseAndDestroy();
+    }
+};
+}  // namespace
+
+// Every source is translated into each shipped language, with the same place
+// markers, the same number of key letters and the same shortcut after a tab.
+TEST(TranslationSourcesTest, EverySourceIsTranslatedWithItsMarkersKeysAndShortcuts) {
+    for (const char* language : {"de", "fr"}) {
+        SCOPED_TRACE(language);
+        const std::vector<Message> messages = ReadTranslations(QString::fromLatin1(language));
+        EXPECT_GT(messages.size(), 100u);
+        for (const Message& m : messages) {
+            const std::string where = FromQString(m.context + QStringLiteral(": ") + m.source);
+            EXPECT_TRUE(m.finished && !m.translation.isEmpty()) << where << " is not translated";
+            if (m.translation.isEmpty())
+                continue;
+            EXPECT_EQ(Markers(m.translation), Markers(m.source)) << where << " -> " << FromQString(m.translation);
+            EXPECT_EQ(KeyLetters(m.translation), KeyLetters(m.source)) << where << " -> " << FromQString(m.translation);
+            const qsizetype tab = m.source.indexOf(u'\t');
+            if (tab >= 0) {
+                EXPECT_TRUE(m.translation.endsWith(m.source.mid(tab)) && m.translation.count(u'\t') == 1)
+                    << where << " -> " << FromQString(m.translation);
+            }
+            // A caption's blank before its text and colon after it stay (the panels' look).
+            EXPECT_EQ(m.translation.startsWith(u' '), m.source.startsWith(u' ')) << where;
+            EXPECT_EQ(m.translation.endsWith(u':'), m.source.endsWith(u':')) << where;
+        }
+    }
+}
+
+// What the windows show in English is what the translators were given: a
+// text missing from the sources (a caption not passed through tr()) fails.
+TEST_F(TranslatedWindowsTest, EveryShownTextIsInTheTranslationSources) {
+    std::vector<QRegularExpression> sources;
+    std::set<QString> exact;
+    for (const Message& m : ReadTranslations(QStringLiteral("de"))) {
+        exact.insert(Spoken(m.source));
+        if (const auto pattern = Pattern(Spoken(m.source)))
+            sources.push_back(*pattern);
+    }
+    // Texts that are not the program's words: the server and list on show,
+    // addresses, figures, the product's name and protocols' names.
+    static const QRegularExpression data(QStringLiteral("^[^A-Za-z]*$|^(Arena|Favourites|Kordax Rarizu)$|"
+                                                        "^[0-9.:]+$|^v?[0-9.]+$|^Socks 4a?$|^Socks 5$|^ICQ"));
+    // The keys told after a tip or a name ("Go Back (Alt+Left)").
+    static const QRegularExpression keys(QStringLiteral(" \\([^()]*\\)$"));
+    std::set<std::string> reported;
+    EachWindow([&](QWidget& window, const std::string& name) {
+        for (const auto& [text, where] : TextsOf(&window, name)) {
+            const QString spoken = Spoken(text);
+            if (spoken.isEmpty() || data.match(spoken).hasMatch())
+                continue;
+            const QString bare = Spoken(QString(text).remove(keys));
+            // Or two captions said together ("Green" "Max Ping (ms)").
+            const auto twoKnown = [&](const QString& t) {
+                for (qsizetype blank = t.indexOf(u' '); blank > 0; blank = t.indexOf(u' ', blank + 1))
+                    if (exact.count(t.left(blank)) && exact.count(t.mid(blank + 1)))
+                        return true;
+                return false;
+            };
+            const bool known = exact.count(spoken) || exact.count(bare) || twoKnown(spoken) ||
+                               std::any_of(sources.begin(), sources.end(), [&](const QRegularExpression& p) {
+                                   return p.match(spoken).hasMatch() || p.match(bare).hasMatch();
+                               });
+            if (!known && reported.insert(FromQString(text)).second)
+                ADD_FAILURE() << where << ": '" << FromQString(text) << "' is not in the translation sources";
+        }
+    });
+}
+
+// In German, whose words run longest, no caption is cut: every label, button
+// and check shows its whole text, every tab and column its title, and the
+// header keeps every button out of its overflow where the screen has room.
+TEST_F(TranslatedWindowsTest, GermanCaptionsAreWhole) {
+    ASSERT_TRUE(SpeakLanguage(QStringLiteral("de")));
+    auto cut = [](QWidget* w, const QString& text, int needed, int room) {
+        EXPECT_LE(needed, room) << w->metaObject()->className() << " " << FromQString(w->objectName()) << ": '"
+                                << FromQString(text) << "' needs " << needed << " px, has " << room;
+    };
+    EachWindow([&](QWidget& window, const std::string& name) {
+        SCOPED_TRACE(name);
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->width() <= 0)
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->pixmap().isNull()) {
+                if (label->wordWrap())
+                    cut(label, label->text(), label->heightForWidth(label->width()), label->height());
+                else
+                    cut(label, label->text(), label->sizeHint().width(), label->width());
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty() &&
+                                                                        !qobject_cast<QToolBar*>(w->parentWidget())) {
+                cut(button, button->text(), button->sizeHint().width(), button->width());
+            } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+                cut(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()) + 16, group->width());
+            } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+                for (int i = 0; i < bar->count(); ++i)
+                    cut(bar, bar->tabText(i), bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                        bar->tabRect(i).width());
+            } else if (auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
+                for (int i = 0; i < header->count(); ++i) {
+                    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+                    if (!header->isSectionHidden(i) && !title.isEmpty())
+                        cut(header, title, header->fontMetrics().horizontalAdvance(title) + 8, header->sectionSize(i));
+                }
+            }
+        }
+        for (auto* bar : window.findChildren<QToolBar*>())
+            if (bar->isVisible() && bar->sizeHint().width() + 217 <= window.screen()->availableGeometry().width())
+                for (QAction* action : bar->actions())
+                    if (!action->isSeparator() && action->isVisible()) {
+                        const QWidget* button = bar->widgetForAction(action);
+                        EXPECT_TRUE(button && button->isVisible()) << FromQString(action->text()) << " in the overflow";
+                    }
+    });
+    SpeakEnglish();
+}
