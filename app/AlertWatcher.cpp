@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 #include "serverlists/ServerHistory.h"
+#include "util/widgets/EngineWords.h"
 #include "util/widgets/QtText.h"
 
 #include <filesystem>
@@ -70,7 +71,9 @@ void AlertWatcher::OnMeasured(const std::string& list, const std::string& server
     for (const AlertRules::Fired& fired : m_rules.OnSample(list, server, sample, greenMaxMs)) {
         const AlertWords words = AlertText(fired.rule, fired.sample, greenMaxMs);
         const std::string separator = words.figures.empty() || where.empty() ? "" : ", ";
-        m_host.notify({shown + " " + words.what, words.figures + separator + where, list, server, true});
+        // The rule's words in the player's language: "Arena answers again".
+        m_host.notify({FromQString(tr("%1 %2").arg(ToQString(shown), InPlayersLanguage(words.what))),
+                       FromQString(InPlayersLanguage(words.figures)) + separator + where, list, server, true});
     }
     if (server != m_joinServer || list != m_joinList || !sample.HasPlayers() || sample.maxPlayers < 0 ||
         sample.players >= sample.maxPlayers)

@@ -45,17 +45,20 @@ void SpeakEnglish() {
         delete translator;
 }
 
-QString SpeakPlayersLanguage(bool englishOnly) {
-    if (englishOnly)
-        return {};
-    // The desktop's languages in the order the player prefers them ("de-AT",
-    // "de", "en-US"); English before any shipped one wins.
-    for (const QString& wanted : QLocale::system().uiLanguages()) {
+QString ChooseLanguage(const QStringList& preferred, const QStringList& shipped) {
+    for (const QString& wanted : preferred) {
         const QString language = QLocale(wanted).name().section(u'_', 0, 0);
         if (language == QStringLiteral("en") || language == QStringLiteral("C"))
             return {};
-        if (SpeakLanguage(language))
+        if (shipped.contains(language))
             return language;
     }
     return {};
+}
+
+QString SpeakPlayersLanguage(bool englishOnly) {
+    if (englishOnly)
+        return {};
+    const QString language = ChooseLanguage(QLocale::system().uiLanguages(), ShippedLanguages());
+    return !language.isEmpty() && SpeakLanguage(language) ? language : QString();
 }

@@ -11,6 +11,11 @@
 // language taken ("de"), or an empty text for English.
 QString SpeakPlayersLanguage(bool englishOnly);
 
+// Of the languages a player prefers, in order ("de-AT", "de", "en-US"), the
+// first one shipped: English (an empty text) when none is, or when English
+// comes before any shipped one.
+QString ChooseLanguage(const QStringList& preferred, const QStringList& shipped);
+
 // The languages the program ships besides English ("de", "fr").
 QStringList ShippedLanguages();
 

@@ -3,6 +3,7 @@
 #include "history/HistoryStats.h"
 #include "history/HistoryText.h"
 #include "history/widgets/Sparkline.h"
+#include "util/widgets/EngineWords.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -36,7 +37,7 @@ QString SparklineDelegate::ToolTip(const QModelIndex& index) const {
     const int64_t from = now - m_windowMs;
     const HistoryStats stats = ComputeHistoryStats(m_samplesOf(index, from), from, now);
     const int64_t minutes = m_windowMs / 60000;
-    return tr("Last %1 minutes: %2").arg(QString::number(minutes), QString::fromStdString(HistoryStatsText(stats)));
+    return tr("Last %1 minutes: %2").arg(QString::number(minutes), InPlayersLanguage(HistoryStatsText(stats)));
 }
 
 bool SparklineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

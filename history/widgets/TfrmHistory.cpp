@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/KordaxError.h"
 #include "util/widgets/BackgroundTask.h"
+#include "util/widgets/EngineWords.h"
 #include "util/widgets/ErrorBox.h"
 #include "util/widgets/QtText.h"
 
@@ -135,14 +136,14 @@ void TfrmHistory::Refresh() {
                 m_plblFigures->setText(tr("The history file cannot be read."));
                 return;
             }
-            m_plblFigures->setText(ToQString(HistoryStatsText(ToHistoryStats(bins->Figures()))));
+            m_plblFigures->setText(InPlayersLanguage(HistoryStatsText(ToHistoryStats(bins->Figures()))));
             m_pChart->SetBins(std::move(*bins));
         });
 }
 
 void TfrmHistory::ShowSamples(std::vector<HistorySample> samples, int64_t fromMs, int64_t toMs) {
     const HistoryStats stats = ComputeHistoryStats(samples, fromMs, toMs);
-    m_plblFigures->setText(ToQString(HistoryStatsText(stats)));
+    m_plblFigures->setText(InPlayersLanguage(HistoryStatsText(stats)));
     m_pChart->SetSamples(std::move(samples), fromMs, toMs);
 }
 

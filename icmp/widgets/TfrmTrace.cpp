@@ -1,5 +1,6 @@
 #include "icmp/widgets/TfrmTrace.h"
 
+#include "util/widgets/EngineWords.h"
 #include "util/widgets/ObjectNames.h"
 
 #include "config/IConfig.h"
@@ -542,7 +543,7 @@ std::string TfrmTrace::ReportText() const {
 QTreeWidgetItem* TfrmTrace::AddRow(const TraceRowText& cells, int image) {
     auto* item = new QTreeWidgetItem;
     for (int c = 0; c < kTraceColumns; ++c)
-        item->setText(c, ToQString(cells[static_cast<size_t>(c)]));
+        item->setText(c, InPlayersLanguage(cells[static_cast<size_t>(c)]));
     if (image != 0) {
         item->setIcon(0, StateIcon(StateIconOf(image)));
         item->setData(0, kImageRole, image);
@@ -554,7 +555,8 @@ QTreeWidgetItem* TfrmTrace::AddRow(const TraceRowText& cells, int image) {
 
 void TfrmTrace::SetRouteText(const std::string& text) {
     m_sRouteText = text;
-    m_ppnlRoute->setText(ToQString(m_nCycle > 0 ? text + TraceCycleText(m_nCycle) : text));
+    m_ppnlRoute->setText(InPlayersLanguage(text) +
+                         (m_nCycle > 0 ? InPlayersLanguage(TraceCycleText(m_nCycle)) : QString()));
 }
 
 void TfrmTrace::ShowColumns(bool repeat) {

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -58,7 +59,7 @@ std::vector<Message> ReadTranslations(const QString& language) {
     QXmlStreamReader xml(&file);
     QString context;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"name") {
             context = xml.readElementText();
@@ -70,7 +71,7 @@ std::vector<Message> ReadTranslations(const QString& language) {
             messages.back().translation = ElementText(xml);
         }
     }
-    EXPECT_FALSE(xml.hasError()) << FromQString(xml.errorString());
+    EXPECT_FALSE(xml.hasError()) << FromQString(xml.errorString()) << " at line " << xml.lineNumber();
     return messages;
 }
 
@@ -122,8 +123,8 @@ QString Spoken(const QString& text) {
 std::vector<std::pair<QString, std::string>> TextsOf(QWidget* window, const std::string& name) {
     std::vector<std::pair<QString, std::string>> texts;
     auto add = [&](const QString& text, const QObject* where, const char* what) {
-        texts.emplace_back(text, name + " " + where->metaObject()->className() + " " +
-                                     FromQString(where->objectName()) + " " + what);
+        texts.emplace_back(
+            text, name + " " + where->metaObject()->className() + " " + FromQString(where->objectName()) + " " + what);
     };
     add(window->windowTitle(), window, "title");
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
@@ -231,8 +232,9 @@ TEST_F(TranslatedWindowsTest, EveryShownTextIsInTheTranslationSources) {
     }
     // Texts that are not the program's words: the server and list on show,
     // addresses, figures, the product's name and protocols' names.
-    static const QRegularExpression data(QStringLiteral("^[^A-Za-z]*$|^(Arena|Favourites|Kordax Rarizu)$|"
-                                                        "^[0-9.:]+$|^v?[0-9.]+$|^Socks 4a?$|^Socks 5$|^ICQ"));
+    static const QRegularExpression data(
+        QStringLiteral("^[^A-Za-z]*$|^(Arena|Favourites|Kordax Rarizu)$|"
+                       "^[0-9.:]+$|^v?[0-9.]+$|^Socks 4a?$|^Socks 5$|^ICQ"));
     // The keys told after a tip or a name ("Go Back (Alt+Left)").
     static const QRegularExpression keys(QStringLiteral(" \\([^()]*\\)$"));
     std::set<std::string> reported;
@@ -259,49 +261,82 @@ TEST_F(TranslatedWindowsTest, EveryShownTextIsInTheTranslationSources) {
     });
 }
 
-// In German, whose words run longest, no caption is cut: every label, button
-// and check shows its whole text, every tab and column its title, and the
-// header keeps every button out of its overflow where the screen has room.
-TEST_F(TranslatedWindowsTest, GermanCaptionsAreWhole) {
-    ASSERT_TRUE(SpeakLanguage(QStringLiteral("de")));
-    auto cut = [](QWidget* w, const QString& text, int needed, int room) {
-        EXPECT_LE(needed, room) << w->metaObject()->className() << " " << FromQString(w->objectName()) << ": '"
-                                << FromQString(text) << "' needs " << needed << " px, has " << room;
-    };
-    EachWindow([&](QWidget& window, const std::string& name) {
-        SCOPED_TRACE(name);
-        for (QWidget* w : window.findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->width() <= 0)
-                continue;
-            if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty() && label->pixmap().isNull()) {
-                if (label->wordWrap())
-                    cut(label, label->text(), label->heightForWidth(label->width()), label->height());
-                else
-                    cut(label, label->text(), label->sizeHint().width(), label->width());
-            } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty() &&
-                                                                        !qobject_cast<QToolBar*>(w->parentWidget())) {
-                cut(button, button->text(), button->sizeHint().width(), button->width());
-            } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-                cut(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()) + 16, group->width());
-            } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
-                for (int i = 0; i < bar->count(); ++i)
-                    cut(bar, bar->tabText(i), bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
-                        bar->tabRect(i).width());
-            } else if (auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
-                for (int i = 0; i < header->count(); ++i) {
-                    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
-                    if (!header->isSectionHidden(i) && !title.isEmpty())
-                        cut(header, title, header->fontMetrics().horizontalAdvance(title) + 8, header->sectionSize(i));
+// In German, whose words run longest, and in French, no caption is cut:
+// every label, button and check shows its whole text, every tab and column
+// its title, and the header keeps every button out of its overflow where
+// the screen has room.
+TEST_F(TranslatedWindowsTest, TranslatedCaptionsAreWhole) {
+    for (const char* language : {"de", "fr"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(SpeakLanguage(QString::fromLatin1(language)));
+        auto cut = [](QWidget* w, const QString& text, int needed, int room) {
+            EXPECT_LE(needed, room) << w->metaObject()->className() << " " << FromQString(w->objectName()) << ": '"
+                                    << FromQString(text) << "' needs " << needed << " px, has " << room;
+        };
+        EachWindow([&](QWidget& window, const std::string& name) {
+            SCOPED_TRACE(name);
+            for (QWidget* w : window.findChildren<QWidget*>()) {
+                if (!w->isVisible() || w->width() <= 0)
+                    continue;
+                if (auto* label = qobject_cast<QLabel*>(w);
+                    label && !label->text().isEmpty() && label->pixmap().isNull()) {
+                    if (label->wordWrap())
+                        cut(label, label->text(), label->heightForWidth(label->width()), label->height());
+                    else
+                        cut(label, label->text(), label->sizeHint().width(), label->width());
+                } else if (auto* button = qobject_cast<QAbstractButton*>(w);
+                           button && !button->text().isEmpty() && !qobject_cast<QToolBar*>(w->parentWidget())) {
+                    // A push button's hint holds the style's least width as well: its text is what must fit.
+                    const int needed =
+                        qobject_cast<QPushButton*>(w)
+                            ? button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) + 8
+                            : button->sizeHint().width();
+                    cut(button, button->text(), needed, button->width());
+                } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+                    cut(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()) + 16,
+                        group->width());
+                } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+                    for (int i = 0; i < bar->count(); ++i)
+                        cut(bar, bar->tabText(i), bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                            bar->tabRect(i).width());
+                } else if (auto* header = qobject_cast<QHeaderView*>(w);
+                           header && header->orientation() == Qt::Horizontal) {
+                    for (int i = 0; i < header->count(); ++i) {
+                        const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+                        if (!header->isSectionHidden(i) && !title.isEmpty())
+                            cut(header, title, header->fontMetrics().horizontalAdvance(title) + 8,
+                                header->sectionSize(i));
+                    }
                 }
             }
-        }
-        for (auto* bar : window.findChildren<QToolBar*>())
-            if (bar->isVisible() && bar->sizeHint().width() + 217 <= window.screen()->availableGeometry().width())
-                for (QAction* action : bar->actions())
-                    if (!action->isSeparator() && action->isVisible()) {
-                        const QWidget* button = bar->widgetForAction(action);
-                        EXPECT_TRUE(button && button->isVisible()) << FromQString(action->text()) << " in the overflow";
-                    }
-    });
-    SpeakEnglish();
+            for (auto* bar : window.findChildren<QToolBar*>())
+                if (bar->isVisible() && bar->sizeHint().width() + 217 <= window.screen()->availableGeometry().width())
+                    for (QAction* action : bar->actions())
+                        if (!action->isSeparator() && action->isVisible()) {
+                            const QWidget* button = bar->widgetForAction(action);
+                            EXPECT_TRUE(button && button->isVisible())
+                                << FromQString(action->text()) << " in the overflow";
+                        }
+        });
+        SpeakEnglish();
+    }
+}
+
+// The window takes the first of the player's languages that it speaks, and
+// English when English comes first or none is spoken.
+TEST(TranslationSourcesTest, TheFirstSpokenOfThePlayersLanguagesIsTaken) {
+    const QStringList shipped = {QStringLiteral("de"), QStringLiteral("fr")};
+    const std::pair<QStringList, const char*> cases[] = {
+        {{QStringLiteral("de-AT"), QStringLiteral("de"), QStringLiteral("en-US")}, "de"},
+        {{QStringLiteral("fr-CA")}, "fr"},
+        {{QStringLiteral("es-ES"), QStringLiteral("fr-FR")}, "fr"},
+        {{QStringLiteral("en-GB"), QStringLiteral("de-DE")}, ""},
+        {{QStringLiteral("C")}, ""},
+        {{QStringLiteral("es-ES")}, ""},
+        {{}, ""},
+    };
+    for (const auto& [preferred, language] : cases)
+        EXPECT_EQ(FromQString(ChooseLanguage(preferred, shipped)), language) << FromQString(preferred.join(u','));
+    // Both are built into the program.
+    EXPECT_EQ(ShippedLanguages(), shipped);
 }

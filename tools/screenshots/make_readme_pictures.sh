@@ -18,6 +18,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # The same window on a dark desktop.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     python3 "$root/tools/demo/kordax_demo.py" --bin "$bin" --program "$bin/readme_pictures" -- --dark "$out"
+# The window in German, on the light desktop and on the dark one.
+mkdir -p "$out/de"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    python3 "$root/tools/demo/kordax_demo.py" --bin "$bin" --program "$bin/readme_pictures" -- --language de "$out/de"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    python3 "$root/tools/demo/kordax_demo.py" --bin "$bin" --program "$bin/readme_pictures" -- --dark --language de \
+    "$out/de"
 # Each dialog over the main window, at 1.5x under a window manager (openbox).
 mkdir -p "$out/dialogs"
 QT_SCALE_FACTOR=1.5 KORDAX_WM_SCREEN=1920x1080x24 exec sh "$root/tests/app/under_window_manager.sh" \

@@ -1,6 +1,7 @@
 #include "util/widgets/ErrorBox.h"
 
 #include "platform/KordaxError.h"
+#include "util/widgets/EngineWords.h"
 #include "util/widgets/QtText.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 void ShowErrorBox(QWidget* owner, const std::string& message) {
     if (owner && !owner->isVisible() && owner->parentWidget())
         owner = owner->parentWidget();
-    QMessageBox::critical(owner, QApplication::applicationName(), ToQString(message), QMessageBox::Ok);
+    QMessageBox::critical(owner, QApplication::applicationName(), InPlayersLanguage(message), QMessageBox::Ok);
 }
 
 void RunGuarded(QWidget* owner, const std::function<void()>& body) {
