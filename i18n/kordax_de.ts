@@ -387,6 +387,14 @@
         <source>Response times of the last 10 minutes; red marks: no answer</source>
         <translation>Antwortzeiten der letzten 10 Minuten; rote Striche: keine Antwort</translation>
     </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
 </context>
 <context>
     <name>SparklineDelegate</name>

@@ -387,6 +387,14 @@
         <source>Response times of the last 10 minutes; red marks: no answer</source>
         <translation>Temps de réponse des 10 dernières minutes ; marques rouges : pas de réponse</translation>
     </message>
+    <message>
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
 </context>
 <context>
     <name>SparklineDelegate</name>

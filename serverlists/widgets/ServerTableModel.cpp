@@ -120,8 +120,17 @@ QVariant ServerTableModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (const ServerColumnInfo* info = ColumnAt(column))
-            return ToQString(entry->ShownText(info->column));
+        if (const ServerColumnInfo* info = ColumnAt(column)) {
+            const std::string text = entry->ShownText(info->column);
+            // The yes and no of the dedicated and skins columns in the player's language.
+            if (info->column == ServerColumn::Dedicated || info->column == ServerColumn::Skins) {
+                if (text == "Yes")
+                    return tr("Yes");
+                if (text == "No")
+                    return tr("No");
+            }
+            return ToQString(text);
+        }
         return {};
     case Qt::DecorationRole: return column == 0 && entry->Icon() >= 0 ? QVariant(StateIcon(entry->Icon())) : QVariant();
     case Qt::CheckStateRole: return column == 0 ? QVariant(entry->Checked() ? Qt::Checked : Qt::Unchecked) : QVariant();

@@ -6,6 +6,7 @@
 
 #include "app/Translations.h"
 #include "serverlists/widgets/ServerTableModel.h"
+#include "util/widgets/EngineWords.h"
 #include "util/widgets/QtText.h"
 
 #include <QAbstractButton>
@@ -339,4 +340,46 @@ TEST(TranslationSourcesTest, TheFirstSpokenOfThePlayersLanguagesIsTaken) {
         EXPECT_EQ(FromQString(ChooseLanguage(preferred, shipped)), language) << FromQString(preferred.join(u','));
     // Both are built into the program.
     EXPECT_EQ(ShippedLanguages(), shipped);
+}
+
+// The engines' messages reach the window in the player's language, with
+// their names and figures kept, line by line where a message is not known
+// whole; unknown words stay as the engine wrote them, and without a
+// translation every message reads exactly as the engine's.
+TEST(EngineWordsTest, KnownMessagesAreSaidInThePlayersLanguage) {
+    const std::string messages[] = {
+        "Could not write file: /home/p/Servers/A %1.lst",
+        "Failed when checking for updates !\r\nError: The update site did not answer within 10 s.\r\n"
+        "Update server could be down, please try again later !",
+        "Trace Stopped in cycle 12.",
+        "min 10 ms, avg 20 ms, max 30 ms, loss 5.0%, jitter 1.5 ms (12 measurements)",
+        "Something no engine says",
+        "",
+    };
+    for (const std::string& message : messages)
+        EXPECT_EQ(FromQString(InPlayersLanguage(message)), message);
+    ASSERT_TRUE(SpeakLanguage(QStringLiteral("de")));
+    const std::pair<std::string, std::string> said[] = {
+        // A name holding a place marker is kept as it is.
+        {messages[0], FromQString(QCoreApplication::translate("EngineWords", "Could not write file: %1")
+                                      .replace(QStringLiteral("%1"), QStringLiteral("/home/p/Servers/A %1.lst")))},
+        {messages[2], FromQString(QCoreApplication::translate("EngineWords", "Trace Stopped in cycle %1.")
+                                      .replace(QStringLiteral("%1"), QStringLiteral("12")))},
+        {messages[4], messages[4]},
+    };
+    for (const auto& [message, expected] : said)
+        EXPECT_EQ(FromQString(InPlayersLanguage(message)), expected);
+    EXPECT_NE(said[0].second, messages[0]);
+    // Each line of a message of several lines, the message inside "Error: %1" as well.
+    const QString update = InPlayersLanguage(messages[1]);
+    const QStringList lines = update.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << FromQString(update);
+    EXPECT_EQ(lines[0], QCoreApplication::translate("EngineWords", "Failed when checking for updates !"));
+    EXPECT_EQ(
+        lines[1],
+        QCoreApplication::translate("EngineWords", "Error: %1")
+            .arg(QCoreApplication::translate("EngineWords", "The update site did not answer within %1 s.").arg(10)));
+    EXPECT_NE(lines[1].toStdString().find("10"), std::string::npos);
+    EXPECT_NE(lines[2], QString::fromLatin1("Update server could be down, please try again later !"));
+    SpeakEnglish();
 }
