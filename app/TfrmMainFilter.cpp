@@ -60,6 +60,8 @@ void TfrmMain::CreateFilterLine(QWidget* parent) {
                       "Esc clears the filter and shows every server")
                        .arg(m_pFilterKey->shortcut().toString(QKeySequence::NativeText));
     m_pedtFilter->setToolTip(m_sFilterTip);
+    // A screen reader says the short form at each visit, not the whole tip.
+    m_pedtFilter->setAccessibleDescription(m_pedtFilter->placeholderText());
     m_pedtFilter->setClearButtonEnabled(true);
     m_ppnlFilter->hide();
 }

@@ -8,6 +8,7 @@
 #include "app/Translations.h"
 #include "config/IConfig.h"
 #include "platform/IcmpSocket.h"
+#include "util/widgets/AccessiblePress.h"
 #include "util/widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     // Every window wholly on its screen, however small the screen or large its scale.
     KeepWindowsOnScreen();
+    AnswerScreenReaderPressesAtOnce();
     try {
         SingleInstance instance(title);
         // A running instance that does not answer may just be ending: then

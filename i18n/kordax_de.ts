@@ -356,10 +356,6 @@
         <translation>%1, %2</translation>
     </message>
     <message>
-        <source>state: %1</source>
-        <translation>Zustand: %1</translation>
-    </message>
-    <message>
         <source>good</source>
         <translation>gut</translation>
     </message>
@@ -394,6 +390,14 @@
     <message>
         <source>No</source>
         <translation>Nein</translation>
+    </message>
+    <message>
+        <source>checked for the refresh</source>
+        <translation>für die Aktualisierung angehakt</translation>
+    </message>
+    <message>
+        <source>not checked for the refresh</source>
+        <translation>nicht für die Aktualisierung angehakt</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1034,10 @@ Entfernen Sie den Haken bei Express-Login, wenn Sie Express-Login nicht verwende
     <message>
         <source>Note: If you enable express login, it will expose your login information readable in startup.htm and in the cfg file.</source>
         <translation>Hinweis: Mit Express-Login stehen Ihre Login-Daten lesbar in startup.htm und in der cfg-Datei.</translation>
+    </message>
+    <message>
+        <source>Options pages</source>
+        <translation>Seiten der Optionen</translation>
     </message>
 </context>
 <context>

@@ -356,10 +356,6 @@
         <translation>%1, %2</translation>
     </message>
     <message>
-        <source>state: %1</source>
-        <translation>état : %1</translation>
-    </message>
-    <message>
         <source>good</source>
         <translation>bon</translation>
     </message>
@@ -394,6 +390,14 @@
     <message>
         <source>No</source>
         <translation>Non</translation>
+    </message>
+    <message>
+        <source>checked for the refresh</source>
+        <translation>cochée pour l&apos;actualisation</translation>
+    </message>
+    <message>
+        <source>not checked for the refresh</source>
+        <translation>non cochée pour l&apos;actualisation</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1034,10 @@ Décochez la connexion express si vous ne voulez pas l&apos;utiliser.</translati
     <message>
         <source>Note: If you enable express login, it will expose your login information readable in startup.htm and in the cfg file.</source>
         <translation>Remarque : si vous activez la connexion express, vos informations de connexion seront lisibles en clair dans startup.htm et dans le fichier cfg.</translation>
+    </message>
+    <message>
+        <source>Options pages</source>
+        <translation>Pages des options</translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,7 @@ DEMO_PACKAGES=(python3 minisign)
 TEST_PACKAGES=(openssl libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables
                iputils-ping traceroute mtr-tiny fping dante-server tinyproxy openssh-server curl
                desktop-file-utils appstream help2man man-db lintian dpkg-dev dbus-daemon clang-format
-               openbox x11-utils)
+               openbox x11-utils at-spi2-core python3-pyatspi util-linux)
 # The system services that test packages bring, by package.
 declare -A TEST_SERVICES=([openssh-server]="ssh.service ssh.socket ssh" [dante-server]="danted.service danted"
                           [tinyproxy]="tinyproxy.service tinyproxy")

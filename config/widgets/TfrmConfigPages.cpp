@@ -82,6 +82,7 @@ void TfrmConfig::CreateControls() {
     auto* main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size border
     m_ppgcOptions = new QTabWidget(this);
+    m_ppgcOptions->setAccessibleName(tr("Options pages"));
     // Every page's tab in sight: the dialog grows to the tab bar's width.
     m_ppgcOptions->setUsesScrollButtons(false);
     main->addWidget(m_ppgcOptions);

@@ -145,7 +145,10 @@ QVariant ServerTableModel::data(const QModelIndex& index, int role) const {
             return m_historyText(index);
         return {};
     case Qt::AccessibleDescriptionRole:
-        return column == 0 ? QVariant(tr("state: %1").arg(tr(StateInWords(*entry)))) : QVariant();
+        // The check, which the accessibility bus does not tell of an unchecked row.
+        if (column != 0)
+            return {};
+        return entry->Checked() ? tr("checked for the refresh") : tr("not checked for the refresh");
     default: return {};
     }
 }
