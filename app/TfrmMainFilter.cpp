@@ -199,7 +199,8 @@ void TfrmMain::ShowFilterCount() {
         return;
     }
     const int shown = m_pRows->RowCount();
-    m_plblFilterCount->setText(shown > 0 ? tr("%1 of %2 servers").arg(shown).arg(m_pRows->Entries().size())
+    // The count shown decides the noun's number in some languages ("1 serveur sur 3").
+    m_plblFilterCount->setText(shown > 0 ? tr("%n of %1 servers", nullptr, shown).arg(m_pRows->Entries().size())
                                          : tr("No server matches \"%1\"").arg(m_pedtFilter->text()));
 }
 

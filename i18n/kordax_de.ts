@@ -1370,10 +1370,6 @@ Esc leert den Filter und zeigt alle Server</translation>
 „%1“ ist kein Vergleich (eine Zahl fehlt): Es wird als Wort gesucht</translation>
     </message>
     <message>
-        <source>%1 of %2 servers</source>
-        <translation>%1 von %2 Servern</translation>
-    </message>
-    <message>
         <source>No server matches &quot;%1&quot;</source>
         <translation>Kein Server passt zu „%1“</translation>
     </message>
@@ -1628,6 +1624,13 @@ Esc leert den Filter und zeigt alle Server</translation>
     <message>
         <source>Enter new name of server list: </source>
         <translation>Neuen Namen der Serverliste eingeben: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 servers</source>
+        <translation>
+            <numerusform>%n von %1 Servern</numerusform>
+            <numerusform>%n von %1 Servern</numerusform>
+        </translation>
     </message>
 </context>
 <context>

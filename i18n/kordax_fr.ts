@@ -1370,10 +1370,6 @@ Esc efface le filtre et affiche tous les serveurs</translation>
 « %1 » n&apos;est pas une condition chiffrée (il manque un nombre) : ce terme est cherché comme un mot</translation>
     </message>
     <message>
-        <source>%1 of %2 servers</source>
-        <translation>%1 serveurs sur %2</translation>
-    </message>
-    <message>
         <source>No server matches &quot;%1&quot;</source>
         <translation>Aucun serveur ne correspond à « %1 »</translation>
     </message>
@@ -1628,6 +1624,13 @@ Esc efface le filtre et affiche tous les serveurs</translation>
     <message>
         <source>Enter new name of server list: </source>
         <translation>Nouveau nom de la liste de serveurs : </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 servers</source>
+        <translation>
+            <numerusform>%n serveur sur %1</numerusform>
+            <numerusform>%n serveurs sur %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

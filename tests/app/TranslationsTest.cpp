@@ -37,39 +37,52 @@ struct Message {
     bool finished = false;
 };
 
-// The text of a .ts element: its characters, with the control characters
-// lupdate writes as <byte value="xd"/> put back.
-QString ElementText(QXmlStreamReader& xml) {
+// The texts of a .ts element: its characters, with the control characters
+// lupdate writes as <byte value="xd"/> put back; one text per plural form
+// where it has them (<numerusform>).
+QStringList ElementTexts(QXmlStreamReader& xml) {
+    QStringList forms;
     QString text;
-    while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() == u"byte") {
-        if (xml.isCharacters())
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) {
             text += xml.text();
-        else if (xml.isStartElement() && xml.name() == u"byte")
-            text += QChar(xml.attributes().value(QStringLiteral("value")).mid(1).toUInt(nullptr, 16));
-        if (xml.atEnd())
-            break;
+        } else if (xml.isStartElement()) {
+            ++depth;
+            if (xml.name() == u"byte")
+                text += QChar(xml.attributes().value(QStringLiteral("value")).mid(1).toUInt(nullptr, 16));
+            else if (xml.name() == u"numerusform")
+                text.clear();
+        } else if (xml.isEndElement()) {
+            --depth;
+            if (xml.name() == u"numerusform")
+                forms << text;
+        }
     }
-    return text;
+    return forms.isEmpty() ? QStringList{text} : forms;
 }
 
-// The messages of a translation source (a Qt Linguist .ts file).
+// The messages of a translation source (a Qt Linguist .ts file), a message
+// with plural forms once for each form.
 std::vector<Message> ReadTranslations(const QString& language) {
     QFile file(QStringLiteral(KORDAX_SOURCE_DIR "/i18n/kordax_%1.ts").arg(language));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << FromQString(file.fileName());
     std::vector<Message> messages;
     QXmlStreamReader xml(&file);
     QString context;
+    QString source;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"name") {
             context = xml.readElementText();
         } else if (xml.name() == u"source") {
-            messages.push_back({context, ElementText(xml), {}, false});
-        } else if (xml.name() == u"translation" && !messages.empty()) {
-            const QString type = xml.attributes().value(QStringLiteral("type")).toString();
-            messages.back().finished = type.isEmpty();
-            messages.back().translation = ElementText(xml);
+            source = ElementTexts(xml).join(QString());
+        } else if (xml.name() == u"translation") {
+            const bool finished = xml.attributes().value(QStringLiteral("type")).isEmpty();
+            for (const QString& form : ElementTexts(xml))
+                messages.push_back({context, source, form, finished});
         }
     }
     EXPECT_FALSE(xml.hasError()) << FromQString(xml.errorString()) << " at line " << xml.lineNumber();
