@@ -83,7 +83,9 @@ void TfrmMain::FocusNextPane(bool forward) {
     } else {
         to = (at + (forward ? 1 : panes.size() - 1)) % panes.size();
     }
-    panes[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A pane is entered at its start whichever way F6 went: a page at its
+    // first link, not at its last (a back-tab would take a page to its end).
+    panes[to]->setFocus(Qt::TabFocusReason);
 }
 
 bool TfrmMain::focusNextPrevChild(bool next) {

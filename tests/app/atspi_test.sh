@@ -2,14 +2,13 @@
 # Walks Kordax Rarizu's windows over AT-SPI (atspi_walk.py beside this file)
 # on an X display, a D-Bus session and an accessibility bus of its own, in a
 # temporary home that is removed afterwards; as root in namespaces of its own
-# (network: loopback only; PID; mount: a /tmp of its own).
+# (network: loopback only; PID; mount: a keymap folder of its own).
 #
 #   sh atspi_test.sh [--orca FILE] [--dump FILE] [--logs DIR]
 #
 # --orca also runs Orca and writes what it said into FILE, --dump writes every
-# object walked, --logs keeps the program's and Orca's logs (outside /tmp: as
-# root the run has a /tmp of its own); /usr/bin/python3 atspi_walk.py --help
-# tells the rest.
+# object walked, --logs keeps the program's and Orca's logs;
+# /usr/bin/python3 atspi_walk.py --help tells the rest.
 # KORDAX_SOURCE names the source tree (default: the one holding this file) and
 # KORDAX_PROGRAM the program (default $KORDAX_SOURCE/build/bin/KordaxVuraza).
 # Exit status: 0 all well, 1 faults found (each named on standard output),
@@ -42,33 +41,21 @@ fi
 
 # As root: namespaces of our own. The network one has only its loopback (up),
 # so the program reaches nothing else; the PID one ends whatever the run left
-# behind with it; the mount one gets a /tmp of its own, so the X server's
-# socket and lock file and everything else go there and vanish with it (and a
-# /var/lib/xkb of its own for the keymap the X server compiles at start).
+# behind with it; the mount one gets a /var/lib/xkb of its own for the keymap
+# the X server compiles at start. /tmp stays the shared one: the sources and
+# the program may live there (a fresh clone), and the run's own files go into
+# a folder it makes there and removes.
 # Elsewhere, or with ATSPI_TEST_SHARED=1, the run goes on in the shared ones
 # (its settings name only loopback addresses all the same).
 if [ -z "${ATSPI_TEST_NS:-}" ] && [ -z "${ATSPI_TEST_SHARED:-}" ] &&
     command -v unshare >/dev/null 2>&1 && command -v ip >/dev/null 2>&1 &&
     unshare --net --pid --fork --kill-child --mount-proc true 2>/dev/null; then
-    # A file written to /tmp in there would vanish with it.
-    for arg in "$@"; do
-        case $arg in
-        /tmp/* | --*=/tmp/*)
-            echo "atspi_test: $arg: the run has a /tmp of its own; name a file elsewhere" >&2
-            exit 2
-            ;;
-        esac
-    done
     ATSPI_TEST_NS=1 exec unshare --net --pid --fork --kill-child --mount-proc sh -c \
-        'ip link set lo up && mount -t tmpfs -o mode=1777 atspi-test /tmp &&
-         { [ ! -d /var/lib/xkb ] || mount -t tmpfs atspi-test /var/lib/xkb; } && exec sh "$0" "$@"' "$0" "$@"
+        'ip link set lo up && { [ ! -d /var/lib/xkb ] || mount -t tmpfs atspi-test /var/lib/xkb; } &&
+         exec sh "$0" "$@"' "$0" "$@"
 fi
 
-if [ -n "${ATSPI_TEST_NS:-}" ]; then
-    top=$(mktemp -d /tmp/atspi-test-XXXXXX) || exit 2
-else
-    top=$(mktemp -d "${TMPDIR:-/tmp}/atspi-test-XXXXXX") || exit 2
-fi
+top=$(mktemp -d "${TMPDIR:-/tmp}/atspi-test-XXXXXX") || exit 2
 xvfb=
 cleanup() {
     if [ -n "$xvfb" ]; then
