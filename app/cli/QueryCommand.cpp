@@ -2,13 +2,26 @@
 #include "app/cli/CliSupport.h"
 #include "app/cli/ServerQuery.h"
 #include "serverlists/GameInfoText.h"
+#include "util/IntParse.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr int32_t kDefaultTimeoutMs = 1000;
+
+// KORDAX_QUERY_RECEIVE_BUFFER=BYTES sets the receive buffer the query's socket
+// asks for, 0 keeping the system's default: bench/query_vs_floor.sh measures
+// with both. Unset, or not a number, it is the engine's own.
+int ReceiveBufferRequest() {
+    const char* text = std::getenv("KORDAX_QUERY_RECEIVE_BUFFER");
+    int32_t bytes = 0;
+    if (!text || !TryStrToInt(text, bytes) || bytes < 0)
+        return UdpEndpoint::kReceiveBufferBytes;
+    return bytes;
+}
 
 // The servers' texts come from the network: escaped, as JSON escapes them.
 void PrintText(const QueryTarget& t, const QueryOutcome& o) {
@@ -61,7 +74,7 @@ int RunQuery(const std::vector<std::string>& args) {
         localPort = LoadCliDefaults().localPort;
 
     const std::vector<QueryTarget> targets = QueryTargetsOf(operands);
-    const std::vector<QueryOutcome> outcomes = QueryServers(targets, timeoutMs, localPort);
+    const std::vector<QueryOutcome> outcomes = QueryServers(targets, timeoutMs, localPort, ReceiveBufferRequest());
     size_t answered = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
         json ? PrintJson(targets[i], outcomes[i]) : PrintText(targets[i], outcomes[i]);

@@ -51,7 +51,8 @@ std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands
     return targets;
 }
 
-std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort) {
+std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort,
+                                       int receiveBufferBytes) {
     std::vector<QueryOutcome> outcomes(targets.size());
     if (targets.empty())
         return outcomes;
@@ -84,6 +85,7 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
                               return;
                           }
                       });
+    vexa.SetReceiveBufferRequest(receiveBufferBytes);
 
     // The engine sends to every target from its own thread, paced so that
     // the answers never overrun its receive buffer, and tells each send here
