@@ -22,21 +22,9 @@ for count in $counts; do
 done
 last=$((first + most - 1))
 
-out=$(mktemp -d)
-trap 'kill "$sim" 2>/dev/null || true; rm -rf "$out"' EXIT INT TERM
-
-"$bin/vexasim" --ports "$first-$last" --lifetime 1800 >"$out/sim" 2>&1 &
-sim=$!
-i=0
-until grep -q '^ready$' "$out/sim"; do
-    i=$((i + 1))
-    if [ "$i" -gt 200 ] || ! kill -0 "$sim" 2>/dev/null; then
-        echo "the simulator did not start:" >&2
-        cat "$out/sim" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+# shellcheck source=bench/start_vexasim.sh
+. "$(dirname "$0")/start_vexasim.sh"
+start_vexasim "$first" "$last" 1800
 
 # The middle figure of a column of numbers (the lower middle for an even count).
 median() {
