@@ -9,21 +9,9 @@ first=${FIRST_PORT:-20000}
 count=5000
 last=$((first + count - 1))
 
-out=$(mktemp -d)
-trap 'kill "$sim" 2>/dev/null || true; rm -rf "$out"' EXIT INT TERM
-
-"$bin/vexasim" --ports "$first-$last" --lifetime 300 >"$out/sim" 2>&1 &
-sim=$!
-i=0
-until grep -q '^ready$' "$out/sim"; do
-    i=$((i + 1))
-    if [ "$i" -gt 100 ] || ! kill -0 "$sim" 2>/dev/null; then
-        echo "the simulator did not start:" >&2
-        cat "$out/sim" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+# shellcheck source=bench/start_vexasim.sh
+. "$(dirname "$0")/start_vexasim.sh"
+start_vexasim "$first" "$last" 300
 
 # Arguments go through a file: one target per line.
 seq "$first" "$last" | sed 's/^/127.0.0.1:/' >"$out/targets"

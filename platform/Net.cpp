@@ -100,11 +100,22 @@ Lookup ResolveIPv4Within(const std::string& host, uint32_t& address, const std::
 }
 
 std::string IPv4ToText(uint32_t address) {
-    in_addr a{};
-    a.s_addr = address;
-    char buf[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &a, buf, sizeof buf);
-    return buf;
+    // Written by hand: the receiver names the sender of every datagram, and
+    // inet_ntop formats through sprintf.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);  // network order: the first part first
+    char text[INET_ADDRSTRLEN];
+    char* at = text;
+    for (int part = 0; part < 4; ++part) {
+        const unsigned value = bytes[part];
+        if (value >= 100)
+            *at++ = char('0' + value / 100);
+        if (value >= 10)
+            *at++ = char('0' + value / 10 % 10);
+        *at++ = char('0' + value % 10);
+        if (part < 3)
+            *at++ = '.';
+    }
+    return std::string(text, at);
 }
 
 std::string ReverseLookup(uint32_t address) {

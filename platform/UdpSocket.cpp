@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -19,7 +20,37 @@ sockaddr_in MakeAddress(uint32_t address, uint16_t port) {
     sa.sin_port = htons(port);
     return sa;
 }
+
+// The most datagrams handed to the kernel in one batched call (the kernel's own cap is 1024).
+constexpr size_t kMaxBatchedSends = 256;
 }  // namespace
+
+struct DatagramBatch::Headers {
+    std::vector<mmsghdr> messages;
+    std::vector<iovec> parts;
+    std::vector<sockaddr_in> senders;
+};
+
+DatagramBatch::DatagramBatch(size_t room, size_t capacity)
+    : m_nRoom(room), m_nCapacity(capacity), m_vBytes(room * capacity), m_pHeaders(std::make_unique<Headers>()) {
+    m_pHeaders->messages.resize(room);
+    m_pHeaders->parts.resize(room);
+    m_pHeaders->senders.resize(room);
+}
+
+DatagramBatch::~DatagramBatch() = default;
+
+size_t DatagramBatch::Size(size_t i) const {
+    return m_pHeaders->messages[i].msg_len;
+}
+
+uint32_t DatagramBatch::Address(size_t i) const {
+    return m_pHeaders->senders[i].sin_addr.s_addr;
+}
+
+uint16_t DatagramBatch::Port(size_t i) const {
+    return ntohs(m_pHeaders->senders[i].sin_port);
+}
 
 UdpSocket::~UdpSocket() {
     Close();
@@ -66,6 +97,10 @@ uint16_t UdpSocket::LocalPort() const {
 int UdpSocket::EnlargeReceiveBuffer(int bytes) {
     if (SetSocketOptionInt(m_fd, SOL_SOCKET, SO_RCVBUFFORCE, bytes) != 0)
         SetSocketOptionInt(m_fd, SOL_SOCKET, SO_RCVBUF, bytes);
+    return ReceiveBufferBytes();
+}
+
+int UdpSocket::ReceiveBufferBytes() const {
     int granted = 0;
     socklen_t len = sizeof granted;
     ::getsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &granted, &len);
@@ -83,6 +118,36 @@ int UdpSocket::SendTo(const void* data, size_t size, uint32_t address, uint16_t 
     }
 }
 
+void UdpSocket::SendToEach(const void* data, size_t size, std::span<const UdpDestination> to, std::span<int> errors) {
+    iovec part{const_cast<void*>(data), size};
+    sockaddr_in addresses[kMaxBatchedSends];
+    mmsghdr messages[kMaxBatchedSends];
+    for (size_t done = 0; done < to.size();) {
+        const size_t n = std::min(to.size() - done, kMaxBatchedSends);
+        for (size_t k = 0; k < n; ++k) {
+            addresses[k] = MakeAddress(to[done + k].address, to[done + k].port);
+            messages[k] = {};
+            messages[k].msg_hdr.msg_name = &addresses[k];
+            messages[k].msg_hdr.msg_namelen = sizeof addresses[k];
+            messages[k].msg_hdr.msg_iov = &part;
+            messages[k].msg_hdr.msg_iovlen = 1;
+        }
+        // The kernel stops at the first failing datagram and reports it only
+        // when it is the first of the call: the next call starts with it.
+        for (size_t k = 0; k < n;) {
+            const int sent = ::sendmmsg(m_fd, messages + k, static_cast<unsigned>(n - k), 0);
+            if (sent > 0) {
+                std::fill_n(errors.begin() + static_cast<long>(done + k), sent, 0);
+                k += static_cast<size_t>(sent);
+            } else if (errno != EINTR) {
+                errors[done + k] = errno;
+                ++k;
+            }
+        }
+        done += n;
+    }
+}
+
 long UdpSocket::ReceiveFrom(void* buffer, size_t capacity, uint32_t& address, uint16_t& port) {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
@@ -94,6 +159,24 @@ long UdpSocket::ReceiveFrom(void* buffer, size_t capacity, uint32_t& address, ui
     address = sa.sin_addr.s_addr;
     port = ntohs(sa.sin_port);
     return static_cast<long>(got);
+}
+
+size_t UdpSocket::ReceiveMany(DatagramBatch& batch, size_t max) {
+    const size_t room = std::min(batch.m_nRoom, max);
+    DatagramBatch::Headers& h = *batch.m_pHeaders;
+    for (size_t k = 0; k < room; ++k) {
+        h.parts[k] = {batch.m_vBytes.data() + k * batch.m_nCapacity, batch.m_nCapacity};
+        h.messages[k] = {};
+        h.messages[k].msg_hdr.msg_name = &h.senders[k];
+        h.messages[k].msg_hdr.msg_namelen = sizeof h.senders[k];
+        h.messages[k].msg_hdr.msg_iov = &h.parts[k];
+        h.messages[k].msg_hdr.msg_iovlen = 1;
+    }
+    // As in ReceiveFrom, MSG_TRUNC has each length be the datagram's real size.
+    const int got =
+        room ? ::recvmmsg(m_fd, h.messages.data(), static_cast<unsigned>(room), MSG_DONTWAIT | MSG_TRUNC, nullptr) : 0;
+    batch.m_nCount = got > 0 ? static_cast<size_t>(got) : 0;
+    return batch.m_nCount;
 }
 
 WakeSignal::WakeSignal() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}

@@ -8,7 +8,7 @@ void SendWindow::Limit(int receiveBufferBytes, size_t queries) {
     m_nCapacity = std::min(queries, std::max(fit > kMargin ? fit - kMargin : 0, kLeast));
 }
 
-bool SendWindow::HasRoom(uint64_t datagramsRead, MonoTime now, int64_t holdMs) {
+size_t SendWindow::Room(uint64_t datagramsRead, MonoTime now, int64_t holdMs) {
     // The first call only learns where the count stands: what was read
     // before the sweep frees nothing.
     if (m_bReadKnown && datagramsRead > m_nReadSeen) {
@@ -20,7 +20,7 @@ bool SendWindow::HasRoom(uint64_t datagramsRead, MonoTime now, int64_t holdMs) {
     const auto hold = std::chrono::milliseconds(holdMs);
     while (!m_sent.empty() && now - m_sent.front() >= hold)
         m_sent.pop_front();
-    return m_sent.size() < m_nCapacity;
+    return m_sent.size() < m_nCapacity ? m_nCapacity - m_sent.size() : 0;
 }
 
 void SendWindow::Sent(MonoTime at) {

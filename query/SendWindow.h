@@ -11,7 +11,8 @@
 // until the receiver takes them off the socket, so a query holds its place
 // until one more datagram has been read, or for kHoldMs at most: a server
 // that never answers does not hold up the others. A sweep over thousands of
-// servers asks HasRoom before each send and Sent after it.
+// servers asks for Room before each batch of sends and tells Sent for each
+// query that went out.
 class SendWindow {
 public:
     // What the kernel is taken to charge for each answer waiting on loopback
@@ -31,8 +32,13 @@ public:
 
     // Frees the places of what was read since the last call (datagramsRead
     // counts every datagram the receiver ever read) and of queries held
-    // longer than holdMs; true when one more query may go.
-    bool HasRoom(uint64_t datagramsRead, MonoTime now, int64_t holdMs = kHoldMs);
+    // longer than holdMs; answers how many more queries may go now, so a
+    // batch of that many can be sent together.
+    size_t Room(uint64_t datagramsRead, MonoTime now, int64_t holdMs = kHoldMs);
+    // True when one more query may go (Room above zero).
+    bool HasRoom(uint64_t datagramsRead, MonoTime now, int64_t holdMs = kHoldMs) {
+        return Room(datagramsRead, now, holdMs) > 0;
+    }
     void Sent(MonoTime at);
     size_t Outstanding() const { return m_sent.size(); }
     // When the oldest place frees by itself (now when none is held).

@@ -20,12 +20,11 @@ constexpr int kWaitMs = 1000;
 // (one thread switch and one repaint each), and a flood is bounded.
 constexpr size_t kMaxBatch = 8192;
 constexpr size_t kMaxBatchBytes = 4 * 1024 * 1024;
-// Room for several thousand answers arriving at once (a "query all" burst)
-// before the receiver drains them; the kernel drops what does not fit.
-constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
 // A sweep's sends between two looks at the socket, so that answers are taken
-// off it while thousands of queries go out.
+// off it while thousands of queries go out; they go to the kernel together.
 constexpr size_t kSendsPerBurst = 64;
+// The most datagrams taken off the socket in one system call.
+constexpr size_t kReceivesPerCall = 64;
 // A host name of a sweep's target is given up after this long.
 constexpr int kLookupMs = 5000;
 // The longest the owner applies one hand-over before its other events come.
@@ -61,18 +60,29 @@ void UdpEndpoint::Send(const std::string& host, int32_t port, const std::vector<
 
 std::string UdpEndpoint::SendTo(const std::string& host, int32_t port, const std::vector<uint8_t>& datagram,
                                 const std::atomic<bool>* stop) {
+    uint32_t address = 0;
+    if (std::string failure = Resolve(host, port, stop, address); !failure.empty())
+        return failure;
+    if (!IsActive())
+        Activate();
+    if (const int error = m_socket.SendTo(datagram.data(), datagram.size(), address, static_cast<uint16_t>(port)))
+        return SendFailure(error);
+    return {};
+}
+
+std::string UdpEndpoint::Resolve(const std::string& host, int32_t port, const std::atomic<bool>* stop,
+                                 uint32_t& address) {
     if (port < 0 || port > 65535)
         return "Invalid port " + std::to_string(port) + " !";
-    uint32_t address = 0;
     const bool found =
         stop ? ResolveIPv4Within(host, address, *stop, kLookupMs) == Lookup::Found : ResolveIPv4(host, address);
     if (!found)
         return "Unable to resolve host " + host + " !";
-    if (!IsActive())
-        Activate();
-    if (const int error = m_socket.SendTo(datagram.data(), datagram.size(), address, static_cast<uint16_t>(port)))
-        return SystemErrorMessage("Unable to send to socket !", error);
     return {};
+}
+
+std::string UdpEndpoint::SendFailure(int error) {
+    return SystemErrorMessage("Unable to send to socket !", error);
 }
 
 void UdpEndpoint::Sweep(std::vector<SweepTarget> targets, std::vector<uint8_t> datagram, SweepHandlers handlers,
@@ -103,7 +113,8 @@ void UdpEndpoint::Activate() {
         m_socket.Close();
         throw KordaxError(SystemErrorMessage("Unable to bind the local port " + portText + " !", error));
     }
-    m_nReceiveBuffer = m_socket.EnlargeReceiveBuffer(kReceiveBufferBytes);
+    m_nReceiveBuffer = m_nReceiveBufferRequest > 0 ? m_socket.EnlargeReceiveBuffer(m_nReceiveBufferRequest)
+                                                   : m_socket.ReceiveBufferBytes();
     m_bStopping = false;
     try {
         m_receiver = std::thread(&UdpEndpoint::ReceiveLoop, this);
@@ -124,7 +135,7 @@ void UdpEndpoint::Deactivate() {
 }
 
 void UdpEndpoint::ReceiveLoop() {
-    std::vector<uint8_t> buffer(kMaxDatagram);
+    DatagramBatch received(kReceivesPerCall, kMaxDatagram);
     std::vector<Event> batch;
     size_t batchBytes = 0;
     std::shared_ptr<std::atomic<bool>> applying;  // the last hand-over, until the owner has applied it
@@ -155,20 +166,23 @@ void UdpEndpoint::ReceiveLoop() {
         if (woke != WaitResult::Readable)
             continue;
         while (batch.size() < kMaxBatch && batchBytes < kMaxBatchBytes) {
-            uint32_t address = 0;
-            uint16_t port = 0;
-            const long size = m_socket.ReceiveFrom(buffer.data(), buffer.size(), address, port);
-            if (size < 0)
+            const size_t got = m_socket.ReceiveMany(received, kMaxBatch - batch.size());
+            if (got == 0)
                 break;
-            const auto stored = std::min(static_cast<size_t>(size), kMaxDatagram);
-            Event e;
-            e.bytes.assign(buffer.begin(), buffer.begin() + static_cast<long>(stored));
-            e.ip = IPv4ToText(address);
-            e.port = port;
-            e.at = MonoNow();
-            batch.push_back(std::move(e));
-            batchBytes += stored;
-            m_nRead.fetch_add(1, std::memory_order_relaxed);
+            const MonoTime at = MonoNow();
+            for (size_t k = 0; k < got; ++k) {
+                const size_t stored = std::min(received.Size(k), kMaxDatagram);
+                Event e;
+                e.bytes.assign(received.Data(k), received.Data(k) + stored);
+                e.ip = IPv4ToText(received.Address(k));
+                e.port = received.Port(k);
+                e.at = at;
+                batch.push_back(std::move(e));
+                batchBytes += stored;
+            }
+            m_nRead.fetch_add(got, std::memory_order_relaxed);
+            if (got < received.Room())
+                break;  // the socket is drained
         }
     }
     // Sweeps cut short end for their owner all the same, after what was read.
@@ -184,6 +198,10 @@ void UdpEndpoint::ReceiveLoop() {
 }
 
 int UdpEndpoint::SendBurst(std::deque<std::shared_ptr<SweepRun>>& sweeps, std::vector<Event>& batch) {
+    std::vector<UdpDestination> to;
+    std::vector<size_t> toIndex;  // the target of each destination
+    std::vector<std::string> failures;
+    std::vector<int> errors;
     for (size_t burst = 0; !sweeps.empty() && burst < kSendsPerBurst && !m_bStopping;) {
         SweepRun& run = *sweeps.front();
         if (run.next == run.targets.size()) {
@@ -195,20 +213,49 @@ int UdpEndpoint::SendBurst(std::deque<std::shared_ptr<SweepRun>>& sweeps, std::v
             continue;
         }
         const MonoTime now = MonoNow();
-        if (!run.window.HasRoom(m_nRead.load(std::memory_order_relaxed), now, run.holdMs))
+        const size_t room = run.window.Room(m_nRead.load(std::memory_order_relaxed), now, run.holdMs);
+        if (room == 0)
             return std::max(1, MsBetween(now, run.window.NextExpiry(now, run.holdMs)) + 1);
-        const size_t index = run.next++;
-        const SweepTarget& target = run.targets[index];
-        Event sent;
-        sent.kind = Event::Kind::Sent;
-        sent.ip = SendTo(target.host, target.port, run.datagram, &m_bStopping);
-        sent.at = MonoNow();
-        sent.index = index;
-        sent.sweep = sweeps.front();
-        if (sent.ip.empty())
-            run.window.Sent(sent.at);
-        batch.push_back(std::move(sent));
-        ++burst;
+        // As many targets as the window and the burst allow go out in one
+        // batch; a host name is looked up in a batch of its own, so that a
+        // slow look-up holds back no send.
+        const size_t first = run.next;
+        const size_t last = first + std::min({room, kSendsPerBurst - burst, run.targets.size() - first});
+        to.clear();
+        toIndex.clear();
+        failures.assign(last - first, {});
+        for (size_t index = first; index < last && !m_bStopping; ++index) {
+            const SweepTarget& target = run.targets[index];
+            uint32_t address = 0;
+            if (index > first && !ParseIPv4(target.host, address))
+                break;
+            failures[index - first] = Resolve(target.host, target.port, &m_bStopping, address);
+            if (failures[index - first].empty()) {
+                to.push_back({address, static_cast<uint16_t>(target.port)});
+                toIndex.push_back(index);
+            }
+            run.next = index + 1;
+        }
+        errors.assign(to.size(), 0);
+        m_socket.SendToEach(run.datagram.data(), run.datagram.size(), to, errors);
+        const MonoTime at = MonoNow();
+        for (size_t k = 0; k < to.size(); ++k) {
+            if (errors[k])
+                failures[toIndex[k] - first] = SendFailure(errors[k]);
+            else
+                run.window.Sent(at);
+        }
+        // Told in the targets' order, before anything read after the batch.
+        for (size_t index = first; index < run.next; ++index) {
+            Event sent;
+            sent.kind = Event::Kind::Sent;
+            sent.ip = std::move(failures[index - first]);
+            sent.at = at;
+            sent.index = index;
+            sent.sweep = sweeps.front();
+            batch.push_back(std::move(sent));
+        }
+        burst += run.next - first;
     }
     // More to send: look at the socket and come straight back.
     return sweeps.empty() ? -1 : 0;

@@ -31,6 +31,10 @@
 // the datagrams: a send is always told before any answer read after it.
 class UdpEndpoint {
 public:
+    // Room for several thousand answers arriving at once (a "query all" burst)
+    // before the receiver drains them; the kernel drops what does not fit.
+    static constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+
     // receivedAt: the time when the receiver took the datagram
     // off the socket, so times measured with it do not include the wait for
     // the owner thread.
@@ -51,6 +55,9 @@ public:
     // Another port deactivates the endpoint; the next Send binds the new one.
     void SetLocalPort(int32_t port);
     void SetHandOverScope(HandOverScope scope) { m_handOverScope = std::move(scope); }
+    // The receive buffer asked for when the socket is next bound (as
+    // UdpSocket::EnlargeReceiveBuffer); 0 keeps the system's default.
+    void SetReceiveBufferRequest(int bytes) { m_nReceiveBufferRequest = bytes; }
 
     // Sends to a host name or dotted address. Raises KordaxError when the
     // local port cannot be bound, the host does not resolve, or the send fails.
@@ -116,6 +123,9 @@ private:
     // The failure's text, "" when the datagram went out; stop gives up a name look-up.
     std::string SendTo(const std::string& host, int32_t port, const std::vector<uint8_t>& datagram,
                        const std::atomic<bool>* stop);
+    // The target's address, or the failure's text ("" when found).
+    static std::string Resolve(const std::string& host, int32_t port, const std::atomic<bool>* stop, uint32_t& address);
+    static std::string SendFailure(int error);
     // Posts the batch to the owner; the flag is set once the owner applied it.
     std::shared_ptr<std::atomic<bool>> HandOver(std::vector<Event> batch);
     // Applies the batch from `from` on for one slice of time, and posts the rest.
@@ -129,6 +139,7 @@ private:
     HandOverScope m_handOverScope;
     UdpSocket m_socket;
     int m_nReceiveBuffer = 0;
+    int m_nReceiveBufferRequest = kReceiveBufferBytes;
     WakeSignal m_wake;  // a stop, or the owner's end of applying a hand-over
     std::atomic<bool> m_bStopping{false};
     std::atomic<uint64_t> m_nRead{0};

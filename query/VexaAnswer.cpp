@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -37,10 +36,9 @@ uint32_t PackedWord(const uint8_t* answer) {
     return uint32_t(answer[0]) | uint32_t(answer[1]) << 8 | uint32_t(answer[2]) << 16 | uint32_t(answer[3]) << 24;
 }
 
+// As "%02d" writes it, without sprintf's cost for every answer.
 std::string TwoDigits(uint8_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", int(value));
-    return text;
+    return value < 10 ? std::string{'0', char('0' + value)} : std::to_string(value);
 }
 }  // namespace
 

@@ -31,6 +31,8 @@ public:
     void SetLocalPort(int32_t port);
     // The answers that arrived together are applied inside this scope (see UdpEndpoint).
     void SetHandOverScope(UdpEndpoint::HandOverScope scope) { m_pEndpoint->SetHandOverScope(std::move(scope)); }
+    // The receive buffer asked for at the next binding (see UdpEndpoint).
+    void SetReceiveBufferRequest(int bytes) { m_pEndpoint->SetReceiveBufferRequest(bytes); }
 
     // Sends the query to host:port (a name or a dotted address), binding the
     // local port on all addresses first when needed. Raises KordaxError.

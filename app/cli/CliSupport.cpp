@@ -59,6 +59,7 @@ bool ArgScanner::Flag(const std::string& name) {
 
 bool ArgScanner::TextOption(const std::string& name, std::string& value) {
     bool found = false;
+    const std::string joined = name + "=";  // --name=value
     for (size_t i = 0; i < m_optionsEnd; ++i) {
         if (m_used[i])
             continue;
@@ -67,7 +68,7 @@ bool ArgScanner::TextOption(const std::string& name, std::string& value) {
                 throw UsageError(name + " needs a value");
             value = m_args[i + 1];
             m_used[i] = m_used[i + 1] = found = true;
-        } else if (m_args[i].rfind(name + "=", 0) == 0) {
+        } else if (m_args[i].rfind(joined, 0) == 0) {
             value = m_args[i].substr(name.size() + 1);
             m_used[i] = found = true;
         }
@@ -102,6 +103,9 @@ std::vector<std::string> ArgScanner::Operands() const {
 }
 
 std::string JsonString(const std::string& text) {
+    // Most texts are printable ASCII with nothing to escape: quoted as they are.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }))
+        return "\"" + text + "\"";
     std::string out = "\"";
     auto escape = [&](char32_t unit) {  // one UTF-16 unit
         out += "\\u";

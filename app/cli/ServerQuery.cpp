@@ -26,8 +26,10 @@ QueryTarget ParseTarget(const std::string& text) {
     return t;
 }
 
-std::string Key(const std::string& ip, uint32_t port) {
-    return ip + ":" + std::to_string(port);
+// An address and port as one number, 0 for an address that is not dotted IPv4.
+uint64_t Key(const std::string& ip, uint16_t port) {
+    uint32_t address = 0;
+    return ParseIPv4(ip, address) ? uint64_t(address) << 16 | port : 0;
 }
 
 // A target's query on its way.
@@ -51,16 +53,18 @@ std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands
     return targets;
 }
 
-std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort) {
+std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort,
+                                       int receiveBufferBytes) {
     std::vector<QueryOutcome> outcomes(targets.size());
     if (targets.empty())
         return outcomes;
     std::vector<Sent> sent(targets.size());
     // Answers are matched on sender address and port, as the server lists do;
     // a target given twice takes the answers in turn.
-    std::unordered_map<std::string, std::vector<size_t>> byAddress;
+    std::unordered_map<uint64_t, std::vector<size_t>> byAddress;
+    byAddress.reserve(targets.size());
     for (size_t i = 0; i < targets.size(); ++i)
-        byAddress[Key(targets[i].ip, targets[i].port)].push_back(i);
+        byAddress[Key(targets[i].ip, static_cast<uint16_t>(targets[i].port))].push_back(i);
 
     size_t answered = 0;
     OwnerQueue owner;
@@ -84,6 +88,7 @@ std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, 
                               return;
                           }
                       });
+    vexa.SetReceiveBufferRequest(receiveBufferBytes);
 
     // The engine sends to every target from its own thread, paced so that
     // the answers never overrun its receive buffer, and tells each send here

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "query/UdpEndpoint.h"
 #include "query/VexaAnswer.h"
 
 #include <cstdint>
@@ -31,4 +32,6 @@ struct QueryOutcome {
 // ephemeral one) and waits for the answers, at most timeoutMs after the last
 // send; answers one outcome per target, in order. The socket lives for the
 // call alone, so an answer that comes too late never counts for a later call.
-std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort);
+// receiveBufferBytes is what the socket asks for (0: the system's default).
+std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort,
+                                       int receiveBufferBytes = UdpEndpoint::kReceiveBufferBytes);

@@ -1,6 +1,7 @@
 #include "TempAppDir.h"
 #include "platform/AppDir.h"
 #include "platform/Clock.h"
+#include "platform/Net.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,13 @@ TEST(PlatformTest, TheClockCountsWholeMillisecondsTruncated) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MsBetween(a, a + c.span), c.ms) << c.span.count() << " us";
+}
+
+TEST(PlatformTest, AddressesReadAndWrittenAsDottedText) {
+    // Every width of part, in every place; the text goes back to the same address.
+    for (const char* text : {"0.0.0.0", "255.255.255.255", "127.0.0.1", "10.1.2.3", "9.99.100.250", "192.168.10.7"}) {
+        uint32_t address = 0;
+        ASSERT_TRUE(ParseIPv4(text, address)) << text;
+        EXPECT_EQ(IPv4ToText(address), text);
+    }
 }

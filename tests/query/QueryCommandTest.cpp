@@ -106,6 +106,16 @@ TEST(QueryCommandTest, ControlCharactersFromTheNetworkAreEscapedInText) {
     EXPECT_NE(r.out.find("name \"\xe0\\x80\\x9b\xed\xa0\\x80\", "), std::string::npos) << r.out;
 }
 
+// JSON escapes as JSON wants: a backslash, control characters and letters
+// beyond ASCII (a Latin-1 byte read as its letter), plain text as it is.
+TEST(QueryCommandTest, JsonEscapesWhatTheNetworkSends) {
+    TempAppDir app;
+    VexaSimulator sim({"--port", "0", "--name", "a\\b\x1b\x7f\xe9z"});
+    const Outcome r = Query({"--json", At(sim.Ports()[0])});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(",\"name\":\"a\\\\b\\u001b\\u007f\\u00e9z\","), std::string::npos) << r.out;
+}
+
 TEST(QueryCommandTest, AnswersThatDoNotMatchTheTargetCountAsMissing) {
     TempAppDir app;
     VexaSimulator otherPort({"--port", "0", "--reply-port", "0"});

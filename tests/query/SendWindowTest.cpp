@@ -48,6 +48,7 @@ TEST(SendWindowTest, ReadsFreeTheOldestPlacesAndSilenceFreesThemAfterTheHold) {
     read += 3;  // three answers taken off the socket
     EXPECT_TRUE(window.HasRoom(read, At(50)));
     EXPECT_EQ(window.Outstanding(), 13u);
+    EXPECT_EQ(window.Room(read, At(50)), 3u) << "a batch of the three freed places may go";
     read += 1000;  // more than is held (strays too): nothing below zero
     EXPECT_TRUE(window.HasRoom(read, At(50)));
     EXPECT_EQ(window.Outstanding(), 0u);

@@ -182,3 +182,18 @@ TEST(VexaSweepTest, ASweepCutShortStillEndsAndAGoneEngineTellsNothing) {
         EXPECT_EQ(s->heard.back().kind, Heard::Done);
     }
 }
+
+TEST(VexaSweepTest, HostNamesAmongAddressesAreLookedUpAndEveryTargetIsToldInOrder) {
+    VexaSimulator sim({"--port", "0", "--port", "0", "--port", "0", "--port", "0"});
+    const std::vector<uint16_t>& p = sim.Ports();
+    Sweeper s;
+    s.Sweep({{"127.0.0.1", p[0]}, {"localhost", p[1]}, {"localhost", p[2]}, {"127.0.0.1", p[3]}});
+    ASSERT_TRUE(s.RunUntil([&] { return s.IsDone() && s.Count(Heard::Answer) == 4; }, 5000))
+        << s.Count(Heard::Sent) << " sent, " << s.Count(Heard::Answer) << " answered";
+    std::vector<size_t> told;
+    for (const Heard& h : s.heard)
+        if (h.kind == Heard::Sent || h.kind == Heard::Failed)
+            told.push_back(h.index);
+    EXPECT_EQ(told, (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(s.Count(Heard::Failed), 0u);
+}
