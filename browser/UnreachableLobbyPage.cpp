@@ -35,18 +35,22 @@ std::string PlainErrorText(const std::string& error) {
     return text;
 }
 
-std::string UnreachableLobbyPage(const std::string& address, const std::string& error) {
-    return "<html><head><meta charset=\"utf-8\"><title>Lobby not reached</title>"
-           "<style>body{font-family:sans-serif;margin:16px;color:#1c2b36}"
-           "code{background:#eef2f5;padding:1px 4px}</style></head><body>"
-           "<h3>The lobby could not be reached</h3>"
-           "<p><code>" +
-           StringUtils::HtmlEscaped(address) + "</code>: " + StringUtils::HtmlEscaped(PlainErrorText(error)) +
-           "</p>"
-           "<p>The lobby is the game network's web site. Its pages list the game rooms, and a click on a "
-           "room's join link adds that server to the server list below.</p>"
-           "<p>Its address is set in <b>Options</b> (Ctrl+O), page <b>Game Setup</b>, "
-           "<b>Homepage Browser</b>; the join page's address beside it, <b>Join Link</b>. "
-           "<b>Home</b> (Alt+Home) tries again.</p>"
-           "</body></html>";
+std::string UnreachableLobbyPage(const std::string& address, const std::string& error,
+                                 const UnreachableLobbyWords& words) {
+    std::string page = "<html><head><meta charset=\"utf-8\"><title>";
+    page += StringUtils::HtmlEscaped(words.title);
+    page +=
+        "</title><style>body{font-family:sans-serif;margin:16px;color:#1c2b36}"
+        "code{background:#eef2f5;padding:1px 4px}</style></head><body><h3>";
+    page += StringUtils::HtmlEscaped(words.heading);
+    page += "</h3><p><code>";
+    page += StringUtils::HtmlEscaped(address);
+    page += "</code>: ";
+    page += StringUtils::HtmlEscaped(PlainErrorText(error));
+    page += "</p><p>";
+    page += StringUtils::HtmlEscaped(words.what);
+    page += "</p><p>";
+    page += words.where;
+    page += "</p></body></html>";
+    return page;
 }

@@ -7,7 +7,20 @@
 // fresh install, whose address still points nowhere): what the lobby is, what
 // failed, and where its address is set. The address and the error are shown
 // as text, whatever characters they hold.
-std::string UnreachableLobbyPage(const std::string& address, const std::string& error);
+// Its words come in the player's language where the window has them: the
+// paragraphs may hold <b> for the window's captions; the rest is text.
+struct UnreachableLobbyWords {
+    std::string title = "Lobby not reached";
+    std::string heading = "The lobby could not be reached";
+    std::string what =
+        "The lobby is the game network's web site. Its pages list the game rooms, and a click on a room's join "
+        "link adds that server to the server list below.";
+    std::string where =
+        "Its address is set in <b>Options</b> (Ctrl+O), page <b>Game Setup</b>, <b>Homepage Browser</b>; the join "
+        "page's address beside it, <b>Join Link</b>. <b>Home</b> (Alt+Home) tries again.";
+};
+std::string UnreachableLobbyPage(const std::string& address, const std::string& error,
+                                 const UnreachableLobbyWords& words = {});
 
 // The words of an engine's error text, without the markup its own error page
 // would fill in, and without a dangling ":" at the end.

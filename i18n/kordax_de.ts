@@ -286,6 +286,26 @@
     </message>
 </context>
 <context>
+    <name>LobbyWebPage</name>
+    <message>
+        <source>Lobby not reached</source>
+        <translation>Lobby nicht erreicht</translation>
+    </message>
+    <message>
+        <source>The lobby could not be reached</source>
+        <translation>Die Lobby konnte nicht erreicht werden</translation>
+    </message>
+    <message>
+        <source>The lobby is the game network&apos;s web site. Its pages list the game rooms, and a click on a room&apos;s join link adds that server to the server list below.</source>
+        <translation>Die Lobby ist die Website des Spielnetzes. Ihre Seiten listen die Spielräume auf, und ein Klick auf den Beitrittslink eines Raums fügt diesen Server der Serverliste unten hinzu.</translation>
+    </message>
+    <message>
+        <source>Its address is set in &lt;b&gt;Options&lt;/b&gt; (Ctrl+O), page &lt;b&gt;Game Setup&lt;/b&gt;, &lt;b&gt;Homepage Browser&lt;/b&gt;; the join page&apos;s address beside it, &lt;b&gt;Join Link&lt;/b&gt;. &lt;b&gt;Home&lt;/b&gt; (Alt+Home) tries again.</source>
+        <extracomment>HTML: &lt;b&gt; marks the window&apos;s captions; name them as the window shows them in this language.</extracomment>
+        <translation>Ihre Adresse steht in &lt;b&gt;Optionen&lt;/b&gt; (Strg+O), Seite &lt;b&gt;Spiel&lt;/b&gt;, unter &lt;b&gt;Browser-Startseite&lt;/b&gt;; die Adresse der Beitrittsseite daneben unter &lt;b&gt;Link Beitreten&lt;/b&gt;. &lt;b&gt;Startseite&lt;/b&gt; (Alt+Pos1) versucht es erneut.</translation>
+    </message>
+</context>
+<context>
     <name>QtUpdatePrompts</name>
     <message>
         <source>%1 closes now to install version %2.</source>

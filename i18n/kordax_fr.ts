@@ -286,6 +286,26 @@
     </message>
 </context>
 <context>
+    <name>LobbyWebPage</name>
+    <message>
+        <source>Lobby not reached</source>
+        <translation>Lobby injoignable</translation>
+    </message>
+    <message>
+        <source>The lobby could not be reached</source>
+        <translation>Impossible de joindre le lobby</translation>
+    </message>
+    <message>
+        <source>The lobby is the game network&apos;s web site. Its pages list the game rooms, and a click on a room&apos;s join link adds that server to the server list below.</source>
+        <translation>Le lobby est le site web du réseau de jeu. Ses pages listent les salles de jeu, et un clic sur le lien pour rejoindre une salle ajoute ce serveur à la liste de serveurs ci-dessous.</translation>
+    </message>
+    <message>
+        <source>Its address is set in &lt;b&gt;Options&lt;/b&gt; (Ctrl+O), page &lt;b&gt;Game Setup&lt;/b&gt;, &lt;b&gt;Homepage Browser&lt;/b&gt;; the join page&apos;s address beside it, &lt;b&gt;Join Link&lt;/b&gt;. &lt;b&gt;Home&lt;/b&gt; (Alt+Home) tries again.</source>
+        <extracomment>HTML: &lt;b&gt; marks the window&apos;s captions; name them as the window shows them in this language.</extracomment>
+        <translation>Son adresse se règle dans &lt;b&gt;Options&lt;/b&gt; (Ctrl+O), page &lt;b&gt;Jeu&lt;/b&gt;, &lt;b&gt;Page d&apos;accueil du navigateur&lt;/b&gt; ; l&apos;adresse de la page pour rejoindre juste à côté, &lt;b&gt;Lien pour rejoindre&lt;/b&gt;. &lt;b&gt;Accueil&lt;/b&gt; (Alt+Début) réessaie.</translation>
+    </message>
+</context>
+<context>
     <name>QtUpdatePrompts</name>
     <message>
         <source>%1 closes now to install version %2.</source>

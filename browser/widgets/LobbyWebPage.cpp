@@ -22,8 +22,18 @@ void LobbyWebPage::LoadingChanged(const QWebEngineLoadingInfo& info) {
         return;
     // Shown under the address that failed, so the window still knows where the browser stands;
     // after the engine's report has returned, which a load from inside it would disturb.
+    UnreachableLobbyWords words;
+    words.title = FromQString(tr("Lobby not reached"));
+    words.heading = FromQString(tr("The lobby could not be reached"));
+    words.what =
+        FromQString(tr("The lobby is the game network's web site. Its pages list the game rooms, and a "
+                       "click on a room's join link adds that server to the server list below."));
+    //: HTML: <b> marks the window's captions; name them as the window shows them in this language.
+    words.where = FromQString(
+        tr("Its address is set in <b>Options</b> (Ctrl+O), page <b>Game Setup</b>, <b>Homepage Browser</b>; the "
+           "join page's address beside it, <b>Join Link</b>. <b>Home</b> (Alt+Home) tries again."));
     const QString page =
-        ToQString(UnreachableLobbyPage(FromQString(info.url().toString()), FromQString(info.errorString())));
+        ToQString(UnreachableLobbyPage(FromQString(info.url().toString()), FromQString(info.errorString()), words));
     QTimer::singleShot(0, this, [this, page, failed = info.url()] { setHtml(page, failed); });
 }
 
