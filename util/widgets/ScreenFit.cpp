@@ -212,24 +212,22 @@ public:
                 else
                     FitSize(widget);
                 // Once mapped, the real frame is known: a second look then,
-                // and a last one when the window manager has had time to
-                // tell the frame it put around the window.
+                // and more while the window manager may still be telling the
+                // frame it put around the window (later on a busy desktop).
+                // A look moves the window only when it lies partly outside.
                 QPointer<QWidget> shown(widget);
-                QTimer::singleShot(0, widget, [shown] {
-                    if (shown && shown->isVisible())
-                        Fit(shown);
-                });
-                QTimer::singleShot(kFrameSettles, widget, [shown] {
-                    if (shown && shown->isVisible())
-                        Fit(shown);
-                });
+                for (const int ms : kFrameLooks)
+                    QTimer::singleShot(ms, widget, [shown] {
+                        if (shown && shown->isVisible())
+                            Fit(shown);
+                    });
             }
         }
         return false;
     }
 
 private:
-    static constexpr int kFrameSettles = 300;  // ms
+    static constexpr int kFrameLooks[] = {0, 300, 1000, 2500};  // ms after the show
 };
 }  // namespace
 
