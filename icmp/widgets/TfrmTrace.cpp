@@ -52,6 +52,10 @@
 #include <vector>
 
 namespace {
+// The route line in the player's language, with the cycle a repeated trace is in (none before the first).
+QString RouteStatus(const std::string& route, int cycle) {
+    return InPlayersLanguage(route) + (cycle > 0 ? InPlayersLanguage(TraceCycleText(cycle)) : QString());
+}
 // Two overlapping sheets, for a desktop theme without a copy icon.
 QIcon DrawnCopyIcon() {
     return DrawnIcon(16, [](QPainter& painter) {
@@ -349,7 +353,7 @@ TfrmTrace::TfrmTrace(QWidget* owner, const std::string& host) : QDialog(owner), 
         repeatColumns += TraceColumnWidth(c);
     const int room = screen() ? screen()->availableGeometry().width() : 820 + repeatColumns;
     // And for the status line of a run to the widest address, at this font.
-    const QString widestStatus = ToQString(TraceRouteText("255.255.255.255", TraceSettings{}) + TraceCycleText(999));
+    const QString widestStatus = RouteStatus(TraceRouteText("255.255.255.255", TraceSettings{}), 999);
     const int status = m_ppnlRoute->fontMetrics().horizontalAdvance(widestStatus) + 2 * m_ppnlRoute->frameWidth() + 8;
     resize(std::max({820, status, std::min(820 + repeatColumns, room)}), 400);
     if (width() > room)
@@ -543,7 +547,9 @@ std::string TfrmTrace::ReportText() const {
 QTreeWidgetItem* TfrmTrace::AddRow(const TraceRowText& cells, int image) {
     auto* item = new QTreeWidgetItem;
     for (int c = 0; c < kTraceColumns; ++c)
-        item->setText(c, InPlayersLanguage(cells[static_cast<size_t>(c)]));
+        // Only the name column holds the engine's words ("Trace Complete."); the others are figures.
+        item->setText(c, c == kTraceName ? InPlayersLanguage(cells[static_cast<size_t>(c)])
+                                         : ToQString(cells[static_cast<size_t>(c)]));
     if (image != 0) {
         item->setIcon(0, StateIcon(StateIconOf(image)));
         item->setData(0, kImageRole, image);
@@ -555,8 +561,7 @@ QTreeWidgetItem* TfrmTrace::AddRow(const TraceRowText& cells, int image) {
 
 void TfrmTrace::SetRouteText(const std::string& text) {
     m_sRouteText = text;
-    m_ppnlRoute->setText(InPlayersLanguage(text) +
-                         (m_nCycle > 0 ? InPlayersLanguage(TraceCycleText(m_nCycle)) : QString()));
+    m_ppnlRoute->setText(RouteStatus(text, m_nCycle));
 }
 
 void TfrmTrace::ShowColumns(bool repeat) {

@@ -1,5 +1,7 @@
 #include "util/widgets/AccessiblePress.h"
 
+#include "util/widgets/ControlUtils.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -8,17 +10,6 @@
 #include <QToolButton>
 
 namespace {
-// A caption as it is read: without the & that marks its key letter ("&&" is an &).
-QString WithoutKeyMark(const QString& text) {
-    QString read;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        read += text[i];
-    }
-    return read;
-}
-
 class PressedFromTheLoop : public QAccessibleWidget {
 public:
     explicit PressedFromTheLoop(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
@@ -26,7 +17,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
             const QString name = widget()->accessibleName();
-            return name.isEmpty() ? WithoutKeyMark(Button()->text()) : name;
+            return name.isEmpty() ? SpokenCaption(Button()->text()) : name;
         }
         if (t == QAccessible::Accelerator)
             return Keys().toString(QKeySequence::NativeText);

@@ -124,8 +124,16 @@ bool IsInput(const QWidget* w) {
 }  // namespace
 
 QString CaptionWords(const QLabel* label) {
-    QString words = label->text();
-    words.remove(QLatin1Char('&'));
+    return SpokenCaption(label->text());
+}
+
+QString SpokenCaption(const QString& caption) {
+    QString words;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        words += caption[i];
+    }
     // Spoken as read: one blank between words, no colon at the end.
     words = words.simplified();
     if (words.endsWith(QLatin1Char(':')))

@@ -44,6 +44,9 @@ void ShowKeysInToolTip(QAction* action);
 // A caption's words as a screen reader says them: without the mnemonic's
 // '&', one blank between words, no colon at the end.
 QString CaptionWords(const QLabel* label);
+// The same of any caption's text: without its key mark ("&&" is an &), its
+// doubled blanks and its colon.
+QString SpokenCaption(const QString& caption);
 
 // Names every input of the window's grids by the caption to its left, for
 // screen readers: the caption becomes its buddy and its words the input's

@@ -74,6 +74,12 @@ const char* const kMessages[] = {
     QT_TRANSLATE_NOOP("EngineWords", "%1 ms, green up to %2 ms"),
 };
 
+// A place marker: %1 to %99.
+const QRegularExpression& Marker() {
+    static const QRegularExpression marker(QStringLiteral("%(\\d{1,2})"));
+    return marker;
+}
+
 struct Known {
     const char* source;
     QRegularExpression pattern;
@@ -82,14 +88,13 @@ struct Known {
 
 const std::vector<Known>& KnownMessages() {
     static const std::vector<Known> known = [] {
-        static const QRegularExpression marker(QStringLiteral("%(\\d{1,2})"));
         std::vector<Known> list;
         for (const char* source : kMessages) {
             const QString text = QString::fromUtf8(source);
             QString pattern;
             std::vector<int> order;
             qsizetype from = 0;
-            for (auto it = marker.globalMatch(text); it.hasNext();) {
+            for (auto it = Marker().globalMatch(text); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
                 pattern += QRegularExpression::escape(text.mid(from, m.capturedStart() - from)) + "(.*?)";
                 order.push_back(m.captured(1).toInt());
@@ -115,9 +120,8 @@ QString Said(const QString& text) {
             continue;
         const QString translated = QCoreApplication::translate("EngineWords", k.source);
         QString said;
-        static const QRegularExpression marker(QStringLiteral("%(\\d{1,2})"));
         qsizetype from = 0;
-        for (auto it = marker.globalMatch(translated); it.hasNext();) {
+        for (auto it = Marker().globalMatch(translated); it.hasNext();) {
             const QRegularExpressionMatch at = it.next();
             said += translated.mid(from, at.capturedStart() - from);
             const int number = at.captured(1).toInt();
