@@ -3,9 +3,8 @@
 #include "app/LobbyPane.h"
 
 #include "browser/LobbyPage.h"
-#include "browser/widgets/LobbyWebPage.h"
 #include "browser/widgets/TfrmGetServerInfo.h"
-#include "browser/widgets/WebUtils.h"
+#include "browser/widgets/WebPaneLibrary.h"
 #include "config/IConfig.h"
 #include "platform/KordaxError.h"
 #include "serverlists/ServerLists.h"
@@ -19,11 +18,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEngineHistory>
-#include <QWebEngineView>
 
 #include <functional>
 #include <memory>
@@ -31,11 +31,8 @@
 
 LobbyPane::LobbyPane(Controls controls, Host host) : m_Controls(std::move(controls)), m_Host(std::move(host)) {}
 
-LobbyPane::~LobbyPane() {
-    // The page outlives the pane by a moment, as the window's children go.
-    if (m_pLobbyPage)
-        m_pLobbyPage->SetNavigationFilter({});
-}
+// The browsers go first, and tell the pane nothing on their way.
+LobbyPane::~LobbyPane() = default;
 
 void LobbyPane::ShowError(const std::string& message) const {
     ShowErrorBox(m_Controls.window, message);
@@ -50,27 +47,87 @@ QUrl LobbyPane::HomePageUrl() {
 }
 
 void LobbyPane::NavigateHome() {
-    CreateBrowserPages();
-    m_Controls.lobby->load(HomePageUrl());
+    if (CreateBrowserPages())
+        m_pLobbyBrowser->Load(HomePageUrl());
 }
 
-void LobbyPane::LoadWhenShown(QWebEngineView* view, const QUrl& url) {
-    if (m_bShown) {
-        CreateBrowserPages();
-        view->load(url);
-    } else
-        m_vPendingLoads.emplace_back(view, url);
+void LobbyPane::LoadWhenShown(WebPane::Kind browser, const QUrl& url) {
+    if (!m_bShown)
+        m_vPendingLoads.emplace_back(browser, url);
+    else if (CreateBrowserPages())
+        Browser(browser)->Load(url);
 }
 
-void LobbyPane::CreateBrowserPages() {
-    if (m_pLobbyPage)
-        return;
-    m_pLobbyPage = new LobbyWebPage(m_Controls.lobby);
-    m_pLobbyPage->SetNavigationFilter(
-        [this](const QUrl& url, bool mainFrame, bool clicked) { return wwwBeforeNavigate2(url, mainFrame, clicked); });
-    m_Controls.lobby->setPage(m_pLobbyPage);
-    m_Controls.lobby->show();
-    m_Controls.news->show();
+WebPane* LobbyPane::Browser(WebPane::Kind browser) const {
+    return browser == WebPane::Kind::Lobby ? m_pLobbyBrowser.get() : m_pNewsBrowser.get();
+}
+
+namespace {
+// What fills a browser's place: its view, or the note that says why there is
+// none. The place gives it the focus, and its name for a screen reader; the
+// focus chain reaches it where the place stands.
+void PutInPlace(QWidget* place, QWidget* content) {
+    if (content->objectName().isEmpty())
+        content->setObjectName(place->objectName() + QLatin1String("Page"));
+    if (content->accessibleName().isEmpty())
+        content->setAccessibleName(place->accessibleName());
+    place->layout()->addWidget(content);
+    place->setFocusProxy(content);
+    QWidget::setTabOrder(place, content);
+    place->show();
+}
+}  // namespace
+
+bool LobbyPane::CreateBrowserPages() {
+    if (m_bEngineTried)
+        return m_pLobbyBrowser && m_pNewsBrowser;
+    m_bEngineTried = true;
+    WebPane::Events lobby;
+    lobby.urlChanged = [this] { wwwCommandStateChange(); };
+    lobby.loadStarted = [this] { wwwLoadStarted(); };
+    lobby.loadProgress = [loading = m_Controls.loading](int percent) { loading->setValue(percent); };
+    lobby.loadFinished = [this](bool) {
+        wwwCommandStateChange();
+        m_Controls.loading->hide();
+    };
+    lobby.navigation = [this](const QUrl& url, bool mainFrame, bool clicked) {
+        return wwwBeforeNavigate2(url, mainFrame, clicked);
+    };
+    WebPane::Events news;
+    news.loadFinished = [this](bool loaded) { wwwNewsDocumentComplete(loaded); };
+    m_pLobbyBrowser = WebPaneLibrary::Make(m_Controls.lobby, WebPane::Kind::Lobby, lobby);
+    if (m_pLobbyBrowser)
+        m_pNewsBrowser = WebPaneLibrary::Make(m_Controls.news, WebPane::Kind::News, news);
+    if (!m_pLobbyBrowser || !m_pNewsBrowser) {
+        m_pLobbyBrowser.reset();
+        m_pNewsBrowser.reset();
+        ShowEngineMissing(WebPaneLibrary::Missing());
+        return false;
+    }
+    PutInPlace(m_Controls.lobby, m_pLobbyBrowser->View());
+    PutInPlace(m_Controls.news, m_pNewsBrowser->View());
+    return true;
+}
+
+void LobbyPane::ShowEngineMissing(const QString& why) {
+    auto* note = new QLabel(why, m_Controls.lobby);
+    note->setObjectName(QStringLiteral("wwwMissing"));
+    note->setAccessibleName(why);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignCenter);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    note->setFocusPolicy(Qt::StrongFocus);
+    note->setMargin(12);
+    PutInPlace(m_Controls.lobby, note);
+    // The strip has nothing to show this run; the next start has it at the height it had.
+    if (!m_Controls.newsPanel->isHidden()) {
+        m_nHiddenNewsHeight = m_Controls.newsPanel->height();
+        m_Controls.newsPanel->hide();
+    }
+    for (QAction* command : m_Controls.commands)
+        command->setEnabled(false);
+    m_Controls.back->setEnabled(false);
+    m_Controls.forward->setEnabled(false);
 }
 
 int LobbyPane::NewsHeight() const {
@@ -119,9 +176,10 @@ void LobbyPane::LoadPagesWhenShown() {
 }
 
 void LobbyPane::LoadPendingPages() {
-    CreateBrowserPages();
-    for (const auto& [view, url] : std::exchange(m_vPendingLoads, {}))
-        view->load(url);
+    const auto pending = std::exchange(m_vPendingLoads, {});
+    if (CreateBrowserPages())
+        for (const auto& [browser, url] : pending)
+            Browser(browser)->Load(url);
 }
 
 void LobbyPane::m_ptbHomeClick() {
@@ -131,47 +189,48 @@ void LobbyPane::m_ptbHomeClick() {
     });
 }
 
-void LobbyPane::Browse(void (QWebEngineView::*step)()) {
+void LobbyPane::Browse(void (WebPane::*step)()) {
     Guarded([this, step] {
         WaitCursor wait;
-        (m_Controls.lobby->*step)();
+        if (m_pLobbyBrowser)
+            (m_pLobbyBrowser.get()->*step)();
     });
 }
 
 void LobbyPane::m_ptbBackClick() {
-    Browse(&QWebEngineView::back);
+    Browse(&WebPane::Back);
 }
 
 void LobbyPane::m_ptbForwardClick() {
-    Browse(&QWebEngineView::forward);
+    Browse(&WebPane::Forward);
 }
 
 void LobbyPane::StopLoading() {
     WaitCursor wait;
-    m_Controls.lobby->stop();
+    if (m_pLobbyBrowser)
+        m_pLobbyBrowser->Stop();
 }
 
 void LobbyPane::m_ptbRefreshClick() {
-    Browse(&QWebEngineView::reload);
+    Browse(&WebPane::Reload);
 }
 
 void LobbyPane::wwwCommandStateChange() {
-    m_Controls.back->setEnabled(m_Controls.lobby->history()->canGoBack());
-    m_Controls.forward->setEnabled(m_Controls.lobby->history()->canGoForward());
+    m_Controls.back->setEnabled(m_pLobbyBrowser->CanGoBack());
+    m_Controls.forward->setEnabled(m_pLobbyBrowser->CanGoForward());
 }
 
 void LobbyPane::wwwLoadStarted() {
     m_Controls.loading->setValue(0);
     m_Controls.loading->setToolTip(
-        QCoreApplication::translate("LobbyPane", "Loading %1").arg(m_Controls.lobby->url().toString()));
+        QCoreApplication::translate("LobbyPane", "Loading %1").arg(m_pLobbyBrowser->Url().toString()));
     m_Controls.loading->show();
 }
 
 void LobbyPane::wwwNewsDocumentComplete(bool loaded) {
     // A page that failed to load shows the engine's error page, whatever its title says.
     try {
-        const std::string title =
-            loaded ? StringUtils::ToLower(WebUtils::GetDocumentTitle(m_Controls.news)) : std::string();
+        const std::string title = loaded ? StringUtils::ToLower(m_pNewsBrowser->Title()) : std::string();
         if (title.find("news") == std::string::npos && !m_Controls.newsPanel->isHidden()) {
             // Hidden for this run only: the next start shows the strip at the height it had.
             m_nHiddenNewsHeight = m_Controls.newsPanel->height();
@@ -214,11 +273,12 @@ void LobbyPane::InterceptJoinLink(const QUrl& url, bool statsLink, const std::st
     // One join at a time: the lobby page is read first, then the server info window runs.
     m_bIntercepting = true;
     auto wait = std::make_shared<WaitCursor>();
-    WebUtils::RequestBodyHtml(m_Controls.lobby,
-                              [pane = QPointer<LobbyPane>(this), url, statsLink, rid, wait](const std::string& html) {
-                                  if (pane)
-                                      pane->JoinFromLobbyPage(html, url, statsLink, rid);
-                              });
+    m_pLobbyBrowser->RequestBodyHtml(
+        [pane = QPointer<LobbyPane>(this), url, statsLink, rid, wait](const std::string& html) {
+            if (pane)
+                pane->JoinFromLobbyPage(html, url, statsLink, rid);
+        },
+        WebPane::kAnswerTimeoutMs);
 }
 
 void LobbyPane::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool statsLink, const std::string& rid) {
@@ -250,8 +310,8 @@ void LobbyPane::JoinFromLobbyPage(const std::string& html, const QUrl& url, bool
     } catch (const KordaxError& e) {
         ShowError(e.Message());
         // A link that could not be read is followed after all, as if nobody had stopped it.
-        m_pLobbyPage->PassOnce(url);
-        m_Controls.lobby->load(url);
+        m_pLobbyBrowser->PassOnce(url);
+        m_pLobbyBrowser->Load(url);
         m_bIntercepting = false;
     }
 }

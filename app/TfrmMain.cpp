@@ -39,7 +39,6 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
-#include <QWebEngineView>
 
 std::string TfrmMain::s_sNewsPage = TfrmMain::kNewsPage;
 
@@ -138,7 +137,7 @@ void TfrmMain::FormCreate() {
             icmpRefused == 0 ? ServerLists::Engines::Create : ServerLists::Engines::QueryOnly, std::nullopt,
             std::move(hooks));
         m_pSelector->Select(0);
-        m_pLobby->LoadWhenShown(www, LobbyPane::HomePageUrl());
+        m_pLobby->LoadWhenShown(WebPane::Kind::Lobby, LobbyPane::HomePageUrl());
         m_pServerLists->LoadFromFile();
         StartHistory();
         StartAlerts();
@@ -160,7 +159,7 @@ void TfrmMain::FormCreate() {
 
         BuildLaunchBar();
         m_plvColumnClick(0);
-        m_pLobby->LoadWhenShown(wwwNews, QUrl(ToQString(s_sNewsPage)));
+        m_pLobby->LoadWhenShown(WebPane::Kind::News, QUrl(ToQString(s_sNewsPage)));
     } catch (const KordaxError& e) {
         m_bAbortStart = true;
         ShowError(e.Message());

@@ -32,7 +32,6 @@ class QTimer;
 class QToolBar;
 class QKeySequence;
 class QTreeView;
-class QWebEngineView;
 class ServerItem;
 struct HistorySample;
 class ServerOrder;
@@ -140,7 +139,7 @@ private:
 
     // Browser, splitters and the panel below them.
     QWidget* m_ppnlBrowser = nullptr;  // the pane that holds www
-    QWebEngineView* www = nullptr;
+    QWidget* www = nullptr;            // the lobby browser's place
     // Shown over the page while it loads.
     QProgressBar* m_pgbLoading = nullptr;
     QSplitter* m_pSplitter = nullptr;
@@ -204,7 +203,7 @@ private:
     // News strip.
     QSplitter* m_pNewsSplitter = nullptr;
     QFrame* m_ppnlNews = nullptr;
-    QWebEngineView* wwwNews = nullptr;
+    QWidget* wwwNews = nullptr;  // the news browser's place
 
     QTimer* m_pTimerRefresh = nullptr;
 

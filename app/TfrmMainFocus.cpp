@@ -21,7 +21,6 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTreeView>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <vector>
@@ -184,7 +183,7 @@ void TfrmMain::DrawQueuedJoinMark(QPainter& painter, const QModelIndex& cell) {
 }
 
 bool TfrmMain::PaintPaneFocus(QWidget* pane, QEvent* event) {
-    QWebEngineView* view = pane == m_ppnlNews ? wwwNews : www;
+    const QWidget* view = pane == m_ppnlNews ? wwwNews : www;
     const QWidget* focus = QApplication::focusWidget();
     if (!focus || !(focus == view || view->isAncestorOf(focus)))
         return false;

@@ -35,7 +35,6 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include <algorithm>
 
@@ -83,6 +82,16 @@ QVBoxLayout* Column(QWidget* owner) {
     layout->setSpacing(0);
     return layout;
 }
+
+// The place of a browser, which its view fills once the browser engine is
+// there (LobbyPane): hidden until then, and named for a screen reader.
+QWidget* BrowserPlace(QWidget* pane, const QString& name) {
+    auto* place = new QWidget(pane);
+    place->setAccessibleName(name);
+    Column(place);
+    place->hide();
+    return place;
+}
 }  // namespace
 
 void TfrmMain::CreateControls() {
@@ -105,14 +114,12 @@ void TfrmMain::CreateControls() {
     m_pSplitter = new QSplitter(Qt::Vertical, central);
     m_pSplitter->setHandleWidth(kSplitterHandle);
     // The browsers sit in panes of their own and come up once the window has
-    // painted itself: showing one starts the browser engine and its drawing
-    // surfaces, which would otherwise hold the window back.
+    // painted itself: loading the browser engine's library and starting it
+    // would otherwise hold the window back. Until then their places stay empty.
     m_ppnlBrowser = new QWidget(m_pSplitter);
     // Room around the page for the frame that shows the focus in it.
     m_ppnlBrowser->setContentsMargins(2, 2, 2, 2);
-    www = new QWebEngineView(m_ppnlBrowser);
-    www->setAccessibleName(tr("Lobby"));
-    www->hide();
+    www = BrowserPlace(m_ppnlBrowser, tr("Lobby"));
     // A thin bar over the page while it loads; its place is kept when idle, so the page never jumps.
     m_pgbLoading = new QProgressBar(m_ppnlBrowser);
     m_pgbLoading->setAccessibleName(tr("Page loading"));
@@ -147,9 +154,7 @@ void TfrmMain::CreateControls() {
     m_ppnlNews->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // Two pixels: room for the frame that shows the focus in the page.
     m_ppnlNews->setLineWidth(2);
-    wwwNews = new QWebEngineView(m_ppnlNews);
-    wwwNews->setAccessibleName(tr("News"));
-    wwwNews->hide();
+    wwwNews = BrowserPlace(m_ppnlNews, tr("News"));
     Column(m_ppnlNews)->addWidget(wwwNews);
     m_pNewsSplitter->setStretchFactor(0, 1);
     m_pNewsSplitter->setStretchFactor(1, 0);
@@ -423,7 +428,8 @@ void TfrmMain::CreateCommandsAndLobby() {
     lobbyHost.shownOrDefaultList = [this] { return ShownOrDefaultList(); };
     lobbyHost.joined = [this] { ServerJoined(); };
     m_pLobby = std::make_unique<LobbyPane>(
-        LobbyPane::Controls{this, www, wwwNews, m_ppnlNews, m_pgbLoading, m_ptbBack, m_ptbForward},
+        LobbyPane::Controls{
+            this, www, wwwNews, m_ppnlNews, m_pgbLoading, m_ptbBack, m_ptbForward, {m_ptbRefresh, m_ptbHome}},
         std::move(lobbyHost));
 }
 
@@ -474,12 +480,6 @@ void TfrmMain::ConnectCommands() {
          {std::pair{m_ptbBack, &LobbyPane::m_ptbBackClick}, std::pair{m_ptbForward, &LobbyPane::m_ptbForwardClick},
           std::pair{m_ptbRefresh, &LobbyPane::m_ptbRefreshClick}, std::pair{m_ptbHome, &LobbyPane::m_ptbHomeClick}})
         connect(action, &QAction::triggered, lobby, handler);
-    connect(www, &QWebEngineView::urlChanged, lobby, &LobbyPane::wwwCommandStateChange);
-    connect(www, &QWebEngineView::loadFinished, lobby, &LobbyPane::wwwCommandStateChange);
-    connect(www, &QWebEngineView::loadStarted, lobby, &LobbyPane::wwwLoadStarted);
-    connect(www, &QWebEngineView::loadProgress, m_pgbLoading, &QProgressBar::setValue);
-    connect(www, &QWebEngineView::loadFinished, m_pgbLoading, &QWidget::hide);
-    connect(wwwNews, &QWebEngineView::loadFinished, lobby, &LobbyPane::wwwNewsDocumentComplete);
     ConnectFilter();
 }
 

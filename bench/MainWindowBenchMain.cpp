@@ -1,6 +1,7 @@
 // The main window's benchmarks: a QApplication that can host the embedded
 // browser, and the child process that the start-up benchmark times.
 #include "../tests/RefusedPort.h"
+#include "../tests/app/WebPanes.h"
 #include "MainWindowBench.h"
 
 #include "app/BrowserEngine.h"
@@ -121,11 +122,6 @@ int RunStartChild(int argc, char** argv) {
         window->resize(1024, 750);
         window->setWindowTitle(QStringLiteral("Kordax Rarizu (an empty Qt window)"));
     }
-    int loaded = 0;
-    if (!bare)
-        for (const char* browser : {"www", "wwwNews"})
-            QObject::connect(&Find<QWebEngineView>(*window, browser), &QWebEngineView::loadFinished,
-                             [&loaded] { ++loaded; });
     window->show();
     QElapsedTimer limit;
     limit.start();
@@ -139,6 +135,11 @@ int RunStartChild(int argc, char** argv) {
                 Say(("rss " + std::to_string(std::atol(line.c_str() + 6))).c_str());
     if (stay)
         return QApplication::exec();
+    // The browsers come once the window has painted itself, and load at once.
+    int loaded = 0;
+    if (pages)
+        for (const char* browser : {"www", "wwwNews"})
+            QObject::connect(&WebView(*window, browser), &QWebEngineView::loadFinished, [&loaded] { ++loaded; });
     while (pages && loaded < 2 && limit.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     if (pages)

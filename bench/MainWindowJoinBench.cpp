@@ -1,6 +1,7 @@
 // From a click on a lobby join link to the new row showing the game
 // simulator's answer: the lobby page read back from the browser, the server
 // info window fetching the room's join page, and the first game query.
+#include "../tests/app/WebPanes.h"
 #include "../tests/query/ChildProcess.h"
 #include "MainWindowBench.h"
 #include "TempBenchDir.h"
@@ -59,7 +60,7 @@ void BM_JoinLinkToAnsweredRow(benchmark::State& state) {
     TfrmMain window;
     Find<QTimer>(window, "m_pTimerRefresh").stop();
     window.show();
-    QWebEngineView& lobby = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobby = WebView(window, "www");
     if (!WaitUntil([&] { return lobby.url().toString().endsWith("lobby.htm") && !lobby.title().isEmpty(); }, 20000)) {
         state.SkipWithError("the lobby page did not load");
         return;

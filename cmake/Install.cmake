@@ -1,5 +1,6 @@
 # Installation: cmake --install BUILD --prefix DIR gives
-#   lib/kordax-rarizu/     the program's folder: KordaxVuraza and rarizu
+#   lib/kordax-rarizu/     the program's folder: KordaxVuraza and rarizu, and
+#                          kordax-web.so, the browser engine's part of the window
 #   bin/                   links to both, for the PATH
 #   share/kordax-rarizu/   the settings shipped with the program, copied to the
 #                          user's settings folder at the first start
@@ -29,6 +30,7 @@ add_custom_command(OUTPUT ${_kordax_icon_stamp}
 add_custom_target(app_icons ALL DEPENDS ${_kordax_icon_stamp})
 
 install(TARGETS KordaxVuraza rarizu RUNTIME DESTINATION ${KORDAX_PROGRAM_FOLDER})
+install(TARGETS kordax_web LIBRARY DESTINATION ${KORDAX_PROGRAM_FOLDER})
 install(FILES config/KordaxVuraza.cfg DESTINATION ${KORDAX_SETTINGS_FOLDER})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION share/icons/hicolor)
 install(FILES app/install/${KORDAX_APP_ID}.metainfo.xml DESTINATION share/metainfo)

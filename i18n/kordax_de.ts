@@ -1783,4 +1783,15 @@ Esc leert den Filter und zeigt alle Server</translation>
         <translation>Trace-Datei speichern unter</translation>
     </message>
 </context>
+<context>
+    <name>WebPaneLibrary</name>
+    <message>
+        <source>The lobby cannot be shown: the browser&apos;s helper program is missing (%1). The server list works without it; installing the program again brings the lobby back.</source>
+        <translation>Die Lobby kann nicht angezeigt werden: Das Hilfsprogramm des Browsers fehlt (%1). Die Serverliste funktioniert ohne es; eine erneute Installation des Programms bringt die Lobby zurück.</translation>
+    </message>
+    <message>
+        <source>The lobby cannot be shown: the browser&apos;s library is missing or damaged (%1). The server list works without it; installing the program again brings the lobby back.</source>
+        <translation>Die Lobby kann nicht angezeigt werden: Die Bibliothek des Browsers fehlt oder ist beschädigt (%1). Die Serverliste funktioniert ohne sie; eine erneute Installation des Programms bringt die Lobby zurück.</translation>
+    </message>
+</context>
 </TS>

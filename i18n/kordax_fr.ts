@@ -1783,4 +1783,15 @@ Esc efface le filtre et affiche tous les serveurs</translation>
         <translation>Enregistrer le traceroute sous</translation>
     </message>
 </context>
+<context>
+    <name>WebPaneLibrary</name>
+    <message>
+        <source>The lobby cannot be shown: the browser&apos;s helper program is missing (%1). The server list works without it; installing the program again brings the lobby back.</source>
+        <translation>Le lobby ne peut pas être affiché : le programme auxiliaire du navigateur est absent (%1). La liste des serveurs fonctionne sans lui ; réinstaller le programme ramène le lobby.</translation>
+    </message>
+    <message>
+        <source>The lobby cannot be shown: the browser&apos;s library is missing or damaged (%1). The server list works without it; installing the program again brings the lobby back.</source>
+        <translation>Le lobby ne peut pas être affiché : la bibliothèque du navigateur est absente ou endommagée (%1). La liste des serveurs fonctionne sans elle ; réinstaller le programme ramène le lobby.</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,7 @@
 // keys reach their commands, F6 goes from pane to pane, and the window
 // carries the program's icon.
 #include "TfrmMainFixture.h"
+#include "WebPanes.h"
 
 #include "util/widgets/Ink.h"
 #include "util/widgets/QtText.h"
@@ -87,8 +88,8 @@ TEST_F(TfrmMainTest, KeysReachTheirCommands) {
 TEST_F(TfrmMainTest, F6GoesFromPaneToPaneAndTabPassesTheBrowsers) {
     TfrmMain& window = Start();
     ShownRows rows(window);
-    QWebEngineView& newsView = Find<QWebEngineView>(window, "wwwNews");
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& newsView = WebView(window, "wwwNews");
+    QWebEngineView& lobbyView = WebView(window, "www");
     QComboBox& lists = Find<QComboBox>(window, "m_pcboLists");
     QSplitter& splitter = Find<QSplitter>(window, "m_pSplitter");
     // The browsers come up once the window has painted itself.
@@ -152,8 +153,8 @@ TEST_F(TfrmMainTest, FocusShowsOnTheRowAndAroundEachBrowserPane) {
     WriteLists({{"Favourites", {{"10.0.0.1", "1", "One", ""}, {"10.0.0.2", "2", "Two", ""}}}});
     TfrmMain& window = Start();
     ShownRows rows(window);
-    QWebEngineView& newsView = Find<QWebEngineView>(window, "wwwNews");
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& newsView = WebView(window, "wwwNews");
+    QWebEngineView& lobbyView = WebView(window, "www");
     ASSERT_TRUE(WaitFor([&] { return lobbyView.isVisible() && newsView.isVisible(); }));
     QApplication::setActiveWindow(&window);
     auto pixel = [](QWidget* widget, const QPoint& at) {

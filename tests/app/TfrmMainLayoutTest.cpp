@@ -1,5 +1,6 @@
 // The main window's controls: captions, hints, pictures, columns and menu.
 #include "TfrmMainFixture.h"
+#include "WebPanes.h"
 
 #include "util/widgets/QtText.h"
 
@@ -134,9 +135,9 @@ TEST_F(TfrmMainTest, TheListViewHasTwelveColumnsAndItsPopupMenu) {
     // Nothing answers there: the address stays that of the page about the lobby, which
     // comes once the engine has failed and started a page of its own.
     EXPECT_TRUE(WaitFor(
-        [&] { return Find<QWebEngineView>(window, "www").url().toString() == "http://127.0.0.1:8080/"; }, 15000));
+        [&] { return WebView(window, "www").url().toString() == "http://127.0.0.1:8080/"; }, 15000));
     EXPECT_TRUE(
-        WaitFor([&] { return Find<QWebEngineView>(window, "wwwNews").url().toString() == TfrmMain::kNewsPage; }));
+        WaitFor([&] { return WebView(window, "wwwNews").url().toString() == TfrmMain::kNewsPage; }));
     // The keyboard goes from the list selector to the list.
     window.activateWindow();
     lists.setFocus();

@@ -1,5 +1,6 @@
 // Start-up and shutdown of the main window on real files.
 #include "NamedChild.h"
+#include "WebPanes.h"
 #include "TfrmMainFixture.h"
 
 #include "config/widgets/TfrmConfig.h"
@@ -235,7 +236,7 @@ TEST_F(TfrmMainTest, AnUpdateExitWritesNothing) {
 
 TEST_F(TfrmMainTest, ConfirmedOptionsReapplyThePortAndAChangedHomePage) {
     TfrmMain& window = Start();
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
     // The start-up load of the home page ends first (nothing listens there: it fails at once).
     int loads = 0, events = 0;
     QObject::connect(&lobbyView, &QWebEngineView::loadStarted, [&] { ++loads, ++events; });

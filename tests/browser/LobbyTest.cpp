@@ -2,11 +2,12 @@
 // loopback become entries of the current list, with their key fetched from
 // the room's join page and a first game query answered by the simulator.
 #include "../app/TfrmMainFixture.h"
+#include "../app/WebPanes.h"
 #include "HttpSite.h"
 #include "ScriptedServer.h"
 #include "app/LobbyPane.h"
 #include "browser/widgets/TfrmGetServerInfo.h"
-#include "browser/widgets/WebUtils.h"
+#include "browser/engine/WebUtils.h"
 #include "query/ChildProcess.h"
 #include "serverlists/ServerKey.h"
 #include "serverlists/ServerList.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEnginePage>
+#include <QVBoxLayout>
 #include <QWebEngineView>
 
 #include <arpa/inet.h>
@@ -95,7 +97,7 @@ protected:
     // Starts the window and waits for the lobby page to finish loading.
     TfrmMain& StartOnLobby() {
         TfrmMain& window = Start();
-        QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+        QWebEngineView& lobbyView = WebView(window, "www");
         EXPECT_TRUE(WaitFor(
             [&] {
                 return lobbyView.url().toString() == ToQString(m_site.Url("lobby.htm")) && !lobbyView.title().isEmpty();
@@ -114,7 +116,7 @@ protected:
     }
     // Clicks a link of the lobby page, as the user would.
     void Click(TfrmMain& window, const std::string& id) {
-        Find<QWebEngineView>(window, "www")
+        WebView(window, "www")
             .page()
             ->runJavaScript(ToQString("document.getElementById('" + id + "').click()"));
     }
@@ -157,7 +159,7 @@ TEST_F(LobbyTest, PublicLinkBecomesAQueriedServerAndThePageStays) {
     WriteLists({{"Main", {{"10.0.0.9", "1", "Other", ""}}}});
     PublishJoinPage("123");
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
     const QUrl lobby = lobbyView.url();
     ExpectServerInfo();
     Click(window, "pub");  // rid=123 followed by "&" and more
@@ -191,7 +193,7 @@ TEST_F(LobbyTest, EveryKindOfJoinLinkIsIntercepted) {
     for (const char* rid : {"77", "123", "321"})
         PublishJoinPage(rid);
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
 
     ExpectServerInfo();
     Click(window, "pri");  // RID=77
@@ -341,7 +343,7 @@ TEST_F(LobbyTest, HostileLinksOnTheLobbyPageJoinNothing) {
            "<a id=\"js\" href=\"javascript:void('joinx_pub.joi?rid=123')\">js</a>\r\n"
            "</body></html>";
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
     ASSERT_TRUE(LoadAndWait(&lobbyView, m_site.Url("hostile.htm")));
     // The frame has sent itself to the lobby's join link by now.
     ASSERT_TRUE(WaitFor([&] { return m_site.Log().find("GET /joinx_pub.joi?rid=123") != std::string::npos; }, 10000));
@@ -388,7 +390,7 @@ TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
     WriteLists({{"Main", {}}});
     PublishJoinPage("404", false);
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
     QAction& save = Find<QAction>(window, "m_ptbSave");
 
     // A join page without a key: the window says so in red and nothing is added.
@@ -433,7 +435,7 @@ TEST_F(LobbyTest, RoomsThatCannotBeJoinedChangeNothing) {
 
 TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& newsView = Find<QWebEngineView>(window, "wwwNews");
+    QWebEngineView& newsView = WebView(window, "wwwNews");
     QFrame& strip = Find<QFrame>(window, "m_ppnlNews");
     // "KORDAX NEWS": the strip stays.
     ASSERT_TRUE(WaitFor([&] { return newsView.title() == "KORDAX NEWS"; }, 10000));
@@ -454,7 +456,7 @@ TEST_F(LobbyTest, NewsStripFollowsTheTitleOfItsPage) {
 
 TEST_F(LobbyTest, BackAndForwardFollowTheHistory) {
     TfrmMain& window = StartOnLobby();
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
     QAction& back = Find<QAction>(window, "m_ptbBack");
     QAction& forward = Find<QAction>(window, "m_ptbForward");
     EXPECT_FALSE(back.isEnabled());
@@ -487,7 +489,7 @@ TEST_F(LobbyTest, ALoadingPageShowsItsBar) {
     ScriptedServer slow({{1000, ScriptedServer::Response("<html><head><title>Slow</title></head><body>x</body></html>")}});
     TfrmMain& window = StartOnLobby();
     QProgressBar& loading = Find<QProgressBar>(window, "m_pgbLoading");
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
     EXPECT_TRUE(WaitFor([&] { return loading.isHidden(); }, 10000)) << "the lobby never finished";
     bool finished = false;
     QObject::connect(&lobbyView, &QWebEngineView::loadFinished, [&finished] { finished = true; });
@@ -505,7 +507,7 @@ TEST_F(LobbyTest, UnreachableHomePageShowsWhatTheLobbyIsAndWhereToSetIt) {
     const std::string home = nobody.Url();
     Set("HomePageBrowser", home);
     TfrmMain& window = Start();
-    QWebEngineView& lobbyView = Find<QWebEngineView>(window, "www");
+    QWebEngineView& lobbyView = WebView(window, "www");
     ASSERT_TRUE(WaitFor([&] { return lobbyView.title() == "Lobby not reached"; }, 15000))
         << FromQString(lobbyView.title());
     std::string body;
@@ -534,9 +536,13 @@ TEST_F(LobbyTest, ThePaneAloneTurnsAJoinLinkIntoAnEntryOfTheShownList) {
     // As the main window does: a window that first meets a browser view on
     // the screen is made again, unless such a child was there before it showed.
     (new QQuickWidget(&window))->hide();
-    auto* lobby = new QWebEngineView(&window);
+    // The browsers' places, which their views fill once the engine's library is loaded.
+    auto* lobbyPlace = new QWidget(&window);
+    lobbyPlace->setObjectName("www");
+    new QVBoxLayout(lobbyPlace);
     auto* panel = new QFrame(&window);
-    auto* news = new QWebEngineView(panel);
+    auto* newsPlace = new QWidget(panel);
+    new QVBoxLayout(newsPlace);
     auto* loading = new QProgressBar(&window);
     auto* back = new QAction(&window);
     auto* forward = new QAction(&window);
@@ -550,11 +556,12 @@ TEST_F(LobbyTest, ThePaneAloneTurnsAJoinLinkIntoAnEntryOfTheShownList) {
     host.lists = [&] { return &lists; };
     host.shownOrDefaultList = [&] { return shown; };
     host.joined = [&] { ++joined; };
-    LobbyPane pane({&window, lobby, news, panel, loading, back, forward}, std::move(host));
+    LobbyPane pane({&window, lobbyPlace, newsPlace, panel, loading, back, forward, {}}, std::move(host));
     const QUrl page(ToQString(m_site.Url("lobby.htm")));
-    pane.LoadWhenShown(lobby, page);
+    pane.LoadWhenShown(WebPane::Kind::Lobby, page);
     window.show();
     pane.LoadPagesWhenShown();
+    QWebEngineView* lobby = &WebView(window, "www");
     ASSERT_TRUE(WaitFor([&] { return lobby->url() == page && !lobby->title().isEmpty(); }, 15000));
 
     ExpectServerInfo();

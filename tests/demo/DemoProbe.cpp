@@ -14,6 +14,7 @@
 //   joined ADDRESS NAME PLAYERS TYPE VERSION MIN MAX LOSS ICON
 //   closed
 #include "app/BrowserEngine.h"
+#include "../app/WebPanes.h"
 #include "tools/demo/DemoWindow.h"
 
 #include <QApplication>
@@ -84,9 +85,9 @@ int main(int argc, char* argv[]) {
             Print("row", cells);
         // A click on the lobby's join link, once the lobby is there.
         When(
-            main, [main] { return Find<QWebEngineView>(*main, "www").title().contains("lobby"); },
+            main, [main] { return WebView(*main, "www").title().contains("lobby"); },
             [main] {
-                Find<QWebEngineView>(*main, "www")
+                WebView(*main, "www")
                     .page()
                     ->runJavaScript(
                         QStringLiteral(

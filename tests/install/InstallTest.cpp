@@ -108,6 +108,8 @@ TEST_F(InstallTest, TreeHoldsTheProgramsSettingsDesktopEntryMetadataAndIcons) {
         ASSERT_TRUE(fs::is_symlink(link)) << link;
         EXPECT_TRUE(fs::equivalent(link, Programs() + program)) << link;
     }
+    // The browser engine's part of the window, which it loads from its own folder.
+    EXPECT_TRUE(fs::is_regular_file(Programs() + "kordax-web.so"));
     // Nothing of a user's is put in the program's folder: the settings come at the first start.
     EXPECT_FALSE(fs::exists(Programs() + "KordaxVuraza.cfg"));
     EXPECT_EQ(ReadAll(s_prefix + "/share/kordax-rarizu/KordaxVuraza.cfg"),

@@ -22,6 +22,7 @@
 #include "serverlists/ServerList.h"
 #include "serverlists/ServerLists.h"
 #include "serverlists/widgets/ServerTableModel.h"
+#include "tests/app/WebPanes.h"
 #include "tools/demo/DemoWindow.h"
 #include "tools/screenshots/DarkPalette.h"
 
@@ -173,7 +174,7 @@ int main(int argc, char* argv[]) {
         window->Lists()->SetHistoryClock([&] { return historyStart + kHistorySpeed * historyClock.elapsed(); });
     WhenRowsAnswered(*window, kRowsMs, [&](const std::vector<QStringList>&) {
         Pause(kSettleMs);
-        RunUntil([&] { return Find<QWebEngineView>(*window, "www").title().contains("lobby"); }, 20000);
+        RunUntil([&] { return WebView(*window, "www").title().contains("lobby"); }, 20000);
         // A selected server, as when the user works with it: its commands are on.
         rows.setCurrentIndex(model->index(0, 0));
         Pause(1000);

@@ -10,16 +10,64 @@ stays? Prints one JSON object:
 The final window is the last one seen, once it has stayed viewable for
 --settle seconds; the program is then ended (SIGTERM) unless --keep.
 
-  window_on_screen.py [--title T] [--settle S] [--timeout S] -- PROGRAM ARGS..."""
+With --serve-lobby SETTINGS, a lobby page is served on loopback first and the
+settings file's HomePageBrowser is pointed at it: the page asks for /painted
+once the browser has drawn its first frame, and "lobby_painted_ms" is the time
+from the start to that request (the watch then also waits for it).
+
+  window_on_screen.py [--title T] [--settle S] [--timeout S] [--serve-lobby SETTINGS] -- PROGRAM ARGS..."""
 import argparse
 import ctypes
 import ctypes.util
+import http.server
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
+import threading
 import time
+
+# Asks for /painted after the frame that shows the page: a frame callback runs
+# before the frame is drawn, a task queued from it after.
+LOBBY_PAGE = b"""<!DOCTYPE html><html><head><title>Kordax lobby (start bench)</title></head>
+<body><h1>Kordax lobby</h1><p>Game rooms</p>
+<script>requestAnimationFrame(function () { setTimeout(function () { fetch('/painted'); }, 0); });</script>
+</body></html>"""
+
+
+class LobbySite:
+    """The lobby page on 127.0.0.1, a port of its own; painted_at is when /painted came."""
+
+    def __init__(self):
+        site = self
+        self.painted_at = None
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.path == "/painted" and site.painted_at is None:
+                    site.painted_at = time.perf_counter()
+                body = LOBBY_PAGE if self.path == "/" else b""
+                self.send_response(200 if self.path in ("/", "/painted") else 404)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def point_settings_at_it(self, settings):
+        with open(settings, "rb") as f:
+            text = f.read().decode("latin-1")
+        url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+        text = re.sub(r'(<CONFIG NAME = "HomePageBrowser">)"[^"]*"', r'\1"%s"' % url, text)
+        with open(settings, "wb") as f:
+            f.write(text.encode("latin-1"))
 
 IS_VIEWABLE = 2
 
@@ -101,10 +149,15 @@ def main():
     parser.add_argument("--settle", type=float, default=1.5)
     parser.add_argument("--timeout", type=float, default=30.0)
     parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--serve-lobby", metavar="SETTINGS")
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     program = args.program[1:] if args.program[:1] == ["--"] else args.program
     x = X()
+    lobby = None
+    if args.serve_lobby:
+        lobby = LobbySite()
+        lobby.point_settings_at_it(args.serve_lobby)
     start = time.perf_counter()
     child = subprocess.Popen(program, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
@@ -118,7 +171,7 @@ def main():
         last = windows[-1] if windows else None
         if last != current:
             current, since = last, now
-        if current is not None and now - since >= args.settle:
+        if current is not None and now - since >= args.settle and (lobby is None or lobby.painted_at):
             break
         if child.poll() is not None and not windows:
             break
@@ -128,6 +181,8 @@ def main():
               "first_ms": round(seen[0][1], 1) if seen else None,
               "windows": ["0x%x" % w for w, _ in seen],
               "exit": child.poll()}
+    if lobby:
+        result["lobby_painted_ms"] = round((lobby.painted_at - start) * 1000, 1) if lobby.painted_at else None
     if not args.keep and child.poll() is None:
         child.send_signal(signal.SIGTERM)
         try:

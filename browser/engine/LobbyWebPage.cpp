@@ -1,4 +1,4 @@
-#include "browser/widgets/LobbyWebPage.h"
+#include "browser/engine/LobbyWebPage.h"
 
 #include "browser/UnreachableLobbyPage.h"
 #include "util/widgets/QtText.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/widgets/WebPane.h"
+
 #include <functional>
 #include <string>
 
@@ -11,7 +13,7 @@ class QWebEngineView;
 // holds nothing up.
 namespace WebUtils {
 
-inline constexpr int kAnswerTimeoutMs = 5000;
+inline constexpr int kAnswerTimeoutMs = WebPane::kAnswerTimeoutMs;
 
 // Asks for the body element's outer HTML as the engine serialises it, with
 // CR LF line ends, and calls done once with it: the empty text without an

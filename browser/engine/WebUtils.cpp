@@ -1,4 +1,4 @@
-#include "browser/widgets/WebUtils.h"
+#include "browser/engine/WebUtils.h"
 
 #include "util/widgets/QtText.h"
 
