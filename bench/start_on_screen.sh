@@ -5,14 +5,16 @@
 # of the same size and the same empty window linked with the browser engine's
 # libraries, RUNS alternating runs of each; how many windows each start showed
 # (1: the window is made once); and, for the program, the time until its
-# lobby page (served on loopback) is painted. OTHER_PROGRAM, when given (a
-# KordaxVuraza of another build), is measured beside it the same way. Needs an
-# X display: run it under xvfb-run -a (or on your desktop).
-#   bench/start_on_screen.sh [BUILD_DIR] [RUNS] [OTHER_PROGRAM]
+# lobby page (served on loopback) is painted. PROGRAM is BUILD_DIR's
+# KordaxVuraza unless given (a Release build's, say); OTHER_PROGRAM, when
+# given (a KordaxVuraza of another version), is measured beside it the same
+# way. Needs an X display: run it under xvfb-run -a (or on your desktop).
+#   bench/start_on_screen.sh [BUILD_DIR] [RUNS] [OTHER_PROGRAM] [PROGRAM]
 set -eu
 BUILD=$(cd "${1:-build}" && pwd)
 RUNS=${2:-7}
 OTHER=${3:-}
+PROGRAM=${4:-$BUILD/bin/KordaxVuraza}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DIR=$(mktemp -d /tmp/kxbench-start-XXXXXX)
 trap 'rm -rf "$DIR"' EXIT
@@ -27,14 +29,14 @@ text = text.replace('<CONFIG NAME = "KordaxFolder">""', '<CONFIG NAME = "KordaxF
 text = text.replace("http://127.0.0.1:8080/", "http://127.0.0.1:9/")
 open(folder + "/app/KordaxVuraza.cfg", "wb").write(text.encode("latin-1"))
 END
-python3 - "$ROOT/tools/windowwatch/window_on_screen.py" "$BUILD" "$DIR" "$RUNS" "$OTHER" <<'END'
+python3 - "$ROOT/tools/windowwatch/window_on_screen.py" "$BUILD" "$DIR" "$RUNS" "$OTHER" "$PROGRAM" <<'END'
 import json, os, statistics, subprocess, sys
-watch, build, folder, runs, other = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+watch, build, folder, runs, other, program = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5], sys.argv[6]
 settings = folder + "/app/KordaxVuraza.cfg"
 commands = {
     "empty Qt window": [build + "/bin/bench_empty_window"],
     "empty + engine": [build + "/bin/bench_empty_window_engine"],
-    "KordaxVuraza": ["--serve-lobby", settings, "--", build + "/bin/KordaxVuraza"],
+    "KordaxVuraza": ["--serve-lobby", settings, "--", program],
 }
 if other:
     commands["other program"] = ["--serve-lobby", settings, "--", other]
@@ -46,6 +48,7 @@ for _ in range(runs):
                              env=env, capture_output=True, text=True).stdout
         results[name].append(json.loads(out))
 print("start to the window that stays on screen, median of %d alternating runs" % runs)
+print("KordaxVuraza: " + program)
 if other:
     print("other program: " + other)
 median, painted = {}, {}
