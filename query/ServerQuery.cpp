@@ -1,6 +1,5 @@
-#include "app/cli/ServerQuery.h"
+#include "query/ServerQuery.h"
 
-#include "app/cli/CliSupport.h"
 #include "platform/Clock.h"
 #include "platform/KordaxError.h"
 #include "platform/Net.h"
@@ -12,20 +11,26 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace {
-QueryTarget ParseTarget(const std::string& text) {
-    QueryTarget t;
-    t.address = text;
+bool ReadQueryTarget(const std::string& text, QueryTarget& target) {
     const size_t colon = text.rfind(':');
     int32_t port = 0;
     if (colon == std::string::npos || colon == 0 || !TryStrToInt(text.substr(colon + 1), port) || port < 1 ||
         port > 65535 || text.substr(colon + 1).find_first_not_of("0123456789") != std::string::npos)
-        throw UsageError("'" + text + "' is not HOST:PORT (a port from 1 to 65535)");
-    t.port = port;
-    t.host = text.substr(0, colon);
-    return t;
+        return false;
+    target.address = text;
+    target.port = port;
+    target.host = text.substr(0, colon);
+    return true;
 }
 
+void ResolveQueryTarget(QueryTarget& target) {
+    uint32_t address = 0;
+    if (!ResolveIPv4(target.host, address))
+        throw KordaxError("Unable to resolve host " + target.host + " !");
+    target.ip = IPv4ToText(address);
+}
+
+namespace {
 // An address and port as one number, 0 for an address that is not dotted IPv4.
 uint64_t Key(const std::string& ip, uint16_t port) {
     uint32_t address = 0;
@@ -38,20 +43,6 @@ struct Sent {
     MonoTime at;
 };
 }  // namespace
-
-std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands) {
-    std::vector<QueryTarget> targets;
-    targets.reserve(operands.size());
-    for (const auto& text : operands)
-        targets.push_back(ParseTarget(text));
-    for (QueryTarget& t : targets) {
-        uint32_t address = 0;
-        if (!ResolveIPv4(t.host, address))
-            throw KordaxError("Unable to resolve host " + t.host + " !");
-        t.ip = IPv4ToText(address);
-    }
-    return targets;
-}
 
 std::vector<QueryOutcome> QueryServers(const std::vector<QueryTarget>& targets, int32_t timeoutMs, int32_t localPort,
                                        int receiveBufferBytes) {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The game's query to many servers at once, for rarizu query and rarizu watch.
+// The game's query to many servers at once, for rarizu query, rarizu watch
+// and rarizu serve.
 
 // A server given on the command line as HOST:PORT, and its address.
 struct QueryTarget {
@@ -17,9 +18,11 @@ struct QueryTarget {
     int32_t port = 0;
 };
 
-// Reads every "HOST:PORT" (UsageError for one that is not), then resolves
-// their hosts (KordaxError for one that does not resolve).
-std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands);
+// Reads "HOST:PORT" (a port from 1 to 65535) into address, host and port;
+// false for a text that is not.
+bool ReadQueryTarget(const std::string& text, QueryTarget& target);
+// Resolves the target's host into ip (KordaxError for one that does not resolve).
+void ResolveQueryTarget(QueryTarget& target);
 
 // What one server answered within the time-out, if it did.
 struct QueryOutcome {

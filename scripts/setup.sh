@@ -9,7 +9,7 @@ BUILD="${KORDAX_BUILD_DIR:-$ROOT/build}"
 # What building and running the program need (./run).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-tools-dev qt6-l10n-tools
                 qt6-translations-l10n libcurl4-openssl-dev
-                libjpeg62-turbo-dev libcap-dev libcap2-bin libsodium-dev ca-certificates)
+                libjpeg62-turbo-dev libcap-dev libcap2-bin libsodium-dev libmicrohttpd-dev ca-certificates)
 # The demo's world: its servers and sites are python, and it signs its update
 # site's files with a key of its own.
 DEMO_PACKAGES=(python3 minisign)
@@ -19,10 +19,10 @@ DEMO_PACKAGES=(python3 minisign)
 TEST_PACKAGES=(openssl libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev xvfb xauth iproute2 nftables
                iputils-ping traceroute mtr-tiny fping dante-server tinyproxy openssh-server curl
                desktop-file-utils appstream help2man man-db lintian dpkg-dev dbus-daemon clang-format
-               openbox x11-utils at-spi2-core python3-pyatspi util-linux)
+               openbox x11-utils at-spi2-core python3-pyatspi util-linux prometheus)
 # The system services that test packages bring, by package.
 declare -A TEST_SERVICES=([openssh-server]="ssh.service ssh.socket ssh" [dante-server]="danted.service danted"
-                          [tinyproxy]="tinyproxy.service tinyproxy")
+                          [tinyproxy]="tinyproxy.service tinyproxy" [prometheus]="prometheus.service prometheus")
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -57,7 +57,21 @@ bool ArgScanner::Flag(const std::string& name) {
     return found;
 }
 
+std::vector<std::string> ArgScanner::TextOptions(const std::string& name) {
+    std::vector<std::string> values;
+    for (std::string value; TextOption(name, value, true);)
+        values.push_back(value);
+    return values;
+}
+
 bool ArgScanner::TextOption(const std::string& name, std::string& value) {
+    bool found = false;
+    while (TextOption(name, value, true))
+        found = true;
+    return found;
+}
+
+bool ArgScanner::TextOption(const std::string& name, std::string& value, bool firstOnly) {
     bool found = false;
     const std::string joined = name + "=";  // --name=value
     for (size_t i = 0; i < m_optionsEnd; ++i) {
@@ -72,6 +86,8 @@ bool ArgScanner::TextOption(const std::string& name, std::string& value) {
             value = m_args[i].substr(name.size() + 1);
             m_used[i] = found = true;
         }
+        if (found && firstOnly)
+            return true;
     }
     return found;
 }
@@ -197,4 +213,14 @@ std::string PlainText(const std::string& text) {
         }
     }
     return out;
+}
+
+std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands) {
+    std::vector<QueryTarget> targets(operands.size());
+    for (size_t i = 0; i < operands.size(); ++i)
+        if (!ReadQueryTarget(operands[i], targets[i]))
+            throw UsageError("'" + operands[i] + "' is not HOST:PORT (a port from 1 to 65535)");
+    for (QueryTarget& t : targets)
+        ResolveQueryTarget(t);
+    return targets;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/MeasurementSettings.h"
+#include "query/ServerQuery.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -43,10 +44,15 @@ public:
     // An integer option within [min, max]; absent leaves value unchanged.
     bool IntOption(const std::string& name, int32_t& value, int32_t min, int32_t max);
     bool TextOption(const std::string& name, std::string& value);
+    // Every value of an option that may come more than once, in order.
+    std::vector<std::string> TextOptions(const std::string& name);
     // Operands left after the options; fails on an unknown "--" option.
     std::vector<std::string> Operands() const;
 
 private:
+    // The first unused occurrence (firstOnly), or every one, the last value kept.
+    bool TextOption(const std::string& name, std::string& value, bool firstOnly);
+
     std::vector<std::string> m_args;
     std::vector<bool> m_used;
     size_t m_optionsEnd;  // the index of the first "--", or the count of arguments
@@ -117,3 +123,8 @@ int RunFetch(const std::vector<std::string>& args);
 int RunTrace(const std::vector<std::string>& args);
 int RunHistory(const std::vector<std::string>& args);
 int RunWatch(const std::vector<std::string>& args);
+int RunServe(const std::vector<std::string>& args);
+
+// Reads every "HOST:PORT" (UsageError for one that is not), then resolves
+// their hosts (KordaxError for one that does not resolve).
+std::vector<QueryTarget> QueryTargetsOf(const std::vector<std::string>& operands);

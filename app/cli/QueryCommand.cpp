@@ -1,6 +1,5 @@
 // rarizu query: the game's UDP query to many servers at once.
 #include "app/cli/CliSupport.h"
-#include "app/cli/ServerQuery.h"
 #include "serverlists/GameInfoText.h"
 #include "util/IntParse.h"
 

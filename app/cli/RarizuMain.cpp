@@ -156,6 +156,36 @@ const CommandHelp kCommands[] = {
      "      texts are printed as \\xNN. Exit status with --until: 0 once it is\n"
      "      met, else 1; without: 0 when every server answered the last round's\n"
      "      query, else 1.\n"},
+    {"serve",
+     "  serve [--listen ADDR:PORT] [--lists FILE] [--list NAME]... [--interval MS]\n"
+     "        [--icmp on|off] [--allow-any-target]\n"
+     "      An exporter for Prometheus: measures the servers of the lists NAME (every\n"
+     "      list when none is named) of the list file FILE (default: the program's\n"
+     "      own, KordaxServers.cfg) in rounds, a round every MS (default 2000, at\n"
+     "      least 100): the game's query to every server at once and an ICMP echo\n"
+     "      series (PingNumberOfPings) to each beside it, unless --icmp off. It\n"
+     "      serves over HTTP on ADDR:PORT (default 127.0.0.1:9697; an address of\n"
+     "      another interface opens it to other hosts):\n"
+     "        /metrics  the last round's figures at once, in the OpenMetrics text\n"
+     "                  format, or the Prometheus text format 0.0.4 when the\n"
+     "                  scraper does not ask for OpenMetrics: kordax_server_up,\n"
+     "                  kordax_query_duration_seconds, kordax_players,\n"
+     "                  kordax_max_players, kordax_server_info (name, type,\n"
+     "                  version, dedicated), kordax_icmp_rtt_seconds (stat min,\n"
+     "                  avg, max), kordax_icmp_loss_ratio, each labelled server\n"
+     "                  (HOST:PORT) and list; kordax_exporter_rounds_total and\n"
+     "                  kordax_exporter_round_duration_seconds.\n"
+     "        /probe?target=HOST:PORT[&module=query|icmp|both]  one server measured\n"
+     "                  on request (default both), within the scrape's time-out\n"
+     "                  (X-Prometheus-Scrape-Timeout-Seconds, else 5 s):\n"
+     "                  kordax_probe_success, kordax_probe_duration_seconds and the\n"
+     "                  server's figures. Only servers of the watched lists, unless\n"
+     "                  --allow-any-target; one probe of a target at a time.\n"
+     "        /         a page naming these and the lists watched; /-/healthy.\n"
+     "      SIGHUP reads the list file again; SIGINT or SIGTERM end it. The\n"
+     "      servers' texts are escaped as label values, and invalid UTF-8 never\n"
+     "      reaches the output. Runs until ended: exit status 0, 1 when it cannot\n"
+     "      start (a list file it cannot read, a list it has not, a port in use).\n"},
     {"fetch",
      "  fetch [-o FILE [--key KEY [--release V]]] [--timeout MS] [--proxy-type 0-4]\n"
      "        [--proxy HOST:PORT] [--proxy-user USER] [--proxy-password PASSWORD] URL\n"
@@ -183,7 +213,7 @@ const char* const kTail =
     "DefaultPort), else 4 pings of 32 bytes, 1000 ms and an ephemeral local port.\n"
     "KORDAX_APP_DIR names another application directory.\n"
     "\n"
-    "ICMP sockets (ping, trace, watch): an ICMP datagram socket where one of the\n"
+    "ICMP sockets (ping, trace, watch, serve): an ICMP datagram socket where one of the\n"
     "user's groups lies in net.ipv4.ping_group_range (most desktop systems allow\n"
     "every group; 'sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"'\n"
     "does), else a raw socket, which needs cap_net_raw: 'sudo setcap\n"
@@ -230,10 +260,13 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // ping, trace and watch open their ICMP socket now; every capability goes
-    // before any argument is read. A refused socket is reported by the engine.
+    // ping, trace and watch open their ICMP socket now (serve one for its
+    // rounds and a few for probes beside them); every capability goes before
+    // any argument is read. A refused socket is reported by the engine.
     if (!args.empty() && (args.front() == "ping" || args.front() == "trace" || args.front() == "watch"))
         PrepareIcmpSockets(1);
+    else if (!args.empty() && args.front() == "serve")
+        PrepareIcmpSockets(4);
     else
         DropAllCapabilities();
     if (args.empty()) {
@@ -275,6 +308,8 @@ int main(int argc, char** argv) {
             return RunHistory(args);
         if (command == "watch")
             return RunWatch(args);
+        if (command == "serve")
+            return RunServe(args);
         throw UsageError("unknown command '" + command + "'");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "rarizu: %s\nTry 'rarizu --help'.\n", PlainText(e.what()).c_str());

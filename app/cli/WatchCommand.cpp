@@ -2,7 +2,6 @@
 // Every round measures each server as a checked row is measured, one ICMP echo
 // and the game's query, and prints a line per server.
 #include "app/cli/CliSupport.h"
-#include "app/cli/ServerQuery.h"
 #include "history/HistoryText.h"
 #include "icmp/ConcurrentPing.h"
 #include "icmp/ICMPPingRaw.h"
