@@ -54,7 +54,7 @@ HttpService::Answer Exporter::Handle(const HttpService::Request& request) {
     if (request.path == "/metrics") {
         const ExpositionFormat format = FormatAskedFor(request.header("Accept"));
         answer.contentType = ContentTypeOf(format);
-        answer.body = MetricsOfRound(*m_rounds->Last(), format);
+        answer.body = *MetricsBody(format);
     } else if (request.path == "/probe") {
         answer = Probe(request);
     } else if (request.path == "/-/healthy") {
@@ -66,6 +66,21 @@ HttpService::Answer Exporter::Handle(const HttpService::Request& request) {
         answer.body = "Not found: the pages here are /metrics, /probe, /-/healthy and /.\n";
     }
     return answer;
+}
+
+std::shared_ptr<const std::string> Exporter::MetricsBody(ExpositionFormat format) {
+    const std::shared_ptr<const RoundFigures> last = m_rounds->Last();
+    Rendered& rendered = m_rendered[format == ExpositionFormat::OpenMetrics ? 0 : 1];
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (rendered.round == last)
+            return rendered.body;
+    }
+    // Made outside the lock: a probe or a scrape of the other format goes on meanwhile.
+    auto body = std::make_shared<const std::string>(MetricsOfRound(*last, format));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    rendered = {last, body};
+    return body;
 }
 
 namespace {

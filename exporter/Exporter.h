@@ -50,11 +50,19 @@ private:
     std::vector<WatchedServer> ReadServers() const;
     HttpService::Answer Probe(const HttpService::Request& request);
     HttpService::Answer HomePage() const;
+    std::shared_ptr<const std::string> MetricsBody(ExpositionFormat format);
 
     const Settings m_settings;
     std::function<void(const std::string&)> m_tell;
     mutable std::mutex m_mutex;
     std::vector<WatchedServer> m_servers;  // as the rounds have them
     std::set<std::string> m_probing;       // targets with a probe under way
+    // The last round's body in each format, made at its first scrape: the
+    // scrapes of one round share it.
+    struct Rendered {
+        std::shared_ptr<const RoundFigures> round;
+        std::shared_ptr<const std::string> body;
+    };
+    Rendered m_rendered[2];
     std::unique_ptr<ExporterRounds> m_rounds;
 };

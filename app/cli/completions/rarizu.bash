@@ -9,7 +9,7 @@ _rarizu() {
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     fi
-    local commands="ping trace query key lists update fetch history watch help"
+    local commands="ping trace query key lists update fetch history watch serve help"
     if [ "$cword" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -28,16 +28,19 @@ _rarizu() {
             options="--url --key --name --release --json --help" ;;
         history) options="--minutes --all --list --samples --json --help" ;;
         watch) options="--interval --count --json --until --help" ;;
+        serve) options="--listen --lists --list --interval --icmp --allow-any-target --help" ;;
         fetch) options="-o --key --release --timeout --proxy-type --proxy --proxy-user --proxy-password --help" ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     esac
     case $prev in
-        --file|--save-to|-o|--key)
+        --file|--save-to|-o|--key|--lists)
             COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--filter|--url|--name|--release|--proxy|--proxy-user|--proxy-password|--interval)
+        --count|--size|--timeout|--max-hops|--cycles|--minutes|--local-port|--list|--filter|--url|--name|--release|--proxy|--proxy-user|--proxy-password|--interval|--listen)
             return ;;
         --until)
             COMPREPLY=($(compgen -W "free up" -- "$cur")); return ;;
+        --icmp)
+            COMPREPLY=($(compgen -W "on off" -- "$cur")); return ;;
         --proxy-type)
             COMPREPLY=($(compgen -W "0 1 2 3 4" -- "$cur")); return ;;
     esac

@@ -1,5 +1,5 @@
 # fish completion for rarizu, the command-line tool of Kordax Rarizu.
-set -l commands ping trace query key lists update fetch history watch help
+set -l commands ping trace query key lists update fetch history watch serve help
 complete -c rarizu -f
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a ping -d 'ICMP echo series to every host'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a trace -d 'trace the route to a host hop by hop'
@@ -10,6 +10,7 @@ complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a update -d '
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a fetch -d 'one GET through the HTTP client'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a history -d 'what the window measured of every server'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a watch -d 'measure servers round after round'
+complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a serve -d 'serve the figures of the lists to Prometheus'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -a help -d 'the help of a command'
 complete -c rarizu -n "not __fish_seen_subcommand_from $commands" -l version -d 'print the version'
 complete -c rarizu -l help -d 'print the help'
@@ -47,3 +48,9 @@ complete -c rarizu -n "__fish_seen_subcommand_from watch" -l interval -x -d 'ms 
 complete -c rarizu -n "__fish_seen_subcommand_from watch" -l count -x -d 'rounds'
 complete -c rarizu -n "__fish_seen_subcommand_from watch" -l until -x -a 'free up' -d 'end at the first round a server is'
 complete -c rarizu -n "__fish_seen_subcommand_from help" -a "$commands"
+complete -c rarizu -n "__fish_seen_subcommand_from serve" -l listen -x -d 'ADDR:PORT to serve on'
+complete -c rarizu -n "__fish_seen_subcommand_from serve" -l lists -r -F -d 'list file'
+complete -c rarizu -n "__fish_seen_subcommand_from serve" -l list -x -d 'a list to watch'
+complete -c rarizu -n "__fish_seen_subcommand_from serve" -l interval -x -d 'ms between rounds'
+complete -c rarizu -n "__fish_seen_subcommand_from serve" -l icmp -x -a 'on off' -d 'echo series'
+complete -c rarizu -n "__fish_seen_subcommand_from serve" -l allow-any-target -d 'probe any target'
