@@ -110,6 +110,11 @@ TEST_F(InstallTest, TreeHoldsTheProgramsSettingsDesktopEntryMetadataAndIcons) {
     }
     // The browser engine's part of the window, which it loads from its own folder.
     EXPECT_TRUE(fs::is_regular_file(Programs() + "kordax-web.so"));
+    // The exporter's user unit runs the rarizu of this prefix; its companions come as documents.
+    const std::string unit = ReadAll(s_prefix + "/lib/systemd/user/rarizu-serve.service");
+    EXPECT_NE(unit.find("\nExecStart=" + s_prefix + "/bin/rarizu serve\n"), std::string::npos) << unit;
+    for (const char* file : {"prometheus/prometheus.yml", "prometheus/kordax-rules.yml", "grafana/kordax-dashboard.json"})
+        EXPECT_TRUE(fs::is_regular_file(s_prefix + "/share/doc/kordax-rarizu/contrib/" + file)) << file;
     // Nothing of a user's is put in the program's folder: the settings come at the first start.
     EXPECT_FALSE(fs::exists(Programs() + "KordaxVuraza.cfg"));
     EXPECT_EQ(ReadAll(s_prefix + "/share/kordax-rarizu/KordaxVuraza.cfg"),

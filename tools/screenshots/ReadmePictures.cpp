@@ -7,6 +7,7 @@
 // make_readme_pictures.sh starts it through the demo launcher, in place of
 // the program, on a virtual display:
 //   readme_pictures [--dark | --dialogs] [--language de] --check-all --news-page URL OUTPUT_FOLDER
+//   readme_pictures --page URL FILE
 // With --language, the windows speak that shipped language and each picture's
 // name ends in it ("main-window-de.png").
 // With --dialogs (run under a window manager at 1.5x), each dialog and
@@ -133,8 +134,28 @@ bool ShootOpened(QWidget* main, QAction& command, int settleMs, const QString& p
 }
 }  // namespace
 
+namespace {
+// readme_pictures --page URL FILE: a web page as a browser shows it (the
+// exporter's figures in Prometheus' own graph), once it has loaded and drawn.
+int SavePage(int argc, char* argv[], const QString& url, const QString& file) {
+    PrepareBrowserEngine();
+    QApplication app(argc, argv);
+    QWebEngineView view;
+    view.resize(1100, 720);
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    view.load(QUrl(url));
+    view.show();
+    RunUntil([&] { return loaded; }, 30000);
+    Pause(4000);  // the page's script draws its graph after the load
+    return loaded && Save(&view, file) ? 0 : 1;
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--page")
+        return SavePage(argc, argv, QString::fromStdString(args[1]), QString::fromStdString(args[2]));
     const StartOptions options = ReadStartOptions(args);
     if (args.empty() || args.back().rfind("-", 0) == 0) {
         std::fprintf(stderr, "Usage: readme_pictures [--check-all] [--news-page URL] OUTPUT_FOLDER\n");
