@@ -86,7 +86,9 @@ std::vector<ServerFigures> MeasureServers(const std::vector<QueryTarget>& target
         const QueryOutcome& o = outcomes[k];
         if (o.answered) {
             f.answered = true;
+            f.queryMs = static_cast<int32_t>(o.ms);
             f.querySeconds = double(o.ms) / 1000.0;
+            f.playersText = o.answer.players;
             f.playersRead = ReadPlayersText(o.answer.players, f.players, f.maxPlayers);
             f.name = GameInfoText::CleanGameName(o.answer.gameName);
             f.type = GameInfoText::GameTypeName(o.answer.gameType);

@@ -28,6 +28,8 @@ std::vector<WatchedServer> WatchedServersOf(std::string_view listFileText, const
 struct ServerFigures {
     bool answered = false;
     double querySeconds = 0;
+    int32_t queryMs = 0;      // the same, in whole ms as the window shows it
+    std::string playersText;  // as the answer has it
     bool playersRead = false;
     int32_t players = 0;
     int32_t maxPlayers = 0;

@@ -2,14 +2,11 @@
 // Every round measures each server as a checked row is measured, one ICMP echo
 // and the game's query, and prints a line per server.
 #include "app/cli/CliSupport.h"
+#include "exporter/Measurement.h"
 #include "history/HistoryText.h"
-#include "icmp/ConcurrentPing.h"
 #include "icmp/ICMPPingRaw.h"
 #include "platform/Clock.h"
 #include "platform/IcmpSocket.h"
-#include "platform/KordaxError.h"
-#include "platform/Net.h"
-#include "serverlists/GameInfoText.h"
 
 #include <time.h>
 #include <cerrno>
@@ -17,7 +14,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,42 +26,30 @@ constexpr int32_t kQueryTimeoutMs = 1000;
 
 enum class Until { Never, Free, Up };
 
-// What a round found of one server.
-struct Round {
-    QueryOutcome query;
-    bool echoed = false;  // an echo was sent: its figures are known
-    ICMPPingStatistics echo;
-    bool playersRead = false;
-    int32_t players = 0;
-    int32_t maxPlayers = 0;
-};
-
-bool HasRoom(const Round& r) {
-    return r.query.answered && r.playersRead && r.players < r.maxPlayers;
+bool HasRoom(const ServerFigures& r) {
+    return r.answered && r.playersRead && r.players < r.maxPlayers;
 }
 
 std::string NumberOr(bool known, int64_t value) {
     return known ? std::to_string(value) : "null";
 }
 
-std::string JsonLine(const std::string& time, const QueryTarget& t, const Round& r) {
-    const bool a = r.query.answered, got = r.echoed && r.echo.Received > 0;
+std::string JsonLine(const std::string& time, const QueryTarget& t, const ServerFigures& r) {
+    const bool a = r.answered, got = r.echoed && r.echo.Received > 0;
     return "{\"time\":" + JsonString(time) + ",\"host\":" + JsonString(t.host) + ",\"port\":" + std::to_string(t.port) +
-           ",\"name\":" + (a ? JsonString(GameInfoText::CleanGameName(r.query.answer.gameName)) : "null") +
-           ",\"players\":" + NumberOr(r.playersRead, r.players) + ",\"max\":" + NumberOr(r.playersRead, r.maxPlayers) +
-           ",\"ms\":" + NumberOr(a, r.query.ms) + ",\"min\":" + NumberOr(got, r.echo.Min) +
-           ",\"avg\":" + NumberOr(got, r.echo.Avg) + ",\"max_ms\":" + NumberOr(got, r.echo.Max) +
-           ",\"loss_percent\":" + NumberOr(r.echoed, r.echo.LossPercent) + ",\"answered\":" + (a ? "true" : "false") +
-           "}";
+           ",\"name\":" + (a ? JsonString(r.name) : "null") + ",\"players\":" + NumberOr(r.playersRead, r.players) +
+           ",\"max\":" + NumberOr(r.playersRead, r.maxPlayers) + ",\"ms\":" + NumberOr(a, r.queryMs) +
+           ",\"min\":" + NumberOr(got, r.echo.Min) + ",\"avg\":" + NumberOr(got, r.echo.Avg) +
+           ",\"max_ms\":" + NumberOr(got, r.echo.Max) + ",\"loss_percent\":" + NumberOr(r.echoed, r.echo.LossPercent) +
+           ",\"answered\":" + (a ? "true" : "false") + "}";
 }
 
 // The servers' texts come from the network: escaped, as JSON escapes them.
-std::string TextLine(const std::string& time, const QueryTarget& t, const Round& r) {
+std::string TextLine(const std::string& time, const QueryTarget& t, const ServerFigures& r) {
     std::string line = time + " " + PlainText(t.address) + ": ";
-    if (r.query.answered)
-        line += std::to_string(r.query.ms) + " ms, name \"" +
-                PlainText(GameInfoText::CleanGameName(r.query.answer.gameName)) + "\", players " +
-                PlainText(r.query.answer.players);
+    if (r.answered)
+        line +=
+            std::to_string(r.queryMs) + " ms, name \"" + PlainText(r.name) + "\", players " + PlainText(r.playersText);
     else
         line += "no answer";
     if (r.echoed)
@@ -123,9 +107,6 @@ int RunWatch(const std::vector<std::string>& args) {
         throw UsageError("watch needs at least one HOST:PORT");
     const CliDefaults defaults = LoadCliDefaults();
     const std::vector<QueryTarget> targets = QueryTargetsOf(operands);
-    std::vector<uint32_t> addresses(targets.size());
-    for (size_t i = 0; i < targets.size(); ++i)
-        ParseIPv4(targets[i].ip, addresses[i]);
 
     // Blocked before any thread starts, so every thread leaves them to the
     // wait between rounds: a round under way is always printed whole.
@@ -141,39 +122,30 @@ int RunWatch(const std::vector<std::string>& args) {
         trouble.Report(IcmpSocketErrorMessage(refused));
         std::fputs("The servers are measured by the game query alone.\n", stderr);
     }
+    // One echo to every server and the game's query to every server, as the
+    // window's refresh of a checked row.
+    MeasureSettings settings;
+    settings.queryTimeoutMs = kQueryTimeoutMs;
+    settings.localPort = defaults.localPort;
+    settings.icmp = refused == 0;
+    settings.echoCount = 1;
+    settings.echoPayloadBytes = defaults.ping.PayloadBytes;
+    settings.echoTimeoutMs = defaults.ping.TimeOutMs;
     bool met = false, allAnswered = false;
     for (int64_t round = 1; !met; ++round) {
         const MonoTime next = MonoNow() + std::chrono::milliseconds(intervalMs);
         const std::string time = HistoryTimeText(WallNowMs());
         // The echo runs beside the query, so a round lasts as long as the longer of the two.
-        std::future<std::vector<ICMPPingStatistics>> echo;
-        if (!refused)
-            echo = std::async(std::launch::async, [&] {
-                ConcurrentPing engine;
-                return engine.Run(addresses, 1, defaults.ping.PayloadBytes, defaults.ping.TimeOutMs);
-            });
-        const std::vector<QueryOutcome> outcomes = QueryServers(targets, kQueryTimeoutMs, defaults.localPort);
-        std::vector<ICMPPingStatistics> echoes;
-        if (echo.valid()) {
-            try {
-                echoes = echo.get();
-            } catch (const KordaxError& e) {
-                trouble.Report(e.Message());
-            }
-        }
+        std::string echoFailure;
+        const std::vector<ServerFigures> figures = MeasureServers(targets, settings, echoFailure);
+        if (!echoFailure.empty())
+            trouble.Report(echoFailure);
         allAnswered = true;
         for (size_t i = 0; i < targets.size(); ++i) {
-            Round r;
-            r.query = outcomes[i];
-            if (r.query.answered)
-                r.playersRead = ReadPlayersText(r.query.answer.players, r.players, r.maxPlayers);
-            if (i < echoes.size()) {
-                r.echoed = true;
-                r.echo = echoes[i];
-            }
+            const ServerFigures& r = figures[i];
             std::printf("%s\n", (json ? JsonLine(time, targets[i], r) : TextLine(time, targets[i], r)).c_str());
-            allAnswered = allAnswered && r.query.answered;
-            met = met || (until == Until::Free && HasRoom(r)) || (until == Until::Up && r.query.answered);
+            allAnswered = allAnswered && r.answered;
+            met = met || (until == Until::Free && HasRoom(r)) || (until == Until::Up && r.answered);
         }
         std::fflush(stdout);
         if ((counted && round == rounds) || (!met && StopSignalBefore(stops, next)))
