@@ -5,7 +5,12 @@
 #include "exporter/Exposition.h"
 #include "query/ChildProcess.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -189,4 +194,64 @@ TEST(ExporterProbeTest, OnlyWatchedTargetsAreProbedAndTheAnswerTellsSuccess) {
         EXPECT_EQ(AskProbe(exporter, {{"target", "no-port"}}).status, 400u);
         EXPECT_EQ(AskProbe(exporter, {{"target", answering}, {"module", "dns"}}).status, 400u);
     }
+}
+
+namespace {
+// A raw TCP client of the service on loopback.
+struct RawClient {
+    int fd = -1;
+    explicit RawClient(uint16_t port) {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~RawClient() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    void Send(const std::string& text) const { (void)::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+    // Everything until the service closes, at most ms.
+    std::string ReadAll(int ms) const {
+        std::string got;
+        timeval wait{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            got.append(buffer, size_t(n));
+        return got;
+    }
+};
+}  // namespace
+
+// A client that drips its request, or sends headers past the bound, holds
+// nothing up: the next scrape is answered at once, and the oversized request
+// is refused without a crash.
+TEST(HttpServiceTest, SlowAndOversizedClientsHoldNothingUp) {
+    HttpService service("127.0.0.1", 0, [](const HttpService::Request& r) {
+        HttpService::Answer answer;
+        answer.body = "path " + r.path + "\n";
+        return answer;
+    });
+    RawClient drip(service.Port());
+    ASSERT_GE(drip.fd, 0);
+    drip.Send("GET /metrics HTTP/1.1\r\nHost: x\r\n");  // and nothing more
+    RawClient big(service.Port());
+    big.Send("GET /metrics HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(HttpService::kRequestMemoryBytes * 2, 'a') +
+             "\r\n\r\n");
+    const std::string refused = big.ReadAll(5000);
+    EXPECT_EQ(refused.find("path /metrics"), std::string::npos) << refused.substr(0, 200);
+    RawClient scrape(service.Port());
+    scrape.Send("GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::string answered = scrape.ReadAll(5000);
+    EXPECT_EQ(answered.rfind("HTTP/1.1 200", 0), 0u) << answered;
+    EXPECT_NE(answered.find("path /metrics\n"), std::string::npos) << answered;
+    RawClient post(service.Port());
+    post.Send("POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc");
+    EXPECT_EQ(post.ReadAll(5000).rfind("HTTP/1.1 405", 0), 0u);
 }
