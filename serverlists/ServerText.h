@@ -71,6 +71,7 @@ public:
 private:
     // Only an entry views an arena's bytes, and only one that it keeps.
     friend class ServerItem;
+    friend struct ServerTextProbe;  // the tests' look at where a text's bytes are
     // The text read from a list file: kept in the object when it is short,
     // otherwise into `arena`, which this text views from then on.
     void Read(std::string_view text, TextArena& arena);
