@@ -91,8 +91,8 @@ const char* Find(const char* from, const char* end) {
 // The closing tags of lists and servers, and the file's own, all begin with
 // "<\\SERVER". One pass collects where each kind occurs, up to the first
 // closing tag of the file, and the searches for them step through those
-// positions instead of reading the text again at every level. Any "\\" in
-// the text makes the pass stop; in a list file that is one per line.
+// positions instead of reading the text again at every level. The pass
+// stops only at a "\\" followed by "S": in a list file, once a server.
 struct Closes {
     const char* file = nullptr;  // null: there is none
     std::vector<const char*> lists;

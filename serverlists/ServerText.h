@@ -59,7 +59,7 @@ public:
     const char* data() const noexcept { return View().data(); }
     size_t size() const noexcept { return View().size(); }
     bool empty() const noexcept { return size() == 0; }
-    void clear() noexcept { *this = ServerText(); }
+    void clear() noexcept { Release(); }
 
     friend bool operator==(const ServerText& a, const ServerText& b) noexcept { return a.View() == b.View(); }
     friend bool operator==(const ServerText& a, std::string_view b) noexcept { return a.View() == b; }
