@@ -9,6 +9,7 @@
 // the chart used before is measured the same way, for comparison.
 //
 //   bench_history_memory [BIN_DIR]   (BIN_DIR: where rarizu is; the build's by default)
+#include "ProcessMemory.h"
 #include "TempBenchDir.h"
 #include "history/HistoryCodec.h"
 #include "history/HistoryFile.h"
@@ -167,20 +168,6 @@ private:
     pid_t m_pid = -1;
     int m_to = -1, m_from = -1;
 };
-
-long StatusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
-
-// Makes the peak resident memory the present one again.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // The growth of the peak beyond the present resident memory while body runs, and its time.
 template <class Body>

@@ -2,6 +2,7 @@
 // 20 lists, showing a list of 10,000 in the window's real list view, and the
 // same content parsed as XML by pugixml for comparison.
 #include "../tests/query/ChildProcess.h"
+#include "ProcessMemory.h"
 #include "TempBenchDir.h"
 #include "config/IConfig.h"
 #include "serverlists/ListFileCodec.h"
@@ -100,6 +101,33 @@ static void BM_LoadListFile100k(benchmark::State& state) {
     state.counters["MB"] = double(files.text.size()) / 1e6;
 }
 BENCHMARK(BM_LoadListFile100k)->Unit(benchmark::kMillisecond);
+
+// The memory of the loaded lists of 100,000 servers while they live: the
+// bytes malloc handed out for them and the resident memory they grew by, and
+// the peak of the resident memory while loading, beyond what was there before.
+static void BM_ListFileMemory100k(benchmark::State& state) {
+    ListFileDir files(20, 5000);
+    double held = 0, resident = 0, peak = 0;
+    for (auto _ : state) {
+        MemoryListSelector selector;
+        ServerRows view;
+        ServerLists lists(&selector, &view, nullptr, ServerLists::Engines::None);
+        ::malloc_trim(0);
+        const size_t heapBefore = HeapInUse();
+        ResetPeak();
+        const long residentBefore = StatusKb("VmRSS:");
+        lists.LoadFromFile();
+        held = double(HeapInUse() - heapBefore);
+        resident = double(StatusKb("VmRSS:") - residentBefore) * 1024;
+        peak = double(StatusKb("VmHWM:") - residentBefore) * 1024;
+        benchmark::DoNotOptimize(lists.Lists().size());
+    }
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["held_B_per_server"] = held / 1e5;
+    state.counters["resident_MB"] = resident / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_ListFileMemory100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The pieces of a load and a save, each alone: the text into records, the
 // text into the model (no file, no display), records back into text, and one

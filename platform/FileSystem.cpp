@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <random>
 #include <set>
 
@@ -30,12 +32,35 @@ bool IsDirectory(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void FileText::Free::operator()(char* bytes) const {
+    std::free(bytes);
+}
+
 namespace {
 enum class OpenResult { Read, CannotOpen };
 
+// A buffer for a file's bytes, not cleared. One of a huge page or more lies
+// on huge pages where the kernel gives them for the asking: the read then
+// fills it with a fault for every 2 MB rather than one for every 4 kB.
+std::unique_ptr<char[], FileText::Free> FileBuffer(size_t size) {
+    constexpr size_t kHugePage = size_t(2) << 20;
+    void* bytes = nullptr;
+    if (size >= kHugePage) {
+        const size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
+        bytes = std::aligned_alloc(kHugePage, rounded);
+        if (bytes)
+            ::madvise(bytes, rounded, MADV_HUGEPAGE);
+    }
+    if (!bytes)
+        bytes = std::malloc(size);
+    if (!bytes)
+        throw std::bad_alloc();
+    return std::unique_ptr<char[], FileText::Free>(static_cast<char*>(bytes));
+}
+
 // Opening never waits (a FIFO without a writer), and only a regular file of
 // sane size is read at all: /dev/zero would grow the text without end.
-OpenResult ReadWholeFile(const std::string& path, std::string& raw) {
+OpenResult ReadWholeFile(const std::string& path, FileText& raw) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return OpenResult::CannotOpen;
@@ -54,16 +79,23 @@ OpenResult ReadWholeFile(const std::string& path, std::string& raw) {
     const char* const tooLarge = "It is larger than 512 MB !";
     if (st.st_size > kMaxTextFileBytes)
         refuse(tooLarge);
-    // Files of /proc report no size: read on, but never past the bound.
-    raw.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 65536);
+    // A byte more than the file's size: one read that stops short of it has
+    // brought the whole file. Files of /proc report no size: read on, but
+    // never past the bound.
+    const size_t expected = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+    size_t capacity = expected > 0 ? expected + 1 : 65536;
+    raw.bytes = FileBuffer(capacity);
     size_t used = 0;
     for (;;) {
-        if (used == raw.size()) {
-            if (raw.size() > static_cast<size_t>(kMaxTextFileBytes))
+        if (used == capacity) {
+            if (capacity > static_cast<size_t>(kMaxTextFileBytes))
                 refuse(tooLarge);
-            raw.resize(std::min(raw.size() * 2, static_cast<size_t>(kMaxTextFileBytes) + 1));
+            capacity = std::min(capacity * 2, static_cast<size_t>(kMaxTextFileBytes) + 1);
+            auto grown = FileBuffer(capacity);
+            std::memcpy(grown.get(), raw.bytes.get(), used);
+            raw.bytes = std::move(grown);
         }
-        const ssize_t n = ::read(fd, raw.data() + used, raw.size() - used);
+        const ssize_t n = ::read(fd, raw.bytes.get() + used, capacity - used);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -73,35 +105,46 @@ OpenResult ReadWholeFile(const std::string& path, std::string& raw) {
         if (n == 0)
             break;
         used += size_t(n);
+        if (used == expected)
+            break;
     }
     ::close(fd);
     if (used > static_cast<size_t>(kMaxTextFileBytes))
         throw KordaxError("Could not open file: " + path + "\r\n" + tooLarge);
-    raw.resize(used);
+    raw.size = used;
     return OpenResult::Read;
 }
 
 // The text is taken in 1023-byte chunks; a zero byte ends its chunk's text.
-std::string CutChunksAtZero(std::string raw) {
-    if (std::memchr(raw.data(), 0, raw.size()) == nullptr)
-        return raw;
+// The text moves up in place over what was cut.
+size_t CutChunksAtZero(char* text, size_t size) {
+    if (std::memchr(text, 0, size) == nullptr)
+        return size;
     constexpr size_t kChunk = 1023;
-    std::string text;
-    text.reserve(raw.size());
-    for (size_t at = 0; at < raw.size(); at += kChunk) {
-        const size_t len = std::min(kChunk, raw.size() - at);
-        const void* zero = std::memchr(raw.data() + at, 0, len);
-        text.append(raw.data() + at, zero ? size_t(static_cast<const char*>(zero) - (raw.data() + at)) : len);
+    size_t kept = 0;
+    for (size_t at = 0; at < size; at += kChunk) {
+        const size_t len = std::min(kChunk, size - at);
+        const void* zero = std::memchr(text + at, 0, len);
+        const size_t taken = zero ? size_t(static_cast<const char*>(zero) - (text + at)) : len;
+        std::memmove(text + kept, text + at, taken);
+        kept += taken;
     }
-    return text;
+    return kept;
 }
 }  // namespace
 
-bool TryReadTextFile(const std::string& path, std::string& text) {
-    std::string raw;
-    if (ReadWholeFile(path, raw) == OpenResult::CannotOpen)
+bool TryReadTextFile(const std::string& path, FileText& text) {
+    if (ReadWholeFile(path, text) == OpenResult::CannotOpen)
         return false;
-    text = CutChunksAtZero(std::move(raw));
+    text.size = CutChunksAtZero(text.bytes.get(), text.size);
+    return true;
+}
+
+bool TryReadTextFile(const std::string& path, std::string& text) {
+    FileText raw;
+    if (!TryReadTextFile(path, raw))
+        return false;
+    text.assign(raw.View());
     return true;
 }
 

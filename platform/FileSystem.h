@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Attribute values the utility routines pass around. Linux has no hidden or
@@ -30,6 +32,20 @@ std::string ReadTextFile(const std::string& path);
 // The same, answering false instead of failing when the path cannot be opened
 // at all (missing, or not readable); refused files still fail.
 bool TryReadTextFile(const std::string& path, std::string& text);
+
+// A file's text in a buffer of its own, which the read fills without
+// clearing it first: a regular file comes whole with one read.
+struct FileText {
+    struct Free {
+        void operator()(char* bytes) const;
+    };
+    std::unique_ptr<char[], Free> bytes;
+    size_t size = 0;
+    std::string_view View() const { return {bytes.get(), size}; }
+};
+// TryReadTextFile into such a buffer, for a large file that is only looked
+// through (the server lists' file).
+bool TryReadTextFile(const std::string& path, FileText& text);
 
 // The mode a new file is created with, before the umask.
 constexpr uint32_t kNewFileMode = 0666;

@@ -6,12 +6,16 @@
 
 namespace GameInfoText {
 
-std::string CleanGameName(std::string_view name) {
-    // Most names have nothing to clean and come back as they are.
+bool IsCleanGameName(std::string_view name) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     const bool plain = std::none_of(name.begin(), name.end(),
                                     [](char c) { return c == '<' || c == '>' || c == '"' || c == '~' || c == '\0'; });
-    if (plain && (name.empty() || (!blank(name.front()) && !blank(name.back()))))
+    return plain && (name.empty() || (!blank(name.front()) && !blank(name.back())));
+}
+
+std::string CleanGameName(std::string_view name) {
+    // Most names have nothing to clean and come back as they are.
+    if (IsCleanGameName(name))
         return std::string(name);
     std::string text(name);
 

@@ -12,6 +12,8 @@ namespace GameInfoText {
 // digit colour codes removed (except a pair that ends the name), quotes,
 // angle brackets and zero bytes turned into spaces, trimmed.
 std::string CleanGameName(std::string_view name);
+// Whether CleanGameName gives the name back as it is.
+bool IsCleanGameName(std::string_view name);
 
 // A lobby cell's text (country, skins) as an entry keeps it: control
 // characters, quotes and angle brackets turned into spaces, trimmed. What a

@@ -3,6 +3,7 @@
 #include "platform/KordaxError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace ListFileCodec {
@@ -15,59 +16,99 @@ constexpr std::string_view kServerPrefix = "<SERVER";
 constexpr std::string_view kServerClose = "<\\SERVER>";
 constexpr std::string_view kValuePrefix = "<VALUE";
 constexpr std::string_view kValueClose = "<\\VALUE>";
+constexpr std::string_view kNameEnd = "\">";
 constexpr const char* kInvalidRoot = "Invalid line in KordaxServers.cfg !";
 constexpr const char* kInvalidScript = "Invalid string in script file !";
 
 // ---- Reading ----
 
-// The first c in [from, end), or null.
+// Sixteen bytes of the text, compared with a byte at once: GCC's and Clang's
+// vector extension, which x86-64 and arm64 have in their base sets. A
+// comparison gives 0xFF where it holds and 0 elsewhere.
+using Block = char __attribute__((vector_size(16)));
+using BlockHits = decltype(Block() == Block());
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+Block LoadBlock(const char* at) {
+    Block block;
+    std::memcpy(&block, at, sizeof block);
+    return block;
+}
+
+// The hits of a comparison as two words: byte i of the block at bits 8i to 8i+7.
+using HitWords = uint64_t __attribute__((vector_size(16)));
+
+// The index of the first hit, 16 when there is none.
+int FirstHit(const BlockHits& hits) {
+    const HitWords words = HitWords(hits);
+    if (words[0] != 0)
+        return std::countr_zero(uint64_t(words[0])) / 8;
+    return words[1] != 0 ? 8 + std::countr_zero(uint64_t(words[1])) / 8 : 16;
+}
+
+// The first c in [from, end), or null. Most spans searched here are a few
+// bytes long: they are looked through in place, sixteen bytes at a time,
+// and only a long one goes to memchr.
 const char* FindByte(const char* from, const char* end, char c) {
+    if constexpr (kLittleEndian) {
+        for (int blocks = 0; blocks < 4 && end - from >= 16; ++blocks, from += 16) {
+            const int hit = FirstHit(LoadBlock(from) == c);
+            if (hit < 16)
+                return from + hit;
+        }
+        if (end - from < 16) {
+            for (; from < end; ++from)
+                if (*from == c)
+                    return from;
+            return nullptr;
+        }
+    }
+    if (from >= end)
+        return nullptr;
     return static_cast<const char*>(std::memchr(from, c, size_t(end - from)));
 }
 
-// The first occurrence of needle lying wholly in [from, end), or null. Tags
+// The first occurrence of Needle lying wholly in [from, end), or null. Tags
 // start with "<", which is rare outside tags: a scan for the first byte and a
 // compare of the rest.
-const char* Find(const char* from, const char* end, std::string_view needle) {
-    if (from > end || size_t(end - from) < needle.size())
+template <const std::string_view& Needle>
+const char* Find(const char* from, const char* end) {
+    if (from > end || size_t(end - from) < Needle.size())
         return nullptr;
-    const char* const last = end - needle.size();
-    const char first = needle[0];
-    const size_t rest = needle.size() - 1;
+    const char* const last = end - Needle.size();
     for (const char* at = from; at <= last; ++at) {
-        at = FindByte(at, last + 1, first);
+        at = FindByte(at, last + 1, Needle[0]);
         if (!at)
             return nullptr;
-        if (std::memcmp(at + 1, needle.data() + 1, rest) == 0)
+        if (std::memcmp(at + 1, Needle.data() + 1, Needle.size() - 1) == 0)
             return at;
     }
     return nullptr;
 }
 
+}  // namespace
+
 // The closing tags of lists and servers, and the file's own, all begin with
 // "<\\SERVER". One pass collects where each kind occurs, up to the first
 // closing tag of the file, and the searches for them step through those
-// positions instead of reading the text again at every level. Any "\\" in
-// the text makes the pass stop; in a list file that is one per line.
+// positions instead of reading the text again at every level. The pass
+// stops only at a "\\" followed by "S": in a list file, once a server.
 struct Closes {
     const char* file = nullptr;  // null: there is none
     std::vector<const char*> lists;
     std::vector<const char*> servers;
 };
 
+namespace {
 Closes FindCloses(const char* from, const char* end) {
     constexpr std::string_view kShared = "<\\SERVER";
     Closes closes;
     closes.servers.reserve(size_t(end - from) / 512);
-    for (const char* at = from; size_t(end - at) >= kShared.size();) {
-        const char* const slash =
-            static_cast<const char*>(std::memchr(at + 1, '\\', size_t(end - at) - kShared.size() + 1));
-        if (!slash)
-            break;
+    // A tag's "\\" lies from `from` + 1 on, and the tag ends by `end`. True at the file's own.
+    auto take = [&](const char* slash) {
         const char* const tag = slash - 1;
-        at = slash;
         if (*tag != '<' || std::memcmp(slash + 1, "SERVER", 6) != 0)
-            continue;
+            return false;
         const std::string_view rest(tag + kShared.size(), size_t(end - tag) - kShared.size());
         if (rest.starts_with(">"))
             closes.servers.push_back(tag);
@@ -75,30 +116,48 @@ Closes FindCloses(const char* from, const char* end) {
             closes.lists.push_back(tag);
         else if (rest.starts_with("LISTS>")) {
             closes.file = tag;
-            break;
+            return true;
+        }
+        return false;
+    };
+    if (end - from < std::ptrdiff_t(kShared.size()))
+        return closes;
+    const char* const lastSlash = end - kShared.size() + 1;
+    const char* at = from + 1;
+    // Sixteen places at a time, each "\\" looked at only where an "S" follows it.
+    if constexpr (kLittleEndian) {
+        for (; end - at >= 17; at += 16) {
+            const HitWords hits = HitWords((LoadBlock(at) == '\\') & (LoadBlock(at + 1) == 'S'));
+            if ((hits[0] | hits[1]) == 0)
+                continue;
+            for (int w = 0; w < 2; ++w) {
+                for (uint64_t word = hits[w]; word != 0;) {
+                    // A hit is a whole byte of ones: its lowest bit is a multiple of 8.
+                    const int bit = std::countr_zero(word);
+                    word &= ~(uint64_t(0xFF) << bit);
+                    const char* const slash = at + 8 * w + bit / 8;
+                    if (slash <= lastSlash && take(slash))
+                        return closes;
+                }
+            }
         }
     }
+    for (; at <= lastSlash; ++at)
+        if (*at == '\\' && take(at))
+            return closes;
     return closes;
 }
 
 // Steps through the positions of one closing tag: the first that starts at or
-// after `from` and ends by `end`. Each search starts after the one before.
-class CloseCursor {
-public:
-    CloseCursor(const std::vector<const char*>& at, size_t length) : m_at(at), m_length(length) {}
-    const char* operator()(const char* from, const char* end) {
-        while (m_next < m_at.size() && m_at[m_next] < from)
-            ++m_next;
-        if (m_next == m_at.size() || m_at[m_next] > end || size_t(end - m_at[m_next]) < m_length)
-            return nullptr;
-        return m_at[m_next];
-    }
-
-private:
-    const std::vector<const char*>& m_at;
-    size_t m_length;
-    size_t m_next = 0;
-};
+// after `from` and ends by `end`. `next` is where the search before left off.
+const char* NextClose(const std::vector<const char*>& at, size_t& next, size_t length, const char* from,
+                      const char* end) {
+    while (next < at.size() && at[next] < from)
+        ++next;
+    if (next == at.size() || at[next] > end || size_t(end - at[next]) < length)
+        return nullptr;
+    return at[next];
+}
 
 struct Element {
     const char* begin;       // the opening tag's "<"
@@ -107,22 +166,27 @@ struct Element {
     const char* end;         // after the closing tag
 };
 
-// The next element from `from` inside [from, end): the prefix, the first ">"
-// from the prefix on, and the first closing tag after that ">", which
-// findClose(after, end) answers. On success `from` moves past the element.
-template <typename FindClose>
-bool NextElement(const char*& from, const char* end, std::string_view prefix, std::string_view close,
-                 FindClose&& findClose, Element& el) {
-    const char* const open = Find(from, end, prefix);
+// The first ">" from an opening tag's "<" on, the end of the tag.
+const char* TagEnd(const char* open, const char* end) {
+    return FindByte(open, end, '>');
+}
+
+// The next element from `from` inside [from, end): the prefix, the end of its
+// opening tag, which tagEnd(open, end) finds (its first ">"), and the first
+// closing tag after that, which findClose(after, end) finds. On success
+// `from` moves past the element.
+template <const std::string_view& Prefix, const std::string_view& Close, typename FindClose, typename FindTagEnd>
+bool NextElement(const char*& from, const char* end, FindClose&& findClose, Element& el, FindTagEnd&& tagEnd) {
+    const char* const open = Find<Prefix>(from, end);
     if (!open)
         return false;
-    const char* const gt = FindByte(open, end, '>');
+    const char* const gt = tagEnd(open, end);
     if (!gt)
         return false;
     const char* const closing = findClose(gt + 1, end);
     if (!closing)
         return false;
-    el = {open, gt + 1, closing, closing + close.size()};
+    el = {open, gt + 1, closing, closing + Close.size()};
     from = el.end;
     return true;
 }
@@ -133,7 +197,7 @@ bool NameOf(const Element& el, std::string_view& name) {
     // No ">" comes before the opening tag's own, so a "\">" there is the first.
     const char* const gt = el.innerBegin - 1;
     const char* close = gt - 1;
-    if (*close != '"' && !(close = Find(gt, el.end, "\">")))
+    if (*close != '"' && !(close = Find<kNameEnd>(gt, el.end)))
         return false;
     for (const char* q = close; q != el.begin;) {
         if (*--q == '"') {
@@ -146,12 +210,16 @@ bool NameOf(const Element& el, std::string_view& name) {
 
 // The field a VALUE names; `expected` is tried first, as the writer's order makes it likely.
 bool FieldOf(std::string_view name, size_t expected, Field& field) {
-    if (expected < kFieldCount && kFieldNames[expected] == name) {
+    // Compared in place: the names are a few bytes long.
+    auto is = [&name](size_t i) {
+        return std::equal(name.begin(), name.end(), kFieldNames[i].begin(), kFieldNames[i].end());
+    };
+    if (expected < kFieldCount && is(expected)) {
         field = Field(expected);
         return true;
     }
     for (size_t i = 0; i < kFieldCount; ++i) {
-        if (kFieldNames[i] == name) {
+        if (is(i)) {
             field = Field(i);
             return true;
         }
@@ -159,19 +227,41 @@ bool FieldOf(std::string_view name, size_t expected, Field& field) {
     return false;
 }
 
+// The ">" of the writer's opening tag for the VALUE of `field`, when that tag
+// stands at `open`: the first ">" from there, and a name found without a
+// search. Null otherwise.
+const char* WriterTagEnd(const char* open, const char* end, size_t field) {
+    constexpr std::string_view kHead = "<VALUE NAME = \"";
+    const std::string_view name = kFieldNames[field];
+    if (size_t(end - open) < kHead.size() + name.size() + 2 || std::memcmp(open, kHead.data(), kHead.size()) != 0)
+        return nullptr;
+    const char* at = open + kHead.size();
+    for (const char c : name)
+        if (*at++ != c)
+            return nullptr;
+    return at[0] == '"' && at[1] == '>' ? at + 1 : nullptr;
+}
+
 // The VALUEs of one SERVER element's content; false on a malformed one, with
 // the values before it kept.
 bool ReadValues(const char* from, const char* end, ServerRecord& server) {
     size_t next = 0;  // the field the writer's order has next; kFieldCount once it is left
     Element el;
-    auto findClose = [](const char* after, const char* end) { return Find(after, end, kValueClose); };
-    while (NextElement(from, end, kValuePrefix, kValueClose, findClose, el)) {
+    auto findClose = [](const char* after, const char* end) { return Find<kValueClose>(after, end); };
+    // The writer's tag for the field it puts next names that field.
+    bool written = false;
+    auto tagEnd = [&](const char* open, const char* end) {
+        const char* const gt = next < kFieldCount ? WriterTagEnd(open, end, next) : nullptr;
+        written = gt != nullptr;
+        return written ? gt : TagEnd(open, end);
+    };
+    while (NextElement<kValuePrefix, kValueClose>(from, end, findClose, el, tagEnd)) {
         std::string_view name;
-        if (!NameOf(el, name) || el.innerEnd - el.innerBegin < 2)
+        if ((!written && !NameOf(el, name)) || el.innerEnd - el.innerBegin < 2)
             return false;
         const std::string_view text(el.innerBegin + 1, size_t(el.innerEnd - el.innerBegin - 2));
-        Field field;
-        if (!FieldOf(name, next, field))
+        Field field = Field(next);
+        if (!written && !FieldOf(name, next, field))
             continue;  // a name the program does not know
         if (next < kFieldCount && size_t(field) >= next && !server.Has(field)) {
             next = size_t(field) + 1;
@@ -185,27 +275,6 @@ bool ReadValues(const char* from, const char* end, ServerRecord& server) {
         if (next > kFieldCount)
             server.inFileOrder.push_back({field, text});
         server.Set(field, text);
-    }
-    return true;
-}
-
-// The SERVER elements of one list's content; false on a malformed one, which
-// is the last record then.
-bool ReadServers(const char* from, const char* end, CloseCursor& serverCloses, std::vector<ServerRecord>& servers) {
-    Element el;
-    while (NextElement(from, end, kServerPrefix, kServerClose, serverCloses, el)) {
-        ServerRecord& server = servers.emplace_back();
-        if (!NameOf(el, server.name)) {
-            server.named = false;
-            server.complete = false;
-            return false;
-        }
-        // A line break first and indentation last: one byte at each end of
-        // the content is cut without looking, as the program always has.
-        if (el.innerEnd - el.innerBegin < 2 || !ReadValues(el.innerBegin + 1, el.innerEnd - 1, server)) {
-            server.complete = false;
-            return false;
-        }
     }
     return true;
 }
@@ -233,36 +302,79 @@ constexpr size_t FixedServerSize() {
 }
 }  // namespace
 
-ListFile Decode(std::string_view text) {
-    ListFile file;
+Reader::Reader(std::string_view text) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    const char* const rootOpen = Find(begin, end, kRootOpen);
-    const Closes closes = rootOpen ? FindCloses(rootOpen + kRootOpen.size(), end) : Closes();
-    const char* const rootClose = closes.file;
-    if (!rootClose) {
-        file.error = kInvalidRoot;
-        return file;
+    const char* const rootOpen = Find<kRootOpen>(begin, end);
+    m_pCloses = std::make_unique<Closes>(rootOpen ? FindCloses(rootOpen + kRootOpen.size(), end) : Closes());
+    if (!m_pCloses->file) {
+        Fail(kInvalidRoot);
+        return;
     }
-    CloseCursor listCloses(closes.lists, kListClose.size());
-    CloseCursor serverCloses(closes.servers, kServerClose.size());
-    const char* from = rootOpen + kRootOpen.size();
+    m_pFrom = rootOpen + kRootOpen.size();
+    m_pEnd = m_pCloses->file;
+}
+
+Reader::~Reader() = default;
+
+bool Reader::Fail(const char* message) {
+    m_sError = message;
+    m_pFrom = m_pEnd = m_pServerFrom = m_pListEnd = nullptr;
+    return false;
+}
+
+bool Reader::NextList(std::string_view& name) {
+    auto findClose = [this](const char* after, const char* end) {
+        return NextClose(m_pCloses->lists, m_nNextList, kListClose.size(), after, end);
+    };
     Element el;
-    while (NextElement(from, rootClose, kListPrefix, kListClose, listCloses, el)) {
-        std::string_view name;
-        if (!NameOf(el, name)) {
-            file.error = kInvalidScript;
-            return file;
-        }
+    if (!m_pFrom || !NextElement<kListPrefix, kListClose>(m_pFrom, m_pEnd, findClose, el, TagEnd))
+        return false;
+    if (!NameOf(el, name))
+        return Fail(kInvalidScript);
+    m_pServerFrom = el.innerBegin;
+    m_pListEnd = el.innerEnd;
+    return true;
+}
+
+bool Reader::NextServer(ServerRecord& server) {
+    auto findClose = [this](const char* after, const char* end) {
+        return NextClose(m_pCloses->servers, m_nNextServer, kServerClose.size(), after, end);
+    };
+    Element el;
+    if (!m_pServerFrom || !NextElement<kServerPrefix, kServerClose>(m_pServerFrom, m_pListEnd, findClose, el, TagEnd))
+        return false;
+    server.values = {};
+    server.present = 0;
+    server.inFileOrder.clear();
+    server.named = server.complete = true;
+    if (!NameOf(el, server.name)) {
+        server.name = {};
+        server.named = false;
+        server.complete = false;
+        Fail(kInvalidScript);
+        return true;
+    }
+    // A line break first and indentation last: one byte at each end of
+    // the content is cut without looking, as the program always has.
+    if (el.innerEnd - el.innerBegin < 2 || !ReadValues(el.innerBegin + 1, el.innerEnd - 1, server)) {
+        server.complete = false;
+        Fail(kInvalidScript);
+    }
+    return true;
+}
+
+ListFile Decode(std::string_view text) {
+    ListFile file;
+    Reader reader(text);
+    std::string_view name;
+    while (reader.NextList(name)) {
         ListRecord& list = file.lists.emplace_back();
         list.name = name;
-        // The writer's servers take some 600 bytes each.
-        list.servers.reserve(size_t(el.innerEnd - el.innerBegin) / 512);
-        if (!ReadServers(el.innerBegin, el.innerEnd, serverCloses, list.servers)) {
-            file.error = kInvalidScript;
-            return file;
-        }
+        for (ServerRecord server; reader.NextServer(server);)
+            list.servers.push_back(std::move(server));
     }
+    file.error = reader.Error();
     return file;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,43 @@ struct ListFile {
     // which came after everything in lists (the last list's last server may
     // be the one it broke off in, see ServerRecord).
     std::string error;
+};
+
+// The closing tags of the text, found in one pass (ListFileCodec.cpp).
+struct Closes;
+
+// Reads a list file's text element by element, in file order: a list, then
+// its servers, then the next list. What Decode makes of the text, without
+// holding the records: each points into the text, valid while it lives.
+class Reader {
+public:
+    explicit Reader(std::string_view text);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // The name of the next SERVERLIST element; false after the last one, or
+    // when reading failed (Error). Servers of the list before that were not
+    // asked for are passed over.
+    bool NextList(std::string_view& name);
+    // The next SERVER element of that list, replacing what `server` held;
+    // false after its last one. A server that fails to read comes still, as
+    // the last record of the text, unnamed or incomplete (ServerRecord).
+    bool NextServer(ServerRecord& server);
+    // Empty while everything read; otherwise the message of the failure,
+    // after which nothing more comes.
+    const std::string& Error() const { return m_sError; }
+
+private:
+    bool Fail(const char* message);
+
+    std::unique_ptr<Closes> m_pCloses;
+    size_t m_nNextList = 0, m_nNextServer = 0;  // the cursors into m_pCloses
+    const char* m_pFrom = nullptr;              // where the next list is searched
+    const char* m_pEnd = nullptr;               // the end of the file's content
+    const char* m_pServerFrom = nullptr;        // where the list's next server is searched
+    const char* m_pListEnd = nullptr;           // the end of the list's content
+    std::string m_sError;
 };
 
 // The records of a list file's text, valid while the text lives.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "icmp/ICMPPingStatistics.h"
+#include "serverlists/ServerText.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // What the program knows of one game server, as a plain value: its address
@@ -10,21 +12,24 @@
 // list file, the playlist pages, the columns' texts, the filter and the
 // command line's JSON are made from it; a list's entry (ServerItem) holds
 // one, with its place in a list, its row and its measurements under way.
+// Its texts are ServerTexts, read as std::string_view: an entry's may view
+// the bytes of the list file it was read from, and a copy owns its own.
 struct ServerData {
-    // Its address as stored: IP and port texts. An entry changes its value only
-    // through its setters, which keep the list's index in step.
+    // Its address as stored: IP and port texts, the keys of the list's index,
+    // short enough to live inside the strings themselves. An entry changes
+    // its value only through its setters, which keep the index in step.
     std::string m_sIP;
     std::string m_sPort;
-    std::string m_sVexaIP;  // the server key
+    ServerText m_sVexaIP;  // the server key
     bool m_bIsStat = false;
     int32_t m_nRid = 0;
-    std::string m_sGameName;
-    std::string m_sPlayers;
-    std::string m_sGameType;
-    std::string m_sDedicated;
-    std::string m_sVersion;
-    std::string m_sAllowSkins;
-    std::string m_sCountry;
+    ServerText m_sGameName;
+    ServerText m_sPlayers;
+    ServerText m_sGameType;
+    ServerText m_sDedicated;
+    ServerText m_sVersion;
+    ServerText m_sAllowSkins;
+    ServerText m_sCountry;
     // The latest echo series, or the timed game query's time in all three
     // times; nothing measured yet is a loss of 100%.
     ICMPPingStatistics m_Stats = Unmeasured();
@@ -34,6 +39,14 @@ struct ServerData {
     std::string GetAddress() const { return m_sIP + ":" + m_sPort; }
     const std::string& IP() const { return m_sIP; }
     const std::string& Port() const { return m_sPort; }
+
+    // Each of its texts, for the entry that makes its views its own.
+    template <class Visit>
+    void ForEachText(Visit&& visit) {
+        for (ServerText* text : {&m_sVexaIP, &m_sGameName, &m_sPlayers, &m_sGameType, &m_sDedicated, &m_sVersion,
+                                 &m_sAllowSkins, &m_sCountry})
+            visit(*text);
+    }
 
     static ICMPPingStatistics Unmeasured() {
         ICMPPingStatistics stats;

@@ -45,7 +45,7 @@ const std::string& ServerItem::ListName() const {
     return m_pHost ? m_pHost->ListName() : kNone;
 }
 
-void ServerItem::SetIPAndPort(const std::string& ip, const std::string& port) {
+void ServerItem::SetIPAndPort(std::string_view ip, std::string_view port) {
     if (ip == m_Data.m_sIP && port == m_Data.m_sPort)
         return;
     const std::string oldIP = m_Data.m_sIP, oldPort = m_Data.m_sPort;
@@ -60,8 +60,9 @@ void ServerItem::SetAddress(const std::string& ip, const std::string& port) {
 }
 
 void ServerItem::SetFromKey(const std::string& key) {
-    std::string ip = m_Data.m_sIP, port = m_Data.m_sPort;
-    ApplyServerKey(key, m_Data.m_sVexaIP, ip, port);
+    std::string vexaIP = m_Data.m_sVexaIP, ip = m_Data.m_sIP, port = m_Data.m_sPort;
+    ApplyServerKey(key, vexaIP, ip, port);
+    m_Data.m_sVexaIP = vexaIP;
     SetIPAndPort(ip, port);
 }
 

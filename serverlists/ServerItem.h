@@ -15,6 +15,9 @@
 class IEntryHost;
 class ServerRows;
 struct VexaAnswer;
+namespace ListFileCodec {
+struct ServerRecord;
+}
 
 // How a row's cell shows the entry's value: as the column's text (CellText),
 // as stored (the lobby's cells before any answer), or as a measurement under
@@ -63,7 +66,13 @@ public:
     void SetAddress(const std::string& ip, const std::string& port);
     void SetFromKey(const std::string& key);
     // IP and port texts as stored (the file reader); the key is left alone.
-    void SetIPAndPort(const std::string& ip, const std::string& port);
+    void SetIPAndPort(std::string_view ip, std::string_view port);
+    // The fields of a SERVER element of the list file, as SetData takes a
+    // value (ServerListFile.cpp): a bad number fails there, with the fields
+    // before it kept and the address as it was. Texts longer than a
+    // ServerText holds in itself go into `texts`, the list's arena, and the
+    // value views them there; the entry keeps that arena alive from then on.
+    void ReadRecord(const ListFileCodec::ServerRecord& record, const std::shared_ptr<TextArena>& texts);
 
     // Game information setters.
     void SetGameName(std::string_view name);
@@ -149,6 +158,8 @@ private:
     void Changed(const std::string& oldIP, const std::string& oldPort);
 
     ServerData m_Data;
+    // The arena its value's texts may view (none before it read any).
+    std::shared_ptr<TextArena> m_pTexts;
     MonoTime m_nQueryStart;
     bool m_bQueryPending = false;
     IEntryHost* m_pHost;

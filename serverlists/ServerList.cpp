@@ -188,6 +188,7 @@ void ServerList::Clear() {
     if (m_pRows)
         m_pRows->Clear();
     m_Items.clear();
+    m_pTexts.reset();
     m_AddressIndex.clear();
     m_bIndexBuilt = false;
 }

@@ -15,7 +15,8 @@
 class ServerRows;
 namespace ListFileCodec {
 struct ServerRecord;
-}
+class Reader;
+}  // namespace ListFileCodec
 
 // One named list of game servers, in insertion order (the file and playlist
 // order). It is the host of its entries: their index and their way to the
@@ -38,9 +39,11 @@ public:
     void Clear();
     void ShowAll();
 
-    // The servers of a SERVERLIST element of the list file, appended. A bad
-    // number fails there, with the entries before it (and the one it is in) kept.
+    // The servers of a SERVERLIST element of the list file, appended: these
+    // records, or the reader's servers of the list it stands in. A bad number
+    // fails there, with the entries before it (and the one it is in) kept.
     void ReadRecords(const std::vector<ListFileCodec::ServerRecord>& servers);
+    void ReadRecords(ListFileCodec::Reader& reader);
     // The playlist pages: startup.htm in the game folder and one page per server.
     void WritePlaylist() const;
 
@@ -71,6 +74,7 @@ public:
 
 private:
     ServerItem* Append();
+    void ReadRecord(const ListFileCodec::ServerRecord& record);
     ServerItem* AddNew(const std::function<void(ServerItem&)>& setAddress);
     void Destroy(ServerItem* server);
     IListOwner& Owner() const;
@@ -86,6 +90,9 @@ private:
     IListOwner* m_pOwner;
     std::string m_sName;
     std::vector<std::unique_ptr<ServerItem>> m_Items;
+    // The texts its entries read from the list file; each entry that views
+    // them keeps the arena too. A new one after Clear.
+    std::shared_ptr<TextArena> m_pTexts;
     // Address text -> entries with it, by insertion number (list order).
     mutable std::unordered_map<std::string, std::map<uint64_t, ServerItem*>> m_AddressIndex;
     mutable bool m_bIndexBuilt = false;

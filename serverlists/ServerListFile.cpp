@@ -17,61 +17,6 @@ namespace {
 using ListFileCodec::Field;
 using ListFileCodec::ServerRecord;
 
-// One VALUE into the entry's value; the address waits in ip and port, which
-// the entry takes once its element was read whole.
-void ReadField(ServerData& item, Field field, std::string_view text, std::string& ip, std::string& port) {
-    switch (field) {
-    case Field::VexaIP: item.m_sVexaIP = text; break;
-    case Field::IP: ip = text; break;
-    case Field::Port: port = text; break;
-    case Field::Players: item.m_sPlayers = text; break;
-    case Field::GameType: item.m_sGameType = text; break;
-    case Field::Version: item.m_sVersion = text; break;
-    case Field::Dedicated: item.m_sDedicated = text; break;
-    case Field::AllowSkins: item.m_sAllowSkins = text; break;
-    case Field::Country: item.m_sCountry = text; break;
-    case Field::Rid: item.m_nRid = StrToInt(std::string(text)); break;
-    case Field::IsStat: item.m_bIsStat = StrToInt(std::string(text)) != 0; break;
-    case Field::Min: item.m_Stats.Min = StrToInt(std::string(text)); break;
-    case Field::Max: item.m_Stats.Max = StrToInt(std::string(text)); break;
-    case Field::Avg: item.m_Stats.Avg = StrToInt(std::string(text)); break;
-    case Field::Loss: item.m_Stats.LossPercent = StrToInt(std::string(text)); break;
-    }
-}
-
-// A SERVER element into a value. A number that does not read fails there,
-// with the fields before it in the value and its address as it was.
-void ReadRecord(const ServerRecord& record, ServerData& data) {
-    data.m_sGameName = GameInfoText::CleanGameName(record.name);
-    std::string ip = data.m_sIP, port = data.m_sPort;
-    if (!record.inFileOrder.empty()) {
-        for (const ListFileCodec::FieldValue& value : record.inFileOrder)
-            ReadField(data, value.field, value.text, ip, port);
-    } else {
-        for (size_t i = 0; i < ListFileCodec::kFieldCount; ++i)
-            if (record.Has(Field(i)))
-                ReadField(data, Field(i), record.values[i], ip, port);
-    }
-    if (record.complete) {
-        data.m_sIP = ip;
-        data.m_sPort = port;
-    }
-}
-
-void ReadServer(ServerItem& item, const ServerRecord& record) {
-    if (!record.named)
-        return;
-    ServerData data = item.Data();
-    try {
-        ReadRecord(record, data);
-    } catch (...) {
-        // The entry keeps what was read.
-        item.SetData(data);
-        throw;
-    }
-    item.SetData(data);
-}
-
 // An entry as the file has it. Its numbers are written into `digits`, which
 // the record points into.
 using NumberTexts = std::array<std::array<char, 12>, 5>;
@@ -100,10 +45,77 @@ void RecordOf(const ServerData& item, ServerRecord& record, NumberTexts& digits)
 }
 }  // namespace
 
+void ServerItem::ReadRecord(const ServerRecord& record, const std::shared_ptr<TextArena>& texts) {
+    if (m_pTexts != texts) {
+        // Views into another arena become the entry's own: it keeps one arena.
+        if (m_pTexts)
+            m_Data.ForEachText([](ServerText& text) { text.Own(); });
+        m_pTexts = texts;
+    }
+    ServerData& data = m_Data;
+    TextArena& arena = *texts;
+    // The address waits here until the element was read whole.
+    std::string_view ip = data.m_sIP, port = data.m_sPort;
+    auto read = [&](Field field, std::string_view text) {
+        switch (field) {
+        case Field::VexaIP: data.m_sVexaIP.Read(text, arena); break;
+        case Field::IP: ip = text; break;
+        case Field::Port: port = text; break;
+        case Field::Players: data.m_sPlayers.Read(text, arena); break;
+        case Field::GameType: data.m_sGameType.Read(text, arena); break;
+        case Field::Version: data.m_sVersion.Read(text, arena); break;
+        case Field::Dedicated: data.m_sDedicated.Read(text, arena); break;
+        case Field::AllowSkins: data.m_sAllowSkins.Read(text, arena); break;
+        case Field::Country: data.m_sCountry.Read(text, arena); break;
+        case Field::Rid: data.m_nRid = StrToInt(text); break;
+        case Field::IsStat: data.m_bIsStat = StrToInt(text) != 0; break;
+        case Field::Min: data.m_Stats.Min = StrToInt(text); break;
+        case Field::Max: data.m_Stats.Max = StrToInt(text); break;
+        case Field::Avg: data.m_Stats.Avg = StrToInt(text); break;
+        case Field::Loss: data.m_Stats.LossPercent = StrToInt(text); break;
+        }
+    };
+    try {
+        if (GameInfoText::IsCleanGameName(record.name))
+            data.m_sGameName.Read(record.name, arena);
+        else
+            data.m_sGameName = GameInfoText::CleanGameName(record.name);
+        if (!record.inFileOrder.empty()) {
+            for (const ListFileCodec::FieldValue& value : record.inFileOrder)
+                read(value.field, value.text);
+        } else {
+            for (size_t i = 0; i < ListFileCodec::kFieldCount; ++i)
+                if (record.Has(Field(i)))
+                    read(Field(i), record.values[i]);
+        }
+    } catch (...) {
+        // The entry keeps what was read.
+        RowChanged();
+        throw;
+    }
+    if (record.complete)
+        SetIPAndPort(ip, port);
+    RowChanged();
+}
+
+void ServerList::ReadRecord(const ServerRecord& record) {
+    ServerItem* item = Append();
+    if (!record.named)
+        return;
+    if (!m_pTexts)
+        m_pTexts = std::make_shared<TextArena>();
+    item->ReadRecord(record, m_pTexts);
+}
+
 void ServerList::ReadRecords(const std::vector<ServerRecord>& servers) {
     m_Items.reserve(m_Items.size() + servers.size());
     for (const ServerRecord& record : servers)
-        ReadServer(*Append(), record);
+        ReadRecord(record);
+}
+
+void ServerList::ReadRecords(ListFileCodec::Reader& reader) {
+    for (ServerRecord record; reader.NextServer(record);)
+        ReadRecord(record);
 }
 
 std::string ServerLists::FilePath() {
@@ -141,16 +153,16 @@ void ServerLists::SaveToFile() const {
 }
 
 void ServerLists::LoadFromFile() {
-    std::string text;
+    FileText text;
     // No list file yet: start without lists. One that is refused (no regular
     // file, or far too large) is reported, so that no save replaces it unseen.
     if (!TryReadTextFile(FilePath(), text))
         return;
-    LoadFromText(text, [] { return IConfig::Instance().Get(kLastServerList); });
+    LoadFromText(text.View(), [] { return IConfig::Instance().Get(kLastServerList); });
 }
 
-void ServerLists::LoadFromText(const std::string& text, const std::function<std::string()>& lastListName) {
-    const ListFileCodec::ListFile file = ListFileCodec::Decode(text);
+void ServerLists::LoadFromText(std::string_view text, const std::function<std::string()>& lastListName) {
+    ListFileCodec::Reader reader(text);
     // Each new list joins the selector and is selected, as AddList does, but
     // the selector takes all names in one step, also when reading fails part-way.
     std::vector<std::string> added;
@@ -163,18 +175,18 @@ void ServerLists::LoadFromText(const std::string& text, const std::function<std:
         added.clear();
     };
     try {
-        for (const ListFileCodec::ListRecord& record : file.lists) {
-            std::string name(record.name);
+        for (std::string_view listName; reader.NextList(listName);) {
+            std::string name(listName);
             ServerList* target = FindList(name);
             if (!target) {
                 target = CreateList(name);
                 added.push_back(std::move(name));
             }
-            target->ReadRecords(record.servers);
+            target->ReadRecords(reader);
         }
         // A text that broke off fails after what came before the break.
-        if (!file.error.empty())
-            throw KordaxError(file.error);
+        if (!reader.Error().empty())
+            throw KordaxError(reader.Error());
     } catch (...) {
         addToSelector();
         throw;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
     // The same over explicit texts (the command-line tool); lastListName
     // names the list to select after loading.
     std::string Serialize() const;
-    void LoadFromText(const std::string& text, const std::function<std::string()>& lastListName);
+    void LoadFromText(std::string_view text, const std::function<std::string()>& lastListName);
     static std::string FilePath();
 
     // The current list's playlist pages; nothing when there is no current list.

@@ -2,7 +2,7 @@
 
 #include "platform/KordaxError.h"
 
-bool TryStrToInt(const std::string& text, int32_t& value) {
+bool TryStrToInt(std::string_view text, int32_t& value) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -27,9 +27,9 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
     return true;
 }
 
-int32_t StrToInt(const std::string& text) {
+int32_t StrToInt(std::string_view text) {
     int32_t value = 0;
     if (!TryStrToInt(text, value))
-        throw KordaxError("'" + text + "' is not a valid integer value");
+        throw KordaxError("'" + std::string(text) + "' is not a valid integer value");
     return value;
 }

@@ -96,6 +96,28 @@ TEST(FileSystemTest, ReadTextFileCutsEachChunkAtZeroByte) {
     }
 }
 
+// A file of several huge pages comes whole into its own buffer, its zero
+// bytes cut as ReadTextFile cuts them; a file of /proc, which reports no
+// size, is read to its end.
+TEST(FileSystemTest, LargeFilesAndFilesWithoutASizeAreReadWhole) {
+    TempAppDir dir;
+    std::string data;
+    for (int i = 0; data.size() < (size_t(5) << 20); ++i)
+        data += "line " + std::to_string(i) + "\r\n";
+    data.resize(data.size() / 1023 * 1023);
+    const std::string kept = data;
+    data += std::string(1, '\0') + "cut with its chunk";
+    dir.Write("large", data);
+    FileText text;
+    ASSERT_TRUE(TryReadTextFile(dir.Path() + "large", text));
+    EXPECT_TRUE(text.View() == kept);
+    EXPECT_TRUE(ReadTextFile(dir.Path() + "large") == kept);
+
+    const std::string status = ReadTextFile("/proc/self/status");
+    EXPECT_TRUE(status.starts_with("Name:"));
+    EXPECT_NE(status.find("\nVmRSS:"), std::string::npos);
+}
+
 TEST(FileSystemTest, ReadRefusesWhatIsNoRegularFileWithoutWaiting) {
     TempAppDir dir;
     const std::string fifo = dir.Path() + "fifo";  // no writer ever opens it

@@ -7,3 +7,8 @@
 struct ServerItemProbe {
     static void SetQueryPending(ServerItem& entry, bool pending) { entry.m_bQueryPending = pending; }
 };
+
+// Where a value's text keeps its bytes: a view into its list's arena, or its own.
+struct ServerTextProbe {
+    static bool IsView(const ServerText& text) { return text.Tag() == ServerText::kView; }
+};
