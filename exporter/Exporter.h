@@ -39,7 +39,6 @@ public:
     std::vector<std::string> ListNames() const;
 
     HttpService::Answer Handle(const HttpService::Request& request);
-    ExporterRounds& Rounds() { return *m_rounds; }
 
     // The longest probe, whatever the scrape allows.
     static constexpr double kLongestProbeSeconds = 30;

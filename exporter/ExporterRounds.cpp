@@ -34,11 +34,6 @@ void ExporterRounds::Watch(std::vector<WatchedServer> servers) {
     m_serversChanged = true;
 }
 
-bool ExporterRounds::WaitForRounds(uint64_t rounds, int32_t timeoutMs) const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_last->rounds >= rounds; });
-}
-
 void ExporterRounds::Run() {
     std::set<std::string> told;
     auto tell = [&](const std::string& text) {
@@ -73,7 +68,6 @@ void ExporterRounds::Run() {
         figures->roundSeconds = std::chrono::duration<double>(MonoNow() - start).count();
         std::unique_lock<std::mutex> lock(m_mutex);
         m_last = std::move(figures);
-        m_changed.notify_all();
         m_changed.wait_until(lock, start + std::chrono::milliseconds(m_intervalMs), [&] { return m_stop.load(); });
         if (m_serversChanged) {
             servers = m_servers;

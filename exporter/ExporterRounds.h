@@ -29,8 +29,6 @@ public:
     std::shared_ptr<const RoundFigures> Last() const;
     // The servers watched from the next round on.
     void Watch(std::vector<WatchedServer> servers);
-    // Waits until at least `rounds` rounds have ended (for tests and the first scrape); false after timeoutMs.
-    bool WaitForRounds(uint64_t rounds, int32_t timeoutMs) const;
 
 private:
     void Run();

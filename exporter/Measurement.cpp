@@ -87,7 +87,6 @@ std::vector<ServerFigures> MeasureServers(const std::vector<QueryTarget>& target
         if (o.answered) {
             f.answered = true;
             f.queryMs = static_cast<int32_t>(o.ms);
-            f.querySeconds = double(o.ms) / 1000.0;
             f.playersText = o.answer.players;
             f.playersRead = ReadPlayersText(o.answer.players, f.players, f.maxPlayers);
             f.name = GameInfoText::CleanGameName(o.answer.gameName);
@@ -122,7 +121,7 @@ void WriteServerFamilies(MetricsText& out, const std::vector<ServerSample>& serv
                "Time from the game query to its answer in the last round.", "seconds");
     for (const ServerSample& s : servers)
         if (s.figures->answered)
-            out.Sample(s.labels, s.figures->querySeconds);
+            out.Sample(s.labels, double(s.figures->queryMs) / 1000.0);
     out.Family("kordax_players", Kind::Gauge, "Players on the server, as its last answer told.");
     for (const ServerSample& s : servers)
         if (s.figures->answered && s.figures->playersRead)

@@ -27,8 +27,7 @@ std::vector<WatchedServer> WatchedServersOf(std::string_view listFileText, const
 // What one measurement found of one server.
 struct ServerFigures {
     bool answered = false;
-    double querySeconds = 0;
-    int32_t queryMs = 0;      // the same, in whole ms as the window shows it
+    int32_t queryMs = 0;      // the answer's time, in whole ms as the window shows it
     std::string playersText;  // as the answer has it
     bool playersRead = false;
     int32_t players = 0;

@@ -56,7 +56,7 @@ RoundFigures TwoServers() {
     round.servers[1].target.address = "10.0.0.6:3568";
     ServerFigures up;
     up.answered = true;
-    up.querySeconds = 0.042;
+    up.queryMs = 42;
     up.playersRead = true;
     up.players = 3;
     up.maxPlayers = 16;
